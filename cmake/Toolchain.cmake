@@ -18,7 +18,7 @@ set(CMAKE_CXX_COMPILE_OPTIONS_PIE -fPIC)
 # Signal processing must give the same bits in every build, so no multiply-add is fused behind its back.
 # Crash reports need unwind tables and build ids.
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -ffp-contract=off -fasynchronous-unwind-tables
-                    -fno-semantic-interposition -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+                    -fno-semantic-interposition)
 add_link_options(-fuse-ld=mold LINKER:--build-id=sha1 LINKER:--as-needed)
 include_directories(${PROJECT_SOURCE_DIR})
 
@@ -44,8 +44,8 @@ endif()
 # With paths made relative to the checkout, all checkouts on a machine share one cache.
 find_program(CCACHE ccache)
 if(CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE} base_dir=${PROJECT_SOURCE_DIR} hash_dir=false depend_mode=true inode_cache=true
-      sloppiness=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+      CCACHE_INODECACHE=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
