@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tests/support/display.h"
+
+namespace test_support {
+
+// A program has one QApplication, made by the first of these calls and kept until its last test has ended; later
+// calls do nothing more. From then on WaitFor turns the event loop.
+
+// For tests that show windows: the application runs on a display of the program's own.
+Display& StartQtOnDisplay(const DisplayOptions& options = {});
+
+// For tests that need only an event loop or painting into images.
+void StartQtOffscreen();
+
+// Delivers the pending events, deferred deletions among them.
+void ProcessEvents();
+
+}  // namespace test_support
