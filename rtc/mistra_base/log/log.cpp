@@ -1,0 +1,66 @@
+#include "rtc/mistra_base/log/log.h"
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "rtc/mistra_base/log/log_output.h"
+
+namespace mistra {
+namespace {
+
+std::atomic<log_output::Sink> sink = nullptr;
+std::atomic<LogSeverity> min_severity = LogSeverity::kInfo;
+std::atomic<bool> console_enabled = true;
+
+std::string SeverityMark(LogSeverity severity) {
+  if (severity < LogSeverity::kInfo) return Format("V{}", -static_cast<int>(severity));
+  if (severity > LogSeverity::kFatal) return "UNKNOWN";
+  return {"IWEF"[static_cast<int>(severity)]};
+}
+
+std::string TimeStamp() {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::time_t seconds = ms / 1000;
+  std::tm t{};
+  localtime_r(&seconds, &t);
+  return Format("{:02}-{:02}/{:02}:{:02}:{:02}.{:03}+{:.1f}", t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                ms % 1000, t.tm_gmtoff / 3600.0);
+}
+
+std::string StackTrace() {
+  constexpr int kMaxFrames = 64;
+  void* frames[kMaxFrames];
+  const int count = backtrace(frames, kMaxFrames);
+  const std::unique_ptr<char*[], decltype(&std::free)> names(backtrace_symbols(frames, count), &std::free);
+  std::string trace;
+  for (int i = 0; names && i < count; ++i) trace += Format("\n#{} {}", i, names[i]);
+  return trace;
+}
+
+}  // namespace
+
+bool ShouldLog(LogSeverity severity) { return severity >= min_severity.load(std::memory_order_relaxed); }
+
+void WriteLogLine(LogSeverity severity, std::string_view file, int line, std::string_view message) {
+  const bool fatal = severity == LogSeverity::kFatal;
+  const std::string text =
+      Format("[{}][{}][{},{}][{}:{}]{}{}\n", SeverityMark(severity), TimeStamp(), getpid(), gettid(),
+             file.substr(file.find_last_of("/\\") + 1), line, message, fatal ? StackTrace() : "");
+  if (console_enabled) std::fwrite(text.data(), 1, text.size(), stderr);
+  if (const log_output::Sink receiver = sink) receiver(text, severity);
+  if (fatal) std::abort();
+}
+
+void log_output::SetSink(Sink new_sink) { sink = new_sink; }
+void log_output::SetMinSeverity(LogSeverity severity) { min_severity = severity; }
+void log_output::SetConsoleEnabled(bool enabled) { console_enabled = enabled; }
+
+}  // namespace mistra
