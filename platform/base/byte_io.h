@@ -34,8 +34,7 @@ class ByteReader {
 
   // Any integer or floating-point type.
   template <typename T>
-    requires std::is_arithmetic_v<T>
-  T Read() {
+  requires std::is_arithmetic_v<T> T Read() {
     std::array<uint8_t, sizeof(T)> raw{};
     std::ranges::copy(Take(sizeof(T)), raw.begin());
     if (order_ != std::endian::native) std::ranges::reverse(raw);
@@ -68,8 +67,7 @@ class ByteWriter {
   }
 
   template <typename T>
-    requires std::is_arithmetic_v<T>
-  ByteWriter& Write(T value) {
+  requires std::is_arithmetic_v<T> ByteWriter& Write(T value) {
     auto raw = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
     if (order_ != std::endian::native) std::ranges::reverse(raw);
     return Put(raw);

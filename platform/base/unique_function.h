@@ -19,8 +19,8 @@ class UniqueFunction<R(Args...)> {
   UniqueFunction(std::nullptr_t) {}
 
   template <typename F, typename Callable = std::decay_t<F>>
-    requires(!std::is_same_v<Callable, UniqueFunction> && std::is_invocable_r_v<R, Callable&, Args...>)
-  UniqueFunction(F&& callable) {
+  requires(!std::is_same_v<Callable, UniqueFunction> && std::is_invocable_r_v<R, Callable&, Args...>)
+      UniqueFunction(F&& callable) {
     if (IsEmpty<Callable>(callable)) return;
     if constexpr (kFitsInPlace<Callable>) {
       Hold<Callable>(std::forward<F>(callable));
@@ -47,8 +47,8 @@ class UniqueFunction<R(Args...)> {
  private:
   static constexpr size_t kCapacity = 5 * sizeof(void*);
   template <typename F>
-  static constexpr bool kFitsInPlace =
-      sizeof(F) <= kCapacity && alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
+  static constexpr bool kFitsInPlace = sizeof(F) <= kCapacity &&
+                                       alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
 
   struct Operations {
     R (*call)(void* callable, Args&&... args);

@@ -45,7 +45,8 @@ template <typename Observer>
 class CrossThreadObserverList {
  public:
   void Add(Observer* observer, RunnerPtr runner = CurrentRunner()) {
-    Add(observer, std::move(runner), [observer] { return std::shared_ptr<Observer>(std::shared_ptr<void>(), observer); });
+    Add(observer, std::move(runner),
+        [observer] { return std::shared_ptr<Observer>(std::shared_ptr<void>(), observer); });
   }
   void Add(std::weak_ptr<Observer> observer, RunnerPtr runner = CurrentRunner()) {
     Add(observer.lock().get(), std::move(runner), [observer] { return observer.lock(); });

@@ -98,7 +98,8 @@ class Runner : public std::enable_shared_from_this<Runner> {
 template <typename F>
 auto BindToRunner(RunnerPtr runner, F function) {
   return [runner = std::move(runner), function = std::make_shared<F>(std::move(function))](auto&&... args) {
-    runner->Post([function, ... args = std::forward<decltype(args)>(args)]() mutable { (*function)(std::move(args)...); });
+    runner->Post(
+        [function, ... args = std::forward<decltype(args)>(args)]() mutable { (*function)(std::move(args)...); });
   };
 }
 
