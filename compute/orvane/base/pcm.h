@@ -1,0 +1,30 @@
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+
+namespace orvane {
+
+// The 16-bit value of a float sample of 1.
+inline constexpr float kFullScale = 32768.0f;
+
+// Truncates toward zero and saturates. NaN gives silence.
+template <std::floating_point Real>
+constexpr int16_t SaturateToInt16(Real value) {
+  if (value >= INT16_MAX) return INT16_MAX;
+  if (value <= INT16_MIN) return INT16_MIN;
+  return value == value ? static_cast<int16_t>(value) : int16_t{0};
+}
+
+template <std::signed_integral Integer>
+constexpr int16_t SaturateToInt16(Integer value) {
+  return static_cast<int16_t>(std::clamp<Integer>(value, INT16_MIN, INT16_MAX));
+}
+
+// `in` is in 16-bit units.
+inline void SaturateBlock(const float* in, int count, int16_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = SaturateToInt16(in[i]);
+}
+
+}  // namespace orvane
