@@ -1,0 +1,12 @@
+#pragma once
+
+#include "lite/framework/edubase/context/event.h"
+
+// Fired through the global controller.
+namespace Zuz::Core::Event {
+
+struct Evt_AppWillQuit : ZuzEvent<"AppWillQuit"> {};
+// The system has handed the client a URL, and the command protocol has seen it.
+struct Evt_SetUrlSchemes : ZuzEvent<"SetUrlSchemes"> {};
+
+}  // namespace Zuz::Core::Event
