@@ -29,6 +29,8 @@ class Event {
  private:
   class Waiter;
 
+  bool TakeSignal();
+
   const Mode mode_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -8,11 +8,13 @@
 
 namespace platform::task {
 
+class Event;
+
 // A named thread that runs tasks and watches sockets from its construction on.
 class Thread {
  public:
   explicit Thread(std::string name);
-  ~Thread() { Stop(); }
+  ~Thread();
 
   // Stays valid after the thread has gone; it then refuses posts.
   const RunnerPtr& runner() const { return runner_; }
@@ -26,6 +28,7 @@ class Thread {
 
  private:
   const RunnerPtr runner_;
+  const std::shared_ptr<Event> finished_;
   std::mutex mutex_;
   std::thread thread_;
 };
