@@ -15,15 +15,16 @@ namespace platform::task {
 namespace {
 
 constexpr int kEventsPerPoll = 64;
+constexpr int kNoLimit = -1;
 
 int Checked(int fd) {
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot make a task loop");
   return fd;
 }
 
-bool IsReadable(int fd) {
+bool IsReadable(int fd, int limit_ms) {
   pollfd request{.fd = fd, .events = POLLIN, .revents = 0};
-  return RetryOnInterrupt([&] { return poll(&request, 1, 0); }) > 0;
+  return RetryOnInterrupt([&] { return poll(&request, 1, limit_ms); }) > 0;
 }
 
 }  // namespace
@@ -122,9 +123,15 @@ void Loop::Stop() {
 }
 
 void Loop::Poll(bool wait) {
+  // A test clock must see this loop busy before it takes an event that is reported only once.
+  if (wait && IsTimeFrozen()) {
+    wait = !IsReadable(epoll_.get(), kNoLimit);
+    std::lock_guard lock(mutex_);
+    SetBusy(true);
+  }
   std::array<epoll_event, kEventsPerPoll> events;
   const int count =
-      RetryOnInterrupt([&] { return epoll_wait(epoll_.get(), events.data(), kEventsPerPoll, wait ? -1 : 0); });
+      RetryOnInterrupt([&] { return epoll_wait(epoll_.get(), events.data(), kEventsPerPoll, wait ? kNoLimit : 0); });
 
   std::unique_lock lock(mutex_);
   woken_ = false;
@@ -198,7 +205,7 @@ std::optional<TimePoint> Loop::IdleUntil(TimePoint now) {
   if (stopped_) return TimePoint::max();
   const TimePoint next = delayed_.empty() ? TimePoint::max() : delayed_.begin()->first.first;
   if (next <= now) Wake();
-  if (next <= now || (!watches_.empty() && IsReadable(epoll_.get()))) return std::nullopt;
+  if (next <= now || (!watches_.empty() && IsReadable(epoll_.get(), 0))) return std::nullopt;
   return next;
 }
 
@@ -206,6 +213,7 @@ void Loop::OnClockReplaced() {
   std::lock_guard lock(mutex_);
   armed_for_ = TimePoint::max();
   ArmTimer();
+  Wake();
 }
 
 }  // namespace platform::task
