@@ -78,7 +78,8 @@ TEST(ByteBuffer, WritesAndReadsInBothOrders) {
     uint16_t u16 = 0;
     uint32_t u24 = 0, u32 = 0;
     uint64_t u64 = 0;
-    ASSERT_TRUE(reader.ReadUInt16(&u16) && reader.ReadUInt24(&u24) && reader.ReadUInt32(&u32) && reader.ReadUInt64(&u64));
+    ASSERT_TRUE(reader.ReadUInt16(&u16) && reader.ReadUInt24(&u24) && reader.ReadUInt32(&u32) &&
+                reader.ReadUInt64(&u64));
     EXPECT_FALSE(reader.ReadUInt32(&u32));
     EXPECT_EQ(std::tuple(u16, u24, u32, u64), std::tuple(0x1234, 0x010203u, 0x01020304u, 0x0102030405060708u));
     std::string text = "ab";

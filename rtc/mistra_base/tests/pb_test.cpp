@@ -76,8 +76,8 @@ TEST(WireCodec, TooLittleRoomFails) {
 
 TEST(WireCodec, DamagedInput) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"", false},          {"\0\xff"sv, true},    {"\x08\x96", false}, {"\x12\x05zz", false},
-      {"\x0b", false},      {"\x0c\xff", true},    {"\x0d\x01", false}, {"\x12\xff\xff\xff\xff\x0f", false},
+      {"", false},         {"\0\xff"sv, true},     {"\x08\x96", false}, {"\x12\x05zz", false},
+      {"\x0b", false},     {"\x0c\xff", true},     {"\x0d\x01", false}, {"\x12\xff\xff\xff\xff\x0f", false},
       {"\x09\x01", false}, {"\x08\x01\x80", false}};
   for (const auto& [wire, accepted] : cases) {
     EXPECT_EQ(PbDecoder().Decode(AsBytes(wire)), accepted) << testing::PrintToString(wire);
