@@ -35,6 +35,7 @@ class Connection {
   bool OnRead(int result);
   void WriteMore();
   bool OnWritten(int result);
+  void CloseSoon(int result);
   void Close(int result);
 
   const std::shared_ptr<Handlers> handlers_;

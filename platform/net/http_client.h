@@ -76,7 +76,6 @@ class HttpClient {
   void CancelAll();
 
  private:
-  class Engine;
   struct State;
   const std::unique_ptr<State> state_;
 };

@@ -34,6 +34,9 @@ class Socket {
   // Makes one non-blocking system call and returns its result as ours.
   using Attempt = UniqueFunction<int()>;
 
+  // How many results a socket gives at once before it lets its runner do other work.
+  static constexpr int kMaxReadsInARow = 32;
+
   int Open(Family family, int type, int protocol = 0);
   void Adopt(UniqueFd fd);
   int SetOption(int level, int name, int value);
@@ -42,6 +45,14 @@ class Socket {
   // to `done`. Returns kIoPending.
   int WhenReadable(Attempt attempt, Completion done);
   int WhenWritable(Attempt attempt, Completion done);
+  // Tries `attempt` at once and else does as WhenReadable, which it also does after a long run of results at once.
+  template <typename F>
+  int ReadFairly(F attempt, Completion done) {
+    const int result = ++reads_in_a_row_ > kMaxReadsInARow ? kIoPending : attempt();
+    if (result != kIoPending) return result;
+    reads_in_a_row_ = 0;
+    return WhenReadable(std::move(attempt), std::move(done));
+  }
   bool is_write_pending() const { return static_cast<bool>(write_.attempt); }
 
   // The count that a system call returned, or the code for errno.
@@ -62,6 +73,7 @@ class Socket {
   void UpdateWatcher();
 
   UniqueFd fd_;
+  int reads_in_a_row_ = 0;
   Operation read_;
   Operation write_;
   std::unique_ptr<task::DescriptorWatcher> watcher_;

@@ -28,10 +28,14 @@ class Socks5Stream final : public Stream {
  private:
   enum class Step { kMethod, kAuthentication, kReplyHead, kReplyAddress, kDone };
 
-  int Continue(int result);
+  int Advance();
+  int Count(int transferred);
   int OnReply();
   void Exchange(Bytes request, Step step, size_t reply_size);
+  void SendCredentials();
   void SendCommand();
+  int ExpectReplyAddress();
+  void Finish();
 
   const std::string host_;
   const uint16_t port_;

@@ -38,9 +38,9 @@ class TcpSocket final : public Socket, public Stream {
   int StartConnecting(const EndPoint& address);
   void OnAttemptEnded(int result);
   int Peek() const;
+  int PendingError() const;
 
   bool connected_ = false;
-  int reads_in_a_row_ = 0;
   AddressList untried_;
   Completion on_connected_;
   task::Timer attempt_timer_;

@@ -27,11 +27,13 @@ class UdpSocket : public Socket {
   int SendTo(ByteView datagram, const EndPoint& to, Completion done = nullptr);
 
  private:
+  struct Receiver;
+
+  void AwaitDatagrams(std::shared_ptr<Receiver> receiver);
   int TryReceive(std::span<uint8_t> buffer, EndPoint* from);
   int TrySend(ByteView datagram, const EndPoint& to);
 
   Family family_ = Family::kUnspecified;
-  int reads_in_a_row_ = 0;
 };
 
 }  // namespace platform::net
