@@ -56,6 +56,11 @@ std::optional<std::string> Connection::Read(size_t count) {
   return bytes;
 }
 
+std::optional<std::string> Connection::ReadSome() {
+  if (pending_.empty() && !Fill()) return std::nullopt;
+  return Read(pending_.size());
+}
+
 std::optional<std::string> Connection::ReadLine() {
   constexpr std::string_view kEnd = "\r\n";
   size_t length;

@@ -26,9 +26,12 @@ class Connection {
   bool OffersTls();
   // `name_for` is given the server name that the client asks for, which may be empty, and gives the name to certify.
   bool AcceptTls(Authority& authority, const std::function<std::string(const std::string&)>& name_for);
+  int descriptor() const { return socket_; }
   bool is_tls() const { return tls_ != nullptr; }
 
   std::optional<std::string> Read(size_t count);
+  // What has arrived; waits if that is nothing.
+  std::optional<std::string> ReadSome();
   // The line without its CR LF.
   std::optional<std::string> ReadLine();
   bool Write(std::string_view bytes);
