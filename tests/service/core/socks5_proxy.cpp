@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <utility>
 
 namespace service {
 namespace {
