@@ -11,7 +11,6 @@ namespace platform::net::http {
 namespace {
 
 constexpr long kMaxRedirects = 16;
-constexpr size_t kMaxHeadSize = 1 << 20;
 constexpr char kSchemes[] = "http,https";
 
 constexpr std::pair<CURLcode, Error> kErrorOfCode[] = {
@@ -165,8 +164,6 @@ void Transfer::SetUpAnswer() {
 
 void Transfer::OnHeaderLine(std::string_view line) {
   received_ += line.size();
-  head_size_ += line.size();
-  if (head_size_ > kMaxHeadSize) return Fail(kMessageTooBig, "the answer's head is too long");
   if (head_is_final_) return;
 
   line = Trim(line);

@@ -52,7 +52,6 @@ class Transfer {
   bool head_is_new_ = false;
   bool head_is_final_ = false;
   bool ended_ = false;
-  size_t head_size_ = 0;
   curl_off_t received_ = 0;
   curl_off_t last_progress_ = 0;
   char error_text_[CURL_ERROR_SIZE] = "";

@@ -102,7 +102,7 @@ TEST_F(HttpClientTest, BadRequestsAndAnswersSayWhatIsWrong) {
       {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", kInvalidResponse},
       {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nshort", kConnectionReset},
       {"HTTP/1.1 200 OK\r\n\r\n" + std::string(1001, 'x'), kMessageTooBig},
-      {endless_head, kMessageTooBig},
+      {endless_head, kConnectionReset},
   };
   for (const auto& [bytes, error] : kCases) {
     const service::Listener server([&bytes = bytes](service::Connection& client) {
