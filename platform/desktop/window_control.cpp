@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "platform/desktop/window.h"
 #include "platform/desktop/x11/connection.h"
@@ -91,6 +93,21 @@ bool RemoveDecorations(WindowId window) {
   constexpr uint32_t kDecorationsCount = 1 << 1;
   constexpr std::array<uint32_t, 5> kHints = {kDecorationsCount, 0, 0, 0, 0};
   return x->SetWords(window, "_MOTIF_WM_HINTS", x->Atom("_MOTIF_WM_HINTS"), kHints);
+}
+
+bool WaitUntilWithdrawn(WindowId window) {
+  using namespace std::chrono_literals;
+  const auto x = Connection::Shared();
+  if (!x) return false;
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (const auto tree = x->Ask(xcb_query_tree, xcb_query_tree_reply, window)) {
+    constexpr uint32_t kWithdrawn = 0;
+    const std::vector<uint32_t> state = x->Words(window, "WM_STATE");
+    if (tree->parent == x->root() && (state.empty() || state.front() == kWithdrawn)) return true;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
 }
 
 bool SetWindowLevel(WindowId window, int level) {

@@ -26,6 +26,9 @@ bool RestoreWindow(WindowId window);
 bool CloseWindow(WindowId window);
 bool SetWindowTitle(WindowId window, std::string_view utf8);
 bool RemoveDecorations(WindowId window);
+// Waits, for a second at most, until the window manager has let go of a window that was hidden. A window that gets
+// a new parent any sooner may be put back on the desktop.
+bool WaitUntilWithdrawn(WindowId window);
 
 // Callers rank their windows by level. The window manager knows two layers only, so from kKeepAboveLevel up a window
 // is kept above ordinary ones and the number is merely remembered, for as long as the window exists.

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace BaseLib::PlatformUtil {
+
+// A URL or command as it may be logged: the values of "psw=", "uidA2=" and "a2_ticket=" become "***".
+QString MaskUrlSecrets(QString url);
+
+}  // namespace BaseLib::PlatformUtil
