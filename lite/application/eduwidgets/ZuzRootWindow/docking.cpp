@@ -47,7 +47,9 @@ void CZuzRootWindowWidget::SetRootWinMaxizeButtonToDockButton(QWidget* pDockTo, 
   });
 }
 
-bool CZuzRootWindowWidget::HasDockButton() const { return m_maxButton && m_maxButton->property(kIsDockButton).toBool(); }
+bool CZuzRootWindowWidget::HasDockButton() const {
+  return m_maxButton && m_maxButton->property(kIsDockButton).toBool();
+}
 
 void CZuzRootWindowWidget::ToggleDock() {
   const auto host = m_maxButton->property(kHost).value<QPointer<QWidget>>();

@@ -28,7 +28,8 @@ QRect CZuzRootWindowWidget::GetHighlightTopArea() const {
     case RootWinStyle_NormalTitle:
       return band(contentTop + m_extraTopAreaHeight);
     case RootWinStyle_BigTitleWithBand:
-      return band(contentTop + (m_extraTopLayout ? m_extraTopLayout->geometry().height() - 1 : 0) + m_extraTopAreaHeight);
+      return band(contentTop + (m_extraTopLayout ? m_extraTopLayout->geometry().height() - 1 : 0) +
+                  m_extraTopAreaHeight);
     case RootWinStyle_CornerButtons:
     case RootWinStyle_CornerClose:
     case RootWinStyle_NoTitle:

@@ -109,7 +109,8 @@ void CZuzRootWindowWidget::SetRootWinStyle(ZuzRootWinStyle style, int extraHeigh
       ApplyBigTitle();
       break;
     case RootWinStyle_TallCornerButtons:
-      if (ZUZ_CHECK_POINTER(m_titleLayout)) m_titleLayout->setContentsMargins(s_isForD12 ? 10 : 8, 0, kTallRightMargin, 0);
+      if (ZUZ_CHECK_POINTER(m_titleLayout))
+        m_titleLayout->setContentsMargins(s_isForD12 ? 10 : 8, 0, kTallRightMargin, 0);
       HideIconAndTitle();
       m_titleHeight = kTallTitleHeight;
       break;

@@ -15,9 +15,11 @@ QString ElementFor(const QVariant& value) {
 
 QString ZuzWidgetPlugin::domXml() const {
   QString xml = QString(R"(<ui language="c++"><widget class="%1" name="%2">)").arg(name(), m_description.objectName);
-  xml += QString(R"(<property name="geometry"><rect><x>0</x><y>0</y><width>%1</width><height>%2</height></rect></property>)")
-             .arg(m_description.size.width())
-             .arg(m_description.size.height());
+  xml +=
+      QString(
+          R"(<property name="geometry"><rect><x>0</x><y>0</y><width>%1</width><height>%2</height></rect></property>)")
+          .arg(m_description.size.width())
+          .arg(m_description.size.height());
   for (const auto& [property, value] : m_description.properties) {
     xml += QString(R"(<property name="%1"><%2>%3</%2></property>)").arg(property, ElementFor(value), value.toString());
   }

@@ -21,7 +21,8 @@ int FlowLayout::verticalSpacing() const {
 }
 
 int FlowLayout::smartSpacing(QStyle::PixelMetric metric) const {
-  if (const auto* widget = qobject_cast<QWidget*>(parent())) return widget->style()->pixelMetric(metric, nullptr, widget);
+  if (const auto* widget = qobject_cast<QWidget*>(parent()))
+    return widget->style()->pixelMetric(metric, nullptr, widget);
   const auto* layout = qobject_cast<QLayout*>(parent());
   return layout ? layout->spacing() : -1;
 }

@@ -48,8 +48,8 @@ QString CommentOn(int processCount) {
   constexpr int kMany = 121;
   constexpr int kTooMany = 141;
   const QString comment = processCount >= kTooMany ? QObject::tr("<p>当前系统共{}个进程，电脑压力山大！</p>")
-                          : processCount >= kMany  ? QObject::tr("<p>当前系统共{}个进程，进程数有点多</p>")
-                                                   : QObject::tr("<p>当前系统共{}个进程</p>");
+                          : processCount >= kMany ? QObject::tr("<p>当前系统共{}个进程，进程数有点多</p>")
+                                                  : QObject::tr("<p>当前系统共{}个进程</p>");
   return zuzSprintfSafeFmt(comment, processCount);
 }
 

@@ -58,7 +58,7 @@ void MakesureWindowIsAboveParent(QWidget* widget) {
   const int target = ZUZ_ASSERT(parentLevel < ZuzTopmostWindowLevel) ? parentLevel + 1 : parentLevel;
   if (const int level = LevelOf(window); target < level) {
     ZUZ_INFO("[UpdateWindowLevel] window[{}], parent[{}] level: {}, self oldlevel[{}] is higher, skip", name,
-               parentName, target, level);
+             parentName, target, level);
     return;
   }
   SetLevel(window, target);

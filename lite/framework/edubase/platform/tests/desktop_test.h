@@ -44,7 +44,9 @@ class DesktopTest : public testing::Test {
   int Traced(const QString& part) const { return traces_.filter(part).size(); }
 
   // Where the X server has the widget, whatever Qt believes.
-  static QRect OnScreen(QWidget& widget) { return BaseLib::PlatformUtil::GetWindowRect({widget.internalWinId()}, false); }
+  static QRect OnScreen(QWidget& widget) {
+    return BaseLib::PlatformUtil::GetWindowRect({widget.internalWinId()}, false);
+  }
 
   [[nodiscard]] static bool IsAt(QWidget& window, QRect rect) {
     return test_support::WaitFor([&] {
@@ -61,7 +63,9 @@ class DesktopTest : public testing::Test {
   static bool HasProperty(WId window, const std::string& name, const std::string& value) {
     return test_support::OutputOf({"xprop", "-id", std::to_string(window), name}).find(value) != std::string::npos;
   }
-  static bool IsKeptAbove(QWidget& window) { return HasProperty(window.winId(), "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }
+  static bool IsKeptAbove(QWidget& window) {
+    return HasProperty(window.winId(), "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+  }
 
   test_support::Display& display_ = test_support::StartQtOnDisplay();
   // The log thread may still ask it for the application's name as the program ends.
