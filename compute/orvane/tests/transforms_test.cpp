@@ -182,12 +182,18 @@ TEST(Transforms, CosineAndSine) {
       ExpectClose(data, expected);
     };
     const double w = pi / n;
-    check(n, [=](float* a) { MISTRA_ddct(n, 1, a); }, [=](int j, int k) { return cos(w * j * (k + 0.5)); });
-    check(n, [=](float* a) { MISTRA_ddct(n, -1, a); }, [=](int j, int k) { return cos(w * (j + 0.5) * k); });
-    check(n, [=](float* a) { MISTRA_ddst(n, 1, a); }, [=](int j, int k) { return sin(w * (j ? j : n) * (k + 0.5)); });
-    check(n, [=](float* a) { MISTRA_ddst(n, -1, a); }, [=](int j, int k) { return sin(w * (j + 0.5) * (k ? k : n)); });
-    check(n + 1, [=](float* a) { MISTRA_dfct(n, a); }, [=](int j, int k) { return cos(w * j * k); });
-    check(n, [=](float* a) { MISTRA_dfst(n, a); }, [=](int j, int k) { return sin(w * j * k); });
+    check(
+        n, [=](float* a) { MISTRA_ddct(n, 1, a); }, [=](int j, int k) { return cos(w * j * (k + 0.5)); });
+    check(
+        n, [=](float* a) { MISTRA_ddct(n, -1, a); }, [=](int j, int k) { return cos(w * (j + 0.5) * k); });
+    check(
+        n, [=](float* a) { MISTRA_ddst(n, 1, a); }, [=](int j, int k) { return sin(w * (j ? j : n) * (k + 0.5)); });
+    check(
+        n, [=](float* a) { MISTRA_ddst(n, -1, a); }, [=](int j, int k) { return sin(w * (j + 0.5) * (k ? k : n)); });
+    check(
+        n + 1, [=](float* a) { MISTRA_dfct(n, a); }, [=](int j, int k) { return cos(w * j * k); });
+    check(
+        n, [=](float* a) { MISTRA_dfst(n, a); }, [=](int j, int k) { return sin(w * j * k); });
   }
 }
 
