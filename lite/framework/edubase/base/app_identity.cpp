@@ -2,6 +2,7 @@
 
 #include "lite/framework/edubase/base/application_host.h"
 #include "lite/framework/edubase/edudebug/check.h"
+#include "platform/system/settings.h"
 
 namespace BaseLib::Core {
 namespace {
@@ -24,7 +25,15 @@ QString GetAppShortName() { return BizString(ICoreApplicationHost::ABS_ShortName
 
 QString GetAppFullChineseName() { return BizString(ICoreApplicationHost::ABS_FullName, "客户端"); }
 
-QString GetAppDomainName() { return BizString(ICoreApplicationHost::ABS_DomainName, "classroom.test"); }
+QString GetAppDomainName() {
+  if (auto* host = GetCoreAppHost()) return host->GetAppBizString(ICoreApplicationHost::ABS_DomainName);
+  ZUZ_FAULT();
+  return GetDeploymentDomainName();
+}
+
+QString GetDeploymentDomainName() {
+  return QString::fromStdString(platform::system::SettingString("domain", "classroom.test"));
+}
 
 QString GetAppDomainNameWithHttp() { return "http://" + GetAppDomainName(); }
 

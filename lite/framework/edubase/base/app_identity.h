@@ -19,5 +19,7 @@ QString GetAppFullChineseName();
 QString GetAppDomainName();
 QString GetAppDomainNameWithHttp();
 QString GetAppDomainNameWithHttps();
+// The deployment setting `domain`, which the host answers with and which serves without one.
+QString GetDeploymentDomainName();
 
 }  // namespace BaseLib::Core

@@ -1,0 +1,64 @@
+#include "lite/framework/edubase/network/network_thread.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "lite/framework/edubase/base/async_task.h"
+#include "lite/framework/edubase/edudebug/check.h"
+#include "lite/framework/edubase/network/deployment_network_manager.h"
+
+namespace {
+
+// A transfer that makes no progress for this long is aborted.
+constexpr int kTransferTimeoutMs = 20'000;
+
+struct CNetworkTaskEvent final : QEvent {
+  static constexpr auto kType = static_cast<QEvent::Type>(1002);
+
+  explicit CNetworkTaskEvent(std::function<void()> body) : QEvent(kType), task(std::move(body)) {}
+
+  BaseLib::Base::HandedOver task;
+};
+
+}  // namespace
+
+CZuzNetworkAccessManger::CZuzNetworkAccessManger(QObject* /*unused*/) {
+  setObjectName("network");
+  moveToThread(this);
+  start();
+}
+
+CZuzNetworkAccessManger::~CZuzNetworkAccessManger() {
+  quit();
+  wait();
+}
+
+void CZuzNetworkAccessManger::run() {
+  BaseLib::DeploymentNetworkManager manager;
+  manager.setTransferTimeout(kTransferTimeoutMs);
+  m_started.set_value(&manager);
+  exec();
+}
+
+QNetworkAccessManager* CZuzNetworkAccessManger::RawMgr() const { return m_networkMgr.get(); }
+
+void CZuzNetworkAccessManger::ZuzSetProxy(const QNetworkProxy& proxy) {
+  PostRunableToNetThread(this, [this, proxy] { m_networkMgr.get()->SetUserProxy(proxy); });
+}
+
+void CZuzNetworkAccessManger::PostRunableToNetThread(QObject* receiver, std::function<void()> task) {
+  auto* event = new CNetworkTaskEvent([receiver = QPointer(receiver), task = std::move(task)] {
+    if (receiver) task();
+  });
+  event->task.Send();
+  QCoreApplication::postEvent(this, event);
+}
+
+void CZuzNetworkAccessManger::customEvent(QEvent* event) {
+  if (event->type() == CNetworkTaskEvent::kType) {
+    auto* taskEvt = dynamic_cast<CNetworkTaskEvent*>(event);
+    ZUZ_REQUIRE(taskEvt);
+    taskEvt->task.Run();
+  }
+  QThread::customEvent(event);
+}
