@@ -67,7 +67,8 @@ bool CopyFolder(const QDir& source, const QDir& target, bool overwrite, QSet<QSt
 bool IsFileNameValid(const QString& name) {
   const QString forbidden = R"("*/:<>?\|)";
   return name.size() <= kMaxFileNameUnits && name.count('.') != name.size() && !name.startsWith(' ') &&
-         !name.endsWith(' ') && std::ranges::none_of(name, [&](QChar c) { return c.isNull() || forbidden.contains(c); });
+         !name.endsWith(' ') &&
+         std::ranges::none_of(name, [&](QChar c) { return c.isNull() || forbidden.contains(c); });
 }
 
 QString GetFileName(const QString& path) { return QFileInfo(path).fileName(); }

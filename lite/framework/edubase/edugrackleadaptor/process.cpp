@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
-QString ZuzGetCommandLine() { return QCoreApplication::arguments().join(' '); }
+#include "lite/framework/edubase/platform/system_events.h"
+
+QString ZuzGetCommandLine() {
+  const QString command = BaseLib::PlatformUtil::GetUrlSchemesCmd();
+  return command.isEmpty() ? QCoreApplication::arguments().join(' ') : command;
+}
 
 qint64 ZuzGetCurrentProcessId() { return QCoreApplication::applicationPid(); }
 

@@ -13,7 +13,8 @@ inline constexpr char gloabl_int_isAudioLoopBackAlwaysOn[] = "int_isAudioLoopBac
 // Chosen camera capture format; 0 = automatic choice.
 inline constexpr char gloabl_int_OpenCameraDeviceParam[] = "gloabl_int_OpenCameraDeviceParam";
 // Camera colour-enhance filter on.
-inline constexpr char gloabl_int_isEnableCameraColorEnhanceVideoFliter[] = "gloabl_int_isEnableCameraColorEnhanceVideoFliter";
+inline constexpr char gloabl_int_isEnableCameraColorEnhanceVideoFliter[] =
+    "gloabl_int_isEnableCameraColorEnhanceVideoFliter";
 // Teacher's audio and video also saved to a local file.
 inline constexpr char gloabl_int_isEnableSaveAVDataToFile[] = "gloabl_int_isEnableSaveAVDataToFile";
 // Mirror the camera preview.
@@ -31,7 +32,8 @@ inline constexpr char gloabl_int_meiYanOpenFlag[] = "gloabl_int_meiYanOpenFlag";
 // Turn the camera picture by 180 degrees.
 inline constexpr char gloabl_int_FlipCamera180d[] = "gloabl_int_FlipCamera180d";
 // Clear the whiteboard when it is closed during screen sharing. Default 1.
-inline constexpr char gloabl_int_m_ClearWboardWhenCloseInScreenShareModeFlag[] = "gloabl_int_ClearWboardWhenCloseInScreenShare";
+inline constexpr char gloabl_int_m_ClearWboardWhenCloseInScreenShareModeFlag[] =
+    "gloabl_int_ClearWboardWhenCloseInScreenShare";
 // Dark mode (its setting is shown only with the debug key present).
 inline constexpr char gloabl_int_DarkModeFlag[] = "gloabl_int_DarkModeFlag";
 // Person and background separation on.

@@ -12,11 +12,11 @@ constexpr quint32 kNullLength = 0xFFFFFFFF;
 constexpr int kDateAndTimeBytes = 12;
 
 constexpr std::pair<QMetaType::Type, int> kFixedSizes[] = {
-    {QMetaType::UnknownType, 0}, {QMetaType::Bool, 1},      {QMetaType::Int, 4},    {QMetaType::UInt, 4},
-    {QMetaType::LongLong, 8},    {QMetaType::ULongLong, 8}, {QMetaType::Long, 8},   {QMetaType::ULong, 8},
-    {QMetaType::Short, 2},       {QMetaType::UShort, 2},    {QMetaType::Char, 1},   {QMetaType::UChar, 1},
-    {QMetaType::Double, 8},      {QMetaType::Float, 8},     {QMetaType::QChar, 2},  {QMetaType::QDate, 8},
-    {QMetaType::QTime, 4},       {QMetaType::QPoint, 8},    {QMetaType::QSize, 8},  {QMetaType::QRect, 16},
+    {QMetaType::UnknownType, 0}, {QMetaType::Bool, 1},      {QMetaType::Int, 4},     {QMetaType::UInt, 4},
+    {QMetaType::LongLong, 8},    {QMetaType::ULongLong, 8}, {QMetaType::Long, 8},    {QMetaType::ULong, 8},
+    {QMetaType::Short, 2},       {QMetaType::UShort, 2},    {QMetaType::Char, 1},    {QMetaType::UChar, 1},
+    {QMetaType::Double, 8},      {QMetaType::Float, 8},     {QMetaType::QChar, 2},   {QMetaType::QDate, 8},
+    {QMetaType::QTime, 4},       {QMetaType::QPoint, 8},    {QMetaType::QSize, 8},   {QMetaType::QRect, 16},
     {QMetaType::QPointF, 16},    {QMetaType::QSizeF, 16},   {QMetaType::QRectF, 32}, {QMetaType::QUuid, 16},
     {QMetaType::QColor, 11},
 };

@@ -2,27 +2,33 @@
 
 using namespace BaseLib::Color;
 
-void YV12_RGB16_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB16_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                  SetYuvPtr locate) {
   WalkFrame<2, PortableStep>(src, dst, width, height, *table, locate);
 }
 
-void YV12_RGB24_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB24_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                  SetYuvPtr locate) {
   WalkFrame<3, PortableStep>(src, dst, width, height, *table, locate);
 }
 
-void YV12_RGB32_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB32_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                  SetYuvPtr locate) {
   WalkFrame<4, PortableStep>(src, dst, width, height, *table, locate);
 }
 
-void RGB16_YV12_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB16_YV12_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                  SetYuvPtr locate) {
   WalkFrame<2, PortableStep>(dst, src, width, height, *table, locate);
 }
 
-void RGB24_YV12_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB24_YV12_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                  SetYuvPtr locate) {
   WalkFrame<3, PortableStep>(dst, src, width, height, *table, locate);
 }
 
-void RGB32_YV12_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB32_YV12_c(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                  SetYuvPtr locate) {
   WalkFrame<4, PortableStep>(dst, src, width, height, *table, locate);
 }
 

@@ -44,9 +44,13 @@ struct Mmx {
   static Vector ShiftRight16(Vector a, int bits) { return _mm_srli_pi16(a, bits); }
   static Vector ShiftRight32(Vector a, int bits) { return _mm_srai_pi32(a, bits); }
   template <int kBytes>
-  static Vector BytesUp(Vector a) { return _mm_slli_si64(a, 8 * kBytes); }
+  static Vector BytesUp(Vector a) {
+    return _mm_slli_si64(a, 8 * kBytes);
+  }
   template <int kBytes>
-  static Vector BytesDown(Vector a) { return _mm_srli_si64(a, 8 * kBytes); }
+  static Vector BytesDown(Vector a) {
+    return _mm_srli_si64(a, 8 * kBytes);
+  }
 
   static Vector DropFourthBytes(Vector a) { return Or(Low32(a, Vector{}), BytesUp<3>(BytesDown<4>(a))); }
 };
@@ -83,9 +87,13 @@ struct Sse2 {
   static Vector ShiftRight16(Vector a, int bits) { return _mm_srli_epi16(a, bits); }
   static Vector ShiftRight32(Vector a, int bits) { return _mm_srai_epi32(a, bits); }
   template <int kBytes>
-  static Vector BytesUp(Vector a) { return _mm_slli_si128(a, kBytes); }
+  static Vector BytesUp(Vector a) {
+    return _mm_slli_si128(a, kBytes);
+  }
   template <int kBytes>
-  static Vector BytesDown(Vector a) { return _mm_srli_si128(a, kBytes); }
+  static Vector BytesDown(Vector a) {
+    return _mm_srli_si128(a, kBytes);
+  }
 
   static Vector DropFourthBytes(Vector a) {
     const Vector halves = (a & _mm_set1_epi64x(0xFFFFFF)) | _mm_slli_epi64(_mm_srli_epi64(a, 32), 24);

@@ -68,17 +68,20 @@ class MmxStep {
 
 }  // namespace
 
-void RGB16_YV12_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB16_YV12_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                         SetYuvPtr locate) {
   WalkFrame<2, MmxStep>(dst, src, width, height, *table, locate);
   _mm_empty();
 }
 
-void RGB24_YV12_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB24_YV12_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                         SetYuvPtr locate) {
   WalkFrame<3, MmxStep>(dst, src, width, height, *table, locate);
   _mm_empty();
 }
 
-void RGB32_YV12_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB32_YV12_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                         SetYuvPtr locate) {
   WalkFrame<4, MmxStep>(dst, src, width, height, *table, locate);
   _mm_empty();
 }

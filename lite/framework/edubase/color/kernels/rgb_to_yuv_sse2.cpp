@@ -29,7 +29,7 @@ class Sse2Step {
         StoreSixteen(at.y[row] + half * 16, kY, pairs[row]);
       }
       for (int i = 0; i < 8; i += 2) {
-        fun_MO_SSE2_4AVE(pairs[0][i], pairs[1][i], pairs[0][i + 1], pairs[1][i + 1], {}, _mm_set1_epi16(2),
+        fun_MO_SSE2_4AVE(pairs[0][i], pairs[1][i], pairs[0][i + 1], pairs[1][i + 1], __m128i{}, _mm_set1_epi16(2),
                          &averages[half * 4 + i / 2]);
       }
     }
@@ -83,14 +83,17 @@ class Sse2Step {
 
 }  // namespace
 
-void RGB16_YV12_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB16_YV12_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height,
+                          const _yuv2rgb_param* table, SetYuvPtr locate) {
   WalkFrame<2, Sse2Step>(dst, src, width, height, *table, locate);
 }
 
-void RGB24_YV12_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB24_YV12_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height,
+                          const _yuv2rgb_param* table, SetYuvPtr locate) {
   WalkFrame<3, Sse2Step>(dst, src, width, height, *table, locate);
 }
 
-void RGB32_YV12_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void RGB32_YV12_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height,
+                          const _yuv2rgb_param* table, SetYuvPtr locate) {
   WalkFrame<4, Sse2Step>(dst, src, width, height, *table, locate);
 }

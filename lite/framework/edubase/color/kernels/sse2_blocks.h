@@ -36,7 +36,7 @@ inline constexpr auto& fun_MO_SSE2_4AVE_V1 = fun_MO_SSE2_4AVE;
 
 // For one block only; the high half is of no use.
 inline void fun_MO_SSE2_4AVE_PART(__m128i a, __m128i b, __m128i other, __m128i rounding, __m128i* out) {
-  fun_MO_SSE2_4AVE(a, b, other, other, {}, rounding, out);
+  fun_MO_SSE2_4AVE(a, b, other, other, __m128i{}, rounding, out);
 }
 
 // Averages in two halving steps, each rounded up, so it can be 1 above fun_MO_SSE2_4AVE.

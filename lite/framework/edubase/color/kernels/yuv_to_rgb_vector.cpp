@@ -103,29 +103,35 @@ using Sse2Step = VectorStep<Sse2, kBytes>;
 
 }  // namespace
 
-void YV12_RGB16_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB16_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                         SetYuvPtr locate) {
   WalkFrame<2, MmxStep>(src, dst, width, height, *table, locate);
   _mm_empty();
 }
 
-void YV12_RGB24_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB24_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                         SetYuvPtr locate) {
   WalkFrame<3, MmxStep>(src, dst, width, height, *table, locate);
   _mm_empty();
 }
 
-void YV12_RGB32_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB32_mmx_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table,
+                         SetYuvPtr locate) {
   WalkFrame<4, MmxStep>(src, dst, width, height, *table, locate);
   _mm_empty();
 }
 
-void YV12_RGB16_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB16_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height,
+                          const _yuv2rgb_param* table, SetYuvPtr locate) {
   WalkFrame<2, Sse2Step>(src, dst, width, height, *table, locate);
 }
 
-void YV12_RGB24_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB24_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height,
+                          const _yuv2rgb_param* table, SetYuvPtr locate) {
   WalkFrame<3, Sse2Step>(src, dst, width, height, *table, locate);
 }
 
-void YV12_RGB32_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height, const _yuv2rgb_param* table, SetYuvPtr locate) {
+void YV12_RGB32_sse2_core(const uint8_t* src, uint8_t* dst, unsigned width, unsigned height,
+                          const _yuv2rgb_param* table, SetYuvPtr locate) {
   WalkFrame<4, Sse2Step>(src, dst, width, height, *table, locate);
 }
