@@ -12,8 +12,9 @@ using namespace Zuz::ProtoDef;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<CZuzProtoDef> records = [] {
     std::vector<CZuzProtoDef> all;
-    for (const auto family : {NumberedCommands, NamedCommands, Pushes})
+    for (const auto family : {NumberedCommands, NamedCommands, Pushes}) {
       std::ranges::copy(family(), std::back_inserter(all));
+    }
     return all;
   }();
   if (size == 0) return 0;

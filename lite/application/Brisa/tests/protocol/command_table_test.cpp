@@ -60,8 +60,9 @@ void Fill(pb::Message& message, uint32_t& serial) {
           Fill(*(field->is_repeated() ? reflection->AddMessage(&message, field)
                                       : reflection->MutableMessage(&message, field)),
                serial);
-          if (!field->is_repeated() && reflection->GetMessage(message, field).ByteSizeLong() == 0)
+          if (!field->is_repeated() && reflection->GetMessage(message, field).ByteSizeLong() == 0) {
             reflection->ClearField(&message, field);
+          }
           break;
       }
     }
@@ -123,6 +124,10 @@ TEST(CommandTable, HoldsEveryCommandAndRepointsTwoPushesInTheGeneralEditionOnly)
   ExpectTypes("0x210_0x102", "quillon.zuz.nimbo.PushMsgBody", "quillon.zuz.nimbo.PushMsgBody");
   EXPECT_NE(Record("0x210_0x103").printRsp, before.printRsp);
   EXPECT_STREQ(Record("0x210_0x103").desc, before.desc);
+}
+
+TEST(CommandTable, KeepsTheOnlineListRecordOfTheCommandWithTwoMeanings) {
+  EXPECT_STREQ(Record("0x6ff_0x529").desc, "获取在线列表");
 }
 
 TEST(CommandTable, LeavesTheRecordAloneForAnUnknownName) {

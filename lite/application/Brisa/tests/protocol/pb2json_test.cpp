@@ -51,6 +51,12 @@ TEST(PB2Json, WritesEmptyMessagesAsNull) {
   EXPECT_EQ(json, R"({"child":null,"children":[null]})");
 }
 
+TEST(PB2Json, AddsToTheJsonItIsGiven) {
+  Json::Value json = Parse(R"({"child":7,"kept":true,"u32s":[9]})");
+  EXPECT_EQ(PB2Json::ToJsonObj(*NewMessage("test.Sample", "child { u32: 1 } u32s: 2"), json), 0);
+  EXPECT_EQ(PB2Json::GetJsonOutputString(json).toStdString(), R"({"child":{"u32":1},"kept":true,"u32s":[2]})");
+}
+
 TEST(PB2Json, ConvertsWhatItCanAndCountsTheRest) {
   const struct {
     const char* json;

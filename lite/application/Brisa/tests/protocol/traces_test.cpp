@@ -57,8 +57,9 @@ TEST_F(Traces, APrinterShowsOnlyTheLengthOfSecrets) {
                                                     HasSubstr("room_name: \"one\""), HasSubstr("token_ttl: 60")))));
 
   traces_.clear();
-  for (size_t length = 0; length < body.size(); ++length)
+  for (size_t length = 0; length < body.size(); ++length) {
     Record("EnterRoomAuth").printRsp("", ForBoth, "", body.substr(0, length));
+  }
   EXPECT_THAT(traces_, testing::Each(Pair(ZUZ_LOG_PROTO, Not(HasSubstr("SECRET")))));
 }
 

@@ -56,6 +56,8 @@ int ToJson(const Message& message, const FieldDescriptor* field, Json::Value& js
       value = Zuz::Escape::EscapeStringToHex(reflection->GetString(message, field));
       break;
     case FieldDescriptor::CPPTYPE_MESSAGE:
+      // Adding a member to anything but an object or null would throw.
+      if (!value.isObject()) value = Json::nullValue;
       return ToJsonObjMap(reflection->GetMessage(message, field), value, names);
   }
   return 0;

@@ -32,7 +32,7 @@ class CPackageFileToZipAfterMoveToThread : public QObject {
  signals:
   void resultReady(const QString& zipPath, bool ok, const QString& tag);
 
- public slots:
+ public:
   void OnCPackageFileToZipInSubThread(const QStringList& files, const QString& zipPath, const QString& tag);
 };
 
