@@ -78,8 +78,7 @@ Sample FullSample(const std::string& type) {
   const auto message = NewMessage(type);
   uint32_t serial = 0;
   Fill(*message, serial);
-  Sample sample{.bytes = message->SerializeAsString()};
-  Zuz::Debug::PbToJson(*message, sample.json);
+  const Sample sample{.bytes = message->SerializeAsString(), .json = JsonOf(*message)};
 
   message->Clear();
   Zuz::Debug::JsonToPb(sample.json, *message);
@@ -177,9 +176,7 @@ TEST(Converters, AgreeWithProtoc) {
     Zuz::Debug::JsonToPb(json, *message);
     EXPECT_EQ(message->SerializeAsString(), bytes);
     EXPECT_EQ(Protoc("--decode", type, message->SerializeAsString()), NewMessage(type, text)->DebugString());
-    std::string written;
-    Zuz::Debug::PbToJson(*message, written);
-    EXPECT_EQ(written, json);
+    EXPECT_EQ(JsonOf(*message), json);
     if (request_of) {
       EXPECT_EQ(Convert(Record(request_of).jsonToPb, json), bytes);
     }

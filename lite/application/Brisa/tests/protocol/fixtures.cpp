@@ -1,11 +1,14 @@
 #include "lite/application/Brisa/tests/protocol/fixtures.h"
 
 #include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
 
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 
+#include "lite/application/Brisa/util/PB2Json/pb2json.h"
+#include "lite/application/Brisa/util/debug/json_conversion.h"
 #include "tests/support/home.h"
 
 namespace pb = google::protobuf;
@@ -36,4 +39,13 @@ Zuz::ProtoDef::CZuzProtoDef Record(const std::string& name) {
   Zuz::ProtoDef::CZuzProtoDef record;
   if (!GetProtoDef(name.c_str(), record)) throw std::runtime_error("no such command: " + name);
   return record;
+}
+
+std::string JsonOf(const pb::Message& message) {
+  std::string text = "stale";
+  Zuz::Debug::PbToJson(message, text);
+  Json::Value value;
+  EXPECT_EQ(PB2Json::ToJsonObj(message, value), 0);
+  EXPECT_EQ(PB2Json::GetJsonOutputString(value).toStdString(), text);
+  return text;
 }

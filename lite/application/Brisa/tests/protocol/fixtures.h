@@ -16,6 +16,9 @@ std::unique_ptr<google::protobuf::Message> NewMessage(const std::string& type, c
 
 Zuz::ProtoDef::CZuzProtoDef Record(const std::string& name);
 
+// The message as JSON text, which must be the same whether or not it is written by way of a JSON value.
+std::string JsonOf(const google::protobuf::Message& message);
+
 inline std::string Convert(Zuz::ProtoDef::Converter converter, const std::string& input) {
   std::string output = "stale";
   converter(input, output);

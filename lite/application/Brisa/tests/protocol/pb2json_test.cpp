@@ -34,8 +34,7 @@ TEST(PB2Json, WritesEachTypeAndReadsItBack) {
   };
   for (const auto& [text, expected] : cases) {
     const auto message = NewMessage("test.Sample", text);
-    std::string json = "stale";
-    Zuz::Debug::PbToJson(*message, json);
+    const std::string json = JsonOf(*message);
     EXPECT_EQ(json, expected);
     test::Sample back;
     EXPECT_EQ(PB2Json::ToPb(back, Parse(json)), 0) << json;
@@ -44,11 +43,8 @@ TEST(PB2Json, WritesEachTypeAndReadsItBack) {
 }
 
 TEST(PB2Json, WritesEmptyMessagesAsNull) {
-  std::string json;
-  Zuz::Debug::PbToJson(test::Sample(), json);
-  EXPECT_EQ(json, "null");
-  Zuz::Debug::PbToJson(*NewMessage("test.Sample", "child {} children {}"), json);
-  EXPECT_EQ(json, R"({"child":null,"children":[null]})");
+  EXPECT_EQ(JsonOf(test::Sample()), "null");
+  EXPECT_EQ(JsonOf(*NewMessage("test.Sample", "child {} children {}")), R"({"child":null,"children":[null]})");
 }
 
 TEST(PB2Json, AddsToTheJsonItIsGiven) {

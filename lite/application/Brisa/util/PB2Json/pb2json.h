@@ -44,6 +44,8 @@ void AddJsonValue(const Message& message, const FieldDescriptor* field, Json::Va
 
 // One line without white space, members sorted by name.
 QString GetJsonOutputString(const Json::Value& json);
+// The same line for what ToJsonObj gives, but several times faster, since no JSON value is built on the way.
+std::string ToJsonText(const Message& message);
 
 // JSON to message. A member that names no field is ignored by ToPb and ToPbMap, and is a failure to ToPb2.
 int ToPb(Message& message, const Json::Value& json);

@@ -9,10 +9,6 @@ void JsonToPb(const std::string& json, google::protobuf::Message& message) {
   if (const auto value = platform::ParseJson(json)) PB2Json::ToPb(message, *value);
 }
 
-void PbToJson(const google::protobuf::Message& message, std::string& json) {
-  Json::Value value;
-  PB2Json::ToJsonObj(message, value);
-  json = platform::WriteJson(value);
-}
+void PbToJson(const google::protobuf::Message& message, std::string& json) { json = PB2Json::ToJsonText(message); }
 
 }  // namespace Zuz::Debug
