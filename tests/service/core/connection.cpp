@@ -80,13 +80,13 @@ bool Connection::Write(std::string_view bytes) {
   return true;
 }
 
-bool Connection::Poll(short events, std::chrono::milliseconds limit) {
-  pollfd watched{socket_, events, 0};
-  return TEMP_FAILURE_RETRY(poll(&watched, 1, limit.count())) > 0;
+bool Connection::Poll(short events, std::chrono::milliseconds limit, int interrupter) {
+  pollfd watched[] = {{socket_, events, 0}, {interrupter, POLLIN, 0}};
+  return TEMP_FAILURE_RETRY(poll(watched, std::size(watched), limit.count())) > 0 && watched[0].revents != 0;
 }
 
-bool Connection::Readable(std::chrono::milliseconds limit) {
-  return !pending_.empty() || (tls_ && SSL_pending(tls_.get()) > 0) || Poll(POLLIN, limit);
+bool Connection::Readable(std::chrono::milliseconds limit, int interrupter) {
+  return !pending_.empty() || (tls_ && SSL_pending(tls_.get()) > 0) || Poll(POLLIN, limit, interrupter);
 }
 
 bool Connection::Pause(std::chrono::milliseconds time) { return !Poll(POLLRDHUP, time); }

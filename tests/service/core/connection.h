@@ -36,8 +36,8 @@ class Connection {
   std::optional<std::string> ReadLine();
   bool Write(std::string_view bytes);
 
-  // Whether a read would find bytes, or the end, within the limit.
-  bool Readable(std::chrono::milliseconds limit);
+  // Whether a read would find bytes, or the end, within the limit and before `interrupter` turns readable.
+  bool Readable(std::chrono::milliseconds limit, int interrupter = -1);
   // Lets real time pass; false if the connection ended meanwhile.
   bool Pause(std::chrono::milliseconds time);
 
@@ -46,7 +46,7 @@ class Connection {
 
  private:
   bool Fill();
-  bool Poll(short events, std::chrono::milliseconds limit);
+  bool Poll(short events, std::chrono::milliseconds limit, int interrupter = -1);
 
   const int socket_;
   std::shared_ptr<SSL> tls_;

@@ -26,6 +26,26 @@ std::string Base64(std::string_view bytes) {
   return text;
 }
 
+std::string Base64Decoded(std::string_view text) {
+  std::string bytes(text.size(), '\0');
+  const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                   reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  const int padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+  bytes.resize(std::max(size - padding, 0));
+  return bytes;
+}
+
+std::string BigEndian32(uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+uint32_t ReadBigEndian32(std::string_view bytes) {
+  uint32_t value = 0;
+  for (const unsigned char byte : bytes.substr(0, sizeof value)) value = value << 8 | byte;
+  return value;
+}
+
 std::string RandomBytes(size_t count) {
   std::string bytes(count, '\0');
   RAND_bytes(Bytes(bytes), count);

@@ -11,6 +11,10 @@ namespace service {
 
 std::string Hex(std::string_view bytes);
 std::string Base64(std::string_view bytes);
+// Empty if the text is not Base64.
+std::string Base64Decoded(std::string_view text);
+std::string BigEndian32(uint32_t value);
+uint32_t ReadBigEndian32(std::string_view bytes);
 std::string RandomBytes(size_t count);
 std::string RandomHex(size_t byte_count);
 

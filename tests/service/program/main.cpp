@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "tests/service/local_service.h"
+#include "tests/service/messaging/messenger.h"
 
 namespace {
 
@@ -10,7 +11,10 @@ Plays the clients' servers on loopback until it is interrupted. Once it serves, 
 the CLASSROOM_SETTINGS line that points a client at it.
 )";
 
-void UseAllFeatures([[maybe_unused]] service::LocalService& service) {}
+void UseAllFeatures(service::LocalService& service) {
+  // One line for each area.
+  service.Use<service::Messenger>();
+}
 
 }  // namespace
 
