@@ -1,6 +1,5 @@
 #include "lite/framework/edubase/bugreport/bug_report.h"
 
-#include <QCoreApplication>
 #include <atomic>
 
 #include "lite/framework/edubase/bugreport/crash_reporter.h"
@@ -26,7 +25,7 @@ class NettleProcessor final : public ICrashReporter::Delegate {
     const std::string id =
         lite ? SettingString("crash_app_id_lite", "00000000a1") : SettingString("crash_app_id", "00000000a2");
     g_reporter->startWithAppId(id, {.delegate = this, .blockMonitorEnable = true, .debugMode = false});
-    g_reporter->updateAppVersion(QCoreApplication::applicationVersion().toStdString());
+    g_reporter->updateAppVersion(BUNDLE_VERSION);
   }
 
   void setUin(const std::string& uin) {
