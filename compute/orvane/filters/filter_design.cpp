@@ -67,11 +67,11 @@ template <typename Real>
 void DesignWeighting(Weighting curve, Real* b, Real* a, int* b_count, int* a_count, double rate) {
   // These bring each curve to 0 dB at 1 kHz.
   constexpr double kGainC = 1.0071635246276855;
-  constexpr double kExtraGainA = 1.258925437927246;
+  constexpr double kGainA = 1.258925437927246;
   const auto pole = [rate](double hz) { return std::tan(pi * hz / rate); };
   const double w1 = pole(20.6), w2 = pole(107.7), w3 = pole(737.9), w4 = pole(std::min(rate / 2 - 20, 12194.0));
 
-  std::array<double, 7> numerator{curve == Weighting::kA ? kGainC * kExtraGainA : kGainC}, denominator{1};
+  std::array<double, 7> numerator{curve == Weighting::kA ? kGainA : kGainC}, denominator{1};
   *b_count = *a_count = 1;
   const auto append = [&](const Section& section) {
     MISTRA_Polynomial_MUT_d(numerator.data(), b_count, numerator.data(), *b_count, section.b.data(), 3);

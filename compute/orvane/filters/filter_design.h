@@ -33,7 +33,8 @@ void MISTRA_FDAbandEQfilter_A2D(float* b, float* a, float centre, float peak_gai
 void MISTRA_FDAbandEQfilter_A2D_d(double* b, double* a, double centre, double peak_gain, double width, double edge_gain,
                                   double reference_gain);
 
-// C weighting (5 coefficients each) and A weighting (7) for a sample rate in Hz.
+// C weighting (5 coefficients each) and A weighting (7) for a sample rate in Hz. The poles lie so close to 1 that
+// single precision cannot hold them at high rates: use the double forms where the curve below 500 Hz matters.
 void MISTRA_Cfilter_base(float* b, float* a, int* b_count, int* a_count, float rate);
 void MISTRA_Afilter_base(float* b, float* a, int* b_count, int* a_count, float rate);
 void MISTRA_Cfilter_base_d(double* b, double* a, int* b_count, int* a_count, double rate);

@@ -30,7 +30,8 @@ class Choices {
   }
 
   int Rate() {
-    constexpr std::array kCommon = {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 192000, 384000};
+    constexpr std::array kCommon = {8000,  11025, 16000, 22050, 24000,  32000,
+                                    44100, 48000, 88200, 96000, 192000, 384000};
     const size_t choice = Byte() % (kCommon.size() + 3);
     if (choice < kCommon.size()) return kCommon[choice];
     if (choice == kCommon.size()) return Word() % 2000 * 100;
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int kMaxSteps = 12;
   Choices choices({data, size});
   Configuration c(choices);
-  FormatConverter* converter =
-      MISTRA_osprel_format_converter_open(c.in_rate, c.out_rate, c.in_channels, c.out_channels, c.in_format, c.out_format);
+  FormatConverter* converter = MISTRA_osprel_format_converter_open(c.in_rate, c.out_rate, c.in_channels, c.out_channels,
+                                                                   c.in_format, c.out_format);
   for (int step = 0; converter && step < kMaxSteps && !choices.empty(); ++step) {
     const int action = choices.Byte() % 8;
     if (action == 0) {

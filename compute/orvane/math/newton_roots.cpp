@@ -86,12 +86,16 @@ class Descent {
 std::optional<ComplexValue> ConvergeInUpperDisc(const float* c, int degree, ComplexValue z) {
   constexpr int kSteps = 30;
   constexpr float kDiverged = 10;
+  constexpr float kSettled = 1e-4f;
   for (int step = 0; step < kSteps; ++step) {
     z = MISTRA_newton_rw(c, degree, z);
     if (z.r > kDiverged) return std::nullopt;
   }
   const ComplexValue root = MISTRA_rw2ab(z);
-  return z.r < 1 && root.b > 0 ? std::optional(root) : std::nullopt;
+  // A start can still be wandering after all its steps, and is then no root.
+  const ComplexValue next = MISTRA_rw2ab(MISTRA_newton_rw(c, degree, z));
+  const bool settled = MISTRA_ab_abs(MISTRA_ab_sub(next, root)) < kSettled;
+  return settled && z.r < 1 && root.b > 0 ? std::optional(root) : std::nullopt;
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST(Kernels, EveryBodyMatchesComplexArithmetic) {
   MISTRA_orvane_asm_init();
   constexpr int n = 65, kPartitions = 2;
   const Floats x = Noise(2 * n * (kPartitions + 1), 1), h = Noise(2 * n * kPartitions, 2), steps = Noise(n, 3);
-  const auto at = [](const Floats& v, int block, int bin) { return Complex(v[2 * n * block + bin], v[2 * n * block + n + bin]); };
+  const auto at = [](const Floats& v, int block, int bin) {
+    return Complex(v[2 * n * block + bin], v[2 * n * block + n + bin]);
+  };
 
   for (auto* dot : {MISTRA_dot_mul_c, MISTRA_dot_mul_sse2, MISTRA_dot_mul}) {
     EXPECT_NEAR(dot(x.data(), h.data(), 71), std::inner_product(&x[0], &x[71], &h[0], 0.0), 1e-4);
@@ -82,11 +84,12 @@ TEST(ComplexMath, AgreesWithTheStandardLibrary) {
   ComplexFloat inverse[4];
   EXPECT_EQ(MISTRA_inv_2x2(matrix, inverse), 1);
   const std::pair<ComplexFloat, Complex> kCases[] = {
-      {MISTRA_div_c(a, b), x / y},  {MISTRA_sqrt_c(a), sqrt(x)}, {MISTRA_pow_c(a, 2.5f), pow(x, 2.5)},
-      {MISTRA_exp_c(a), exp(x)},    {MISTRA_log_c(a), log(x)},   {MISTRA_sin_c(a), sin(x)},
-      {MISTRA_vaz_c(a), cos(x)},    {MISTRA_sinh_c(a), sinh(x)}, {MISTRA_cosh_c(a), cosh(x)},
+      {MISTRA_div_c(a, b), x / y},   {MISTRA_sqrt_c(a), sqrt(x)},   {MISTRA_pow_c(a, 2.5f), pow(x, 2.5)},
+      {MISTRA_exp_c(a), exp(x)},     {MISTRA_log_c(a), log(x)},     {MISTRA_sin_c(a), sin(x)},
+      {MISTRA_vaz_c(a), cos(x)},     {MISTRA_sinh_c(a), sinh(x)},   {MISTRA_cosh_c(a), cosh(x)},
       {inverse[0], x / (x * x - y)}, {inverse[1], -y / (x * x - y)}};
-  for (const auto& [ours, expected] : kCases) EXPECT_LT(std::abs(Complex(ours.re, ours.im) - expected), 1e-5) << expected;
+  for (const auto& [ours, expected] : kCases)
+    EXPECT_LT(std::abs(Complex(ours.re, ours.im) - expected), 1e-5) << expected;
 
   const ComplexFloat singular[] = {a, b, a, b};
   EXPECT_EQ(MISTRA_inv_2x2(singular, inverse), 0);
@@ -115,7 +118,8 @@ TEST(Polynomials, ArithmeticAndNewtonSteps) {
 }
 
 // A stable filter with a real pole and three pairs, and its coefficients.
-const std::vector<Complex> kPoles = {0.4, {0.5, 0.5}, {0.5, -0.5}, {-0.3, 0.9}, {-0.3, -0.9}, {0.85, 0.2}, {0.85, -0.2}};
+const std::vector<Complex> kPoles = {0.4,          {0.5, 0.5},  {0.5, -0.5}, {-0.3, 0.9},
+                                     {-0.3, -0.9}, {0.85, 0.2}, {0.85, -0.2}};
 
 Doubles Expand(std::span<const Complex> poles) {
   std::vector<Complex> product(poles.size() + 1);
@@ -165,9 +169,9 @@ TEST(FormantShift, MovesConjugatesTogether) {
   const struct {
     int variant;
     double radius, angle, new_radius, new_angle;
-  } kCases[] = {{1, 0.5, 0.5, 0.5, 0.75}, {1, 0.5, 1, 0.5, 1},        {2, 0.8, 1, 0.8, 0.9},  {2, 0.95, 1, 0.95, 1},
-                {3, 0.9, 2, 0.9, 2.1},    {3, 0.9, 3.1, 0.9, 3.1},    {4, 0.98, 0.3, 0.999, 0.3},
-                {5, 0.9, 2, 0.54, 1.8},   {6, 0.5, 0.5, 0.5, 0.64},   {1, 0.5, 0, 0.5, 0},    {7, 0.5, 0.5, 0.5, 0.5}};
+  } kCases[] = {{1, 0.5, 0.5, 0.5, 0.75}, {1, 0.5, 1, 0.5, 1},     {2, 0.8, 1, 0.8, 0.9},      {2, 0.95, 1, 0.95, 1},
+                {3, 0.9, 2, 0.9, 2.1},    {3, 0.9, 3.1, 0.9, 3.1}, {4, 0.98, 0.3, 0.999, 0.3}, {5, 0.9, 2, 0.54, 1.8},
+                {6, 0.5, 0.5, 0.5, 0.64}, {1, 0.5, 0, 0.5, 0},     {7, 0.5, 0.5, 0.5, 0.5}};
   for (const auto& c : kCases) {
     for (int sign : {1, -1}) {
       const std::complex<float> z(std::polar(c.radius, sign * c.angle));

@@ -19,8 +19,12 @@ using std::numbers::pi;
 using Doubles = std::vector<double>;
 
 GeneratorState Generator(SignalType type, float level_db, int rate = 16000, int channels = 1) {
-  GeneratorState state{.signalType = type, .levelDb = level_db, .frequencyHz = 440, .startPhase = 0.01f,
-                       .sampleRate = rate, .channels = channels};
+  GeneratorState state{.signalType = type,
+                       .levelDb = level_db,
+                       .frequencyHz = 440,
+                       .startPhase = 0.01f,
+                       .sampleRate = rate,
+                       .channels = channels};
   MISTRA_GeneratorReset_API(&state);
   MISTRA_GeneratorCalcu_API(&state);
   return state;
