@@ -4,6 +4,10 @@
 
 #include <QApplication>
 
+// Null unless the program is built with the address sanitizer.
+extern "C" [[gnu::weak]] void __lsan_disable();
+extern "C" [[gnu::weak]] void __lsan_enable();
+
 namespace test_support {
 namespace {
 
@@ -25,7 +29,10 @@ void Start(const char* platform) {
   static char* argv[] = {program_invocation_name, nullptr};
   qputenv("QT_QPA_PLATFORM", platform);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, display.has_value());
+  // Qt's offscreen platform never frees the screen that it makes here.
+  if (__lsan_disable) __lsan_disable();
   application.emplace(argc, argv);
+  if (__lsan_enable) __lsan_enable();
   qunsetenv("QT_QPA_PLATFORM");
   QApplication::setQuitOnLastWindowClosed(false);
   SetWhileWaiting(ProcessEvents);
