@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "lite/framework/edubase/base/posting.h"
+#include "lite/framework/edubase/network/deployment_network_manager.h"
 #include "lite/framework/edubase/network/network_thread.h"
 #include "lite/framework/edubase/tests/framework_test.h"
 #include "platform/system/settings.h"
+#include "tests/service/test_service.h"
 
 namespace {
 
@@ -128,6 +130,21 @@ TEST_F(NetworkThread, TasksWithoutALivingReceiverAreDropped) {
   receiver.reset();
   gate.count_down();
   EXPECT_TRUE(WaitFor([&] { return ran_on == &network_; }));
+}
+
+TEST(DeploymentNetworkManager, TrustsTheDeploymentsAuthorityAndNoOther) {
+  const service::TestService service;
+  const auto fetch = [] {
+    BaseLib::DeploymentNetworkManager manager;
+    const QNetworkReply* reply = manager.get(QNetworkRequest(QUrl("https://course.test/pages/")));
+    EXPECT_TRUE(WaitFor([&] { return reply->isFinished(); }));
+    return reply->error();
+  };
+  EXPECT_EQ(fetch(), QNetworkReply::NoError);
+
+  const service::LocalService stranger(test_support::Home() / "stranger");
+  const platform::system::ScopedSetting authority("ca_file", std::string(stranger.ca_file()));
+  EXPECT_EQ(fetch(), QNetworkReply::SslHandshakeFailedError);
 }
 
 }  // namespace
