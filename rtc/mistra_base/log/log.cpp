@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
+#include "platform/task/clock.h"
 #include "rtc/mistra_base/log/log_output.h"
+#include "rtc/mistra_base/util/time_format.h"
 
 namespace mistra {
 namespace {
@@ -25,12 +25,8 @@ std::string SeverityMark(LogSeverity severity) {
 }
 
 std::string TimeStamp() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const std::time_t seconds = ms / 1000;
-  std::tm t{};
-  localtime_r(&seconds, &t);
+  const int64_t ms = platform::task::WallNowMs();
+  const std::tm t = LocalTime(ms);
   return Format("{:02}-{:02}/{:02}:{:02}:{:02}.{:03}+{:.1f}", t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
                 ms % 1000, t.tm_gmtoff / 3600.0);
 }

@@ -1,8 +1,8 @@
 #include "rtc/mistra_base/log/log_message.h"
 
-#include <unistd.h>
-
 #include <optional>
+
+#include "platform/task/thread_name.h"
 
 namespace mistra {
 namespace {
@@ -58,7 +58,8 @@ void LogMessage::SendOnline() const {
   const std::string function = function_ ? Format("[{}]|", function_) : "";
   const auto address = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(logger_.get()));
   logger_->Log(level_, Format("[{}]|{}{}\n", LogMessageLevelToString(level_), function, message_),
-               Format("[address:@{:x}|<{}:{}>\n", address, "", gettid()));
+               Format("[address:@{:x}|<{}:{}>\n", address, platform::task::CurrentThreadName(),
+                      platform::task::CurrentThreadId()));
 }
 
 }  // namespace mistra
