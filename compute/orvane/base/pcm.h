@@ -22,6 +22,9 @@ constexpr int16_t SaturateToInt16(Integer value) {
   return static_cast<int16_t>(std::clamp<Integer>(value, INT16_MIN, INT16_MAX));
 }
 
+// From a sample in -1..1.
+constexpr int16_t NormalizedToInt16(float value) { return SaturateToInt16(value * kFullScale); }
+
 // `in` is in 16-bit units.
 inline void SaturateBlock(const float* in, int count, int16_t* out) {
   for (int i = 0; i < count; ++i) out[i] = SaturateToInt16(in[i]);

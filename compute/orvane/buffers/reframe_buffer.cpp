@@ -30,7 +30,7 @@ void MISTRA_Buf_32uint_resetAPI(ReframeBuffer32* buffer) { buffer->samples.fill(
 void MISTRA_putinAPI(ReframeBuffer* buffer, const int16_t* in, int count) { Append(*buffer, in, count); }
 
 void MISTRA_putin_iNormalizeAPI(ReframeBuffer* buffer, const float* in, int count) {
-  Append(*buffer, in, count, TO_PCM);
+  Append(*buffer, in, count, orvane::NormalizedToInt16);
 }
 
 int MISTRA_putoutAPI(ReframeBuffer* buffer, int16_t* out, int count) {

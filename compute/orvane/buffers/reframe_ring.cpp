@@ -45,7 +45,7 @@ void MISTRA_putinAPI_loop_onlychannelLin(ReframeBuffer* buffer, const int16_t* i
 }
 
 void MISTRA_putin_iNormalizeAPI_loop(ReframeBuffer* buffer, const float* in, int count) {
-  Store(*buffer, count, [in](int i) { return TO_PCM(in[i]); });
+  Store(*buffer, count, [in](int i) { return orvane::NormalizedToInt16(in[i]); });
 }
 
 int MISTRA_putoutAPI_loop(ReframeBuffer* buffer, int16_t* out, int count) {

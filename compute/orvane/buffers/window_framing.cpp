@@ -51,7 +51,7 @@ void MISTRA_OWASAnalysisRun_API(OwasState* state, const int16_t* in, float* fram
 void MISTRA_OWASSynthesisRun_API(OwasState* state, const float* frame, int16_t* out) {
   if (!IsUsable(*state)) return;
   for (int i = 0; i < state->hop; ++i) {
-    out[i] = SAT16(state->overlap[i] + frame[i]);
+    out[i] = orvane::SaturateToInt16(state->overlap[i] + frame[i]);
     state->overlap[i] = frame[state->hop + i];
   }
 }

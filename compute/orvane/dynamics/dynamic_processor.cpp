@@ -6,7 +6,7 @@
 #include "compute/orvane/base/log.h"
 #include "compute/orvane/base/pcm.h"
 #include "compute/orvane/buffers/pieces.h"
-#include "compute/orvane/convert/CHANNELS.h"
+#include "compute/orvane/filters/smoothing.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class Gains {
   template <typename Sample>
   void Apply(const Sample* in, int16_t* out) const {
     for (int i = 0; i < frames_; ++i) {
-      for (int channel = 0; channel < state_.channels; ++channel) *out++ = SAT16(*in++ * smoothed_[i]);
+      for (int channel = 0; channel < state_.channels; ++channel) *out++ = orvane::SaturateToInt16(*in++ * smoothed_[i]);
     }
   }
 
@@ -56,12 +56,12 @@ class Gains {
 
   void Log(const float* level) const {
     for (int i = 0; i < frames_; ++i) {
-      LOG4(kSource, 379, "[durozada] [%d] x_db=%f,gain_d_dB=%f,gain_d=%f\n", i, level[i], db_[i], target_[i]);
+      MISTRA_adsp_log_write(kSource, 379, orvane::kLogInfo, 0, "[durozada] [%d] x_db=%f,gain_d_dB=%f,gain_d=%f\n", i, level[i], db_[i], target_[i]);
     }
-    LOG4(kSource, 382, "[durozada] mDynamic->Plen = %d,mDynamic->neverclipping = %d,mDynamic->x_clipdb = %f\n",
+    MISTRA_adsp_log_write(kSource, 382, orvane::kLogInfo, 0, "[durozada] mDynamic->Plen = %d,mDynamic->neverclipping = %d,mDynamic->x_clipdb = %f\n",
          state_.Plen, state_.neverclipping, state_.x_clipdb);
     for (int i = 0; i < state_.Plen; ++i) {
-      LOG4(kSource, 386, "[durozada] [%d] k=%f,b=%f,x=%f\n", i, state_.k[i], state_.b[i], state_.x[i]);
+      MISTRA_adsp_log_write(kSource, 386, orvane::kLogInfo, 0, "[durozada] [%d] k=%f,b=%f,x=%f\n", i, state_.k[i], state_.b[i], state_.x[i]);
     }
   }
 
@@ -74,16 +74,16 @@ class Gains {
 };
 
 void Saturate(const int32_t* in, int count, int16_t* out) {
-  for (int i = 0; i < count; ++i) out[i] = SAT16(in[i]);
+  for (int i = 0; i < count; ++i) out[i] = orvane::SaturateToInt16(in[i]);
 }
 
 void RepairGains(DynamicState& state) {
   if (std::isnan(state.memgain)) {
-    LOG4(kSource, 396, "[durozada] DynamicRun_API_intinsout error memgain isnan\n");
+    MISTRA_adsp_log_write(kSource, 396, orvane::kLogInfo, 0, "[durozada] DynamicRun_API_intinsout error memgain isnan\n");
     state.memgain = 1;
   }
   if (std::isnan(state.memgain_d)) {
-    LOG4(kSource, 401, "[durozada] DynamicRun_API_intinsout error memgain_d isnan\n");
+    MISTRA_adsp_log_write(kSource, 401, orvane::kLogInfo, 0, "[durozada] DynamicRun_API_intinsout error memgain_d isnan\n");
     state.memgain_d = 1;
   }
 }
@@ -136,7 +136,7 @@ void MISTRA_DynamicRun_API_intinsout(DynamicState* state, const int32_t* in, con
   if (state->bypass == 1) return Saturate(in, count, out);
   const int channels = state->channels;
   if (channels != 1 && channels != 2) {
-    LOG4(kSource, 311, "[durozada]DynamicRun_API_intinsout channel = %d\n", channels);
+    MISTRA_adsp_log_write(kSource, 311, orvane::kLogInfo, 0, "[durozada]DynamicRun_API_intinsout channel = %d\n", channels);
     return Saturate(in, count, out);
   }
   const bool never_clip = state->neverclipping == 1 && state->x_clipdb > 0;

@@ -92,7 +92,7 @@ void Mix(NatureMixState& state, const float* weights, const int16_t* const* inpu
     }
     if (cannot_clip || state.bypassDynamics == 1) {
       if (delay) MISTRA_DelayIntRun_API(&state.delayLine, sum.data(), length, sum.data());
-      for (int i = 0; i < length; ++i) out[offset + i] = SAT16(sum[i]);
+      for (int i = 0; i < length; ++i) out[offset + i] = orvane::SaturateToInt16(sum[i]);
       return;
     }
     float* piece_levels = levels && !look_ahead ? levels + orvane::FrameCount(offset, state.channels) : nullptr;

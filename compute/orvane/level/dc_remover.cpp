@@ -16,6 +16,6 @@ void MISTRA_DCCRun_API(DccState* state, const int16_t* in, int count, int16_t* o
     for (int i = channel; i < frames * channels; i += channels) sum += in[i];
     float& dc = channel == 0 ? state->dc : state->dc2;
     dc = 0.85 * dc + 0.15 * sum / frames;
-    for (int i = channel; i < frames * channels; i += channels) out[i] = SAT16(in[i] - dc);
+    for (int i = channel; i < frames * channels; i += channels) out[i] = orvane::SaturateToInt16(in[i] - dc);
   }
 }

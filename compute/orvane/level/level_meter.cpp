@@ -42,7 +42,7 @@ void Run(LevelMeter& meter, const Sample* in, int count, Take take) {
 
 bool CheckChannels(const LevelMeter& meter, const char* operation) {
   if (meter.channels == 1 || meter.channels == 2) return true;
-  LOG4("VOZ_Level", __LINE__, "[corbellevel]%s channel=%d\n", operation, meter.channels);
+  ORVANE_LOG("VOZ_Level", "[corbellevel]%s channel=%d\n", operation, meter.channels);
   return false;
 }
 

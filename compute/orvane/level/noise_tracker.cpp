@@ -42,7 +42,7 @@ bool LooksLikeSpeech(const NoiseTracker& tracker, float level) { return level > 
 template <typename Frame>
 void KeepFrame(std::vector<int16_t>& kept, const Frame& frame, float gain = 1) {
   kept.resize(frame.size());
-  std::ranges::transform(frame, kept.begin(), [gain](float sample) { return SAT16(sample * gain); });
+  std::ranges::transform(frame, kept.begin(), [gain](float sample) { return orvane::SaturateToInt16(sample * gain); });
 }
 
 template <typename Frame>
