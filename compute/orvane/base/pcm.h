@@ -30,4 +30,8 @@ inline void SaturateBlock(const float* in, int count, int16_t* out) {
   for (int i = 0; i < count; ++i) out[i] = SaturateToInt16(in[i]);
 }
 
+inline void AmplifyBlock(int16_t* samples, int count, float gain) {
+  for (int i = 0; i < count; ++i) samples[i] = SaturateToInt16(samples[i] * gain);
+}
+
 }  // namespace orvane
