@@ -7,7 +7,8 @@
 
 class FixedDelay {
  public:
-  explicit FixedDelay(int size = 1) : buffer_(std::max(size, 1)) {}
+  FixedDelay() : FixedDelay(1) {}
+  explicit FixedDelay(int size) : buffer_(std::max(size, 1)) {}
 
   int size() const { return static_cast<int>(buffer_.size()); }
   void Clear() { std::ranges::fill(buffer_, 0.0f); }
