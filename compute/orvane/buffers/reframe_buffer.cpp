@@ -60,7 +60,9 @@ int MISTRA_putoutAPI_ForReframe_0(ReframeBuffer* buffer, int16_t* out, int count
   return 0;
 }
 
-int MISTRA_putin_32uint_API(ReframeBuffer32* buffer, const int32_t* in, int count) { return Append(*buffer, in, count); }
+int MISTRA_putin_32uint_API(ReframeBuffer32* buffer, const int32_t* in, int count) {
+  return Append(*buffer, in, count);
+}
 
 int MISTRA_putout_32uint_API_nottooutput(ReframeBuffer32* buffer, int count) {
   const int left = buffer->count - std::max(count, 0);

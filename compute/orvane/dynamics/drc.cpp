@@ -21,7 +21,8 @@ void CDrc::Reset() {
   release_ = Coefficient(release_ms_, sample_rate_);
   compressor_factor_ = 1 - 1 / compressor_ratio_;
   expander_factor_ = 1 - 1 / expander_ratio_;
-  if (makeup_mode_ == kAutomaticMakeup) makeup_db_ = -compressor_db_ - (limiter_db_ - compressor_db_) / compressor_ratio_;
+  if (makeup_mode_ == kAutomaticMakeup)
+    makeup_db_ = -compressor_db_ - (limiter_db_ - compressor_db_) / compressor_ratio_;
   delay_lines_ = {};
 }
 

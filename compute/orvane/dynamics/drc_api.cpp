@@ -41,7 +41,8 @@ int ProcessBlock(CDrc* drc, int error, const Sample* in, Sample* out, int frames
 
 template <typename Sample>
 int Compress(CDrc* drc, const Sample* in, Sample* out, int frames, int channels) {
-  return ProcessBlock(drc, -1003, in, out, frames, channels, [=](int, float* frame) { drc->DRC_Processor(frame, frame); });
+  return ProcessBlock(drc, -1003, in, out, frames, channels,
+                      [=](int, float* frame) { drc->DRC_Processor(frame, frame); });
 }
 
 }  // namespace

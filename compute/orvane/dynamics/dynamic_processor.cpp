@@ -44,7 +44,8 @@ class Gains {
   template <typename Sample>
   void Apply(const Sample* in, int16_t* out) const {
     for (int i = 0; i < frames_; ++i) {
-      for (int channel = 0; channel < state_.channels; ++channel) *out++ = orvane::SaturateToInt16(*in++ * smoothed_[i]);
+      for (int channel = 0; channel < state_.channels; ++channel)
+        *out++ = orvane::SaturateToInt16(*in++ * smoothed_[i]);
     }
   }
 
@@ -56,12 +57,15 @@ class Gains {
 
   void Log(const float* level) const {
     for (int i = 0; i < frames_; ++i) {
-      MISTRA_adsp_log_write(kSource, 379, orvane::kLogInfo, 0, "[durozada] [%d] x_db=%f,gain_d_dB=%f,gain_d=%f\n", i, level[i], db_[i], target_[i]);
+      MISTRA_adsp_log_write(kSource, 379, orvane::kLogInfo, 0, "[durozada] [%d] x_db=%f,gain_d_dB=%f,gain_d=%f\n", i,
+                            level[i], db_[i], target_[i]);
     }
-    MISTRA_adsp_log_write(kSource, 382, orvane::kLogInfo, 0, "[durozada] mDynamic->Plen = %d,mDynamic->neverclipping = %d,mDynamic->x_clipdb = %f\n",
-         state_.Plen, state_.neverclipping, state_.x_clipdb);
+    MISTRA_adsp_log_write(kSource, 382, orvane::kLogInfo, 0,
+                          "[durozada] mDynamic->Plen = %d,mDynamic->neverclipping = %d,mDynamic->x_clipdb = %f\n",
+                          state_.Plen, state_.neverclipping, state_.x_clipdb);
     for (int i = 0; i < state_.Plen; ++i) {
-      MISTRA_adsp_log_write(kSource, 386, orvane::kLogInfo, 0, "[durozada] [%d] k=%f,b=%f,x=%f\n", i, state_.k[i], state_.b[i], state_.x[i]);
+      MISTRA_adsp_log_write(kSource, 386, orvane::kLogInfo, 0, "[durozada] [%d] k=%f,b=%f,x=%f\n", i, state_.k[i],
+                            state_.b[i], state_.x[i]);
     }
   }
 
@@ -79,11 +83,13 @@ void Saturate(const int32_t* in, int count, int16_t* out) {
 
 void RepairGains(DynamicState& state) {
   if (std::isnan(state.memgain)) {
-    MISTRA_adsp_log_write(kSource, 396, orvane::kLogInfo, 0, "[durozada] DynamicRun_API_intinsout error memgain isnan\n");
+    MISTRA_adsp_log_write(kSource, 396, orvane::kLogInfo, 0,
+                          "[durozada] DynamicRun_API_intinsout error memgain isnan\n");
     state.memgain = 1;
   }
   if (std::isnan(state.memgain_d)) {
-    MISTRA_adsp_log_write(kSource, 401, orvane::kLogInfo, 0, "[durozada] DynamicRun_API_intinsout error memgain_d isnan\n");
+    MISTRA_adsp_log_write(kSource, 401, orvane::kLogInfo, 0,
+                          "[durozada] DynamicRun_API_intinsout error memgain_d isnan\n");
     state.memgain_d = 1;
   }
 }
@@ -136,7 +142,8 @@ void MISTRA_DynamicRun_API_intinsout(DynamicState* state, const int32_t* in, con
   if (state->bypass == 1) return Saturate(in, count, out);
   const int channels = state->channels;
   if (channels != 1 && channels != 2) {
-    MISTRA_adsp_log_write(kSource, 311, orvane::kLogInfo, 0, "[durozada]DynamicRun_API_intinsout channel = %d\n", channels);
+    MISTRA_adsp_log_write(kSource, 311, orvane::kLogInfo, 0, "[durozada]DynamicRun_API_intinsout channel = %d\n",
+                          channels);
     return Saturate(in, count, out);
   }
   const bool never_clip = state->neverclipping == 1 && state->x_clipdb > 0;

@@ -38,9 +38,9 @@ struct DynamicState {
   int output_tap = kNoTap;
   int channels = 0;
   StaticCurve curve;
-  int sample_rate = 0;   // With 0 the gain moves halfway to its target in every frame.
-  float attack_ms = 0;   // The time in which a falling gain covers 95 % of a step.
-  float release_ms = 0;  // The same for a rising gain.
+  int sample_rate = 0;    // With 0 the gain moves halfway to its target in every frame.
+  float attack_ms = 0;    // The time in which a falling gain covers 95 % of a step.
+  float release_ms = 0;   // The same for a rising gain.
   int neverclipping = 0;  // 1: the 32-bit run pins the output at 0 dB.
 };
 

@@ -32,7 +32,8 @@ VrebIf SettingOf(int preset, const float* user) {
 }
 
 VrebEchoParam EchoOf(const VrebIf& setting) {
-  constexpr float kTapPositions[VrebEchoParam::kTaps] = {0.013f, 0.041f, 0.101f, 0.121f, 0.351f, 0.473f, 0.553f, 0.871f};
+  constexpr float kTapPositions[VrebEchoParam::kTaps] = {0.013f, 0.041f, 0.101f, 0.121f,
+                                                         0.351f, 0.473f, 0.553f, 0.871f};
   const float shortest = setting.sample_rate * setting.echo_shortest_ms / 1000;
   const float longest = setting.sample_rate * setting.echo_longest_ms / 1000;
   VrebEchoParam echo{.decay = setting.echo_decay};

@@ -29,9 +29,7 @@ void SetShape(FilterfState& filter, orvane::FilterType type, int numerator_count
   filter.denominator_count = denominator_count;
 }
 
-bool IsSilent(const int16_t* hop, int count) {
-  return std::inner_product(hop, hop + count, hop, int64_t{0}) < 2;
-}
+bool IsSilent(const int16_t* hop, int count) { return std::inner_product(hop, hop + count, hop, int64_t{0}) < 2; }
 
 void Predict(const LpcState& state, const Frame& frame, double* a) {
   std::array<double, LpcState::kMaxFrame> wide;

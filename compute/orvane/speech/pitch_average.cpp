@@ -13,7 +13,9 @@ void Push(std::array<int, kSize>& history, int value) {
 // Adds a lag, and returns the one under test if it is accepted, else 0.
 int Test(PitchAvg& state, int new_lag) {
   Push(state.lags, new_lag);
-  const auto lag_of_age = [&](int age) { return age >= 0 && age < std::ssize(state.lags) ? state.lags.rbegin()[age] : 0; };
+  const auto lag_of_age = [&](int age) {
+    return age >= 0 && age < std::ssize(state.lags) ? state.lags.rbegin()[age] : 0;
+  };
   int lag = lag_of_age(state.delay);
   for (int age = 0; age <= state.delay + state.before; ++age) {
     if (lag_of_age(age) == 0) lag = 0;

@@ -71,7 +71,9 @@ void soundtouchSetRateChange(SoundtouchInst* handle, float percent) { soundtouch
 
 void soundtouchSetTempoChange(SoundtouchInst* handle, float percent) { soundtouchSetTempo(handle, 1 + percent / 100); }
 
-void soundtouchSetPitchOctaves(SoundtouchInst* handle, float octaves) { soundtouchSetPitch(handle, std::exp2(octaves)); }
+void soundtouchSetPitchOctaves(SoundtouchInst* handle, float octaves) {
+  soundtouchSetPitch(handle, std::exp2(octaves));
+}
 
 void soundtouchSetPitchSemiTonesByInt(SoundtouchInst* handle, int semitones) {
   soundtouchSetPitchSemiTonesByFloat(handle, static_cast<float>(semitones));

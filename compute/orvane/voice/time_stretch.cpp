@@ -29,6 +29,15 @@ void Drain(SoundtouchInst* engine, int max_frames, Take take) {
   }
 }
 
+// The engine's bursts drift against the blocks by up to one block. Starting one block after the first burst keeps the
+// later ones from coming late, each of which would tear a hole into the voice.
+int TakeBlock(SoundTouchState& state, int16_t* out, int count) {
+  if (state.output_started) return MISTRA_putoutAPI(&state.output, out, count);
+  state.output_started = state.output.count > 0;
+  std::fill_n(out, count, 0);
+  return count;
+}
+
 }  // namespace
 
 void MISTRA_SoundTouchCalcu_API(SoundTouchState* state) {
@@ -49,7 +58,10 @@ void MISTRA_SoundTouchCalcu_API(SoundTouchState* state) {
   }
 }
 
-void MISTRA_SoundTouchReset_API(SoundTouchState* state) { state->output.count = 0; }
+void MISTRA_SoundTouchReset_API(SoundTouchState* state) {
+  state->output.count = 0;
+  state->output_started = false;
+}
 
 int MISTRA_SoundTouchRun_API(SoundTouchState* state, const int16_t* in, int count, int16_t* out, int* out_count) {
   const int channels = state->channels;
@@ -67,7 +79,7 @@ int MISTRA_SoundTouchRun_API(SoundTouchState* state, const int16_t* in, int coun
     Drain(engine, (kReframeCapacity - state->output.count) / channels, [&](const float* samples, int length) {
       MISTRA_putin_iNormalizeAPI(&state->output, samples, length * channels);
     });
-    return MISTRA_putoutAPI(&state->output, out, *out_count);
+    return TakeBlock(*state, out, *out_count);
   }
 
   for (int pass = 1; pass < std::min(state->passes, SoundTouchState::kMaxPasses); ++pass) {

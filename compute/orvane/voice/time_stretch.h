@@ -21,6 +21,7 @@ struct SoundTouchState {
   bool KeepsLength() const { return tempo_change == 0 && rate_change == 0; }
 
   ReframeBuffer output;
+  bool output_started = false;
 
   // Written by the owner. Without engines the stream passes unchanged.
   std::array<Engine, kMaxPasses> engines;

@@ -44,7 +44,8 @@ int adsp::decodevoice(float params[2], int code) {
   auto bits = static_cast<uint32_t>(code);
   const int following = MISTRA_getbitvalue(bits, kFollowingMark);
   if (following == MISTRA_getbitvalue(bits, kFixedMark)) return -1;
-  for (const int mark : {kFollowingMark, kFixedMark}) MISTRA_setbitvalue(&bits, mark, MISTRA_getbitvalue(bits, kSignBit));
+  for (const int mark : {kFollowingMark, kFixedMark})
+    MISTRA_setbitvalue(&bits, mark, MISTRA_getbitvalue(bits, kSignBit));
   params[0] = static_cast<int16_t>(bits) / 10.0f;
   params[1] = static_cast<int16_t>(bits >> 16);
   return following;

@@ -36,8 +36,8 @@ double ResponseDb(const Curve& curve, double hz) {
   const auto shelf_db = [&](std::complex<double> x, double db) {
     return std::copysign(Decibels(std::abs((x + gain(std::abs(db))) / (x + 1.0))), db);
   };
-  double db = curve.main_db + shelf_db(s / warp(curve.low.hz), curve.low.db) +
-              shelf_db(warp(curve.high.hz) / s, curve.high.db);
+  double db =
+      curve.main_db + shelf_db(s / warp(curve.low.hz), curve.low.db) + shelf_db(warp(curve.high.hz) / s, curve.high.db);
   for (const Peak& peak : curve.peaks) {
     const double square = warp(peak.hz) * warp(peak.hz);
     const double width = warp(peak.width) * (1 + square);
@@ -57,7 +57,8 @@ double MeasuredDb(double hz, int rate, Process process) {
 
 struct Equalizer {
   int Parse(int rate, int preset, int variant = kBandsOnly) {
-    return MISTRA_libApeqXbandParser(&state, frequencies.data(), qualities.data(), gains_db.data(), rate, preset, variant);
+    return MISTRA_libApeqXbandParser(&state, frequencies.data(), qualities.data(), gains_db.data(), rate, preset,
+                                     variant);
   }
   double GainDb(double hz, int rate) {
     return MeasuredDb(hz, rate, [&](float* samples, int count) { MISTRA_libApeqXbandProc(&state, samples, count); });
@@ -77,10 +78,14 @@ TEST(Equalizer, EveryPresetMeetsItsTransferFunction) {
       {2, {32, 0}, {8000, -6}, {{300, 500, -8}, {600, 500, -6}, {1600, 300, 6}}},
       {-6, {150, 4}, {10000, 7}, {{500, 333.33, -3}}},
       {-2, {1500, 2}, {10000, 6}, {{300, 500, 8}, {600, 500, 6}, {3000, 300, -9}, {1600, 300, -6}}},
-      {-5, {32, 2}, {16000, 0},
+      {-5,
+       {32, 2},
+       {16000, 0},
        {Octave(63, 2), Octave(125, -24), Octave(250, -4), Octave(500, -3), Octave(1000, 1), Octave(2000, 2),
         Octave(4000, 9), Octave(8000, -24)}},
-      {-3, {100, -5}, {9000, -5},
+      {-3,
+       {100, -5},
+       {9000, -5},
        {{188, 94, 15}, {700, 1750, -19}, {1500, 1000, 1}, {4000, 2857.14, 16}, {12200, 6100, -4}, {7000, 2333.33, 3}}},
       {5, {600, -7}, {8000, -5}, {{4000, 2857.14, 12}, {4100, 1366.67, -4}, {12000, 5000, -4}}},
   };
@@ -120,7 +125,8 @@ TEST(Equalizer, KeepsItsSettingsWhenNewOnesAreRefused) {
 }
 
 TEST(Equalizer, VariantChoosesTheCeiling) {
-  for (const auto& [variant, ceiling_db] : {std::pair{kWithCompressor, -6.0}, {kWithLimiter, -0.1}, {kBandsOnly, 6.0}}) {
+  for (const auto& [variant, ceiling_db] :
+       {std::pair{kWithCompressor, -6.0}, {kWithLimiter, -0.1}, {kBandsOnly, 6.0}}) {
     Equalizer equalizer;
     equalizer.gains_db = {};
     ASSERT_EQ(equalizer.Parse(48000, 0, variant), 0);
@@ -132,9 +138,9 @@ TEST(Equalizer, VariantChoosesTheCeiling) {
 
 TEST(Crossover, IsThreeDbDownAtItsEdges) {
   using enum ApeqFredivParam::Kind;
-  const std::tuple<int, double, double> kPoints[] = {{kLowPass, 1000, -3.01}, {kLowPass, 50, 0},    {kHighPass, 1000, -3.01},
-                                                     {kHighPass, 15000, 0},   {kBandPass, 2000, 0}, {kBandPass, 2102, -3.01},
-                                                     {kBandStop, 2102, -3.01}, {kBandStop, 200, 0}};
+  const std::tuple<int, double, double> kPoints[] = {
+      {kLowPass, 1000, -3.01}, {kLowPass, 50, 0},        {kHighPass, 1000, -3.01}, {kHighPass, 15000, 0},
+      {kBandPass, 2000, 0},    {kBandPass, 2102, -3.01}, {kBandStop, 2102, -3.01}, {kBandStop, 200, 0}};
   for (const auto& [kind, hz, db] : kPoints) {
     ApeqFredivState state;
     const ApeqFredivParam param{kind, 1000, 48000, 2100, 1900};

@@ -45,8 +45,8 @@ TEST(StereoReverb, DecayTimeFollowsItsParameter) {
       for (int i = 0; i < rate / 5; ++i) samples[i] = 90000 * std::sin((600 + 12000.0 * i / rate) * i / rate);
       samples = Process(*reverb, samples);
       const auto third = static_cast<size_t>(rate * seconds / 3);
-      const double fall = PowerDb(std::span(samples).subspan(rate, third)) -
-                          PowerDb(std::span(samples).subspan(rate + third, third));
+      const double fall =
+          PowerDb(std::span(samples).subspan(rate, third)) - PowerDb(std::span(samples).subspan(rate + third, third));
       EXPECT_NEAR(seconds / 3 * 60 / fall, seconds, 0.1 * seconds) << rate;
     }
   }

@@ -72,7 +72,7 @@ TEST(LpcResynthesis, RestoresSpeechUnlessTheModeAltersIt) {
 }
 
 TEST(PitchDetector, FindsThePeriodOfAPulseTrain) {
-  for (const int period : {25, 57, 80, 140}) {
+  for (const int period : {25, 57, 100, 140}) {
     PitchNcc pitch;
     pitch.score_threshold = 0.62f;
     MISTRA_pitch_NCCReset_API(&pitch);
@@ -92,7 +92,8 @@ TEST(PitchAverage, WaitsForARunOfSteadyLags) {
   average.window = 1;
   average.min_run = 2;
   std::vector<float> results;
-  for (const int lag : {80, 80, 80, 80, 80, 110, 110, 110, 110}) results.push_back(MISTRA_PitchAVGRun_API(&average, lag));
+  for (const int lag : {80, 80, 80, 80, 80, 110, 110, 110, 110})
+    results.push_back(MISTRA_PitchAVGRun_API(&average, lag));
   EXPECT_EQ(results, (std::vector<float>{0, 0, 0, 0, 80, 0, 0, 0, 110}));
   EXPECT_EQ(MISTRA_PeriodAVGRun_API(&average, 110, 1.5f), 1.5f);
 }

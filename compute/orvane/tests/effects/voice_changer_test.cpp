@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "compute/orvane/tests/effects/listening.h"
@@ -66,6 +67,8 @@ TEST(VoiceChanger, CustomShiftMovesAToneAndKeepsItsLength) {
     const Pcm out = changer.Run(Tone(200, rate, 2 * rate));
     EXPECT_EQ(std::ssize(out), 2 * rate);
     EXPECT_NEAR(ToneFrequency(out, rate), 245, 2.45);
+    const auto hole = std::search_n(out.begin() + rate / 10, out.end(), 2, 0);
+    EXPECT_EQ(hole - out.begin(), std::ssize(out));
   }
 }
 
@@ -105,7 +108,8 @@ TEST(VoiceChanger, SingingVoiceStepsThroughItsSong) {
 }
 
 TEST(VoiceChanger, EveryVoiceAndEffectChangesSpeechAndKeepsItAudible) {
-  std::vector<std::pair<int, int>> settings = {{40, kNone}, {CustomVoice(-2, 10, 1), kNone}, {CustomVoice(-1.5, 0), 50}};
+  std::vector<std::pair<int, int>> settings = {
+      {40, kNone}, {CustomVoice(-2, 10, 1), kNone}, {CustomVoice(-1.5, 0), 50}};
   for (int voice = 1; voice <= 15; ++voice) settings.emplace_back(voice, kNone);
   for (int effect = 1; effect <= 55; ++effect) settings.emplace_back(kNone, effect);
   for (const int rate : {16000, 48000}) {
@@ -153,7 +157,8 @@ class HalvingSuppressor : public ChannelSuppressor {
 TEST(VoiceChanger, SuppressesNoiseAt32KHzUnlessTheSuppressorRefuses) {
   for (const auto& [rate, gain] : {std::pair{48000, 0.5}, {44100, 0.5}, {32000, 0.5}, {16000, 1.0}}) {
     Changer changer(rate, 2, kNone, 0);
-    changer.handle->denoise.SetSuppressors({std::make_unique<HalvingSuppressor>(), std::make_unique<HalvingSuppressor>()});
+    changer.handle->denoise.SetSuppressors(
+        {std::make_unique<HalvingSuppressor>(), std::make_unique<HalvingSuppressor>()});
     const Pcm tone = Tone(500, rate, rate);
     const Pcm in = Interleave({tone, tone});
     EXPECT_NEAR(Rms(changer.Run(in)) / Rms(in), gain, 0.01) << rate;

@@ -61,9 +61,9 @@ TEST(Flanger, NeverReadsAhead) {
 
 TEST(PitchDelta, SettlesOnTheShiftForTheTalker) {
   const std::tuple<int, int, float> kShifts[] = {
-      {1, 50, 10.16f}, {1, 30, 7.2f},  {1, 70, 10.9f}, {2, 25, -6},    {2, 40, -4.9f}, {2, 52, -3.05f}, {2, 70, -1.2f},
-      {3, 90, 6.5f},   {3, 60, 5.8f},  {3, 48, 3.8f},  {3, 30, 1.8f},  {4, 47, 9},     {5, 43, -4},     {5, 90, -1.2f},
-      {6, 50, 4},      {9, 47, 7.5f},  {10, 47, -6.6f}, {13, 47, -6},  {14, 90, -4.7f}, {15, 39, 4.95f}, {7, 50, 0}};
+      {1, 50, 10.16f}, {1, 30, 7.2f}, {1, 70, 10.9f},  {2, 25, -6},   {2, 40, -4.9f},  {2, 52, -3.05f}, {2, 70, -1.2f},
+      {3, 90, 6.5f},   {3, 60, 5.8f}, {3, 48, 3.8f},   {3, 30, 1.8f}, {4, 47, 9},      {5, 43, -4},     {5, 90, -1.2f},
+      {6, 50, 4},      {9, 47, 7.5f}, {10, 47, -6.6f}, {13, 47, -6},  {14, 90, -4.7f}, {15, 39, 4.95f}, {7, 50, 0}};
   for (const auto& [preset, lag, shift] : kShifts) {
     AutoPitchDelta_channel_memory memory{.preset = preset};
     adsp::PitchDeltaCalcu_API(&memory);
