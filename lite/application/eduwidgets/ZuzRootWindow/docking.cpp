@@ -86,6 +86,10 @@ void CZuzRootWindowWidget::DockInto(QWidget& host) {
 }
 
 void CZuzRootWindowWidget::Undock() {
+  // The native window has to start out in its place: moved while the window manager adopts it, Qt may lose track of it.
+  const QRect oldGeometry = m_maxButton->property(kOldGeometry).toRect();
+  hide();
+  setGeometry(oldGeometry);
   setParent(nullptr);
   for (const auto& [name, field] : kNativeStyles) {
     SetWindowLongW({NativeHandle()}, field, m_maxButton->property(name).toUInt());
@@ -93,7 +97,7 @@ void CZuzRootWindowWidget::Undock() {
   // The native window is a new one. It loses its decorations before the window manager places it.
   if (BaseLib::Base::IsCurPlatformType_Mac()) m_isSetBoderLess = false;
   setWidgetBorderless();
-  setGeometry(m_maxButton->property(kOldGeometry).toRect());
+  setGeometry(oldGeometry);
   if (ZUZ_CHECK_POINTER(m_minButton)) m_minButton->setVisible(m_maxButton->property(kHadMinButton).toBool());
   SetWindowTopmost(this, m_maxButton->property(kWasTopmost).toBool());
   show();

@@ -81,6 +81,6 @@ void CZuzRootWindowWidget::PaintClientArea(QPainter& painter) const {
   }
   if (m_ncToClientLineColor.isValid()) {
     painter.setPen(m_ncToClientLineColor);
-    painter.drawLine(0, top, m_mainLayout->geometry().width(), top);
+    painter.drawLine(0, top, contentsRect().width(), top);
   }
 }

@@ -88,7 +88,9 @@ void MakeFrameless(QWidget& widget) {
   // A window that asked Qt to be frameless has no use for handles.
   const bool hadFrame = !widget.windowFlags().testFlag(Qt::FramelessWindowHint);
   if (hadFrame && !widget.findChild<QObject*>(ResizeEdges::kName, Qt::FindDirectChildrenOnly)) new ResizeEdges(&widget);
-  SetFlagInPlace(widget, Qt::FramelessWindowHint, true);
+  // QWidget::setWindowFlag would hide the window.
+  widget.overrideWindowFlags(widget.windowFlags() | Qt::FramelessWindowHint);
+  widget.windowHandle()->setFlag(Qt::FramelessWindowHint);
 
   // Many window managers neither minimise nor maximise a dialog, and leave it out of the task bar.
   if (widget.windowType() == Qt::Dialog && !widget.parentWidget() && !widget.isModal()) {

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <Qt>
-
 #include "lite/framework/edubase/platform/hwnd.h"
 #include "platform/desktop/types.h"
-
-class QWidget;
 
 // What the window operations share. Where a view belongs to one of our widgets, changes go through the widget: Qt would
 // otherwise undo them the next time it shows or lays out the window.
@@ -21,8 +17,5 @@ WindowId WindowOf(CZuzHwnd hwnd);
 
 int LevelOf(WindowId window);
 void SetLevel(WindowId window, int level);
-
-// Changes one flag of a top-level widget without hiding it, as QWidget::setWindowFlag would.
-void SetFlagInPlace(QWidget& window, Qt::WindowType flag, bool on);
 
 }  // namespace BaseLib::PlatformUtil::detail

@@ -11,6 +11,10 @@
 #include "lite/framework/edubase/platform/window_util.h"
 #include "tests/support/qt/application.h"
 
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
+}
+
 struct RecordingHost final : BaseLib::ICoreApplicationHost {
   struct HostEvent {
     int event;
@@ -48,11 +52,13 @@ class DesktopTest : public testing::Test {
     return BaseLib::PlatformUtil::GetWindowRect({widget.internalWinId()}, false);
   }
 
-  [[nodiscard]] static bool IsAt(QWidget& window, QRect rect) {
-    return test_support::WaitFor([&] {
+  // Waits until the X server and Qt agree on it.
+  static testing::AssertionResult IsAt(QWidget& window, QRect rect) {
+    const bool arrived = test_support::WaitFor([&] {
       return BaseLib::PlatformUtil::IsWindowVisiable({window.internalWinId()}) && OnScreen(window) == rect &&
              window.geometry() == rect;
     });
+    return testing::AssertionResult(arrived) << "on screen " << testing::PrintToString(OnScreen(window)) << ", for Qt " << testing::PrintToString(window.geometry());
   }
 
   [[nodiscard]] static bool ShowAndWait(QWidget& window) {
@@ -75,7 +81,3 @@ class DesktopTest : public testing::Test {
   QStringList traces_;
   BaseLib::Debug::ErrorCollector earlier_;
 };
-
-inline void PrintTo(const QRect& rect, std::ostream* out) {
-  *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
-}
