@@ -111,8 +111,9 @@ void Display::Click(int x, int y, Button button) const {
   Xdotool({"mousemove", to_string(x), to_string(y), "click", "--delay", "0", Number(button)});
 }
 
+// The window manager may swallow a second click that comes within the same millisecond.
 void Display::DoubleClick(int x, int y) const {
-  Xdotool({"mousemove", to_string(x), to_string(y), "click", "--repeat", "2", "--delay", "0", Number(Button::kLeft)});
+  Xdotool({"mousemove", to_string(x), to_string(y), "click", "--repeat", "2", "--delay", "20", Number(Button::kLeft)});
 }
 
 void Display::Drag(int from_x, int from_y, int to_x, int to_y) const {

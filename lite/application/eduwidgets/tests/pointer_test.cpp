@@ -208,12 +208,17 @@ TEST_F(PointerTest, PaintsItsBands) {
   frame_->SetRootWinNCAreaToClientAreaLineColor(0x2F80ED);
   frame_->update();
   const uint32_t border = frame_->palette().color(QPalette::Shadow).rgb() & 0xFFFFFF;
-  const auto at = [&](int x, int y) { return display_.Screenshot().At(kStart.x() + x, kStart.y() + y); };
-  ASSERT_TRUE(WaitFor([&] { return at(200, 280) == 0x1A1A1A; }));
-  display_.Screenshot().SavePng(test_support::Home() / "bands.png");
+  test_support::Image screen;
+  const auto at = [&](int x, int y) { return screen.At(kStart.x() + x, kStart.y() + y); };
+  ASSERT_TRUE(WaitFor([&] {
+    screen = display_.Screenshot();
+    return at(200, 298) == 0x1A1A1A && at(200, 32) == 0x2F80ED;
+  }));
+  screen.SavePng(test_support::Home() / "bands.png");
 
-  const std::pair<int, uint32_t> rows[] = {{0, border},     {1, 0xEBEBEB},   {31, 0xEBEBEB},  {32, 0x2F80ED}, {33, 0xFFFFFF},
-                                           {259, 0xFFFFFF}, {260, 0x1A1A1A}, {298, 0x1A1A1A}, {299, border}};
+  const std::pair<int, uint32_t> rows[] = {{0, border},     {1, 0xEBEBEB},   {31, 0xEBEBEB},
+                                           {32, 0x2F80ED},  {33, 0xFFFFFF},  {259, 0xFFFFFF},
+                                           {260, 0x1A1A1A}, {298, 0x1A1A1A}, {299, border}};
   for (const auto& [y, colour] : rows) EXPECT_EQ(at(200, y), colour) << "row " << y;
   EXPECT_EQ(at(0, 150), border);
   EXPECT_EQ(at(399, 150), border);
@@ -221,7 +226,10 @@ TEST_F(PointerTest, PaintsItsBands) {
   // The client area's colour covered the edges of both bands.
   frame_->SetRootWinClientAreaBackgroundColor({});
   frame_->update();
-  EXPECT_TRUE(WaitFor([&] { return at(200, 51) == 0xE0E0E0 && at(200, 259) == 0x2F2F2F; }));
+  EXPECT_TRUE(WaitFor([&] {
+    screen = display_.Screenshot();
+    return at(200, 51) == 0xE0E0E0 && at(200, 259) == 0x2F2F2F;
+  }));
 }
 
 }  // namespace

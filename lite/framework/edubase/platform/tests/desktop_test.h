@@ -58,7 +58,8 @@ class DesktopTest : public testing::Test {
       return BaseLib::PlatformUtil::IsWindowVisiable({window.internalWinId()}) && OnScreen(window) == rect &&
              window.geometry() == rect;
     });
-    return testing::AssertionResult(arrived) << "on screen " << testing::PrintToString(OnScreen(window)) << ", for Qt " << testing::PrintToString(window.geometry());
+    return testing::AssertionResult(arrived) << "on screen " << testing::PrintToString(OnScreen(window)) << ", for Qt "
+                                             << testing::PrintToString(window.geometry());
   }
 
   [[nodiscard]] static bool ShowAndWait(QWidget& window) {

@@ -11,7 +11,8 @@ using test_support::WaitFor;
 using WindowUtilTest = DesktopTest;
 
 TEST_F(WindowUtilTest, AnotherProcessesWindowIsListedMeasuredAndActivated) {
-  test_support::ChildProcess other({"xmessage", "-title", "Slides", "-bw", "0", "-geometry", "300x200+700+400", "text"});
+  test_support::ChildProcess other(
+      {"xmessage", "-title", "Slides", "-bw", "0", "-geometry", "300x200+700+400", "text"});
   std::optional<uint32_t> id;
   ASSERT_TRUE(WaitFor([&] { return (id = display_.FindWindow("Slides")) && !GetAllTopWindows().empty(); }));
   const CZuzHwnd slides{*id, true};
@@ -24,9 +25,12 @@ TEST_F(WindowUtilTest, AnotherProcessesWindowIsListedMeasuredAndActivated) {
   const QRect rect = GetWindowRect(slides, false);
   EXPECT_EQ(rect.size(), QSize(300, 200));
   const std::string info = test_support::OutputOf({"xwininfo", "-id", std::to_string(*id)});
-  EXPECT_NE(info.find(QString("Corners:  +%1+%2 ").arg(rect.x()).arg(rect.y()).toStdString()), std::string::npos) << info;
+  EXPECT_NE(info.find(QString("Corners:  +%1+%2 ").arg(rect.x()).arg(rect.y()).toStdString()), std::string::npos)
+      << info;
 
-  const auto isActive = [&] { return test_support::OutputOf({"xdotool", "getactivewindow"}) == std::to_string(*id) + "\n"; };
+  const auto isActive = [&] {
+    return test_support::OutputOf({"xdotool", "getactivewindow"}) == std::to_string(*id) + "\n";
+  };
   SwitchToWindow(FindWindowW({}, "Xmessage"));
   ASSERT_TRUE(WaitFor([&] { return isActive() && !own.isActiveWindow(); }));
   SetFocus({own.winId()});
