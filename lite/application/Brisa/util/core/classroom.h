@@ -36,6 +36,9 @@ bool IsValidContext(const CZuzContext* context);
 // The class that is open, or 0. Any thread.
 int CurrentEnterClassForCrash();
 
+// The per-user setting that keeps the data with which a class was last opened.
+QString ClassParamSettingKey(int termId);
+
 bool IsClassRoomNewCloudType();
 bool IsMergedLesson(quint64 lessonId);
 bool IsMvpStudyRoom(int termId);

@@ -8,6 +8,8 @@ namespace Zuz::Core {
 
 // Null before OnAppStart.
 BaseLib::ICoreApplicationHost* GetApplicationHost();
+// The name under which other processes find the windows of an edition.
+QString WindowOwnerName(bool lite);
 bool DealCommandLineWhenStarted(AppRunType runType, const QString& command);
 // False when another client of the institution edition was on screen at start-up.
 bool TarnCanAutoLoginWhenStart();

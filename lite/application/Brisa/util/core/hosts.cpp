@@ -1,0 +1,27 @@
+#include "lite/application/Brisa/util/core/hosts.h"
+
+#include "platform/system/settings.h"
+
+namespace Zuz::Hosts {
+namespace {
+
+QString Setting(const char* key, const char* fallback) { return QString::fromStdString(platform::system::SettingString(key, fallback)); }
+
+}  // namespace
+
+QString CourseSite() { return Setting("course_site", "course.quillon.test"); }
+QString TutoringSite() { return Setting("tutoring_site", "tutoring.quillon.test"); }
+QString ConfigHost() { return Setting("config_host", "config.quillon.test"); }
+QString ReportHost() { return Setting("report_host", "report.quillon.test"); }
+QString ReportTestHost() { return Setting("report_test_host", "report-test.quillon.test"); }
+QString TableReportHost() { return Setting("table_report_host", "activity.quillon.test"); }
+QString FeedbackHost() { return Setting("feedback_host", "feedback.quillon.test"); }
+QString MessengerDomain() { return Setting("messenger_domain", "messenger.quillon.test"); }
+
+bool IsInDomain(const QUrl& url, const QString& domain) {
+  const QString host = url.host();
+  if (host.isEmpty() || domain.isEmpty()) return false;
+  return host.compare(domain, Qt::CaseInsensitive) == 0 || host.endsWith('.' + domain, Qt::CaseInsensitive);
+}
+
+}  // namespace Zuz::Hosts
