@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -33,7 +34,14 @@ zip_fileinfo FileInfo(const fs::path& file) {
   return info;
 }
 
+bool AddFolder(zipFile zip, const ZipSource& source) {
+  const zip_fileinfo info = FileInfo(source.file);
+  return zipOpenNewFileInZip(zip, source.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK &&
+         zipCloseFileInZip(zip) == ZIP_OK;
+}
+
 bool AddFile(zipFile zip, const ZipSource& source) {
+  if (source.name.ends_with('/')) return AddFolder(zip, source);
   std::ifstream file(source.file, std::ios::binary);
   std::error_code error;
   const bool large = fs::file_size(source.file, error) >= UINT32_MAX;
@@ -76,6 +84,8 @@ Result<std::vector<Entry>> ListEntries(unzFile zip, const fs::path& folder, uint
     if (relative.is_absolute() || !IsInsideFolder(entry.target, folder)) {
       return Failure{"entry \"" + std::string(name) + "\" leaves the folder"};
     }
+    // The upper half of the attributes is the file's mode.
+    if (S_ISLNK(info.external_fa >> 16)) return Failure{"entry \"" + std::string(name) + "\" is a link"};
     if (entry.size > size_left) return Failure{"its contents are too large"};
     size_left -= entry.size;
     entries.push_back(std::move(entry));

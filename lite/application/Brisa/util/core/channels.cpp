@@ -9,7 +9,7 @@
 #include "lite/application/Brisa/util/misc/system.h"
 #include "lite/application/Brisa/util/net/qapp_pkg.h"
 #include "lite/application/Brisa/util/proto_def/proto_def.h"
-#include "lite/application/eduproto/proto/qapp_package.pb.h"
+#include "lite/application/eduproto/proto/common/qapp_package.pb.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 
 namespace Zuz::Core {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <atomic>
 #include <thread>
-#include <@EXITING@>
+
 
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
@@ -22,6 +22,7 @@
 #include "lite/application/Brisa/util/ui/menu_bar.h"
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/tips.h"
+#include "lite/framework/edubase/edudebug/logcontroller/log_writer.h"
 #include "lite/framework/edubase/base/app_identity.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/base/posting.h"

@@ -1,7 +1,8 @@
 #include "lite/application/Brisa/util/misc/pictures.h"
 
-#include <@YUV@>
 
+
+#include "lite/framework/edubase/color/color_convert.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 
 namespace Zuz::Misc {

@@ -40,7 +40,11 @@ bool ContainsUrl(const QString& text, int& start, int& end, int from) {
 
 bool GetContainUrlIndexList(const QString& text, std::vector<UrlLengthInfo>& urls) {
   const size_t before = urls.size();
-  for (int from = 0; const auto url = FindUrl(text, from, text.size()); from = url->end + 1) urls.push_back(*url);
+  int from = 0;
+  while (const auto url = FindUrl(text, from, text.size())) {
+    urls.push_back(*url);
+    from = url->end + 1;
+  }
   return urls.size() > before;
 }
 

@@ -1,7 +1,8 @@
 #include "lite/application/Brisa/util/misc/web_pages.h"
 
 #include <QDateTime>
-#include <@ROOT@>
+#include <QProcess>
+
 
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/web_window.h"
@@ -10,6 +11,7 @@
 #include "lite/application/Brisa/util/core/hosts.h"
 #include "lite/application/Brisa/util/net/web_cgi.h"
 #include "lite/application/Brisa/util/ui/tips.h"
+#include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/platform/url_secrets.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr char kWindowDescription[] = ":/res/ui/controls/WebpageWindowd.ui";
 constexpr char kWindowNamePrefix[] = "ZuzMiscWebWnd";
 constexpr char kFeedbackUrlKey[] = "tarnClassroomFeedbackUrl";
+constexpr int kHandlerQueryLimitMs = 3000;
 constexpr QSize kFallbackWindowSize(800, 600);
 constexpr QSize kFeedbackWindowSize(760, 565);
 
@@ -70,6 +73,16 @@ void ShowFeedbackPage(CCoreControllerBase* controller, const QString& url) {
   ShowInOrdinaryWindow(controller, url, QObject::tr("联系客服"), kFeedbackWindowSize, /*topmost=*/true);
 }
 
+// xdg-open may run for as long as the program that it starts, so its result cannot be awaited.
+bool SystemCanOpen(const QUrl& url) {
+  // With a scheme in front, the address cannot be taken for an option.
+  if (!url.isValid() || url.scheme().isEmpty()) return false;
+  if (url.isLocalFile() || url.scheme() == "http" || url.scheme() == "https") return true;
+  QProcess query;
+  query.start("xdg-mime", {"query", "default", "x-scheme-handler/" + url.scheme()});
+  return query.waitForFinished(kHandlerQueryLimitMs) && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 QString FeedbackUrlIn(const QString& reply) {
   const Json::Value root = platform::ParseJson(reply.toStdString()).value_or({});
   if (platform::JsonGet<int>(root, "retcode") != 0) return {};
@@ -92,15 +105,14 @@ IUIWebWndController* ShowWebPageInClientWithId(CCoreControllerBase* pContext, co
   const QString name = kWindowNamePrefix + (ZUZ_ASSERT(!strId.isEmpty()) ? strId : NewWindowId());
   if (!pContext->TryFindController<IUIWebWndController>(name)) {
     auto* wid = qobject_cast<CZuzRootWindowWidget*>(CreateWebWindow(*pContext, name));
-    if (!keepFrameStyle && ZUZ_CHECK_POINTER(wid)) wid->SetRootWinStyle(@STYLE2@, 0);
+    if (!keepFrameStyle && ZUZ_CHECK_POINTER(wid)) wid->SetRootWinStyle(CZuzRootWindowWidget::RootWinStyle_NormalTitle, 0);
   }
   const WindowLook look{{width, height}, topmost, sizeChangeable, showMaxBtn, showMinBtn, showCloseBtn};
   return ShowPage(*pContext, name, url, title, look, properties);
 }
 
 bool OpenUrlRaw(const QUrl& url) {
-  // With a scheme in front, the address cannot be taken for an option.
-  if (url.isValid() && !url.scheme().isEmpty() && platform::system::StartDetached({"xdg-open", url.toEncoded().toStdString()})) {
+  if (SystemCanOpen(url) && platform::system::StartDetached({"xdg-open", url.toEncoded().toStdString()})) {
     return true;
   }
   return ShowInOrdinaryWindow(Core::GetGoloableController(), url.toString(), {}, kFallbackWindowSize, /*topmost=*/false);
