@@ -40,7 +40,8 @@ std::optional<std::string> TakeUrlArgument(int& argc, char** argv) {
 
 // The exit code, if this process is one of the browser's helpers.
 std::optional<int> RunAsWebHelper(int argc, char** argv) {
-  if (std::none_of(argv, argv + argc, [](const char* argument) { return std::strstr(argument, "--type="); })) return std::nullopt;
+  if (std::none_of(argv, argv + argc, [](const char* argument) { return std::strstr(argument, "--type="); }))
+    return std::nullopt;
   QLibrary container(FrameworkPath("Cobalt"));
   if (!container.load()) return kFailure;
   const auto run = reinterpret_cast<RunWebHelperEntry>(container.resolve("RunWebHelper"));

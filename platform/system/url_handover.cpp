@@ -45,7 +45,10 @@ bool ForwardUrl(std::string_view url) {
   const UniqueFd sender = MakeSocket();
   if (!folder || !sender || url.size() > kMaxUrlSize) return false;
   const sockaddr_un address = AddressIn(folder);
-  return RetryOnInterrupt([&] { return sendto(sender.get(), url.data(), url.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address); }) >= 0;
+  return RetryOnInterrupt([&] {
+           return sendto(sender.get(), url.data(), url.size(), 0, reinterpret_cast<const sockaddr*>(&address),
+                         sizeof address);
+         }) >= 0;
 }
 
 void SetStartUrl(std::string url) { start_url = std::move(url); }

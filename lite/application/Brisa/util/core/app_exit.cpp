@@ -5,9 +5,9 @@
 #include <atomic>
 #include <utility>
 
+#include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/interfaces/first_page.h"
 #include "lite/application/Brisa/interfaces/login.h"
-#include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
 #include "lite/application/Brisa/util/core/classroom.h"
@@ -103,7 +103,8 @@ void Quit() {
 
 // One pass: performs the first step that has work, and comes back after its pause.
 void doExitStept() {
-  for (const auto step : {EndOneClassRoom, LogOut, CloseWebViews, DestroyFirstPage, ShowExitMessage, StartExitCommand}) {
+  for (const auto step :
+       {EndOneClassRoom, LogOut, CloseWebViews, DestroyFirstPage, ShowExitMessage, StartExitCommand}) {
     if (const Pause pause = step()) return PostDelayInMainThread(nullptr, *pause, doExitStept);
   }
   if (!ZuzContextMgr::Instance()->GlobalContext()) return Quit();

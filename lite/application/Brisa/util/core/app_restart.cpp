@@ -35,7 +35,8 @@ struct RestartRequest {
 std::optional<RestartRequest> g_restart;
 
 QString OpenCourseCommand(const RestartRequest& request) {
-  QString command = zuzSprintfSafeFmt("VykZuzProto://opencourse?termid={}&reStartFromLastClass=1&fuin={}&logintype={}", request.termId, request.uin, request.loginType);
+  QString command = zuzSprintfSafeFmt("VykZuzProto://opencourse?termid={}&reStartFromLastClass=1&fuin={}&logintype={}",
+                                      request.termId, request.uin, request.loginType);
   if (GetTestEvnType() != TET_NormalEvn) command += zuzSprintfSafeFmt("&test_env={}", GetTestEvnType());
   if (request.cloudType != kCloudTypeNone) command += zuzSprintfSafeFmt("&cloud_type={}", request.cloudType);
   return command;
@@ -65,8 +66,10 @@ void FrameworkPrivite::RestarAppWithNewParloAppid(int newAppid, int termId) {
   ZUZ_REQUIRE(newAppid);
   ZUZ_LOG("core", "RestarAppWithNewParloAppid: newAppid:{}, pendingEnterTermID:{}", newAppid, termId);
   BaseLib::Base::SetIntConfig(ParloAppidSettingKey(), newAppid, false);
-  UIUtil::ShowToast(termId ? zuzSprintfSafeFmt("正在为您打开教室 请稍候...({})", newAppid) : zuzSprintfSafeFmt("正在为您重新启动客户端 请稍候... code:({})", newAppid));
-  BaseLib::Base::PostDelayInMainThread(GetGoloableController(), kToastLeadMs, [termId] { RestartApp(termId, kCloudTypeNew); });
+  UIUtil::ShowToast(termId ? zuzSprintfSafeFmt("正在为您打开教室 请稍候...({})", newAppid)
+                           : zuzSprintfSafeFmt("正在为您重新启动客户端 请稍候... code:({})", newAppid));
+  BaseLib::Base::PostDelayInMainThread(GetGoloableController(), kToastLeadMs,
+                                       [termId] { RestartApp(termId, kCloudTypeNew); });
 }
 
 void FrameworkPrivite::StartRequestedRestart() {
@@ -85,9 +88,12 @@ bool PreUnhandleException() {
   if (IsExitingApp() || Zuz::VykZuzProto::IsNoUIModeForFakeLive()) return true;
   if (!qApp) return false;
 
-  const QString command = zuzSprintfSafeFmt("opencourse?termid={}&fuin={}&{}&reStartFromLastClass=1&", static_cast<unsigned>(CurrentEnterClassForCrash()), GetSelfTinyID(), IsMainTheadFreeze() ? "freeze_auto_restart" : "crash_auto_restart");
+  const QString command = zuzSprintfSafeFmt("opencourse?termid={}&fuin={}&{}&reStartFromLastClass=1&",
+                                            static_cast<unsigned>(CurrentEnterClassForCrash()), GetSelfTinyID(),
+                                            IsMainTheadFreeze() ? "freeze_auto_restart" : "crash_auto_restart");
   namespace system = platform::system;
-  const auto helper = system::StartDetached({system::ResourceFolder() / "Ferrule", system::ExecutablePath(), std::to_string(system::CurrentProcessId()), command.toStdString()});
+  const auto helper = system::StartDetached({system::ResourceFolder() / "Ferrule", system::ExecutablePath(),
+                                             std::to_string(system::CurrentProcessId()), command.toStdString()});
   if (!helper) ZUZ_ERROR("{}", helper.error());
   return false;
 }

@@ -22,7 +22,8 @@ QPointer<QWidget> g_ptrCourseListWnd;
 QString PlatformVariantOf(const QString& description) {
   const QString suffix = ".ui";
   if (!description.endsWith(suffix)) return description;
-  const QString variant = description.chopped(suffix.size()) + zuzSprintfSafeFmt(".{}.ui", BaseLib::Base::GetPlatformCategoryName());
+  const QString variant =
+      description.chopped(suffix.size()) + zuzSprintfSafeFmt(".{}.ui", BaseLib::Base::GetPlatformCategoryName());
   return QFile::exists(variant) ? variant : description;
 }
 
@@ -38,7 +39,8 @@ QWidget* CreateCourseListWindow() {
   if (IsAppForD12()) {
     CreateGFObjectInContext(CZuzContext::kGlobalID, ":/res/ui/courselist/courselistwnd.ui", &window);
   } else if (IsAppSubTypeForLite()) {
-    CreateGFObjectInContext(CZuzContext::kGlobalID, ":/ForZuz/GolobalControllers/CourseListWnd/courselistwnd.ui", &window);
+    CreateGFObjectInContext(CZuzContext::kGlobalID, ":/ForZuz/GolobalControllers/CourseListWnd/courselistwnd.ui",
+                            &window);
   } else {
     ZUZ_FAULT();
   }
@@ -47,7 +49,8 @@ QWidget* CreateCourseListWindow() {
 
 }  // namespace
 
-bool CreateGFObjectInContext(unsigned contextId, const QString& description, QWidget** window, QWidget* parent, const BeforeControllerCreateCallback& hook, bool platformVariant) {
+bool CreateGFObjectInContext(unsigned contextId, const QString& description, QWidget** window, QWidget* parent,
+                             const BeforeControllerCreateCallback& hook, bool platformVariant) {
   CZuzContext* context = ZuzContextMgr::Instance()->GetContextByID(contextId);
   ZUZ_REQUIRE(context, false);
 
@@ -80,7 +83,8 @@ void ShowDeveloperWnd(bool force) {
   if (!force && !QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) return;
   if (!BaseLib::Debug::IsDebugKeyExist_WithIO()) return UIUtil::ShowToast("开发者帐号未授权,请联系我们");
 
-  if (!FindGlobalController<IUIDeveloperController>()) CreateGFObjectInContext(CZuzContext::kGlobalID, IUIDeveloperController::xtml);
+  if (!FindGlobalController<IUIDeveloperController>())
+    CreateGFObjectInContext(CZuzContext::kGlobalID, IUIDeveloperController::xtml);
   auto* developer = FindGlobalController<IUIDeveloperController>();
   if (ZUZ_CHECK_AS(FaultCheck, developer, "pLog")) developer->ShowWin();
 }

@@ -25,7 +25,8 @@ bool IsJorumConnected() {
   return ZUZ_ASSERT(messaging) && messaging->IsLogIn();
 }
 
-std::string OnWebPushMessage(CCoreControllerBase*, const uint64_t& seq, const std::string& traceId, const std::string& cmd, const std::string& json) {
+std::string OnWebPushMessage(CCoreControllerBase*, const uint64_t& seq, const std::string& traceId,
+                             const std::string& cmd, const std::string& json) {
   const std::string key = "0x210_" + cmd;
   ProtoDef::CZuzProtoDef def;
   if (!ProtoDef::GetProtoDef(key.c_str(), def) || !def.jsonToPb) {

@@ -135,7 +135,8 @@ void OfferToLeaveOpenClass(const Entry& entry) {
     }
     return UIUtil::ShowMsgBoxAsync(nullptr, QObject::tr("你已经在这个教室里了"));
   }
-  const auto answer = UIUtil::ShowMsgBoxDoModel_UnSafe(nullptr, QObject::tr("上一个教室还没退出，是否退出上一个教室再进入？"), {}, CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO);
+  const auto answer = UIUtil::ShowMsgBoxDoModel_UnSafe(
+      nullptr, QObject::tr("上一个教室还没退出，是否退出上一个教室再进入？"), {}, CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO);
   if (answer != CZuzMsgBoxWidget::ZuzMsgBox_IDYES) return;
   // The class may have ended while the question was open.
   if (IsInClassRoom()) EndClassRoom(FirstClassRoomId());
@@ -169,7 +170,8 @@ CZuzContext* CreateContext(const Entry& entry, bool teacher) {
   CZuzContext::ContextExtInfo& info = context->GetMiutableContextExtInfoStruct();
   info.nTermID = entry.termId;
   const unsigned mode = entry.extData.value("course_mode").toUInt();
-  if (ZUZ_CHECK(mode == CZuzContext::kOrdinaryClass || mode == CZuzContext::kStudyGroup || mode == CZuzContext::kLocalOnlineSchool)) {
+  if (ZUZ_CHECK(mode == CZuzContext::kOrdinaryClass || mode == CZuzContext::kStudyGroup ||
+                mode == CZuzContext::kLocalOnlineSchool)) {
     info.nClassRoomType = mode;
   }
   ZuzContextMgr::Instance()->RegContext(entry.termId, context);
@@ -226,7 +228,8 @@ void MinimizeFirstPageIfStillIn(int termId) {
 void AnnounceEntry(const Entry& entry, bool teacher) {
   ZUZ_INFO("Core:进入课堂:termid:{};uin:{};d12:{}", entry.termId, GetSelfTinyID(), IsAppForD12());
   const CCoreControllerBase* global = GetGoloableController();
-  if (!entry.from.isEmpty()) DataReport::CReport("StartClassFrom").Str(1, entry.from).Val(1, teacher).Val(2, entry.type).Submit(global);
+  if (!entry.from.isEmpty())
+    DataReport::CReport("StartClassFrom").Str(1, entry.from).Val(1, teacher).Val(2, entry.type).Submit(global);
 
   if (!IsAppForD12()) {
     IUIZuzWebKitControllerBase::Evt_ZuzCallWebPageFunction event;
@@ -253,7 +256,8 @@ CZuzContext* OpenClassRoom(const Entry& entry, bool teacher, const QRect* rect) 
   PlaceAndShow(ptrWinContent, rect);
   context->SetContextMainWnd(ptrWinContent);
   if (!IsAppForD12Teacher()) {
-    PostDelayInMainThread(GetGoloableController(), kMinimizeFirstPageDelayMs, [termId = entry.termId] { MinimizeFirstPageIfStillIn(termId); });
+    PostDelayInMainThread(GetGoloableController(), kMinimizeFirstPageDelayMs,
+                          [termId = entry.termId] { MinimizeFirstPageIfStillIn(termId); });
   }
   AnnounceEntry(entry, teacher);
   g_currentEnterClassForCrash = entry.termId;
@@ -269,13 +273,15 @@ void RememberPlace(const QWidget* window) {
   const QRect frame = window->frameGeometry();
   if (frame.left() < kOffScreenLeft || frame.width() < kMinRestartWidth) return;
   restart.rect = frame;
-  restart.loadingWindowId = UIUtil::LoadingWnd::ShowLoadingWnd(frame, QObject::tr("请稍候..."), kLoadingBackground, false);
+  restart.loadingWindowId =
+      UIUtil::LoadingWnd::ShowLoadingWnd(frame, QObject::tr("请稍候..."), kLoadingBackground, false);
 }
 
 void ReenterRestartedClass() {
   const RestartClassRoomInfo restart = g_RestartingClassRoomInfo;
   if (!IsExitingApp()) {
-    StartClassRoom(restart.termId, {}, kEnterAsServerSays, restart.extData, true, restart.rect.isValid() ? &restart.rect : nullptr);
+    StartClassRoom(restart.termId, {}, kEnterAsServerSays, restart.extData, true,
+                   restart.rect.isValid() ? &restart.rect : nullptr);
   }
   if (const unsigned id = restart.loadingWindowId) {
     PostDelayInMainThread(nullptr, kHideLoadingDelayMs, [id] { UIUtil::LoadingWnd::HideLoadingWnd(id); });
@@ -285,7 +291,8 @@ void ReenterRestartedClass() {
 
 }  // namespace
 
-CZuzContext* StartClassRoom(int termId, const QString& from, ClassRoomType type, QVariantMap extData, bool restart, const QRect* rect) {
+CZuzContext* StartClassRoom(int termId, const QString& from, ClassRoomType type, QVariantMap extData, bool restart,
+                            const QRect* rect) {
   UIUtil::BusyCorsor::BusyForTimeMS(kBusyCursorMs);
   BaseLib::Debug::NotifyLogMaybeMany();
   Entry entry{termId, from, type, std::move(extData), restart, rect ? std::optional(*rect) : std::nullopt};
@@ -326,7 +333,8 @@ void EndClassRoom(int termId) {
   g_currentEnterClassForCrash = 0;
   ZUZ_INFO("Core:即将关闭课堂:termid:{}", termId);
   const CZuzContext* classroom = FindClassRoom(termId);
-  if (auto* room = classroom ? classroom->TryFindController<IVideoRoomCoreController>() : nullptr) room->ExitRoom(true, [](int) {});
+  if (auto* room = classroom ? classroom->TryFindController<IVideoRoomCoreController>() : nullptr)
+    room->ExitRoom(true, [](int) {});
   NotifyTinyChannel(false, termId);
   PostDelayInMainThread(nullptr, kFlushDelayMs, [] { BaseLib::Base::SyncConfig(/*posted=*/true); });
 }
@@ -346,8 +354,10 @@ bool ReStartClassRoom(int termId) {
   const CZuzContext* classroom = FindClassRoom(termId);
   ZUZ_REQUIRE(classroom, false);
   RememberPlace(WindowOf(classroom));
-  if (CZuzControllerMgr* controllers = classroom->GetControllerMgr(); ZUZ_CHECK_AS(FaultCheck, controllers, "m_controllerMgr")) {
-    controllers->FireZuzControllerNotify<CCoreClassControllerBase>(&__CCoreClassControllerBaseImpl__::OnWillRestartClassRoom, 0);
+  if (CZuzControllerMgr* controllers = classroom->GetControllerMgr();
+      ZUZ_CHECK_AS(FaultCheck, controllers, "m_controllerMgr")) {
+    controllers->FireZuzControllerNotify<CCoreClassControllerBase>(
+        &__CCoreClassControllerBaseImpl__::OnWillRestartClassRoom, 0);
   }
   g_RestartingClassRoomInfo.tick = Util::Time::GetTickCount64();
   g_RestartingClassRoomInfo.termId = termId;
@@ -356,14 +366,17 @@ bool ReStartClassRoom(int termId) {
   return true;
 }
 
-bool IsJustRestartClassRoom() { return Util::Time::GetTickCount64() - g_RestartingClassRoomInfo.tick < kJustRestartedMs; }
+bool IsJustRestartClassRoom() {
+  return Util::Time::GetTickCount64() - g_RestartingClassRoomInfo.tick < kJustRestartedMs;
+}
 
 int CurrentEnterClassForCrash() { return g_currentEnterClassForCrash; }
 
 namespace FrameworkPrivite {
 
 void OnAddClassRoomCoreControllers(CZuzContext* context) {
-  for (const char* interfaceName : {"IVideoRoomCoreController", "IReliablePushCheckCoreController", "IRequestPullVideoViewCoreController"}) {
+  for (const char* interfaceName :
+       {"IVideoRoomCoreController", "IReliablePushCheckCoreController", "IRequestPullVideoViewCoreController"}) {
     AddCoreController(context, interfaceName);
   }
   RaiseAppCoreEvent(Host::ACE_ClassRoomControllersAdded, QVariant::fromValue(context));
@@ -372,8 +385,10 @@ void OnAddClassRoomCoreControllers(CZuzContext* context) {
 void OnEndClassRoom(int termId) {
   DoReleaseContextFun(termId);
   ZUZ_INFO("Core: OnEndClassRoom:termid:{} next restart:{}", termId, g_RestartingClassRoomInfo.termId);
-  if (!g_ExitClassMessage.isEmpty()) UIUtil::ShowMsgBoxAsync(nullptr, std::exchange(g_ExitClassMessage, {}), "退出教室提示");
-  if (g_RestartingClassRoomInfo.termId != 0) return PostDelayInMainThread(nullptr, kReenterDelayMs, ReenterRestartedClass);
+  if (!g_ExitClassMessage.isEmpty())
+    UIUtil::ShowMsgBoxAsync(nullptr, std::exchange(g_ExitClassMessage, {}), "退出教室提示");
+  if (g_RestartingClassRoomInfo.termId != 0)
+    return PostDelayInMainThread(nullptr, kReenterDelayMs, ReenterRestartedClass);
 
   auto* firstPage = FindGlobalController<IUIFirstPageWndController>();
   ZUZ_REQUIRE(firstPage);

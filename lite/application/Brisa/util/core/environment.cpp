@@ -55,7 +55,9 @@ QString ReadChannelName() {
 
 TestEvnType GetTestEvnType() { return g_TestEvnType; }
 
-bool GetIsForceUseEnterRoomAuthInterface() { return g_bForceUseEnterRoomAuthInterface || FunctionSwitch::isForceUseEnterRoomAuth(); }
+bool GetIsForceUseEnterRoomAuthInterface() {
+  return g_bForceUseEnterRoomAuthInterface || FunctionSwitch::isForceUseEnterRoomAuth();
+}
 
 int GetBizAVEvnAppid() {
   const bool test = g_TestEvnType == TET_TestEvn_TestSSOEvn || g_TestEvnType == TET_TestEvn_NormalSSOEvn;
@@ -74,7 +76,8 @@ int Ver_GetParloAppid() {
   if (g_TestEvnParloAppid != 0) return g_TestEvnParloAppid;
   WarnDeveloperOfProductionAppid();
   if (!IsClassRoomNewCloudType()) {
-    return IsCourseClient() ? SettingInt("course_old_messenger_appid", 1400000008) : SettingInt("tutoring_old_messenger_appid", 1400010146);
+    return IsCourseClient() ? SettingInt("course_old_messenger_appid", 1400000008)
+                            : SettingInt("tutoring_old_messenger_appid", 1400010146);
   }
 
   // Read once: a new value is meant for the client that a restart brings.
@@ -83,7 +86,8 @@ int Ver_GetParloAppid() {
     ZUZ_INFO("[PARLO APPID]使用 config_parlo_appid:{}", configured);
     return configured;
   }
-  return IsCourseClient() ? SettingInt("course_messenger_appid", 1400187554) : SettingInt("tutoring_messenger_appid", 1400078915);
+  return IsCourseClient() ? SettingInt("course_messenger_appid", 1400187554)
+                          : SettingInt("tutoring_messenger_appid", 1400078915);
 }
 
 QString ParloAppidSettingKey() { return zuzSprintfSafeFmt("parlo_appid_{}", g_TestEvnType); }

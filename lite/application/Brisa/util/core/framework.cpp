@@ -4,7 +4,6 @@
 #include <atomic>
 #include <thread>
 
-
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
@@ -22,12 +21,12 @@
 #include "lite/application/Brisa/util/ui/menu_bar.h"
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/tips.h"
-#include "lite/framework/edubase/edudebug/logcontroller/log_writer.h"
 #include "lite/framework/edubase/base/app_identity.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/edudebug/environment.h"
+#include "lite/framework/edubase/edudebug/logcontroller/log_writer.h"
 #include "lite/framework/edubase/edugrackleadaptor/process.h"
 #include "lite/framework/edubase/platform/window_util.h"
 #include "lite/framework/edubase/util/ui_service.h"
@@ -47,14 +46,19 @@ QPointer<CZuzQAppEvtFilter> g_ptrZuzQAppEvtFilter;
 std::atomic<bool> g_isMainThreadFreeze = false;
 bool g_otherClientOnScreen = false;
 
-void AskWithTwoButtons(QObject* parent, const QString& text, const QString& title, const QString& first, const QString& second, const BaseLib::UIUtil::MsgBoxCallback& callback, unsigned timeout) {
+void AskWithTwoButtons(QObject* parent, const QString& text, const QString& title, const QString& first,
+                       const QString& second, const BaseLib::UIUtil::MsgBoxCallback& callback, unsigned timeout) {
   const auto answer = [callback](CZuzMsgBoxWidget::ZuzMsgBoxID id) {
-    if (callback.IsCallable()) callback(id == CZuzMsgBoxWidget::ZuzMsgBox_IDBUTTON1, id == CZuzMsgBoxWidget::ZuzMsgBox_IDBUTTON2);
+    if (callback.IsCallable())
+      callback(id == CZuzMsgBoxWidget::ZuzMsgBox_IDBUTTON1, id == CZuzMsgBoxWidget::ZuzMsgBox_IDBUTTON2);
   };
-  UIUtil::ShowMsgBoxAsync(qobject_cast<QWidget*>(parent), text, title, CZuzMsgBoxWidget::ZuzMsgBox_MB_USERDEFINE, {GetGoloableController(), answer}, true, first, second, {}, 0, timeout);
+  UIUtil::ShowMsgBoxAsync(qobject_cast<QWidget*>(parent), text, title, CZuzMsgBoxWidget::ZuzMsgBox_MB_USERDEFINE,
+                          {GetGoloableController(), answer}, true, first, second, {}, 0, timeout);
 }
 
-void ServeBaseUIRequest(BaseLib::UIUtil::BaseUIType kind, QObject* parent, CCoreControllerBase* controller, const QString& text, const QString& title, const QString& first, const QString& second, const BaseLib::UIUtil::MsgBoxCallback& callback, unsigned timeout) {
+void ServeBaseUIRequest(BaseLib::UIUtil::BaseUIType kind, QObject* parent, CCoreControllerBase* controller,
+                        const QString& text, const QString& title, const QString& first, const QString& second,
+                        const BaseLib::UIUtil::MsgBoxCallback& callback, unsigned timeout) {
   switch (kind) {
     case BaseLib::UIUtil::BaseUIType_Toast:
       return UIUtil::ShowToast(text);
@@ -84,7 +88,9 @@ bool MayRunBesideOtherClients(bool lite) {
 
 QString WebUserAgent() {
   const char* platform = BaseLib::Base::IsCurPlatformType_Windows() ? "" : BaseLib::Base::GetPlatformName();
-  return zuzSprintfSafeFmt("Mozilla/5.0 (Windows NT; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/87.0.4280.141 Safari/537.36 {}{}/{} ({}) Theme/1.0 (NewUI)",
+  return zuzSprintfSafeFmt(
+      "Mozilla/5.0 (Windows NT; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/87.0.4280.141 Safari/537.36 "
+      "{}{}/{} ({}) Theme/1.0 (NewUI)",
       BaseLib::Core::GetAppNameForWebUserAgent(), platform, Ver_GetProtoVer(), Ver_GetBuildVerString());
 }
 
@@ -150,7 +156,8 @@ bool OnAppStart(AppRunType runType, Host* pHost, int argc, char** argv) {
 
   LogVersion("OnAppStart");
   if (runType != AppZuzSecondary) {
-    CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(IsAppForD12(), GetWebCacheDir(), WebUserAgent(), BaseLib::Debug::IsDebugKeyExist_WithCache(), argc, argv);
+    CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(IsAppForD12(), GetWebCacheDir(), WebUserAgent(),
+                                                    BaseLib::Debug::IsDebugKeyExist_WithCache(), argc, argv);
     UIUtil::ZuzWidget::CreateAppSharedTopMenuBarForMac();
   }
 

@@ -5,7 +5,9 @@
 namespace Zuz::Hosts {
 namespace {
 
-QString Setting(const char* key, const char* fallback) { return QString::fromStdString(platform::system::SettingString(key, fallback)); }
+QString Setting(const char* key, const char* fallback) {
+  return QString::fromStdString(platform::system::SettingString(key, fallback));
+}
 
 }  // namespace
 

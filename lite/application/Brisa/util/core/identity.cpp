@@ -106,7 +106,8 @@ QString GetSelfHeadUrl() {
 
 // Not seeded with the time, or all who start in the same second would count as one visitor.
 QString GetVisitorID() {
-  static const QString id = QString::number(kLowestVisitorId + QRandomGenerator::global()->generate64() % (9 * kLowestVisitorId));
+  static const QString id =
+      QString::number(kLowestVisitorId + QRandomGenerator::global()->generate64() % (9 * kLowestVisitorId));
   return id;
 }
 

@@ -10,7 +10,8 @@ namespace Zuz::Core {
 
 quint64 GetServerTimeInMillisecond(bool noFallback) {
   if (IsExitingApp() || !GetGolobalContext()) return Util::Time::GetRegulatedMilliTimeAsquint64();
-  if (auto* clock = FindGlobalController<INtpCheckTimeCoreController>()) return clock->GetServerTimeInMillisecond(noFallback);
+  if (auto* clock = FindGlobalController<INtpCheckTimeCoreController>())
+    return clock->GetServerTimeInMillisecond(noFallback);
   if (noFallback) return 0;
   ZUZ_FAULT();
   return Util::Time::GetRegulatedMilliTimeAsquint64();

@@ -23,7 +23,8 @@ int Ver_GetProtoVer() {
 }
 
 QString Ver_GetBuildVerString() {
-  return zuzSprintfSafeFmt("{}.{}.{}.{}{}", kVersionMajor, kVersionMinor, kVersionPatch, kBuildNumber, g_isCurrentPakIsBetaVersion ? " Beta" : "");
+  return zuzSprintfSafeFmt("{}.{}.{}.{}{}", kVersionMajor, kVersionMinor, kVersionPatch, kBuildNumber,
+                           g_isCurrentPakIsBetaVersion ? " Beta" : "");
 }
 
 QString Ver_GetAppShortName() { return BaseLib::Core::GetAppShortName(); }
@@ -33,7 +34,8 @@ QString GetDomainString() { return BaseLib::Core::GetAppDomainName(); }
 void FrameworkPrivite::SetCurrentPkgIsBetaVer(bool beta) { g_isCurrentPakIsBetaVersion = beta; }
 
 void FrameworkPrivite::LogVersion(const char* occasion) {
-  ZUZ_LOG("Ver", "{}: isForD12:{} protoVer:{}, buildNumber:{}, Ver({}.{}.{})", occasion, IsAppForD12(), kProtoVersion, kBuildNumber, kVersionMajor, kVersionMinor, kVersionPatch);
+  ZUZ_LOG("Ver", "{}: isForD12:{} protoVer:{}, buildNumber:{}, Ver({}.{}.{})", occasion, IsAppForD12(), kProtoVersion,
+          kBuildNumber, kVersionMajor, kVersionMinor, kVersionPatch);
 }
 
 }  // namespace Zuz::Core

@@ -24,7 +24,8 @@ void SetFrameBKColor(QWidget* frame, quint32 colour) {
   frame->setStyleSheet(zuzSprintfSafeFmt("\n\t\t.QWidget{{\n\t\tbackground-color: #{:06x};\n\t}}", colour));
 }
 
-void CPackageFileToZipAfterMoveToThread::OnCPackageFileToZipInSubThread(const QStringList& files, const QString& zipPath, const QString& tag) {
+void CPackageFileToZipAfterMoveToThread::OnCPackageFileToZipInSubThread(const QStringList& files,
+                                                                        const QString& zipPath, const QString& tag) {
   emit resultReady(zipPath, CZipMgr().zip(files, zipPath), tag);
 }
 

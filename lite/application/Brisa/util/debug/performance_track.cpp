@@ -10,7 +10,12 @@ namespace Zuz::Debug {
 namespace {
 
 constexpr const char* gs_PerformaceKey[] = {
-    "PerformaceKey_AppLunch", "PerformaceKey_WebKitLoadDll", "PerformaceKey_WebKitInit", "PerformaceKey_AppLoginWndShowUseTime", "PerformaceKey_CourseListWndCreateToShow", "PerformaceKey_ClassMainWndCreateToShow",
+    "PerformaceKey_AppLunch",
+    "PerformaceKey_WebKitLoadDll",
+    "PerformaceKey_WebKitInit",
+    "PerformaceKey_AppLoginWndShowUseTime",
+    "PerformaceKey_CourseListWndCreateToShow",
+    "PerformaceKey_ClassMainWndCreateToShow",
 };
 
 // Main thread, to which starts and ends are posted in their order.

@@ -16,7 +16,8 @@ constexpr unsigned kFrequentPushLimit = 20;
 
 bool IsFloodOfPushes(const std::string& cmd) {
   const bool frequent = cmd == "0x210_0xbb" || cmd == "0x210_0xb7" || cmd == "0x210_0x52" || cmd == "0x210_0x4d";
-  return frequent && BaseLib::BaseUtil::IsBizFrequencyReachIn2Sec(BaseLib::BaseUtil::BizFrequency_NoisyPush, kFrequentPushLimit);
+  return frequent &&
+         BaseLib::BaseUtil::IsBizFrequencyReachIn2Sec(BaseLib::BaseUtil::BizFrequency_NoisyPush, kFrequentPushLimit);
 }
 
 void PrintCommand(ProtoDef::Printer print, const QString& header, const CZuzProtoDef& def, const std::string& body) {
@@ -28,7 +29,8 @@ QString PushHeader(const std::string& cmd, uint64_t storeSeq, const ZuzProtoPars
   if (info.reliableKind != ZuzProtoParse::PushExtInfo::kOrdinary) {
     reliable = zuzSprintfSafeFmt(", reliableroomSeq:{}, reliableperonalSeq:{} ", info.RoomSeq(), info.PersonalSeq());
   }
-  return zuzSprintfSafeFmt("【PushData】(cmd:{}, tiny:{}, seq:{} storeSeq:{}{}, traceid:{})", cmd, info.fromTiny, info.seq, storeSeq, reliable, info.traceId);
+  return zuzSprintfSafeFmt("【PushData】(cmd:{}, tiny:{}, seq:{} storeSeq:{}{}, traceid:{})", cmd, info.fromTiny,
+                           info.seq, storeSeq, reliable, info.traceId);
 }
 
 }  // namespace
@@ -37,18 +39,22 @@ void DumpReqProtoToLog(const char* cmd, const std::string& body, uint32_t seq, c
   if (VykZuzProto::IsNoLogicModeForPressureTest()) return;
   CZuzProtoDef def;
   if (!ZUZ_CHECK(GetProtoDef(cmd, def))) return ZUZ_ERROR("新协议[{}]没有注册到ZuzProtoDef里 DumpReq failed!", cmd);
-  PrintCommand(def.printReq, zuzSprintfSafeFmt("<[SendData](seq:{},len:{}, traceid:{})", seq, body.size(), traceId), def, body);
+  PrintCommand(def.printReq, zuzSprintfSafeFmt("<[SendData](seq:{},len:{}, traceid:{})", seq, body.size(), traceId),
+               def, body);
 }
 
-void DumpRspProtoToLog(const char* cmd, const std::string& traceId, const std::string& body, uint32_t sendSeq, uint32_t receiveSeq, uint32_t delayMs, int length) {
+void DumpRspProtoToLog(const char* cmd, const std::string& traceId, const std::string& body, uint32_t sendSeq,
+                       uint32_t receiveSeq, uint32_t delayMs, int length) {
   if (VykZuzProto::IsNoLogicModeForPressureTest()) return;
   CZuzProtoDef def;
   if (!GetProtoDef(cmd, def)) return ZUZ_ERROR("新协议[{}]没有注册到ZuzProtoDef里 DumpRsp failed!", cmd);
-  const QString header = zuzSprintfSafeFmt(">[RecvData](traceid:{} sSeq:{} rSeq:{} delay:{} len:{})", traceId, sendSeq, receiveSeq, delayMs, length);
+  const QString header = zuzSprintfSafeFmt(">[RecvData](traceid:{} sSeq:{} rSeq:{} delay:{} len:{})", traceId, sendSeq,
+                                           receiveSeq, delayMs, length);
   PrintCommand(def.printRsp, header, def, body);
 }
 
-void DumpPush(const std::string& cmd, const std::string& body, uint64_t storeSeq, const ZuzProtoParse::PushExtInfo& info) {
+void DumpPush(const std::string& cmd, const std::string& body, uint64_t storeSeq,
+              const ZuzProtoParse::PushExtInfo& info) {
   if (VykZuzProto::IsNoLogicModeForPressureTest() || IsFloodOfPushes(cmd)) return;
   CZuzProtoDef def;
   if (!GetProtoDef(cmd.c_str(), def)) return ZUZ_ERROR("新协议[{}]没有注册到ZuzProtoDef里，无法dump push", cmd);

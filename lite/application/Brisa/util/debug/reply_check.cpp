@@ -24,13 +24,15 @@ std::optional<int64_t> NumberField(const Message& message, std::initializer_list
   return std::nullopt;
 }
 
-ReplyCheck DescribeErrorCode(const QString& operation, bool parsed, int code, const std::string& cmd, const std::string& body) {
+ReplyCheck DescribeErrorCode(const QString& operation, bool parsed, int code, const std::string& cmd,
+                             const std::string& body) {
   if (body.empty()) {
     const char* hint = Net::IsRequestTimeoutErrorCode(code) ? "(网络超时,请检查网络)" : "";
     return {kProtoRequestFailed, zuzSprintfSafeFmt("{}失败,code:{}{}", operation, code, hint)};
   }
   if (parsed) {
-    ZUZ_ERROR("[协议回包错误]{}-{},错误码:{}({}),错误信息:{}", cmd, operation, code, GetProtoPackageErrorDesc(code), body);
+    ZUZ_ERROR("[协议回包错误]{}-{},错误码:{}({}),错误信息:{}", cmd, operation, code, GetProtoPackageErrorDesc(code),
+              body);
     return {kProtoErrorCode, zuzSprintfSafeFmt("{}失败: {}", operation, code)};
   }
   const QString text = zuzSprintfSafeFmt("{}失败: {}({})", operation, code, body);
@@ -38,7 +40,8 @@ ReplyCheck DescribeErrorCode(const QString& operation, bool parsed, int code, co
   return {kProtoBusinessError, text};
 }
 
-ReplyCheck CheckFields(const QString& operation, const Message& reply, const std::string& cmd, std::optional<unsigned> subCmd) {
+ReplyCheck CheckFields(const QString& operation, const Message& reply, const std::string& cmd,
+                       std::optional<unsigned> subCmd) {
   const auto received = NumberField(reply, {"uint32_sub_cmd"});
   if (subCmd && received && !ZUZ_ASSERT(*received == *subCmd)) {
     ZUZ_ERROR("[协议子命令不匹配]{}-{},预期是{}, 实际是{}", cmd, operation, *subCmd, *received);
@@ -52,18 +55,22 @@ ReplyCheck CheckFields(const QString& operation, const Message& reply, const std
   return {kProtoOk, operation};
 }
 
-ReplyCheck Judge(const QString& operation, Message& reply, int code, const std::string& cmd, const std::string& body, std::optional<unsigned> subCmd) {
+ReplyCheck Judge(const QString& operation, Message& reply, int code, const std::string& cmd, const std::string& body,
+                 std::optional<unsigned> subCmd) {
   const bool parsed = !body.empty() && reply.ParseFromString(body);
   if (!parsed) reply.Clear();
   if (code != 0) return DescribeErrorCode(operation, parsed, code, cmd, body);
-  if (body.empty()) return {kProtoBadReply, zuzSprintfSafeFmt("{}失败: 协议回包为空，请稍后重试(042-116.1)", operation)};
-  if (!ZUZ_ASSERT(parsed)) return {kProtoBadReply, zuzSprintfSafeFmt("{}失败：回包解析错误，请稍后重试(042-116.2)", operation)};
+  if (body.empty())
+    return {kProtoBadReply, zuzSprintfSafeFmt("{}失败: 协议回包为空，请稍后重试(042-116.1)", operation)};
+  if (!ZUZ_ASSERT(parsed))
+    return {kProtoBadReply, zuzSprintfSafeFmt("{}失败：回包解析错误，请稍后重试(042-116.2)", operation)};
   return CheckFields(operation, reply, cmd, subCmd);
 }
 
 }  // namespace
 
-ReplyCheck CheckReply(const QString& operation, Message& reply, int code, const std::string& cmd, const std::string& body, std::optional<unsigned> subCmd) {
+ReplyCheck CheckReply(const QString& operation, Message& reply, int code, const std::string& cmd,
+                      const std::string& body, std::optional<unsigned> subCmd) {
   const ReplyCheck check = Judge(operation, reply, code, cmd, body, subCmd);
   __OnProtoCheckResult(check.result, cmd, code, check.text);
   return check;
@@ -88,8 +95,15 @@ QString GetProtoPackageErrorDesc(int code) {
 
 }  // namespace Zuz::Debug
 
-void __OnProtoCheckResult(Zuz::Debug::PROTO_CHECK_RESULT result, const std::string& cmd, int code, const QString& text) {
+void __OnProtoCheckResult(Zuz::Debug::PROTO_CHECK_RESULT result, const std::string& cmd, int code,
+                          const QString& text) {
   using namespace Zuz::Report::Quality;
   if (result == Zuz::Debug::kProtoOk || code == 0) return;
-  AddNetWorkStatuSample({.module = QualityModule::SSO, .time = kReportBatched, .level = kLevelFailure, .state = kStateFailure, .cmd = cmd, .retCode = code, .errMsg = std::to_string(result) + '_' + text.toStdString()});
+  AddNetWorkStatuSample({.module = QualityModule::SSO,
+                         .time = kReportBatched,
+                         .level = kLevelFailure,
+                         .state = kStateFailure,
+                         .cmd = cmd,
+                         .retCode = code,
+                         .errMsg = std::to_string(result) + '_' + text.toStdString()});
 }

@@ -29,7 +29,8 @@ bool ModifyFileNameIfExistSameNameFile(QString& filePath) {
   QString name = original;
   int tryCount = 0;
   while (tryCount < MAX_TRY_COUNT && IsFileExist(folder + name)) {
-    name = zuzSprintfSafeFmt("{}({}).{}", Util::FS::GetFilePrefix(original), ++tryCount, Util::FS::GetFileSuffix(original));
+    name = zuzSprintfSafeFmt("{}({}).{}", Util::FS::GetFilePrefix(original), ++tryCount,
+                             Util::FS::GetFileSuffix(original));
   }
   filePath = folder + name;
   if (tryCount > 0) ZUZ_LOG("ModifyFileNameIfExistSameNameFile", "{} 重命名为 {}", original, name);

@@ -1,7 +1,5 @@
 #include "lite/application/Brisa/util/misc/pictures.h"
 
-
-
 #include "lite/framework/edubase/color/color_convert.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 

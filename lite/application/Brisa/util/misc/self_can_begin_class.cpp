@@ -39,7 +39,8 @@ void StoreRight(unsigned termId, int right) {
 }
 
 // `waiting` is empty when the caller has been answered from the cache.
-void OnRecvSelfCanBeginClassRsp(unsigned termId, const Callback& waiting, int code, const std::string& cmd, const std::string& body) {
+void OnRecvSelfCanBeginClassRsp(unsigned termId, const Callback& waiting, int code, const std::string& cmd,
+                                const std::string& body) {
   // The tutoring editions' reply has the same field numbers.
   quillon::im::cs::cmd0x3ab::RspBody reply;
   const bool ok = static_cast<bool>(Debug::CheckReply(kOperation, reply, code, cmd, body, kCheckRightSubCmd));
@@ -49,7 +50,14 @@ void OnRecvSelfCanBeginClassRsp(unsigned termId, const Callback& waiting, int co
   } else if (waiting) {
     UIUtil::ShowToast(QObject::tr("获取上课权限信息失败，以学生角色进入房间(042-108.2)"));
   }
-  AddNetWorkStatuSample({.module = QualityModule::LiveBroadcast, .time = right ? kReportBatched : kReportAtOnce, .level = kLevelFailure, .state = ok ? kStateSuccess : kStateFailure, .cmd = "0x3ab", .subCmd = "5", .retCode = code, .errMsg = ok ? kOperation : body});
+  AddNetWorkStatuSample({.module = QualityModule::LiveBroadcast,
+                         .time = right ? kReportBatched : kReportAtOnce,
+                         .level = kLevelFailure,
+                         .state = ok ? kStateSuccess : kStateFailure,
+                         .cmd = "0x3ab",
+                         .subCmd = "5",
+                         .retCode = code,
+                         .errMsg = ok ? kOperation : body});
   if (waiting) waiting(termId, right != 0);
 }
 
@@ -62,7 +70,9 @@ void GetSelfCanBeginClass(unsigned termId, unsigned videoRoomId, Callback callba
   } else {
     ZUZ_LOG(kLogTag, "本地没有缓存，触发拉取{}", termId);
   }
-  ZuzProto::ClassRoomProto::SendAskIfSelfCanBeginClass(Core::GetGoloableController(), termId, videoRoomId, std::bind_front(OnRecvSelfCanBeginClassRsp, termId, std::move(callback)));
+  ZuzProto::ClassRoomProto::SendAskIfSelfCanBeginClass(
+      Core::GetGoloableController(), termId, videoRoomId,
+      std::bind_front(OnRecvSelfCanBeginClassRsp, termId, std::move(callback)));
 }
 
 }  // namespace Zuz::Misc

@@ -21,7 +21,8 @@ std::map<std::pair<uintptr_t, QString>, QVariant> g_mapForWindowQVariant;
 
 std::string FindLocalIp() {
   for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-    if (address != QHostAddress::LocalHost && address.toIPv4Address() != 0) return QHostAddress(address.toIPv4Address()).toString().toStdString();
+    if (address != QHostAddress::LocalHost && address.toIPv4Address() != 0)
+      return QHostAddress(address.toIPv4Address()).toString().toStdString();
   }
   return "127.0.0.1";
 }
@@ -56,7 +57,8 @@ QVariant GetWindowQVariant(CZuzHwnd window, const QString& name) {
 void SwitchToWindow(CZuzHwnd window) { BaseLib::PlatformUtil::SwitchToWindow(window); }
 
 bool IsAppStartFromVykZuzPlatform() {
-  const bool fromPartner = !VykZuzProto::GetCmdValue("--tep-token").isEmpty() || !VykZuzProto::GetCmdValue("--tep-channel").isEmpty();
+  const bool fromPartner =
+      !VykZuzProto::GetCmdValue("--tep-token").isEmpty() || !VykZuzProto::GetCmdValue("--tep-channel").isEmpty();
   ZUZ_INFO("是否从合作平台启动:{}", fromPartner ? "是" : "否");
   return fromPartner;
 }
@@ -68,7 +70,8 @@ QString GetSentraUrl() {
 }
 
 bool IsExistSentra() {
-  const auto program = platform::system::Store(R"(HKEY_LOCAL_MACHINE\Software\Quillon\Sentra)").Get<std::string>("ExeString");
+  const auto program =
+      platform::system::Store(R"(HKEY_LOCAL_MACHINE\Software\Quillon\Sentra)").Get<std::string>("ExeString");
   return program && FS::IsFileExist(QString::fromStdString(*program));
 }
 

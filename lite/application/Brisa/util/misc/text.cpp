@@ -91,7 +91,9 @@ bool GetStringFromJson(const Json::Value& object, const std::string& key, QStrin
   return member.has_value();
 }
 
-QString QColorToHexString(const QColor& colour) { return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toUpper(); }
+QString QColorToHexString(const QColor& colour) {
+  return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toUpper();
+}
 
 QString GetLoginTypeDec(LoginType type) {
   constexpr const char* kNames[] = {"PCZoq", "androidApp", "iOSApp", "Web", "PC", "unknow", "androidApp"};
@@ -99,8 +101,30 @@ QString GetLoginTypeDec(LoginType type) {
 }
 
 QString PellixCallbackTypeToString(PellixCallbackType type) {
-  constexpr const char* kNames[] = {
-      "CALLBACK_BEGIN", "WM_ON_LOGIN", "WM_ON_LOGOUT", "WM_ON_START_CONTEXT", "WM_ON_ENTER_ROOM", "WM_ON_EXIT_ROOM", "WM_ON_ENDPOINTS_UPDATE_INFO", "WM_ON_REQUEST_VIEW_LIST", "WM_ON_CANCEL_ALL_VIEW", "WM_ON_MIC_OPERATION", "WM_ON_PLAYER_OPERATION", "WM_ON_SCREEN_SHARE_SEND_OPERATION", "WM_ON_ACCOMPANY_OPERATION", "WM_ON_CAMERA_OPERATION", "WM_ON_MEDIA_FILE_OPEN_OPERATION", "WM_ON_CAMERA_CHANGE", "WM_ENDPOINT_MENU_ITEM", "WM_ON_AUDIO_DEVICE_DETECT", "WM_ON_CHANGE_AUTH_COMPLETE", "WM_ON_CHANGE_ROLE", "WM_TEST_UI_MSG", "WM_SWITCH_ROOM_COMPLETE", nullptr, "CALLBACK_END"};
+  constexpr const char* kNames[] = {"CALLBACK_BEGIN",
+                                    "WM_ON_LOGIN",
+                                    "WM_ON_LOGOUT",
+                                    "WM_ON_START_CONTEXT",
+                                    "WM_ON_ENTER_ROOM",
+                                    "WM_ON_EXIT_ROOM",
+                                    "WM_ON_ENDPOINTS_UPDATE_INFO",
+                                    "WM_ON_REQUEST_VIEW_LIST",
+                                    "WM_ON_CANCEL_ALL_VIEW",
+                                    "WM_ON_MIC_OPERATION",
+                                    "WM_ON_PLAYER_OPERATION",
+                                    "WM_ON_SCREEN_SHARE_SEND_OPERATION",
+                                    "WM_ON_ACCOMPANY_OPERATION",
+                                    "WM_ON_CAMERA_OPERATION",
+                                    "WM_ON_MEDIA_FILE_OPEN_OPERATION",
+                                    "WM_ON_CAMERA_CHANGE",
+                                    "WM_ENDPOINT_MENU_ITEM",
+                                    "WM_ON_AUDIO_DEVICE_DETECT",
+                                    "WM_ON_CHANGE_AUTH_COMPLETE",
+                                    "WM_ON_CHANGE_ROLE",
+                                    "WM_TEST_UI_MSG",
+                                    "WM_SWITCH_ROOM_COMPLETE",
+                                    nullptr,
+                                    "CALLBACK_END"};
   static_assert(std::size(kNames) == CALLBACK_END - CALLBACK_BEGIN + 1);
   const char* name = type >= CALLBACK_BEGIN && type <= CALLBACK_END ? kNames[type - CALLBACK_BEGIN] : nullptr;
   return ZUZ_CHECK(name) ? name : "Invelid";

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QProcess>
 
-
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/web_window.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
@@ -49,7 +48,8 @@ QWidget* CreateWebWindow(const CCoreControllerBase& owner, const QString& name) 
   return window;
 }
 
-IUIWebWndController* ShowPage(const CCoreControllerBase& owner, const QString& name, const QString& url, const QString& title, const WindowLook& look, QVariantMap properties) {
+IUIWebWndController* ShowPage(const CCoreControllerBase& owner, const QString& name, const QString& url,
+                              const QString& title, const WindowLook& look, QVariantMap properties) {
   auto* pWebWndController = owner.TryFindController<IUIWebWndController>(name);
   if (!ZUZ_ASSERT(pWebWndController)) return nullptr;
   properties["title"] = title;
@@ -65,7 +65,8 @@ IUIWebWndController* ShowPage(const CCoreControllerBase& owner, const QString& n
   return pWebWndController;
 }
 
-IUIWebWndController* ShowInOrdinaryWindow(CCoreControllerBase* controller, const QString& url, const QString& title, QSize size, bool topmost) {
+IUIWebWndController* ShowInOrdinaryWindow(CCoreControllerBase* controller, const QString& url, const QString& title,
+                                          QSize size, bool topmost) {
   return ShowWebPageInClient(controller, url, title, size.width(), size.height(), topmost, false, true, true, true);
 }
 
@@ -91,21 +92,28 @@ QString FeedbackUrlIn(const QString& reply) {
 
 }  // namespace
 
-IUIWebWndController* ShowWebPageInClient(CCoreControllerBase* pContext, const QString& url, const QString& title, int width, int height, bool topmost, bool, bool sizeChangeable, bool showMaxBtn, bool showCloseAndMinBtn, const QVariantMap& properties) {
+IUIWebWndController* ShowWebPageInClient(CCoreControllerBase* pContext, const QString& url, const QString& title,
+                                         int width, int height, bool topmost, bool, bool sizeChangeable,
+                                         bool showMaxBtn, bool showCloseAndMinBtn, const QVariantMap& properties) {
   ZUZ_REQUIRE(pContext, nullptr);
   if (!sizeChangeable) ZUZ_CHECK(showMaxBtn == false);
   const QString name = kWindowNamePrefix + NewWindowId();
   CreateWebWindow(*pContext, name);
-  const WindowLook look{{width, height}, topmost, sizeChangeable, showMaxBtn && sizeChangeable, showCloseAndMinBtn, showCloseAndMinBtn};
+  const WindowLook look{{width, height},    topmost,           sizeChangeable, showMaxBtn && sizeChangeable,
+                        showCloseAndMinBtn, showCloseAndMinBtn};
   return ShowPage(*pContext, name, url, title, look, properties);
 }
 
-IUIWebWndController* ShowWebPageInClientWithId(CCoreControllerBase* pContext, const QString& strId, const QString& url, const QString& title, int width, int height, bool topmost, bool keepFrameStyle, bool sizeChangeable, bool showMaxBtn, bool showMinBtn, bool showCloseBtn, const QVariantMap& properties) {
+IUIWebWndController* ShowWebPageInClientWithId(CCoreControllerBase* pContext, const QString& strId, const QString& url,
+                                               const QString& title, int width, int height, bool topmost,
+                                               bool keepFrameStyle, bool sizeChangeable, bool showMaxBtn,
+                                               bool showMinBtn, bool showCloseBtn, const QVariantMap& properties) {
   ZUZ_REQUIRE(pContext, nullptr);
   const QString name = kWindowNamePrefix + (ZUZ_ASSERT(!strId.isEmpty()) ? strId : NewWindowId());
   if (!pContext->TryFindController<IUIWebWndController>(name)) {
     auto* wid = qobject_cast<CZuzRootWindowWidget*>(CreateWebWindow(*pContext, name));
-    if (!keepFrameStyle && ZUZ_CHECK_POINTER(wid)) wid->SetRootWinStyle(CZuzRootWindowWidget::RootWinStyle_NormalTitle, 0);
+    if (!keepFrameStyle && ZUZ_CHECK_POINTER(wid))
+      wid->SetRootWinStyle(CZuzRootWindowWidget::RootWinStyle_NormalTitle, 0);
   }
   const WindowLook look{{width, height}, topmost, sizeChangeable, showMaxBtn, showMinBtn, showCloseBtn};
   return ShowPage(*pContext, name, url, title, look, properties);
@@ -115,7 +123,8 @@ bool OpenUrlRaw(const QUrl& url) {
   if (SystemCanOpen(url) && platform::system::StartDetached({"xdg-open", url.toEncoded().toStdString()})) {
     return true;
   }
-  return ShowInOrdinaryWindow(Core::GetGoloableController(), url.toString(), {}, kFallbackWindowSize, /*topmost=*/false);
+  return ShowInOrdinaryWindow(Core::GetGoloableController(), url.toString(), {}, kFallbackWindowSize,
+                              /*topmost=*/false);
 }
 
 void OpenUrl(const QString& strUrlB) {
@@ -141,13 +150,14 @@ void OpenFeedBackWnd(CCoreControllerBase* pCT) {
   if (shown) ShowFeedbackPage(pCT, cached);
 
   const QString service = "https://" + Hosts::FeedbackHost() + "/cgi-bin/tarn_service_service";
-  Net::CallWebCGI(pCT, service, [controller = QPointer(pCT), shown](const Net::NetErrorInfo& error, const QString& reply) {
-    const QString url = error.errorCode == 0 ? FeedbackUrlIn(reply) : QString();
-    if (!url.isEmpty()) BaseLib::Base::SetStringConfig(kFeedbackUrlKey, url, false);
-    if (shown) return;
-    if (url.isEmpty()) return UIUtil::ShowToast("获取反馈链接失败，请稍后重试");
-    ShowFeedbackPage(controller, url);
-  });
+  Net::CallWebCGI(pCT, service,
+                  [controller = QPointer(pCT), shown](const Net::NetErrorInfo& error, const QString& reply) {
+                    const QString url = error.errorCode == 0 ? FeedbackUrlIn(reply) : QString();
+                    if (!url.isEmpty()) BaseLib::Base::SetStringConfig(kFeedbackUrlKey, url, false);
+                    if (shown) return;
+                    if (url.isEmpty()) return UIUtil::ShowToast("获取反馈链接失败，请稍后重试");
+                    ShowFeedbackPage(controller, url);
+                  });
 }
 
 // The client has no screenshot tool.

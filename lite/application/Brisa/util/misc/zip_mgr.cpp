@@ -59,7 +59,8 @@ bool CZipMgr::zip(const QStringList& files, const QString& archive) {
 
 bool CZipMgr::searchFile(const QString& folder, QStringList& paths) {
   if (!QFileInfo(folder).isDir()) return false;
-  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
+  for (const QFileInfo& entry :
+       QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
     paths.append(entry.absoluteFilePath());
     // A link may lead back up.
     if (entry.isDir() && !entry.isSymLink()) searchFile(entry.absoluteFilePath(), paths);
@@ -73,7 +74,8 @@ void CZipMgr::formatPath(QString& folder) {
 
 namespace Zuz::Misc {
 
-void ExtractZipFile(const QString& archive, const QString& folder, bool, CCoreControllerBase* controller, std::function<void(int)> callback) {
+void ExtractZipFile(const QString& archive, const QString& folder, bool, CCoreControllerBase* controller,
+                    std::function<void(int)> callback) {
   BaseLib::Base::PostDelayInSubThread(controller, 0, [=, receiver = QPointer(controller)] {
     const int result = CZipMgr().unZip(archive, folder) ? 0 : -1;
     // Only the main thread can tell whether the controller still lives.

@@ -38,7 +38,8 @@ Json::Value ItemsAsJson(const std::vector<EventDataItem>& items) {
 }
 
 // Collects the items and posts, at each tick, one record for each group and level.
-class CQualityMoniterReportForCommonUseCoreController : public CCoreControllerBase, public IQualityMoniterReportForCommonUseCoreController {
+class CQualityMoniterReportForCommonUseCoreController : public CCoreControllerBase,
+                                                        public IQualityMoniterReportForCommonUseCoreController {
  public:
   void OnInitController() override {
     connect(&timer_, &QTimer::timeout, this, [this] { OnTimerForReport(); });
@@ -47,11 +48,13 @@ class CQualityMoniterReportForCommonUseCoreController : public CCoreControllerBa
 
   void OnUnInitController() override { timer_.stop(); }
 
-  void DoLivePlayReport(const CCoreControllerBase* controller, PageType page, Item& item, int level, Zuz::StreamType stream) override {
+  void DoLivePlayReport(const CCoreControllerBase* controller, PageType page, Item& item, int level,
+                        Zuz::StreamType stream) override {
     AddDataToReportGroup({"live_play", page, stream}, controller, item, level);
   }
 
-  void DoDisconnectReport(const CCoreControllerBase* controller, PageType page, Item& item, int level, Zuz::StreamType stream) override {
+  void DoDisconnectReport(const CCoreControllerBase* controller, PageType page, Item& item, int level,
+                          Zuz::StreamType stream) override {
     AddDataToReportGroup({"live_disconnect", page, stream}, controller, item, level);
   }
 
@@ -89,8 +92,10 @@ class CQualityMoniterReportForCommonUseCoreController : public CCoreControllerBa
     for (auto& [key, itemsByLevel] : groups_) {
       while (!itemsByLevel.empty() && itemsByLevel.begin()->first <= allowedLevel_) {
         const auto entry = itemsByLevel.extract(itemsByLevel.begin());
-        const QString url = zuzSprintfSafeFmt("https://{}/cdr/v1/avm?type={}&level={}", Zuz::Hosts::ReportHost(), key.event, entry.key());
-        Zuz::Net::CallWebCGIPostVersion(this, url, GenerateReportData(key, entry.mapped()), [this](const auto& error, const QString& reply) { OnReply(error, reply); });
+        const QString url = zuzSprintfSafeFmt("https://{}/cdr/v1/avm?type={}&level={}", Zuz::Hosts::ReportHost(),
+                                              key.event, entry.key());
+        Zuz::Net::CallWebCGIPostVersion(this, url, GenerateReportData(key, entry.mapped()),
+                                        [this](const auto& error, const QString& reply) { OnReply(error, reply); });
       }
     }
     std::erase_if(groups_, [](const ReportGroup& group) { return group.itemsByLevel.empty(); });
@@ -138,9 +143,11 @@ class CQualityMoniterReportForCommonUseCoreController : public CCoreControllerBa
 
 }  // namespace
 
-ZUZ_REGISTER_CORE_CONTROLLER(CQualityMoniterReportForCommonUseCoreController, IQualityMoniterReportForCommonUseCoreController);
+ZUZ_REGISTER_CORE_CONTROLLER(CQualityMoniterReportForCommonUseCoreController,
+                             IQualityMoniterReportForCommonUseCoreController);
 
-void Zuz::CommonQualityReport::DoCommonReportLivePlay(const CCoreControllerBase* controller, EventDataItem& item, int level, StreamType stream) {
+void Zuz::CommonQualityReport::DoCommonReportLivePlay(const CCoreControllerBase* controller, EventDataItem& item,
+                                                      int level, StreamType stream) {
   auto* pCTReport = Core::FindGlobalController<IQualityMoniterReportForCommonUseCoreController>();
   ZUZ_REQUIRE(pCTReport);
   item.startTime = Core::GetServerTimeInMillisecond();

@@ -39,7 +39,9 @@ qint64 SystemNumber() {
   return qFromLittleEndian<qint64>(release.data());
 }
 
-bool IsInClassRoom(const CCoreControllerBase* controller) { return controller && controller->GetContextID() != CZuzContext::kGlobalID; }
+bool IsInClassRoom(const CCoreControllerBase* controller) {
+  return controller && controller->GetContextID() != CZuzContext::kGlobalID;
+}
 
 const char* TerminalName(const CCoreControllerBase* controller) {
   if (!IsInClassRoom(controller)) return "PCZuz";
@@ -54,14 +56,16 @@ const char* ApplicationName() {
 QString RoleText() {
   static std::optional<bool> teacher;
   auto* messaging = Core::FindGlobalController<IJorumCoreController>();
-  if (!teacher && messaging && messaging->IsLogIn()) teacher = BaseLib::Base::IntConfigOr("UinHaveRightToBeginClass", 0, true) == 1;
+  if (!teacher && messaging && messaging->IsLogIn())
+    teacher = BaseLib::Base::IntConfigOr("UinHaveRightToBeginClass", 0, true) == 1;
   return teacher.value_or(false) ? "Tea" : "Stu";
 }
 
 QString TeacherText(D12Info& source) {
   static QString text;
   if (D12Info::GetTeacherInfoResp info; text.isEmpty() && source.GetTeacherInfo(Core::GetSelfTinyID(), info)) {
-    text = zuzSprintfSafeFmt(",teaName_{},fulltime_{},grade_{},subject_{}", info.name(), info.full_time(), info.grade(), info.subject());
+    text = zuzSprintfSafeFmt(",teaName_{},fulltime_{},grade_{},subject_{}", info.name(), info.full_time(), info.grade(),
+                             info.subject());
   }
   return text;
 }
@@ -71,7 +75,10 @@ QString CourseText(D12Info& source, int roomId) {
   if (roomId == 0 || !source.GetCourseInfo(roomId, info)) return {};
   QStringList tutors;
   for (const quint64 tutor : info.tutor_list()) tutors.append(QString::number(tutor));
-  return zuzSprintfSafeFmt(",whitelist_{},cid_{},begtm_{},endtm_{},subject_{},type_{},couname_{},timeplane_{},tutorlist_{}", info.is_white_list() ? 1 : 0, info.cid(), info.sign_bgtime(), info.sign_endtime(), info.subject(), info.type(), info.name(), info.time_plan(), tutors.join('_'));
+  return zuzSprintfSafeFmt(
+      ",whitelist_{},cid_{},begtm_{},endtm_{},subject_{},type_{},couname_{},timeplane_{},tutorlist_{}",
+      info.is_white_list() ? 1 : 0, info.cid(), info.sign_bgtime(), info.sign_endtime(), info.subject(), info.type(),
+      info.name(), info.time_plan(), tutors.join('_'));
 }
 
 QString D12Text(int roomId) {
@@ -86,8 +93,8 @@ Request RequestFor(const CReport& report, const QString& record) {
   body->set_str_table_name("hlw::ZuzTarn_dsl_ZuzTarnMonitorReport_fht0");
   body->set_str_action(report.m_action.toStdString());
   body->set_bytes_data(record.toStdString());
-  body->set_str_movrel_bid("b_drovik_im_EduappQualityReport");
-  body->set_str_movrel_tid("ZuzTarnMonitorReport");
+  body->set_str_ombrel_bid("b_drovik_im_EduappQualityReport");
+  body->set_str_ombrel_tid("ZuzTarnMonitorReport");
   body->set_uint32_monitor_id(report.m_monitorId);
   return request;
 }
@@ -124,7 +131,8 @@ CReport& CReport::Val(int field, qint64 value) {
 void CReport::Submit(const CCoreControllerBase* controller) {
   ZUZ_CHECK(!m_action.isEmpty());
   if (m_roomId == 0 && IsInClassRoom(controller)) m_roomId = controller->GetContextID();
-  if (ZUZ_CHECK(m_strValues[kRoleText].isEmpty())) m_strValues[kRoleText] = Core::IsAppForD12() ? D12Text(m_roomId) : RoleText();
+  if (ZUZ_CHECK(m_strValues[kRoleText].isEmpty()))
+    m_strValues[kRoleText] = Core::IsAppForD12() ? D12Text(m_roomId) : RoleText();
 
   const QString record = Record(controller);
   if (!Core::IsTinyOrJorumConnected()) {
@@ -132,13 +140,15 @@ void CReport::Submit(const CCoreControllerBase* controller) {
     return ZUZ_TRACE(ZUZ_LOG_REPORT, "pending:【{}】MinitorId {} : {}", m_action, m_monitorId, record);
   }
   for (const Request& request : std::exchange(g_pending, {})) Send(request);
-  if (!BaseLib::Debug::IsDebugKeyExist_WithCache() && !VykZuzProto::IsNoLogicModeForPressureTest()) Send(RequestFor(*this, record));
+  if (!BaseLib::Debug::IsDebugKeyExist_WithCache() && !VykZuzProto::IsNoLogicModeForPressureTest())
+    Send(RequestFor(*this, record));
   ZUZ_TRACE(ZUZ_LOG_REPORT, "【{}】MinitorId {} : {}", m_action, m_monitorId, record);
 }
 
 QString CReport::Record(const CCoreControllerBase* controller) const {
   const int roomId = m_roomId == Core::GetGolobalContextID() ? 0 : m_roomId;
-  QStringList fields{QString::number(m_monitorId), m_action, TerminalName(controller), ApplicationName(), QString::number(roomId)};
+  QStringList fields{QString::number(m_monitorId), m_action, TerminalName(controller), ApplicationName(),
+                     QString::number(roomId)};
   for (const qint64 number : m_int64Values) fields.append(QString::number(number));
   for (const QString& text : m_strValues) fields.append(text);
 
@@ -147,7 +157,8 @@ QString CReport::Record(const CCoreControllerBase* controller) const {
   return record;
 }
 
-void ReportUnexpectedAction(MonitorID id, const QString& action, const QString& value, const CCoreControllerBase* controller) {
+void ReportUnexpectedAction(MonitorID id, const QString& action, const QString& value,
+                            const CCoreControllerBase* controller) {
   CReport report(action);
   report.m_monitorId = id;
   report.Str(1, value).Submit(controller);

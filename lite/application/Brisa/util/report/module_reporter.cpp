@@ -12,13 +12,15 @@ constexpr size_t kMaxWaiting = 501;
 
 }  // namespace
 
-CRualityReportForMoudle::CRualityReportForMoudle(Controller* controller, const Rule& rule) : QObject(controller), controller_(controller), rule_(rule) {
+CRualityReportForMoudle::CRualityReportForMoudle(Controller* controller, const Rule& rule)
+    : QObject(controller), controller_(controller), rule_(rule) {
   connect(&timer_, &QTimer::timeout, this, &CRualityReportForMoudle::OnTimerForReport);
   timer_.start(std::chrono::seconds(rule_.intervalSeconds));
 }
 
 void CRualityReportForMoudle::AddReportData(int level, Json::Value record) {
-  if (level > rule_.allowedLevel) return ZUZ_LOG(kLogTag, "lost for level too low: level:{}  allowlevel:{}", level, rule_.allowedLevel);
+  if (level > rule_.allowedLevel)
+    return ZUZ_LOG(kLogTag, "lost for level too low: level:{}  allowlevel:{}", level, rule_.allowedLevel);
   if (queue_.size() >= kMaxWaiting) return ZUZ_LOG(kLogTag, "lost for too many wait");
   queue_.push_back({level, std::move(record)});
 }
@@ -32,7 +34,8 @@ void CRualityReportForMoudle::OnTimerForReport() {
     // The allowed level may have been lowered while the record waited.
     if (queue_.front().level <= rule_.allowedLevel) batch.append(std::move(queue_.front().record));
   }
-  Zuz::Net::CallWebCGIPostVersion(controller_, Controller::GetReportUrl(), controller_->Envelope(std::move(batch)), std::bind_front(&CRualityReportForMoudle::OnBatchReply, this), false, false, false);
+  Zuz::Net::CallWebCGIPostVersion(controller_, Controller::GetReportUrl(), controller_->Envelope(std::move(batch)),
+                                  std::bind_front(&CRualityReportForMoudle::OnBatchReply, this), false, false, false);
 }
 
 void CRualityReportForMoudle::OnBatchReply(const Zuz::Net::NetErrorInfo& error, const QString& reply) {

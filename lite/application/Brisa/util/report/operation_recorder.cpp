@@ -66,7 +66,8 @@ void WriteJsonRecordToFileForDeveloper(std::string record) {
   line["timeStamp"] = Json::UInt64{Core::GetServerTimeInMillisecond()};
   line["zContent"] = std::move(record);
   const QString path = "D://ZuzOperatio" + Core::Ver_GetAppShortName() + ".txt";
-  BaseLib::Base::PostDelayInSubThread(nullptr, 0, [path, text = Report::JsonLine(line).toUtf8()] { AppendIfItExists(path, text); });
+  BaseLib::Base::PostDelayInSubThread(nullptr, 0,
+                                      [path, text = Report::JsonLine(line).toUtf8()] { AppendIfItExists(path, text); });
 }
 
 }  // namespace Zuz::Server::TeacherOperationRecorderServer

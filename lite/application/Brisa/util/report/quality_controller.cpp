@@ -20,14 +20,33 @@ namespace {
 using namespace Zuz::Report::Quality;
 using Rule = CZuzQualityReportCoreController::Rule;
 
-constexpr std::string_view kModuleNames[] = {"NONE", "APPLanuch", "AppLogin", "EnterRoom", "SSO", "CGI", "AppCrash", "AppNoResponse", "VedioAudio", "Push", "WebLoadV2", "LiveBroadcast", "LogicReport", "tinysdk", "Practice", "Vote", "Credit", "SignIn", "TinyEvent", "MAX_VALUE"};
+constexpr std::string_view kModuleNames[] = {"NONE",      "APPLanuch",     "AppLogin",      "EnterRoom",  "SSO",
+                                             "CGI",       "AppCrash",      "AppNoResponse", "VedioAudio", "Push",
+                                             "WebLoadV2", "LiveBroadcast", "LogicReport",   "tinysdk",    "Practice",
+                                             "Vote",      "Credit",        "SignIn",        "TinyEvent",  "MAX_VALUE"};
 static_assert(std::size(kModuleNames) == QualityModule::MAX_VALUE + 1);
 
 // Commands that are too frequent to report, or that are reported in another way.
-constexpr std::string_view kUnreportedCommands[] = {"0x3ab", "0x40f", "0x3a0", "0x415", "0x410", "QosCtlRequest", "EnterExitHeartbeat", "ReportLiveStream", "NimboProxy.NimboGetVorlPrivilegeHandler", "EnterRoomAuth", "PushLiveClassRoomSignaling", "0x6ff_0x52a", "0x2000", "AdminQueryUserHandupList", "RedEnvelope", "LiveHeartbeat"};
+constexpr std::string_view kUnreportedCommands[] = {"0x3ab",
+                                                    "0x40f",
+                                                    "0x3a0",
+                                                    "0x415",
+                                                    "0x410",
+                                                    "QosCtlRequest",
+                                                    "EnterExitHeartbeat",
+                                                    "ReportLiveStream",
+                                                    "NimboProxy.NimboGetVorlPrivilegeHandler",
+                                                    "EnterRoomAuth",
+                                                    "PushLiveClassRoomSignaling",
+                                                    "0x6ff_0x52a",
+                                                    "0x2000",
+                                                    "AdminQueryUserHandupList",
+                                                    "RedEnvelope",
+                                                    "LiveHeartbeat"};
 
 // Serves every module for which the server has given no rule.
-constexpr Rule kFallbackRule{.module = QualityModule::NONE, .batchSize = 10, .intervalSeconds = 30, .allowedLevel = kLevelLowest};
+constexpr Rule kFallbackRule{
+    .module = QualityModule::NONE, .batchSize = 10, .intervalSeconds = 30, .allowedLevel = kLevelLowest};
 constexpr int kMaxRetries = 2;
 constexpr int kMaxBatchSize = 100;
 constexpr int kMinIntervalSeconds = 2;
@@ -40,11 +59,13 @@ bool IsReportingOn() {
 }
 
 bool IsExcluded(int module, const std::string& cmd) {
-  return (module == QualityModule::SSO || module == QualityModule::TinyEvent) && std::ranges::count(kUnreportedCommands, cmd) > 0;
+  return (module == QualityModule::SSO || module == QualityModule::TinyEvent) &&
+         std::ranges::count(kUnreportedCommands, cmd) > 0;
 }
 
 QString ChooseReportUrl() {
-  if (!Zuz::Core::IsAppForZuz()) return "https://" + Zuz::Hosts::ReportHost() + "/data_report/fulllink_report/client_web";
+  if (!Zuz::Core::IsAppForZuz())
+    return "https://" + Zuz::Hosts::ReportHost() + "/data_report/fulllink_report/client_web";
   const QString host = Zuz::Core::GetTestEvnType() ? Zuz::Hosts::ReportTestHost() : Zuz::Hosts::ReportHost();
   return "https://" + host + "/data_report/fulllink_report/client_pc_tarn";
 }
@@ -131,7 +152,10 @@ std::optional<Rule> CZuzQualityReportCoreController::ParseJsonAndGetReportParam(
   if (!batchSize || !interval || module < 0) return std::nullopt;
 
   const int level = platform::JsonInt(config, "log_level", kLevelNormal);
-  return Rule{.module = module, .batchSize = std::clamp(*batchSize, 0, kMaxBatchSize), .intervalSeconds = std::clamp(*interval, kMinIntervalSeconds, kMaxIntervalSeconds), .allowedLevel = level >= kLevelFailure && level <= kLevelLowest ? level : kLevelNormal};
+  return Rule{.module = module,
+              .batchSize = std::clamp(*batchSize, 0, kMaxBatchSize),
+              .intervalSeconds = std::clamp(*interval, kMinIntervalSeconds, kMaxIntervalSeconds),
+              .allowedLevel = level >= kLevelFailure && level <= kLevelLowest ? level : kLevelNormal};
 }
 
 std::vector<Json::Value> CZuzQualityReportCoreController::SubRules(const Json::Value& reply) {
@@ -150,7 +174,8 @@ void CZuzQualityReportCoreController::PostAtOnce(const QString& body, int retry)
   Zuz::Net::CallWebCGIPostVersion(this, GetReportUrl(), body, onReply, false, false, false);
 }
 
-void CZuzQualityReportCoreController::OnReportRsp(const QString& body, int retry, const Zuz::Net::NetErrorInfo& error, const QString& reply) {
+void CZuzQualityReportCoreController::OnReportRsp(const QString& body, int retry, const Zuz::Net::NetErrorInfo& error,
+                                                  const QString& reply) {
   if (error.errorCode != 0) {
     if (retry < kMaxRetries) PostAtOnce(body, retry + 1);
     return;

@@ -26,14 +26,17 @@ std::string AsText(const std::string& bytes) { return QString::fromStdString(byt
 Json::Value RecordOf(const Sample& sample) {
   const Json::UInt64 now = Core::GetServerTimeInMillisecond();
   Json::Value record;
-  record["module"] = sample.module >= QualityModule::MAX_VALUE ? "unknown" : CZuzQualityReportCoreController::getQualityModuleString(sample.module);
+  record["module"] = sample.module >= QualityModule::MAX_VALUE
+                         ? "unknown"
+                         : CZuzQualityReportCoreController::getQualityModuleString(sample.module);
   record["cmd"] = sample.cmd;
   record["ret_code"] = sample.retCode;
   record["result_code"] = sample.resultCode;
   record["err_msg"] = AsText(sample.errMsg);
   record["param"] = sample.param;
   record["log_level"] = sample.level;
-  record["message"] = sample.message + ";client_ip:" + Misc::GetLocalIp(true) + ";pc:" + QDir::home().dirName().toStdString();
+  record["message"] =
+      sample.message + ";client_ip:" + Misc::GetLocalIp(true) + ";pc:" + QDir::home().dirName().toStdString();
   record["msg_timestamp"] = now;
   record["log_timestamp"] = now;
   record["sub_cmd"] = sample.subCmd;
@@ -73,17 +76,40 @@ void AddNetWorkStatuSample(Sample sample) {
   AddNetWorkStatuSampleForClientWeb(sample);
 }
 
-void OnQualityEvent(QualityModule module, ReportTime time, ReportLevel level, ReportState state, const std::string& cmd, int retCode, const std::string& errMsg, const QString& message) {
-  AddNetWorkStatuSampleForClientWeb({.module = module, .time = time, .level = level, .state = state, .cmd = cmd, .retCode = retCode, .errMsg = errMsg, .message = message.toStdString()});
+void OnQualityEvent(QualityModule module, ReportTime time, ReportLevel level, ReportState state, const std::string& cmd,
+                    int retCode, const std::string& errMsg, const QString& message) {
+  AddNetWorkStatuSampleForClientWeb({.module = module,
+                                     .time = time,
+                                     .level = level,
+                                     .state = state,
+                                     .cmd = cmd,
+                                     .retCode = retCode,
+                                     .errMsg = errMsg,
+                                     .message = message.toStdString()});
 }
 
 void AddReliablePushReport(const std::string& cmd, const std::string& message, const std::string&, bool, int costTime) {
-  AddNetWorkStatuSample({.module = QualityModule::Push, .level = kLevelFailure, .state = kStateSuccess, .cmd = cmd, .costTime = costTime, .message = message});
+  AddNetWorkStatuSample({.module = QualityModule::Push,
+                         .level = kLevelFailure,
+                         .state = kStateSuccess,
+                         .cmd = cmd,
+                         .costTime = costTime,
+                         .message = message});
 }
 
 void AddPushReport(const std::string& cmd, const ZuzProtoParse::PushExtInfo& info) {
   const bool urgent = cmd == "0x210_0xb9" || cmd == "0x210_0xc1" || cmd == "0x210_0xbf";
-  AddNetWorkStatuSampleForClientWeb({.module = QualityModule::Push, .time = urgent ? kReportAtOnce : kReportBatched, .state = kStateSuccess, .cmd = cmd, .traceId = info.traceId, .eventName = "win_push_arrived", .message = info.fromTiny ? "tiny" : "sso", .seq = static_cast<uint64_t>(info.seq), .reliableSeq = info.RoomSeq() + info.PersonalSeq(), .isPush = info.pushFlag, .protocolType = "webscoket"});
+  AddNetWorkStatuSampleForClientWeb({.module = QualityModule::Push,
+                                     .time = urgent ? kReportAtOnce : kReportBatched,
+                                     .state = kStateSuccess,
+                                     .cmd = cmd,
+                                     .traceId = info.traceId,
+                                     .eventName = "win_push_arrived",
+                                     .message = info.fromTiny ? "tiny" : "sso",
+                                     .seq = static_cast<uint64_t>(info.seq),
+                                     .reliableSeq = info.RoomSeq() + info.PersonalSeq(),
+                                     .isPush = info.pushFlag,
+                                     .protocolType = "webscoket"});
 }
 
 }  // namespace Zuz::Report::Quality

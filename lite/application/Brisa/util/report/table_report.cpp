@@ -48,9 +48,13 @@ void CReportToSpecifiedGravikTable::Submit(CCoreControllerBase* controller) cons
   if (!m_courseId.isEmpty()) add("courseid", m_courseId);
   add("app_version", Core::Ver_GetBuildVerString());
 
-  const QString url = zuzSprintfSafeFmt("https://{}/cgi-bin/activity_platform/gravik/report?retype=2&table=dc03514&pr_ip=clientip&pr_t=reporttime&fields={}&datas={}",
-      Hosts::TableReportHost(), platform::PercentEncode(platform::WriteJson(names)), platform::PercentEncode('[' + platform::WriteJson(values) + ']'));
-  Net::CallWebCGI(controller, url, [](const Net::NetErrorInfo& error, const QString&) { ZUZ_CHECK(error.errorCode == 0); });
+  const QString url = zuzSprintfSafeFmt(
+      "https://{}/cgi-bin/activity_platform/gravik/"
+      "report?retype=2&table=dc03514&pr_ip=clientip&pr_t=reporttime&fields={}&datas={}",
+      Hosts::TableReportHost(), platform::PercentEncode(platform::WriteJson(names)),
+      platform::PercentEncode('[' + platform::WriteJson(values) + ']'));
+  Net::CallWebCGI(controller, url,
+                  [](const Net::NetErrorInfo& error, const QString&) { ZUZ_CHECK(error.errorCode == 0); });
 }
 
 }  // namespace Zuz::DataReport

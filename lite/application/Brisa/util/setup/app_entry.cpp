@@ -35,7 +35,8 @@ constexpr int kBusyCursorMs = 1500;
 
 ZuzBugReport::BugReportInitParams makeBugReportInitParams(AppRunType runType, bool lite) {
   const auto named = [&](const char* key, const char* name) {
-    return ZuzBugReport::BugReportInitParams{PreUnhandleException, key, name, BaseLib::PlatformUtil::GetModuleFileNameW(nullptr), lite};
+    return ZuzBugReport::BugReportInitParams{PreUnhandleException, key, name,
+                                             BaseLib::PlatformUtil::GetModuleFileNameW(nullptr), lite};
   };
   switch (runType) {
     case AppZuz:
@@ -61,7 +62,8 @@ void OnUrlOpened(AppRunType runType) {
 
 // Two clients started by one double click. Automated tests start several on purpose.
 bool IsDoubleStart() {
-  return Zuz::VykZuzProto::IsJustStartedProcress(kJustStartedSeconds) && Zuz::VykZuzProto::GetCmdValue("auto_test_zuz_on_port").isEmpty();
+  return Zuz::VykZuzProto::IsJustStartedProcress(kJustStartedSeconds) &&
+         Zuz::VykZuzProto::GetCmdValue("auto_test_zuz_on_port").isEmpty();
 }
 
 // Everything between the application object and its event loop. Gives an exit code if the process must end instead.

@@ -45,8 +45,10 @@ void ApplyScreenScale(int nAppDpiSelIndex) {
 
 void PrepareEnvironment() {
   const QString bundle = QString::fromStdString(platform::system::BundleFolder());
-  const QString backgrounds = QDir(BaseLib::Base::IsCurPlatformType_Mac() ? Platform::GetResPath() : bundle).filePath("virtual_bk");
-  const QStringList path{Platform::GetEnvironmentVariableQ("PATH"), bundle, bundle + "/educef", bundle + "/wavo", backgrounds};
+  const QString backgrounds =
+      QDir(BaseLib::Base::IsCurPlatformType_Mac() ? Platform::GetResPath() : bundle).filePath("virtual_bk");
+  const QStringList path{Platform::GetEnvironmentVariableQ("PATH"), bundle, bundle + "/educef", bundle + "/wavo",
+                         backgrounds};
   Platform::SetEnvironmentVariableQ("PATH", path.join(';'));
 
   qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", LauncherFolder().c_str());

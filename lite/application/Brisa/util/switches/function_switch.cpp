@@ -73,7 +73,8 @@ bool DecideOnTiny() {
 }  // namespace
 
 bool IsConfigEnableTiny() {
-  if (ZuzRuntime::Instance()->IsAppForVideoDirectorStudio() || Core::IsAppForZuz() || BaseLib::Base::GetPlatformType() == ZUZ_PLATFORM_IOS) {
+  if (ZuzRuntime::Instance()->IsAppForVideoDirectorStudio() || Core::IsAppForZuz() ||
+      BaseLib::Base::GetPlatformType() == ZUZ_PLATFORM_IOS) {
     return false;
   }
   static const bool enabled = DecideOnTiny();
