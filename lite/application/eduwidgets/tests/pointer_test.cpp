@@ -1,6 +1,7 @@
 // The frame under a real window manager, with input that comes through the X server.
 
 #include <QFile>
+#include <QWindow>
 
 #include "lite/application/eduwidgets/tests/fixture.h"
 #include "tests/support/home.h"
@@ -116,7 +117,10 @@ TEST_F(PointerTest, IsMinimisedAndClosedByItsButtons) {
   QStringList clicked;
   QObject::connect(frame_.get(), &Frame::Signal_OnWindowSysBtnClicked, [&](QString name) { clicked << name; });
   Click(frame_->minButton());
-  ASSERT_TRUE(WaitFor([&] { return frame_->isMinimized() && HasProperty(frame_->winId(), "WM_STATE", "Iconic"); }));
+  ASSERT_TRUE(WaitFor([&] {
+    return frame_->isMinimized() && !frame_->windowHandle()->isExposed() &&
+           HasProperty(frame_->winId(), "_NET_WM_STATE", "HIDDEN");
+  }));
   BaseLib::PlatformUtil::ShowWindow({frame_->winId()}, BaseLib::PlatformUtil::kMinimize);
   ASSERT_TRUE(WaitFor([&] { return !frame_->isMinimized(); }));
   ASSERT_TRUE(IsAt(*frame_, kStart));
