@@ -3,6 +3,7 @@
 
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/messenger.h"
+#include "tests/service/reports/reports.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ the CLASSROOM_SETTINGS line that points a client at it.
 
 void UseAllFeatures(service::LocalService& service) {
   // One line for each area.
+  service.Use<service::Reports>();
   service.Use<service::Messenger>();
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QLabel>
+
+#include "lite/application/Brisa/interfaces/first_page.h"
+#include "lite/application/Brisa/interfaces/jorum.h"
+#include "lite/application/Brisa/interfaces/login.h"
+#include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/framework/edubase/base/application_host.h"
+
+// A host with one window and a user who is logged in. It tells a callback what happens to it.
+class SmallHost : public BaseLib::ICoreApplicationHost {
+ public:
+  static constexpr quint64 kUin = 456;
+  static inline std::function<void(const std::string&)> record = [](const std::string&) {};
+  static inline bool connected = true;
+
+  struct Messaging : CCoreControllerBase, IJorumCoreController {
+    bool IsLogIn() override { return connected; }
+  };
+
+  struct Login : CCoreControllerBase, ILoginCoreController {
+    void LogOut() override { record("log out"); }
+    quint64 GetCurrentLoginUin() override { return kUin; }
+    quint64 GetParloTinyId() override { return kUin; }
+    unsigned GetCurrentLoginType() override { return 2; }
+    int GetUidTypeIfFailedReturnNegative() override { return 0; }
+    QString GetCurrentLoginNickName() override { return {}; }
+    QString GetCurrentLoginFaceUrl() override { return {}; }
+    void UpdateCurrentLoginNickName(const QString&) override {}
+    int TinyConnectedWhenLogin() override { return kTinyNoEvent; }
+    bool GetLoginStatuUrlTo302ForOpenBrowser(CCoreControllerBase*, const QString&,
+                                             CZuzFunction<void(bool, QString)> done) override {
+      done(true, "https://login.test/redirect");
+      return true;
+    }
+  };
+
+  struct FirstPage : CCoreControllerBase, IUIFirstPageWndController {
+    void ShowOrHide(bool minimize) override { record(minimize ? "minimise first page" : "show first page"); }
+    void MinimizeOrRestoreWnd(bool) override {}
+    void UpdateUserName(const QString&) override {}
+    void DestoryWnd() override {
+      record("destroy first page");
+      deleteLater();
+    }
+
+    QLabel window{"First page"};
+  };
+
+  template <class Controller>
+  static void Register(const char* interfaceName) {
+    BaseLib::DynamicCreateClass::RegeditDynamicCreateClassFactory(
+        interfaceName, [](QObject*, QObject*) -> QObject* { return new Controller; });
+  }
+
+  void OnAppCoreEvent(AppCoreEvent event, const QVariant&, const QVariant&) override {
+    record("event " + std::to_string(event));
+    if (event != ACE_AppStart) return;
+    Register<Messaging>("IJorumCoreController");
+    Register<Login>("ILoginCoreController");
+  }
+
+  QWidget* GetOrCreateAppBizUI(AppBizUIType) override {
+    QWidget& window = CreateController<FirstPage, IUIFirstPageWndController>(Zuz::Core::GetGolobalContext())->window;
+    window.setWindowTitle("First page");
+    return &window;
+  }
+
+  QString GetAppBizString(AppBizStringType) override { return "SmallHost"; }
+  QString OnUnHandleJsCall(CUIZuzWebKitControllerBase*, const QString&, const QString&, bool&) override { return {}; }
+  void OnZuzWidgetCreate(QWidget*, ZuzWidgetType) override {}
+  QVariant Invoke(const QString&, const QVariant&, const QVariantMap&) override { return {}; }
+};

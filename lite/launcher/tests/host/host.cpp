@@ -1,0 +1,54 @@
+// Takes Kestrel's place. It writes what happens to ~/events, and does what a URL "vykzuzproto://test/<deed>" asks.
+
+#include <fstream>
+#include <thread>
+
+#include "lite/application/Brisa/tests/core/small_host.h"
+#include "lite/application/Brisa/util/core/app_exit.h"
+#include "lite/application/Brisa/util/core/core_events.h"
+#include "lite/application/Brisa/util/core/framework.h"
+#include "lite/application/Brisa/util/core/identity.h"
+#include "lite/framework/edubase/bugreport/bug_report.h"
+#include "lite/framework/edubase/edugrackleadaptor/process.h"
+
+namespace {
+
+using namespace Zuz::Core;
+
+void Freeze() {
+  GetSelfTinyID();
+  std::thread([] {
+    FrameworkPrivite::OnAppMainThraedFreeze();
+    ZuzBugReport::DoReport();
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::minutes(5));
+}
+
+void OnUrl() {
+  const QString url = ZuzGetCommandLine();
+  SmallHost::record("url " + url.toStdString());
+  if (url.endsWith("/exit")) ExitApp({}, 7, "touch", QDir::homePath() + "/a||" + QDir::homePath() + "/b");
+  if (url.endsWith("/restart")) RestartApp(1234, kCloudTypeNew, "more=1");
+  if (url.endsWith("/freeze")) Freeze();
+}
+
+class Host final : public SmallHost {
+  QWidget* GetOrCreateAppBizUI(AppBizUIType type) override {
+    record("arguments " + QCoreApplication::arguments().join(' ').toStdString());
+    GetGoloableController()->Listen<Event::Evt_SetUrlSchemes>([] { OnUrl(); });
+    GetGoloableController()->Listen<Event::Evt_AppWillQuit>([] { record("will quit"); });
+    return SmallHost::GetOrCreateAppBizUI(type);
+  }
+};
+
+}  // namespace
+
+extern "C" BaseLib::ICoreApplicationHost* GetCoreApplication() {
+  SmallHost::record = [](const std::string& line) {
+    std::ofstream(QDir::homePath().toStdString() + "/events", std::ios::app) << line << '\n';
+  };
+  static Host host;
+  return &host;
+}
+
+extern "C" int RunWebHelper(int argc, char**) { return 40 + argc; }
