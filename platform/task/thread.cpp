@@ -11,8 +11,7 @@ Thread::Thread(std::string name)
       finished_(std::make_shared<Event>()),
       thread_([loop = std::static_pointer_cast<Loop>(runner_), finished = finished_] {
         SetCurrentThreadName(loop->name());
-        loop->Run();
-        finished->Signal();
+        loop->Run([&finished] { finished->Signal(); });
       }) {}
 
 Thread::~Thread() {

@@ -89,7 +89,7 @@ void Loop::RemoveWatch(WatchId id, int fd) {
   watches_.erase(id);
 }
 
-void Loop::Run() {
+void Loop::Run(const Task& on_ended) {
   const ScopedCurrentRunner current(*this);
   SetCurrentActivity(this);
   for (;;) {
@@ -102,7 +102,11 @@ void Loop::Run() {
     if (idle || watching) Poll(idle);
     RunQueued();
   }
+  on_ended();
   SetCurrentActivity(nullptr);
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  NoteActivityChange();
 }
 
 void Loop::RunReady() {
@@ -202,6 +206,8 @@ std::optional<TimePoint> Loop::IdleUntil(TimePoint now) {
   std::lock_guard lock(mutex_);
   if (blocked_threads > 0) return TimePoint::max();
   if (busy_ || !queue_.empty()) return std::nullopt;
+  // Whoever waits for the thread to end counts as idle, so the clock must not move before that one is woken.
+  if (stopped_ && !ended_ && driver_ == Driver::kOwnThread) return std::nullopt;
   if (stopped_) return TimePoint::max();
   const TimePoint next = delayed_.empty() ? TimePoint::max() : delayed_.begin()->first.first;
   if (next <= now) Wake();

@@ -48,7 +48,7 @@ class Loop final : public Runner, public Activity {
   void RemoveWatch(WatchId id, int fd);
 
   // Returns once it has been stopped and the queued tasks have run.
-  void Run();
+  void Run(const Task& on_ended);
   void RunReady();
   void Stop();
   int descriptor() const { return epoll_.get(); }
@@ -85,6 +85,7 @@ class Loop final : public Runner, public Activity {
   bool busy_ = false;
   bool woken_ = false;
   bool stopped_ = false;
+  bool ended_ = false;
 
   Registration registration_{*this};
 };
