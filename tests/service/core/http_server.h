@@ -37,6 +37,9 @@ class HttpServer {
   // The latest matching requests, oldest first.
   std::vector<Request> Requests(const std::string& host = "*", const std::string& path = "*") const;
 
+  // As if the request had arrived: for a handler that passes one on.
+  Response Answer(const Request& request);
+
  private:
   struct Pattern {
     std::string host;
@@ -51,7 +54,6 @@ class HttpServer {
 
   void Serve(Connection& connection);
   bool StartTlsIfOffered(Connection& connection, const std::string& host);
-  Response Answer(const Request& request);
 
   Authority& authority_;
   std::recursive_mutex& lock_;

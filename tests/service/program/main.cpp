@@ -4,6 +4,7 @@
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"
+#include "tests/service/sdk_base/sdk_base_services.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void UseAllFeatures(service::LocalService& service) {
   // One line for each area.
   service.Use<service::Reports>();
   service.Use<service::Messenger>();
+  service.Use<service::SdkBaseServices>();
 }
 
 }  // namespace
