@@ -1,0 +1,230 @@
+#include "rtc/video/gl/shaders.h"
+
+namespace mistra::video {
+namespace {
+
+const std::string kVersion = "#version 120\n";
+
+const std::string kVertexInputs = kVersion + R"(
+attribute vec4 position;
+attribute vec4 inputTextureCoordinate;
+varying vec2 textureCoordinate;
+)";
+
+const std::string kSecondVertexInput = R"(
+attribute vec4 inputTextureCoordinate2;
+varying vec2 textureCoordinate2;
+)";
+
+const std::string kBlurInputs = R"(
+const int GAUSSIAN_SAMPLES = 5;
+uniform float texelWidthOffset;
+uniform float texelHeightOffset;
+varying vec2 blurCoordinates[GAUSSIAN_SAMPLES];
+)";
+
+const std::string kOneInput = kVersion + R"(
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+)";
+
+const std::string kTwoInputs = kOneInput + R"(
+varying vec2 textureCoordinate2;
+uniform sampler2D inputImageTexture2;
+)";
+
+const std::string kYuvInputs = kVersion + R"(
+varying vec2 textureCoordinate;
+uniform sampler2D yTexture;
+uniform sampler2D uTexture;
+uniform mat3 colorConversionMatrix;
+uniform vec3 colorConversionOffset;
+vec4 withChroma(vec2 chroma) {
+  vec3 yuv = vec3(texture2D(yTexture, textureCoordinate).r, chroma);
+  return vec4(colorConversionMatrix * (yuv + colorConversionOffset), 1.0);
+}
+)";
+
+const std::string kColorFunctions = R"(
+const mat3 saturation = mat3(1.1102, -0.0598, -0.061, -0.0774, 1.0826, -0.1186, -0.0228, -0.0228, 1.1772);
+float value(vec3 color) { return max(color.r, max(color.g, color.b)); }
+// The limits keep the logarithms defined, and apart from zero, for the darkest colours.
+vec3 brighten(vec3 color, float degree) {
+  if (degree < 0.001) return color;
+  return log(max(1.0 + degree * color, 0.00001)) / log(degree + 1.0);
+}
+)";
+
+}  // namespace
+
+std::string VykCShaders::basicVertex() {
+  return kVertexInputs + R"(
+void main() {
+  gl_Position = position;
+  textureCoordinate = inputTextureCoordinate.xy;
+})";
+}
+
+std::string VykCShaders::twoInputVertex() {
+  return kVertexInputs + kSecondVertexInput + R"(
+void main() {
+  gl_Position = position;
+  textureCoordinate = inputTextureCoordinate.xy;
+  textureCoordinate2 = inputTextureCoordinate2.xy;
+})";
+}
+
+std::string VykCShaders::basicFragment() {
+  return kOneInput + R"(
+void main() { gl_FragColor = texture2D(inputImageTexture, textureCoordinate); })";
+}
+
+std::string VykCShaders::rgbRenderFragment() {
+  return kVersion + R"(
+varying vec2 textureCoordinate;
+uniform sampler2D rgbaTexture;
+void main() { gl_FragColor = vec4(texture2D(rgbaTexture, textureCoordinate).rgb, 1.0); })";
+}
+
+std::string VykCShaders::nv12RenderFragment() {
+  return kYuvInputs + R"(
+void main() { gl_FragColor = withChroma(texture2D(uTexture, textureCoordinate).ra); })";
+}
+
+std::string VykCShaders::i420RenderFragment() {
+  return kYuvInputs + R"(
+uniform sampler2D vTexture;
+void main() {
+  gl_FragColor = withChroma(vec2(texture2D(uTexture, textureCoordinate).r, texture2D(vTexture, textureCoordinate).r));
+})";
+}
+
+std::string VykCShaders::blendFragment() {
+  return kTwoInputs + R"(
+uniform float mixturePercent;
+void main() {
+  vec4 base = texture2D(inputImageTexture, textureCoordinate);
+  vec4 overlay = texture2D(inputImageTexture2, textureCoordinate2);
+  vec3 color = overlay.rgb / (overlay.a == 0.0 ? 1.0 : overlay.a);
+  gl_FragColor = vec4(mix(base.rgb, color, overlay.a * mixturePercent), base.a);
+})";
+}
+
+std::string VykCShaders::smoothHorizontalVertex() {
+  return kVertexInputs + kBlurInputs + R"(
+void main() {
+  gl_Position = position;
+  textureCoordinate = inputTextureCoordinate.xy;
+  for (int i = 0; i < GAUSSIAN_SAMPLES; ++i) {
+    blurCoordinates[i] = inputTextureCoordinate.xy + vec2(float(i - 2) * texelWidthOffset, 0.0);
+  }
+})";
+}
+
+std::string VykCShaders::smoothVerticalVertex() {
+  return kVertexInputs + kSecondVertexInput + kBlurInputs + R"(
+varying vec2 blurCoordinates2[9];
+const float across[4] = float[](-2.0, -1.0, 1.0, 2.0);
+void main() {
+  gl_Position = position;
+  textureCoordinate = inputTextureCoordinate.xy;
+  textureCoordinate2 = inputTextureCoordinate2.xy;
+  for (int i = 0; i < GAUSSIAN_SAMPLES; ++i) {
+    vec2 offset = vec2(0.0, float(i - 2) * texelHeightOffset);
+    blurCoordinates[i] = inputTextureCoordinate.xy + offset;
+    blurCoordinates2[i] = inputTextureCoordinate2.xy + offset;
+  }
+  for (int i = 0; i < 4; ++i) {
+    blurCoordinates2[GAUSSIAN_SAMPLES + i] = inputTextureCoordinate2.xy + vec2(across[i] * texelWidthOffset, 0.0);
+  }
+})";
+}
+
+std::string VykCShaders::softBeautifyFragment() {
+  return kOneInput + kColorFunctions + R"(
+uniform vec2 singleStepOffset;
+uniform vec4 params;
+float green(vec2 offset) { return texture2D(inputImageTexture, textureCoordinate + singleStepOffset * offset).g; }
+// The four taps that quarter turns make of one.
+float ring(float x, float y) {
+  return green(vec2(x, y)) + green(vec2(-y, x)) + green(vec2(-x, -y)) + green(vec2(y, -x));
+}
+float hardLight(float c) { return c <= 0.5 ? 2.0 * c * c : 1.0 - 2.0 * (1.0 - c) * (1.0 - c); }
+void main() {
+  vec3 centre = texture2D(inputImageTexture, textureCoordinate).rgb;
+  float outer = ring(0.0, 10.0) + ring(5.0, 8.0) + ring(8.0, 5.0);
+  float middle = ring(0.0, 6.0) + ring(4.0, 4.0);
+  float blurred = (22.0 * centre.g + 3.0 * ring(2.0, 2.0) + 2.0 * middle + outer) / 62.0;
+  float highPass = centre.g - blurred + 0.5;
+  for (int i = 0; i < 5; ++i) highPass = hardLight(highPass);
+  float luminance = dot(centre, vec3(0.299, 0.587, 0.114));
+  vec3 soft = mix(centre, centre + (centre - highPass) * luminance * 0.1, params.r);
+  vec3 light = 1.0 - (1.0 - soft) * (1.0 - soft);
+  vec3 white = mix(soft, mix(soft, light, luminance), params.g);
+  gl_FragColor = vec4(mix(white, white * saturation, params.b * 0.7), 1.0);
+})";
+}
+
+std::string VykCShaders::maskFragment() {
+  return kOneInput + kColorFunctions + R"(
+// Skin lies inside an ellipse of the chroma plane.
+float skin(vec3 color) {
+  float y = (dot(color, vec3(0.182604, 0.614526, 0.061976)) + 0.0625) * 255.0;
+  float cb = (dot(color, vec3(-0.100640, -0.338688, 0.439327)) + 0.5) * 255.0 - 109.0;
+  float cr = (dot(color, vec3(0.440654, -0.400285, -0.040370)) + 0.5) * 255.0 - 152.0;
+  vec2 point = vec2(((819.0 * cr - 614.0 * cb) / 32.0 + 51.0) * 41.0,
+                    ((819.0 * cr + 614.0 * cb) / 32.0 + 77.0) * 73.0) / 1024.0;
+  return float(dot(point, point) < (y < 100.0 ? 700.0 : 850.0));
+}
+void main() {
+  vec3 origin = texture2D(inputImageTexture, textureCoordinate).rgb;
+  vec3 contrasted = (origin - 0.5) * 1.25 + 0.5;
+  float v = value(brighten(contrasted, 10.0 * value(contrasted) + 0.00001));
+  gl_FragColor = vec4(origin, max(v, (v + skin(origin)) * 0.5));
+})";
+}
+
+std::string VykCShaders::smoothHorizontalFragment() {
+  return kOneInput + R"(
+varying vec2 blurCoordinates[5];
+void main() {
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < 5; ++i) sum += texture2D(inputImageTexture, blurCoordinates[i]);
+  gl_FragColor = sum / 5.0;
+})";
+}
+
+std::string VykCShaders::smoothVerticalFragment() {
+  return kTwoInputs + R"(
+uniform float smoothDegree;
+varying vec2 blurCoordinates[5];
+varying vec2 blurCoordinates2[9];
+void main() {
+  vec3 mean = vec3(0.0);
+  for (int i = 0; i < 5; ++i) mean += texture2D(inputImageTexture, blurCoordinates[i]).rgb / 5.0;
+  float variance = 0.0;
+  float mask = 0.0;
+  for (int i = 0; i < 9; ++i) {
+    vec4 tap = texture2D(inputImageTexture2, blurCoordinates2[i]);
+    variance += (tap.g - mean.g) * (tap.g - mean.g) / 9.0;
+    mask += tap.a / 9.0;
+  }
+  gl_FragColor = vec4(mean, mask * (1.0 - variance / (variance + 0.0036 * smoothDegree + 0.00001)));
+})";
+}
+
+std::string VykCShaders::smoothMixFragment() {
+  return kTwoInputs + kColorFunctions + R"(
+uniform float whiteDegree;
+uniform float ruddyDegree;
+void main() {
+  vec4 smoothed = texture2D(inputImageTexture, textureCoordinate);
+  vec3 color = mix(texture2D(inputImageTexture2, textureCoordinate2).rgb, smoothed.rgb, smoothed.a);
+  vec3 white = (color - 0.5) * (1.0 + whiteDegree * 0.125) + 0.5;
+  white = brighten(white, 4.0 * value(white) * whiteDegree + 0.00001);
+  white = mix(color, white, min(whiteDegree, 0.8));
+  gl_FragColor = vec4(mix(white, white * saturation, ruddyDegree * 0.7), 1.0 - smoothed.a);
+})";
+}
+
+}  // namespace mistra::video
