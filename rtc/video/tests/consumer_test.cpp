@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "platform/desktop/window.h"
@@ -125,7 +126,7 @@ TEST_F(ConsumerTest, PausesReportsFreezesAndTakesSnapshots) {
 }
 
 TEST_F(ConsumerTest, RotatesForTheApplication) {
-  const Stream stream = EncodeWithFfmpeg(VideoCodec::kH264, 1, "");
+  const Stream stream = EncodeWithFfmpeg(VideoCodec::kH264, 1, "-bf 0");
   consumer_->SetRenderParams({{}, {}, 90});
   Play(stream);
   EXPECT_GT(Psnr(client_->pictures, DecodeWithFfmpeg(stream, "-vf transpose=clock")), 28);
@@ -153,7 +154,7 @@ TEST_F(ConsumerTest, ShowsTheStreamInAWindow) {
   consumer_->SetScene(ConsumerScene::kRtc);
   consumer_->SetDisplayView(WrapView(window));
 
-  const Stream h264 = EncodeWithFfmpeg(VideoCodec::kH264, 1, "");
+  const Stream h264 = EncodeWithFfmpeg(VideoCodec::kH264, 1, "-bf 0");
   const Stream hevc = EncodeWithFfmpeg(VideoCodec::kH265, 1, "-tune zerolatency");
   const auto shows = [&](const Stream& stream, const std::string& filter) {
     const std::string expected = DecodeWithFfmpeg(stream, "-sws_flags bilinear+full_chroma_int -pix_fmt rgb24 -vf format=rgb24," + filter);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <set>
 
 #include "platform/codec/video_encoder.h"
