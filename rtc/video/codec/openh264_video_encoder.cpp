@@ -7,6 +7,7 @@
 #include "rtc/video/codec/encoder_interface.h"
 #include "rtc/video/codec/openh264_params.h"
 #include "rtc/video/codec/reference_tracker.h"
+#include "rtc/video/codec/roi_map.h"
 
 namespace mistra::video {
 namespace {
@@ -22,7 +23,6 @@ struct LibraryDeleter {
   }
 };
 
-// The layers' units, each behind a 4-byte start code.
 CopyOnWriteBuffer JoinLayers(const SFrameBSInfo& result) {
   CopyOnWriteBuffer bytes;
   bytes.EnsureCapacity(result.iFrameSizeInBytes);
@@ -59,6 +59,7 @@ class OpenH264VideoEncoder final : public EncoderInterface {
       return {nullptr, kBadInput};
     }
     ChangeEncodeConfig();
+    if (params_.enables_roi) roi_map_ = TransformRoiMap(picture->roi_configs, params_.width, params_.height);
 
     SSourcePicture source{};
     source.iColorFormat = videoFormatI420;
@@ -255,6 +256,7 @@ class OpenH264VideoEncoder final : public EncoderInterface {
   VideoEncodeParams params_;
   std::atomic<uint32_t> requested_fps_ = 0;
   Stream stream_;
+  std::vector<float> roi_map_;  // Of the latest picture. The library has no input for it.
 };
 
 }  // namespace

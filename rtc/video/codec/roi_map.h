@@ -4,8 +4,7 @@
 
 namespace mistra::video {
 
-// The quantiser offset of each macroblock, row by row: negative inside regions of interest. OpenH264 has no input
-// for it.
+// The quantiser offset of each macroblock, row by row: negative inside regions of interest.
 std::vector<float> TransformRoiMap(const std::vector<RoiConfigInfo>& regions, int width, int height);
 
 }  // namespace mistra::video

@@ -132,6 +132,45 @@ TEST_F(ConsumerTest, RotatesForTheApplication) {
   EXPECT_GT(Psnr(client_->pictures, DecodeWithFfmpeg(stream, "-vf transpose=clock")), 28);
 }
 
+// Fails to open once, then gives a grey picture for each frame, and one of impossible size.
+struct ApplicationDecoder : VykMistraDecoderFactoryInterface, IVykMistraVideoDecoder {
+  IVykMistraVideoDecoder* createHEVCDecoder() override { return this; }
+  void destroyHEVCDecoder(IVykMistraVideoDecoder*) override { calls += "destroy "; }
+  bool Open() override { return !calls.empty(); }
+  void Close() override { calls += "close "; }
+  void SetOutputCallback(VideoDecodeCallback* callback) override { output = callback; }
+  bool Decode(uint8_t*, uint32_t, uint64_t pts, uint64_t, int32_t) override {
+    const uint8_t* grey = AsBytes("~~~~~~~~").data();
+    for (int width : {4, 4000}) output->OnDecodeDone({grey, grey, grey, 4, 2, 2, width, 2, pts}, 0);
+    return true;
+  }
+
+  std::string calls;
+  VideoDecodeCallback* output = nullptr;
+};
+
+TEST_F(ConsumerTest, HandsTheApplicationsDecodersBack) {
+  const auto decoder = std::make_shared<ApplicationDecoder>();
+  VideoConsumer::SetCustomDecoderFactory(std::make_unique<DecoderFactory>(DecoderFactory{decoder}));
+  consumer_ = VideoConsumer::Create(client_);
+  VideoConsumer::SetCustomDecoderFactory(nullptr);
+  consumer_->EnableCustomRender(true, PixelFormat::kI420, BufferType::kByteBuffer);
+  consumer_->SetDecoderStrategy(DecoderStrategy::kPreferSoftware);
+  Stream stream(3, VideoFrame(CopyOnWriteBuffer("bytes")));
+  stream[0].codec = stream[1].codec = VideoCodec::kH265;
+  Play(stream);
+  EXPECT_EQ(client_->events, (Events{"Software", "error -2304", "decoded", "rendered", "4x2", "Software"}));
+  EXPECT_EQ(client_->pictures, std::string(12, '~'));
+  EXPECT_EQ(decoder->calls, "destroy close destroy ");
+}
+
+TEST_F(ConsumerTest, ConvertsDeeperAndRicherPictures) {
+  consumer_->SetDecoderStrategy(DecoderStrategy::kForceSoftware);
+  const Stream stream = EncodeWithFfmpeg(VideoCodec::kH264, 1, "-bf 0 -pix_fmt yuv444p10le");
+  Play(stream);
+  EXPECT_GT(Psnr(client_->pictures, DecodeWithFfmpeg(stream)), 32);
+}
+
 // How near a part of the screen comes to packed RGB.
 double ScreenPsnr(const test_support::Display& display, const platform::desktop::Rect& area, const std::string& expected) {
   const test_support::Image screen = display.Screenshot();
@@ -146,7 +185,7 @@ double ScreenPsnr(const test_support::Display& display, const platform::desktop:
 
 TEST_F(ConsumerTest, ShowsTheStreamInAWindow) {
   const test_support::Display display({.width = 800, .height = 600});
-  const test_support::ChildProcess program({"xev", "-name", "host", "-geometry", "400x400+50+50"});
+  const test_support::ChildProcess program({"xev", "-name", "host", "-event", "mouse", "-geometry", "400x400+50+50"});
   ASSERT_TRUE(test_support::WaitFor([&] { return display.FindWindow("^host$").has_value(); }));
   const uint32_t window = *display.FindWindow("^host$");
   // Its own child would cover part of the picture.
