@@ -15,8 +15,8 @@ namespace {
 // A visual of 0 asks for any off-screen configuration.
 std::shared_ptr<Display> Initialize(EGLDisplay handle, xcb_connection_t* connection, xcb_visualid_t visual) {
   if (handle == EGL_NO_DISPLAY || !eglInitialize(handle, nullptr, nullptr)) return nullptr;
-  const EGLint wanted[] = {
-      EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, visual ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT, EGL_NONE};
+  const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
+                           visual ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT, EGL_NONE};
   std::array<EGLConfig, 512> configs;
   EGLint count = 0;
   eglChooseConfig(handle, wanted, configs.data(), configs.size(), &count);
@@ -64,7 +64,8 @@ std::shared_ptr<Display> Display::Get() {
   if (display && IsAlive(*display)) return display;
   display = OpenDesktop();
   if (!display) {
-    display = Initialize(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr), nullptr, 0);
+    display =
+        Initialize(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr), nullptr, 0);
   }
   return display;
 }

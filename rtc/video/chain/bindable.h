@@ -99,7 +99,8 @@ class VykCVideoResultHandlerDelegate {
 // The end of a chain.
 class VykCVideoResultHandler final : public VykIVideoBindable {
  public:
-  explicit VykCVideoResultHandler(std::weak_ptr<VykCVideoResultHandlerDelegate> delegate) : delegate_(std::move(delegate)) {}
+  explicit VykCVideoResultHandler(std::weak_ptr<VykCVideoResultHandlerDelegate> delegate)
+      : delegate_(std::move(delegate)) {}
 
   BindableRef bindTo(BindableRef next) override;
   void processVideoFrameResult(const VykCVideoFrameResult& result) override;

@@ -21,7 +21,8 @@ CoalescingOperation Coalesce(IsDue is_due) {
 
 }  // namespace
 
-CoalescingOperation VykCCoalescingOperationCreator::createCoalescingOperationWithIntervals(std::vector<double> intervals) {
+CoalescingOperation VykCCoalescingOperationCreator::createCoalescingOperationWithIntervals(
+    std::vector<double> intervals) {
   if (intervals.empty()) return nullptr;
   return Coalesce([intervals, index = size_t{0}](int64_t ticks, double seconds) mutable {
     if (ticks == 1) return true;

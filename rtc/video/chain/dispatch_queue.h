@@ -28,7 +28,9 @@ class VykCDispatchQueue {
   void runOnQueueOrAsync(Task task) const { runner_->RunOrPost(std::move(task)); }
   void runSync(Task task) const { runner_->PostAndWait(std::move(task)); }
   void forceAsync(Task task) const { runner_->Post(std::move(task)); }
-  void runAsync(Task task, int64_t after_ms) const { runner_->PostDelayed(std::chrono::milliseconds(after_ms), std::move(task)); }
+  void runAsync(Task task, int64_t after_ms) const {
+    runner_->PostDelayed(std::chrono::milliseconds(after_ms), std::move(task));
+  }
 
   const platform::task::RunnerPtr& queue() const { return runner_; }
 

@@ -20,7 +20,8 @@ struct VykCDroppableDispatcher::Cache {
 
 VykCDroppableDispatcher::VykCDroppableDispatcher() : cache_(std::make_shared<Cache>()) {}
 
-void VykCDroppableDispatcher::dispatchObject(FrameRef frame, const DropTest& should_drop, std::function<void(FrameRef)> operation, const VykCDispatchQueue& queue) {
+void VykCDroppableDispatcher::dispatchObject(FrameRef frame, const DropTest& should_drop,
+                                             std::function<void(FrameRef)> operation, const VykCDispatchQueue& queue) {
   if (!frame) return;
   if (queue.isInQueue()) return operation(std::move(frame));
 

@@ -16,7 +16,8 @@ class VykCDroppableDispatcher {
   VykCDroppableDispatcher();
 
   // On the queue itself the operation runs at once, with no drop test.
-  void dispatchObject(FrameRef frame, const DropTest& should_drop, std::function<void(FrameRef)> operation, const VykCDispatchQueue& queue);
+  void dispatchObject(FrameRef frame, const DropTest& should_drop, std::function<void(FrameRef)> operation,
+                      const VykCDispatchQueue& queue);
   int64_t cacheCount() const;
 
  private:

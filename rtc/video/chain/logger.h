@@ -10,7 +10,9 @@ namespace mistra::video {
 enum class VideoLogLevel { kDebug, kTrace, kInfo, kWarning, kError, kFatal };
 
 // VIDEO_LOG(kInfo, "[VideoDecode]..."), with the formats of MISTRA_LOG.
-#define VIDEO_LOG(level, ...) ::mistra::video::VykCVideoLogger::sharedInstance().logAtLevel(::mistra::video::VideoLogLevel::level, ::mistra::Format(__VA_ARGS__))
+#define VIDEO_LOG(level, ...)                                                                          \
+  ::mistra::video::VykCVideoLogger::sharedInstance().logAtLevel(::mistra::video::VideoLogLevel::level, \
+                                                                ::mistra::Format(__VA_ARGS__))
 
 class VykCVideoLoggerDelegate {
  public:

@@ -10,7 +10,8 @@ namespace {
 constexpr int64_t kTimeoutMs = 1000;
 
 void Answer(SnapshotCompletion request, ImageRef image) {
-  VykCDispatchQueue::mainQueue().runOnQueueOrAsync([request = std::move(request), image = std::move(image)] { request(image); });
+  VykCDispatchQueue::mainQueue().runOnQueueOrAsync(
+      [request = std::move(request), image = std::move(image)] { request(image); });
 }
 
 }  // namespace

@@ -16,8 +16,13 @@ class VykCTimedOutput : public std::enable_shared_from_this<VykCTimedOutput<Obje
   using Delegate = std::function<void(Ref)>;
 
   // The interval and the cache size must be positive. With `keeps_last_object` it repeats until a newer one comes.
-  VykCTimedOutput(Delegate delegate, VykCDispatchQueue queue, double interval_ms, size_t cache_size, bool keeps_last_object)
-      : delegate_(std::move(delegate)), queue_(std::move(queue)), interval_ms_(interval_ms), cache_size_(cache_size), keeps_last_object_(keeps_last_object) {}
+  VykCTimedOutput(Delegate delegate, VykCDispatchQueue queue, double interval_ms, size_t cache_size,
+                  bool keeps_last_object)
+      : delegate_(std::move(delegate)),
+        queue_(std::move(queue)),
+        interval_ms_(interval_ms),
+        cache_size_(cache_size),
+        keeps_last_object_(keeps_last_object) {}
 
   // The first tick is now.
   void start() {
@@ -58,7 +63,8 @@ class VykCTimedOutput : public std::enable_shared_from_this<VykCTimedOutput<Obje
     const auto tick = [weak = this->weak_from_this()] {
       if (const auto self = weak.lock()) self->outputObject();
     };
-    timer_.StartRepeating(std::chrono::ceil<platform::task::Duration>(std::chrono::duration<double, std::milli>(interval_ms_)), tick);
+    timer_.StartRepeating(
+        std::chrono::ceil<platform::task::Duration>(std::chrono::duration<double, std::milli>(interval_ms_)), tick);
     queue_.forceAsync(tick);
   }
 

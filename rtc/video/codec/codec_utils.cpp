@@ -10,7 +10,8 @@ CopyOnWriteBuffer VykCCodecUtils::encodedDataFromSampleBuffer(const Sample& samp
   std::vector<uint8_t> bytes;
   if (is_i_frame) bytes = parameterSetDataFromSampleBuffer(sample, is_annex_b);
   bytes.reserve(bytes.size() + sample.data.size());
-  for (ByteSpan unit : LengthPrefixedUnits(sample.data)) (is_annex_b ? AppendWithStartCode : AppendLengthPrefixed)(bytes, unit);
+  for (ByteSpan unit : LengthPrefixedUnits(sample.data))
+    (is_annex_b ? AppendWithStartCode : AppendLengthPrefixed)(bytes, unit);
   return CopyOnWriteBuffer(bytes);
 }
 
@@ -53,7 +54,8 @@ VykCCodecUtils::ParameterSets VykCCodecUtils::parameterSetsFromNalus(const std::
   ParameterSets sets;
   for (ByteSpan unit : units) {
     const VykCNalType type = hevc ? h265NalTypeFromValue(unit.front()) : h264NalTypeFromValue(unit.front());
-    if (type == VykCNalTypeSps || type == VykCNalTypePps || type == VykCNalTypeVps) sets[type].assign(unit.begin(), unit.end());
+    if (type == VykCNalTypeSps || type == VykCNalTypePps || type == VykCNalTypeVps)
+      sets[type].assign(unit.begin(), unit.end());
   }
   return sets;
 }
@@ -64,21 +66,31 @@ bool VykCCodecUtils::isParameterSetsComplete(const ParameterSets& sets, bool hev
 
 VykCNalType VykCCodecUtils::h264NalTypeFromValue(uint8_t header) {
   switch (NalUnitType(VideoCodecType::kH264, header)) {
-    case 1: return VykCNalTypeSlice;
-    case 5: return VykCNalTypeIdr;
-    case 6: return VykCNalTypeSei;
-    case 7: return VykCNalTypeSps;
-    case 8: return VykCNalTypePps;
-    default: return VykCNalTypeOther;
+    case 1:
+      return VykCNalTypeSlice;
+    case 5:
+      return VykCNalTypeIdr;
+    case 6:
+      return VykCNalTypeSei;
+    case 7:
+      return VykCNalTypeSps;
+    case 8:
+      return VykCNalTypePps;
+    default:
+      return VykCNalTypeOther;
   }
 }
 
 VykCNalType VykCCodecUtils::h265NalTypeFromValue(uint8_t header) {
   switch (NalUnitType(VideoCodecType::kHevc, header)) {
-    case 32: return VykCNalTypeVps;
-    case 33: return VykCNalTypeSps;
-    case 34: return VykCNalTypePps;
-    default: return VykCNalTypeOther;
+    case 32:
+      return VykCNalTypeVps;
+    case 33:
+      return VykCNalTypeSps;
+    case 34:
+      return VykCNalTypePps;
+    default:
+      return VykCNalTypeOther;
   }
 }
 

@@ -8,7 +8,15 @@
 
 namespace mistra::video {
 
-enum VykCNalType { VykCNalTypeOther = -1, VykCNalTypeIdr, VykCNalTypeSlice, VykCNalTypeSps, VykCNalTypePps, VykCNalTypeVps, VykCNalTypeSei };
+enum VykCNalType {
+  VykCNalTypeOther = -1,
+  VykCNalTypeIdr,
+  VykCNalTypeSlice,
+  VykCNalTypeSps,
+  VykCNalTypePps,
+  VykCNalTypeVps,
+  VykCNalTypeSei
+};
 
 // Moves H.264 and HEVC between the byte stream with start codes and the platform's length-prefixed samples.
 struct VykCCodecUtils {

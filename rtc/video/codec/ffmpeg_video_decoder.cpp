@@ -79,7 +79,8 @@ std::pair<std::unique_ptr<YUVFrame>, int> FFMpegVideoDecoder::DecodeFrame(const 
   yuv->height = picture->height;
   yuv->pts = picture->pts;
   if (platform::codec::IsI420(*picture)) {
-    for (int plane : {0, 1, 2}) yuv->SetPlaneFromSrc(static_cast<PlaneType>(plane), picture->data[plane], picture->linesize[plane]);
+    for (int plane : {0, 1, 2})
+      yuv->SetPlaneFromSrc(static_cast<PlaneType>(plane), picture->data[plane], picture->linesize[plane]);
   } else {
     converted_ = platform::codec::ImportPicture(*picture, platform::codec::PixelLayout::kI420, pool_);
     if (!converted_) return {nullptr, AVERROR_INVALIDDATA};

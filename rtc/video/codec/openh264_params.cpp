@@ -51,24 +51,36 @@ void FillReferences(const VideoEncodeParams& params, SEncParamExt& library) {
 }
 
 void LogParams(const SEncParamExt& p) {
-  MISTRA_LOG(kInfo, "OpenH264 Params:"
-"iUsageType = {},iPicWidth={}, iPicHeight={}"
-",iTargetBitrate= {},iMaxBitrate={},iRCMode={}"
-",iPaddingFlag={},iTemporalLayerNum={},iSpatialLayerNum={}"
-",fFrameRate={},uiIntraPeriod={},eSpsPpsIdStrategy={}"
-",bPrefixNalAddingCtrl={},bSimulcastAVC={},bEnableDenoise={}"
-",bEnableBackgroundDetection{},bEnableSceneChangeDetect={},bEnableAdaptiveQuant={}"
-",bEnableFrameSkip={},bEnableLongTermReference=,iLtrMarkPeriod={},bIsLosslessLink={}"
-",iComplexityMode={},iNumRefFrame={},iEntropyCodingModeFlag={}"
-",uiMaxNalSize={},iLTRRefNum={},iMultipleThreadIdc={}"
-",iLoopFilterDisableIdc={},(offset(alpha/beta):{},{}"
-",iMaxQp={},iMinQP={}", p.iUsageType, p.iPicWidth, p.iPicHeight, p.iTargetBitrate, p.iMaxBitrate, p.iRCMode, p.iPaddingFlag, p.iTemporalLayerNum, p.iSpatialLayerNum, p.fMaxFrameRate, p.uiIntraPeriod, p.eSpsPpsIdStrategy, p.bPrefixNalAddingCtrl, p.bSimulcastAVC, p.bEnableDenoise, p.bEnableBackgroundDetection, p.bEnableSceneChangeDetect, p.bEnableAdaptiveQuant, p.bEnableFrameSkip, p.iLtrMarkPeriod, p.bIsLosslessLink, p.iComplexityMode, p.iNumRefFrame, p.iEntropyCodingModeFlag, p.uiMaxNalSize, p.iLTRRefNum, p.iMultipleThreadIdc, p.iLoopFilterDisableIdc, p.iLoopFilterAlphaC0Offset, p.iLoopFilterBetaOffset, p.iMaxQp, p.iMinQp);
+  MISTRA_LOG(kInfo,
+             "OpenH264 Params:"
+             "iUsageType = {},iPicWidth={}, iPicHeight={}"
+             ",iTargetBitrate= {},iMaxBitrate={},iRCMode={}"
+             ",iPaddingFlag={},iTemporalLayerNum={},iSpatialLayerNum={}"
+             ",fFrameRate={},uiIntraPeriod={},eSpsPpsIdStrategy={}"
+             ",bPrefixNalAddingCtrl={},bSimulcastAVC={},bEnableDenoise={}"
+             ",bEnableBackgroundDetection{},bEnableSceneChangeDetect={},bEnableAdaptiveQuant={}"
+             ",bEnableFrameSkip={},bEnableLongTermReference=,iLtrMarkPeriod={},bIsLosslessLink={}"
+             ",iComplexityMode={},iNumRefFrame={},iEntropyCodingModeFlag={}"
+             ",uiMaxNalSize={},iLTRRefNum={},iMultipleThreadIdc={}"
+             ",iLoopFilterDisableIdc={},(offset(alpha/beta):{},{}"
+             ",iMaxQp={},iMinQP={}",
+             p.iUsageType, p.iPicWidth, p.iPicHeight, p.iTargetBitrate, p.iMaxBitrate, p.iRCMode, p.iPaddingFlag,
+             p.iTemporalLayerNum, p.iSpatialLayerNum, p.fMaxFrameRate, p.uiIntraPeriod, p.eSpsPpsIdStrategy,
+             p.bPrefixNalAddingCtrl, p.bSimulcastAVC, p.bEnableDenoise, p.bEnableBackgroundDetection,
+             p.bEnableSceneChangeDetect, p.bEnableAdaptiveQuant, p.bEnableFrameSkip, p.iLtrMarkPeriod,
+             p.bIsLosslessLink, p.iComplexityMode, p.iNumRefFrame, p.iEntropyCodingModeFlag, p.uiMaxNalSize,
+             p.iLTRRefNum, p.iMultipleThreadIdc, p.iLoopFilterDisableIdc, p.iLoopFilterAlphaC0Offset,
+             p.iLoopFilterBetaOffset, p.iMaxQp, p.iMinQp);
   const SSpatialLayerConfig& layer = p.sSpatialLayers[0];
-  MISTRA_LOG(kInfo, "OpenH264 layer params: sSpatialLayers[0]: "
-".iVideoWidth={},iVideoHeight={},fFrameRate={}"
-",iSpatialBitrate={},iMaxSpatialBitrate={},sSliceArgument.uiSliceMode={}"
-",sSliceArgument.iSliceNum={},sSliceArgument.uiSliceSizeConstraint={},uiProfileIdc={}"
-",uiLevelIdc={},iDLayerQp={}", layer.iVideoWidth, layer.iVideoHeight, layer.fFrameRate, layer.iSpatialBitrate, layer.iMaxSpatialBitrate, layer.sSliceArgument.uiSliceMode, layer.sSliceArgument.uiSliceNum, layer.sSliceArgument.uiSliceSizeConstraint, layer.uiProfileIdc, layer.uiLevelIdc, layer.iDLayerQp);
+  MISTRA_LOG(kInfo,
+             "OpenH264 layer params: sSpatialLayers[0]: "
+             ".iVideoWidth={},iVideoHeight={},fFrameRate={}"
+             ",iSpatialBitrate={},iMaxSpatialBitrate={},sSliceArgument.uiSliceMode={}"
+             ",sSliceArgument.iSliceNum={},sSliceArgument.uiSliceSizeConstraint={},uiProfileIdc={}"
+             ",uiLevelIdc={},iDLayerQp={}",
+             layer.iVideoWidth, layer.iVideoHeight, layer.fFrameRate, layer.iSpatialBitrate, layer.iMaxSpatialBitrate,
+             layer.sSliceArgument.uiSliceMode, layer.sSliceArgument.uiSliceNum,
+             layer.sSliceArgument.uiSliceSizeConstraint, layer.uiProfileIdc, layer.uiLevelIdc, layer.iDLayerQp);
 }
 
 }  // namespace
@@ -80,7 +92,8 @@ int TargetBitrateOf(const VideoEncodeParams& params) {
 
 void TransformToEncParamExt(const VideoEncodeParams& params, uint32_t initial_fps, SEncParamExt& library) {
   library.eSpsPpsIdStrategy = CONSTANT_ID;
-  library.iUsageType = params.encode_usage == EncodeUsage::kScreenRealTime ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
+  library.iUsageType =
+      params.encode_usage == EncodeUsage::kScreenRealTime ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
   library.iComplexityMode = params.complexity == 0 ? LOW_COMPLEXITY : MEDIUM_COMPLEXITY;
   if (params.complexity == HIGH_COMPLEXITY) library.iComplexityMode = HIGH_COMPLEXITY;
   library.iMinQp = params.min_qp;

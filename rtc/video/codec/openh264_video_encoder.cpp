@@ -71,7 +71,8 @@ class OpenH264VideoEncoder final : public EncoderInterface {
       source.iStride[plane] = picture->strides[plane];
     }
     SFrameBSInfo result{};
-    if (library_->EncodeFrame(&source, &result) != 0 || result.eFrameType == videoFrameTypeSkip) return {nullptr, kNothingEncoded};
+    if (library_->EncodeFrame(&source, &result) != 0 || result.eFrameType == videoFrameTypeSkip)
+      return {nullptr, kNothingEncoded};
     if (result.iFrameSizeInBytes <= 0) {
       MISTRA_LOG(kError, "Encoded data size is less than 0");
       return {nullptr, kNothingEncoded};
@@ -161,8 +162,10 @@ class OpenH264VideoEncoder final : public EncoderInterface {
   }
 
   bool IsAcceptable(const YUVFrame& picture) const {
-    const platform::codec::PictureView view{{platform::codec::PixelLayout::kI420, picture.width, picture.height}, picture.planes, picture.strides};
-    return picture.pixel_format == PixelFormat::kI420 && picture.width == params_.width && picture.height == params_.height && view.IsValid();
+    const platform::codec::PictureView view{
+        {platform::codec::PixelLayout::kI420, picture.width, picture.height}, picture.planes, picture.strides};
+    return picture.pixel_format == PixelFormat::kI420 && picture.width == params_.width &&
+           picture.height == params_.height && view.IsValid();
   }
 
   void ChangeEncodeConfig() {
@@ -222,7 +225,8 @@ class OpenH264VideoEncoder final : public EncoderInterface {
     if (params_.enables_svc) frame->temporal_id = result.sLayerInfo[result.iLayerNum - 1].uiTemporalId;
     UpdateReferenceInfo(*frame);
     if (!params_.annexb) {
-      frame->data = CopyOnWriteBuffer(VykCCodecUtils::avccBufferFromEncodedNals(VykCCodecUtils::annexBNalusFrom(frame->data), pts).data);
+      frame->data = CopyOnWriteBuffer(
+          VykCCodecUtils::avccBufferFromEncodedNals(VykCCodecUtils::annexBNalusFrom(frame->data), pts).data);
     }
     return frame;
   }
@@ -246,7 +250,8 @@ class OpenH264VideoEncoder final : public EncoderInterface {
     frame.frame_index = index - stream_.gop_start;
     frame.ref_frame_index = stream_.last_was_intra ? frame.frame_index : reference - stream_.gop_start;
     if (frame.frame_index - frame.ref_frame_index >= kMaxReferenceAge) {
-      MISTRA_LOG(kWarning, "RPS[W] push: encoded frame with a long term reference. frameIndex= {}refIndex={}", frame.frame_index, frame.ref_frame_index);
+      MISTRA_LOG(kWarning, "RPS[W] push: encoded frame with a long term reference. frameIndex= {}refIndex={}",
+                 frame.frame_index, frame.ref_frame_index);
       stream_.wants_idr = true;
     }
   }

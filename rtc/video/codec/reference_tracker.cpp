@@ -47,7 +47,8 @@ std::optional<ReferenceTracker::Verdict> ReferenceTracker::TakeVerdict() {
   const auto [picture, marker_index] = *candidate_;
   const uint32_t newest = *acknowledged_.rbegin();
   // Until a reference is confirmed each frame builds on the one before, so any later one vouches for the marking.
-  const bool received = has_confirmed_ ? acknowledged_.contains(picture.index) && acknowledged_.contains(marker_index) : newest >= marker_index;
+  const bool received = has_confirmed_ ? acknowledged_.contains(picture.index) && acknowledged_.contains(marker_index)
+                                       : newest >= marker_index;
   if (!received && newest < marker_index + kReorderingAllowance) return std::nullopt;
   has_confirmed_ |= received;
   candidate_.reset();

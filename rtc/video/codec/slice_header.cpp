@@ -9,7 +9,15 @@ constexpr uint32_t kHighProfile = 100;
 constexpr uint8_t kNalRefIdcMask = 0x60;
 
 enum ListChange : uint32_t { kSubtract, kAdd, kLongTerm, kEndOfList };
-enum MarkingOperation : uint32_t { kEnd, kDropShortTerm, kDropLongTerm, kShortToLongTerm, kLimitSlots, kDropAll, kCurrentToLongTerm };
+enum MarkingOperation : uint32_t {
+  kEnd,
+  kDropShortTerm,
+  kDropLongTerm,
+  kShortToLongTerm,
+  kLimitSlots,
+  kDropAll,
+  kCurrentToLongTerm
+};
 
 }  // namespace
 
@@ -63,7 +71,8 @@ SliceHeader SliceHeaderParser::Parse(ByteSpan frame) {
   for (ByteSpan unit : VykCCodecUtils::annexBNalusFrom(frame)) {
     const VykCNalType type = VykCCodecUtils::h264NalTypeFromValue(unit.front());
     if (type == VykCNalTypeSps) ReadSps(BitReader(unit));
-    if (type == VykCNalTypeIdr || type == VykCNalTypeSlice) return ReadSlice(BitReader(unit), type == VykCNalTypeIdr, unit.front() & kNalRefIdcMask);
+    if (type == VykCNalTypeIdr || type == VykCNalTypeSlice)
+      return ReadSlice(BitReader(unit), type == VykCNalTypeIdr, unit.front() & kNalRefIdcMask);
   }
   return {};
 }
@@ -74,7 +83,7 @@ void SliceHeaderParser::ReadSps(BitReader bits) {
   bits.Golomb();  // seq_parameter_set_id
   if (profile >= kHighProfile) {
     for (int field = 0; field < 3; ++field) bits.Golomb();  // Chroma format and bit depths.
-    bits.Bits(2);  // Transform bypass and scaling matrix flags.
+    bits.Bits(2);                                           // Transform bypass and scaling matrix flags.
   }
   frame_num_bits_ = bits.Golomb() + 4;
   const uint32_t order_count_type = bits.Golomb();
@@ -108,7 +117,8 @@ void SliceHeaderParser::ReadReferenceList(BitReader& bits, SliceHeader& header) 
     if (change == kLongTerm) {
       header.long_term_reference = value;
     } else {
-      header.short_term_reference = Wrapped(change == kSubtract ? header.frame_num - value - 1 : header.frame_num + value + 1);
+      header.short_term_reference =
+          Wrapped(change == kSubtract ? header.frame_num - value - 1 : header.frame_num + value + 1);
     }
   }
 }

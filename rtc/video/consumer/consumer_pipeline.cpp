@@ -6,7 +6,9 @@ namespace mistra::video {
 
 using platform::desktop::kNoWindow;
 
-std::shared_ptr<VykCVideoConsumer> VykCVideoConsumer::create(std::weak_ptr<VykIVideoConsumerDelegate> delegate, const std::string& tag, std::shared_ptr<VykMistraDecoderFactoryInterface> decoder_factory) {
+std::shared_ptr<VykCVideoConsumer> VykCVideoConsumer::create(
+    std::weak_ptr<VykIVideoConsumerDelegate> delegate, const std::string& tag,
+    std::shared_ptr<VykMistraDecoderFactoryInterface> decoder_factory) {
   const std::shared_ptr<VykCVideoConsumer> self(new VykCVideoConsumer);
   self->logApi("Create consumer");
   if (!tag.empty()) {
@@ -28,7 +30,8 @@ std::shared_ptr<VykCVideoConsumer> VykCVideoConsumer::create(std::weak_ptr<VykIV
 
 VykCVideoConsumer::~VykCVideoConsumer() {
   logApi("Release consumer");
-  // Waiting frames are not decoded any more. The decoder ends on its queue, since the application's cannot be closed from its own callback, where this may run.
+  // Waiting frames are not decoded any more. The decoder ends on its queue, since the application's cannot be closed
+  // from its own callback, where this may run.
   supervisor_->bindTo(nullptr);
   decode_report_->bindTo(nullptr);
   if (decoder_) decoder_->resetDecoderOnComplete(nullptr);
@@ -75,7 +78,8 @@ void VykCVideoConsumer::SetPaused(bool paused) {
 }
 
 void VykCVideoConsumer::deliverFrame(FrameRef frame) {
-  if (const auto period = delivered_.Count()) logApi(Format("delivered {} frames in last {} seconds", period->frames, period->seconds));
+  if (const auto period = delivered_.Count())
+    logApi(Format("delivered {} frames in last {} seconds", period->frames, period->seconds));
   if (!running_) start();
   supervisor_->processVideoFrameResult({std::move(frame)});
 }
@@ -97,12 +101,14 @@ void VykCVideoConsumer::setRenderView(platform::desktop::WindowId view) {
   });
 }
 
-void VykCVideoConsumer::setCustomRender(std::shared_ptr<VykCCustomVideoRendererDelegate> delegate, VykCVideoFormat format, VykCVideoBufferType type) {
+void VykCVideoConsumer::setCustomRender(std::shared_ptr<VykCCustomVideoRendererDelegate> delegate,
+                                        VykCVideoFormat format, VykCVideoBufferType type) {
   logApi(Format("setCustomRender: {}, format: {}, type: {}", AddressOf(delegate.get()), format, type));
   OnQueue([this, delegate = std::weak_ptr(delegate), format, type] {
     render_config_->customRenderFormat = format;
     render_config_->customRenderBufferType = type;
-    custom_renderer_ = delegate.expired() ? nullptr : std::make_shared<VykCCustomVideoRenderer>(gl_context_, render_config_, delegate);
+    custom_renderer_ =
+        delegate.expired() ? nullptr : std::make_shared<VykCCustomVideoRenderer>(gl_context_, render_config_, delegate);
     setupStreamLine();
   });
 }
@@ -125,7 +131,8 @@ void VykCVideoConsumer::setRotation(VykCVideoRotation rotation) {
 void VykCVideoConsumer::snapshotFromSource(SnapshotSourceType source, SnapshotCompletion complete) {
   logApi(Format("snapshotFromSource: {}, {}", source, AddressOf(&complete)));
   OnQueue([this, source, complete = std::move(complete)] {
-    if (source == SnapshotSourceType::kView) return local_renderer_ ? local_renderer_->snapshotOnComplete(complete) : complete(nullptr);
+    if (source == SnapshotSourceType::kView)
+      return local_renderer_ ? local_renderer_->snapshotOnComplete(complete) : complete(nullptr);
     if (!stream_snapshot_) {
       stream_snapshot_ = std::make_shared<VykCVideoStreamSnapshot>(queue_);
       setupStreamLine();
@@ -147,7 +154,8 @@ void VykCVideoConsumer::onRenderFirstFrameInView(const FrameRef& frame) {
 }
 
 void VykCVideoConsumer::onDecodeFrame(const FrameRef& frame, bool is_first) {
-  if (const auto delegate = delegate_.lock()) delegate->onDecodeVideoFrame(frame, supervisor_->cachedFrameCount(), is_first);
+  if (const auto delegate = delegate_.lock())
+    delegate->onDecodeVideoFrame(frame, supervisor_->cachedFrameCount(), is_first);
 }
 
 void VykCVideoConsumer::decodeSupervisorOnNotifyRecreate() {
@@ -160,11 +168,14 @@ void VykCVideoConsumer::OnQueue(std::function<void()> task) {
 
 void VykCVideoConsumer::createDecoder() {
   const auto [hevc, hardware] = supervisor_->decision();
-  const DecoderRef replaced = std::exchange(decoder_, VykCVideoDecoderFactory::decoderWithHardware(hardware, hevc, {decode_queue_, decode_config_, supervisor_}));
+  const DecoderRef replaced = std::exchange(
+      decoder_,
+      VykCVideoDecoderFactory::decoderWithHardware(hardware, hevc, {decode_queue_, decode_config_, supervisor_}));
   setupStreamLine();
   if (replaced) replaced->resetDecoderOnComplete(nullptr);
   if (const auto delegate = delegate_.lock()) {
-    delegate->onDecoderTypeChanged({hardware ? DecoderType::kHardware : DecoderType::kSoftware, hevc ? VideoCodec::kH265 : VideoCodec::kH264});
+    delegate->onDecoderTypeChanged(
+        {hardware ? DecoderType::kHardware : DecoderType::kSoftware, hevc ? VideoCodec::kH265 : VideoCodec::kH264});
   }
 }
 

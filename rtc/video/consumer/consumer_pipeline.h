@@ -21,9 +21,15 @@ class VykIVideoConsumerDelegate {
 };
 
 // Builds and runs a consumer's chain. Any thread; its state lives on the consumer queue.
-class VykCVideoConsumer final : public std::enable_shared_from_this<VykCVideoConsumer>, public VykCVideoResultHandlerDelegate, public VykCVideoRenderReportDelegate, public VykCVideoDecodeReportDelegate, public VykIVideoDecodeSupervisorDelegate {
+class VykCVideoConsumer final : public std::enable_shared_from_this<VykCVideoConsumer>,
+                                public VykCVideoResultHandlerDelegate,
+                                public VykCVideoRenderReportDelegate,
+                                public VykCVideoDecodeReportDelegate,
+                                public VykIVideoDecodeSupervisorDelegate {
  public:
-  static std::shared_ptr<VykCVideoConsumer> create(std::weak_ptr<VykIVideoConsumerDelegate> delegate, const std::string& tag, std::shared_ptr<VykMistraDecoderFactoryInterface> decoder_factory);
+  static std::shared_ptr<VykCVideoConsumer> create(std::weak_ptr<VykIVideoConsumerDelegate> delegate,
+                                                   const std::string& tag,
+                                                   std::shared_ptr<VykMistraDecoderFactoryInterface> decoder_factory);
   ~VykCVideoConsumer() override;
 
   void start();
@@ -38,7 +44,8 @@ class VykCVideoConsumer final : public std::enable_shared_from_this<VykCVideoCon
 
   void setRenderView(platform::desktop::WindowId view);
   // Without a delegate it is turned off.
-  void setCustomRender(std::shared_ptr<VykCCustomVideoRendererDelegate> delegate, VykCVideoFormat format, VykCVideoBufferType type);
+  void setCustomRender(std::shared_ptr<VykCCustomVideoRendererDelegate> delegate, VykCVideoFormat format,
+                       VykCVideoBufferType type);
   void setFillMode(FillMode mode);
   void setMirrorMode(MirrorMode mode);
   void setRotation(VykCVideoRotation rotation);

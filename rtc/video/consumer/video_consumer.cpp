@@ -19,11 +19,17 @@ constexpr std::pair<VideoError, VykMistraWarning> kWarnings[] = {
 };
 
 // It is its pipeline's delegate, and so stays alive, with its statistics, for as long as a notice runs.
-class VideoConsumerImpl final : public VideoConsumer, public VideoStats::Callback, public VykIVideoConsumerDelegate, public VykCCustomVideoRendererDelegate, public std::enable_shared_from_this<VideoConsumerImpl> {
+class VideoConsumerImpl final : public VideoConsumer,
+                                public VideoStats::Callback,
+                                public VykIVideoConsumerDelegate,
+                                public VykCCustomVideoRendererDelegate,
+                                public std::enable_shared_from_this<VideoConsumerImpl> {
  public:
   explicit VideoConsumerImpl(std::weak_ptr<Client> client) : client_(std::move(client)) { stats_.SetCallback(this); }
 
-  void CreatePipeline(const std::string& tag) { consumer_ = VykCVideoConsumer::create(weak_from_this(), tag, custom_decoder_factory_); }
+  void CreatePipeline(const std::string& tag) {
+    consumer_ = VykCVideoConsumer::create(weak_from_this(), tag, custom_decoder_factory_);
+  }
 
   void Start() override {
     resolution_ = Resolution{};
@@ -55,7 +61,8 @@ class VideoConsumerImpl final : public VideoConsumer, public VideoStats::Callbac
   void SetDisplayView(const ViewHandle& view) override { consumer_->setRenderView(WindowOf(view)); }
 
   void EnableCustomRender(bool enable, PixelFormat format, BufferType type) override {
-    consumer_->setCustomRender(enable ? shared_from_this() : nullptr, convertPixelFormat(format), convertBufferType(type));
+    consumer_->setCustomRender(enable ? shared_from_this() : nullptr, convertPixelFormat(format),
+                               convertBufferType(type));
   }
 
   void SetRenderParams(const RenderParams& params) override {
@@ -65,7 +72,8 @@ class VideoConsumerImpl final : public VideoConsumer, public VideoStats::Callbac
   }
 
   void Snapshot(SnapshotSourceType source, std::function<void(ImageHandle)> callback) override {
-    consumer_->snapshotFromSource(source, [callback = std::move(callback)](ImageRef image) { callback(WrapImage(std::move(image))); });
+    consumer_->snapshotFromSource(
+        source, [callback = std::move(callback)](ImageRef image) { callback(WrapImage(std::move(image))); });
   }
 
   uint64_t GetCurrentRenderTimestamp() const override { return consumer_->currentRenderTimestamp(); }
@@ -114,12 +122,14 @@ class VideoConsumerImpl final : public VideoConsumer, public VideoStats::Callbac
 
   void onRenderFirstFrameInView(const FrameRef& frame) override {
     if (const auto client = client_.lock()) {
-      client->OnRenderFirstFrameOnView(this, frame->width(), frame->height(), MakeRenderFirstFrameInViewEventMsg(frame->width(), frame->height()));
+      client->OnRenderFirstFrameOnView(this, frame->width(), frame->height(),
+                                       MakeRenderFirstFrameInViewEventMsg(frame->width(), frame->height()));
     }
   }
 
   void onCustomRenderVideoFrame(const FrameRef& frame) override {
-    if (const auto client = client_.lock()) client->OnCustomRenderFrame(this, std::make_unique<NativePixelFrame>(frame));
+    if (const auto client = client_.lock())
+      client->OnCustomRenderFrame(this, std::make_unique<NativePixelFrame>(frame));
   }
 
   void onError(const VideoError& error) override {
@@ -131,12 +141,14 @@ class VideoConsumerImpl final : public VideoConsumer, public VideoStats::Callbac
     if (error == DecodeError::needsIFrame) {
       client->OnRequestKeyFrame(this, EventMsg(GetBaseMsgFromWarningCode(VykMistraWarning::kDecodeFailed)));
     } else if (error == DecodeError::hevcUnsupported || error == DecodeError::incompleteCustomDecoder) {
-      client->OnError(this, VykMistraError::kNoHevcDecoder, EventMsg(GetBaseMsgFromErrorCode(VykMistraError::kNoHevcDecoder)));
+      client->OnError(this, VykMistraError::kNoHevcDecoder,
+                      EventMsg(GetBaseMsgFromErrorCode(VykMistraError::kNoHevcDecoder)));
     }
   }
 
   void OnRenderFreeze(uint32_t interval_ms) override {
-    if (const auto client = client_.lock()) client->OnRenderFreeze(this, interval_ms, MakeRenderFreezeEventMsg(interval_ms));
+    if (const auto client = client_.lock())
+      client->OnRenderFreeze(this, interval_ms, MakeRenderFreezeEventMsg(interval_ms));
   }
 
   const std::weak_ptr<Client> client_;
@@ -153,7 +165,9 @@ std::shared_ptr<VideoConsumer> VideoConsumer::Create(std::weak_ptr<Client> clien
   return consumer;
 }
 
-void VideoConsumer::SetCustomDecoderFactory(std::unique_ptr<DecoderFactory> factory) { custom_decoder_factory_.store(factory ? factory->object : nullptr); }
+void VideoConsumer::SetCustomDecoderFactory(std::unique_ptr<DecoderFactory> factory) {
+  custom_decoder_factory_.store(factory ? factory->object : nullptr);
+}
 
 DecodeAbility VideoConsumer::GetDecodeAbility() {
   const bool hevc = VykCVideoDecoderSupervisor::supportsHevc() || custom_decoder_factory_.load();

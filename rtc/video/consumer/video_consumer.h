@@ -25,18 +25,23 @@ class VideoConsumer {
     virtual ~Client() = default;
     virtual void OnError(const VideoConsumer* consumer, VykMistraError code, const EventMsg& message) = 0;
     virtual void OnWarning(const VideoConsumer* consumer, VykMistraWarning code, const EventMsg& message) = 0;
-    virtual void OnDecoderTypeChanged(const VideoConsumer* consumer, const DecoderProperty& property, const EventMsg& message) = 0;
+    virtual void OnDecoderTypeChanged(const VideoConsumer* consumer, const DecoderProperty& property,
+                                      const EventMsg& message) = 0;
     virtual void OnRequestKeyFrame(const VideoConsumer*, const EventMsg&) {}
     virtual void OnDecodeFirstFrame(const VideoConsumer* consumer) = 0;
-    virtual void OnRenderFirstFrame(const VideoConsumer* consumer, uint32_t width, uint32_t height, const EventMsg& message) = 0;
-    virtual void OnRenderFirstFrameOnView(const VideoConsumer*, uint32_t /*width*/, uint32_t /*height*/, const EventMsg&) {}
-    virtual void OnResolutionChanged(const VideoConsumer* consumer, uint32_t width, uint32_t height, const EventMsg& message) = 0;
+    virtual void OnRenderFirstFrame(const VideoConsumer* consumer, uint32_t width, uint32_t height,
+                                    const EventMsg& message) = 0;
+    virtual void OnRenderFirstFrameOnView(const VideoConsumer*, uint32_t /*width*/, uint32_t /*height*/,
+                                          const EventMsg&) {}
+    virtual void OnResolutionChanged(const VideoConsumer* consumer, uint32_t width, uint32_t height,
+                                     const EventMsg& message) = 0;
     virtual void OnCustomRenderFrame(const VideoConsumer* consumer, std::unique_ptr<NativePixelFrame> frame) = 0;
     virtual void OnRenderFreeze(const VideoConsumer* consumer, uint32_t duration_ms, const EventMsg& message) = 0;
   };
 
   // The client is held weakly.
-  static std::shared_ptr<VideoConsumer> Create(std::weak_ptr<Client> client, const ConsumerExtraParams* params = nullptr);
+  static std::shared_ptr<VideoConsumer> Create(std::weak_ptr<Client> client,
+                                               const ConsumerExtraParams* params = nullptr);
   // The application's HEVC decoders, for the consumers made from now on. Null removes them.
   static void SetCustomDecoderFactory(std::unique_ptr<DecoderFactory> factory);
   static DecodeAbility GetDecodeAbility();

@@ -10,13 +10,19 @@ namespace {
 
 int32_t convertFrameType(VideoFrameType type) {
   switch (type) {
-    case VideoFrameType::kP: return 1;
-    case VideoFrameType::kTransportP: return 2;
-    case VideoFrameType::kI: return 3;
-    case VideoFrameType::kUnlimitedGopP: return 4;
+    case VideoFrameType::kP:
+      return 1;
+    case VideoFrameType::kTransportP:
+      return 2;
+    case VideoFrameType::kI:
+      return 3;
+    case VideoFrameType::kUnlimitedGopP:
+      return 4;
     case VideoFrameType::kSei:
-    case VideoFrameType::kUnknown: return 0xffff;
-    default: return 0;
+    case VideoFrameType::kUnknown:
+      return 0xffff;
+    default:
+      return 0;
   }
 }
 
@@ -28,7 +34,8 @@ void VykCCustomVideoDecoder::Decode(VideoFrame& frame, const FrameCompletion& co
     std::lock_guard lock(mutex_);
     complete_ = complete;
   }
-  if (!decoder_->Decode(frame.data.MutableData(), frame.data.size(), frame.pts, frame.dts, convertFrameType(frame.frame_type))) {
+  if (!decoder_->Decode(frame.data.MutableData(), frame.data.size(), frame.pts, frame.dts,
+                        convertFrameType(frame.frame_type))) {
     complete(nullptr, VykCVideoDecodeError::decodeFailed);
   }
 }
@@ -55,7 +62,9 @@ void VykCCustomVideoDecoder::Reset() {
 }
 
 void VykCCustomVideoDecoder::OnDecodeDone(const DecodedDataS& picture, uint32_t) {
-  const platform::codec::PictureView view{{platform::codec::PixelLayout::kI420, picture.width, picture.height}, {picture.y_plane, picture.u_plane, picture.v_plane}, {picture.y_stride, picture.u_stride, picture.v_stride}};
+  const platform::codec::PictureView view{{platform::codec::PixelLayout::kI420, picture.width, picture.height},
+                                          {picture.y_plane, picture.u_plane, picture.v_plane},
+                                          {picture.y_stride, picture.u_stride, picture.v_stride}};
   std::unique_lock lock(mutex_);
   const FrameCompletion complete = complete_;
   lock.unlock();

@@ -14,7 +14,8 @@ class VykCVideoDecodeReportDelegate {
 // The stage after the decoder.
 class VykCVideoDecodeReport final : public VykCVideoReportBase {
  public:
-  explicit VykCVideoDecodeReport(std::weak_ptr<VykCVideoDecodeReportDelegate> delegate) : delegate_(std::move(delegate)) {}
+  explicit VykCVideoDecodeReport(std::weak_ptr<VykCVideoDecodeReportDelegate> delegate)
+      : delegate_(std::move(delegate)) {}
 
  private:
   void onTickLog(int64_t frames, int64_t seconds) override {

@@ -10,7 +10,9 @@ namespace mistra::video {
 
 void VykIVideoDecoderInterface::processVideoFrame(FrameRef frame, FrameCompletion complete) {
   if (!frame->encodedData) return VIDEO_LOG(kError, "Expecting encoded video frame");
-  setup_.queue.runOnQueueOrAsync([self = retain(this), frame = std::move(frame), complete = std::move(complete)] { self->Decode(*frame->encodedData, complete); });
+  setup_.queue.runOnQueueOrAsync([self = retain(this), frame = std::move(frame), complete = std::move(complete)] {
+    self->Decode(*frame->encodedData, complete);
+  });
 }
 
 void VykIVideoDecoderInterface::resetDecoderOnComplete(std::function<void()> complete) {
@@ -29,7 +31,8 @@ double VykIVideoDecoderInterface::MillisecondsSince(platform::task::TimePoint st
   return std::chrono::duration<double, std::milli>(platform::task::Now() - start).count();
 }
 
-DecoderRef VykCVideoDecoderFactory::decoderWithHardware(bool hardware, bool hevc, VykIVideoDecoderInterface::Setup setup) {
+DecoderRef VykCVideoDecoderFactory::decoderWithHardware(bool hardware, bool hevc,
+                                                        VykIVideoDecoderInterface::Setup setup) {
   if (hardware) return std::make_shared<VykCHardwareVideoDecoder>(std::move(setup), hevc);
   if (hevc) return std::make_shared<VykCCustomVideoDecoder>(std::move(setup));
   return std::make_shared<VykCSoftwareVideoDecoder>(std::move(setup));

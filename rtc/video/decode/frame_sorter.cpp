@@ -19,7 +19,8 @@ void VykCHardwareVideoFrameSorter::pushFrameInfo(FrameRef picture, bool is_idr) 
   if (waiting_.empty()) return InsertInOrder(is_idr ? sorted_ : waiting_, std::move(picture));
   const uint32_t last_pts = waiting_.back()->pts;
   if (picture->pts == last_pts) {
-    VIDEO_LOG(kError, "[VideoDecode]VideoFrameSorter error occur. current frame pts {}, last frame pts {}", picture->pts, last_pts);
+    VIDEO_LOG(kError, "[VideoDecode]VideoFrameSorter error occur. current frame pts {}, last frame pts {}",
+              picture->pts, last_pts);
   } else if (picture->pts > last_pts) {
     sorted_.insert(sorted_.end(), waiting_.begin(), waiting_.end());
     waiting_.clear();

@@ -15,11 +15,14 @@ constexpr size_t kMaxSubmitted = 32;
 
 }  // namespace
 
-VykCHardwareVideoDecoder::VykCHardwareVideoDecoder(Setup setup, bool hevc) : VykIVideoDecoderInterface(std::move(setup)), hevc_(hevc) {
+VykCHardwareVideoDecoder::VykCHardwareVideoDecoder(Setup setup, bool hevc)
+    : VykIVideoDecoderInterface(std::move(setup)), hevc_(hevc) {
   VIDEO_LOG(kInfo, "[VideoDecode]Create hardware decoder: {}, hevc: {}", AddressOf(this), hevc);
 }
 
-VykCHardwareVideoDecoder::~VykCHardwareVideoDecoder() { VIDEO_LOG(kInfo, "[VideoDecode]Release hardware decoder: {}", AddressOf(this)); }
+VykCHardwareVideoDecoder::~VykCHardwareVideoDecoder() {
+  VIDEO_LOG(kInfo, "[VideoDecode]Release hardware decoder: {}", AddressOf(this));
+}
 
 void VykCHardwareVideoDecoder::Decode(VideoFrame& frame, const FrameCompletion& complete) {
   const std::vector<ByteSpan> units = VykCCodecUtils::annexBNalusFrom(frame.data);
@@ -28,7 +31,8 @@ void VykCHardwareVideoDecoder::Decode(VideoFrame& frame, const FrameCompletion& 
 
   const auto start = platform::task::Now();
   const int64_t serial = next_serial_++;
-  submitted_[serial] = {static_cast<uint32_t>(frame.pts), static_cast<uint32_t>(frame.dts), frame.frame_type == VideoFrameType::kIdr};
+  submitted_[serial] = {static_cast<uint32_t>(frame.pts), static_cast<uint32_t>(frame.dts),
+                        frame.frame_type == VideoFrameType::kIdr};
   if (submitted_.size() > kMaxSubmitted) submitted_.erase(submitted_.begin());
   const auto output = session_->Decode(VykCCodecUtils::avccBufferFromEncodedNals(units, serial));
   Deliver(output, start, complete);
@@ -45,9 +49,11 @@ void VykCHardwareVideoDecoder::Reset() {
   sorter_ = {};
 }
 
-bool VykCHardwareVideoDecoder::checkToRecreateDecoder(const std::vector<ByteSpan>& units, const FrameCompletion& complete) {
+bool VykCHardwareVideoDecoder::checkToRecreateDecoder(const std::vector<ByteSpan>& units,
+                                                      const FrameCompletion& complete) {
   bool changed = false;
-  for (const auto& [kind, set] : VykCCodecUtils::parameterSetsFromNalus(units, hevc_)) changed |= std::exchange(parameter_sets_[kind], set) != set;
+  for (const auto& [kind, set] : VykCCodecUtils::parameterSetsFromNalus(units, hevc_))
+    changed |= std::exchange(parameter_sets_[kind], set) != set;
   if (!changed) return true;
   if (const auto ended = std::exchange(session_, nullptr)) Deliver(ended->Finish(), platform::task::Now(), complete);
   return !VykCCodecUtils::isParameterSetsComplete(parameter_sets_, hevc_) || CreateSession();
@@ -61,7 +67,8 @@ bool VykCHardwareVideoDecoder::CreateSession() {
   return session_ != nullptr;
 }
 
-void VykCHardwareVideoDecoder::Deliver(const VideoDecoder::Output& output, platform::task::TimePoint start, const FrameCompletion& complete) {
+void VykCHardwareVideoDecoder::Deliver(const VideoDecoder::Output& output, platform::task::TimePoint start,
+                                       const FrameCompletion& complete) {
   for (const auto& [buffer, serial] : output.pictures) {
     const auto source = submitted_.extract(serial);
     if (!source) continue;

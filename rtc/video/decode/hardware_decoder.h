@@ -25,7 +25,8 @@ class VykCHardwareVideoDecoder final : public VykIVideoDecoderInterface {
   void Reset() override;
   bool checkToRecreateDecoder(const std::vector<ByteSpan>& units, const FrameCompletion& complete);
   bool CreateSession();
-  void Deliver(const platform::codec::VideoDecoder::Output& output, platform::task::TimePoint start, const FrameCompletion& complete);
+  void Deliver(const platform::codec::VideoDecoder::Output& output, platform::task::TimePoint start,
+               const FrameCompletion& complete);
 
   const bool hevc_;
   VykCCodecUtils::ParameterSets parameter_sets_;

@@ -9,7 +9,9 @@ VykCSoftwareVideoDecoder::VykCSoftwareVideoDecoder(Setup setup) : VykIVideoDecod
   VIDEO_LOG(kInfo, "[VideoDecode]Create software decoder: {}", AddressOf(this));
 }
 
-VykCSoftwareVideoDecoder::~VykCSoftwareVideoDecoder() { VIDEO_LOG(kInfo, "[VideoDecode]Release software decoder: {}", AddressOf(this)); }
+VykCSoftwareVideoDecoder::~VykCSoftwareVideoDecoder() {
+  VIDEO_LOG(kInfo, "[VideoDecode]Release software decoder: {}", AddressOf(this));
+}
 
 void VykCSoftwareVideoDecoder::Decode(VideoFrame& frame, const FrameCompletion& complete) {
   const auto start = platform::task::Now();
@@ -25,7 +27,8 @@ void VykCSoftwareVideoDecoder::Decode(VideoFrame& frame, const FrameCompletion& 
   if (!picture) return;
   const auto buffer = platform::codec::ImportPicture(*picture, platform::codec::PixelLayout::kNv12, pool_);
   if (!buffer) return complete(nullptr, VykCVideoDecodeError::decodeFailed);
-  if (picture->color_trc == AVCOL_TRC_BT709 && picture->colorspace == AVCOL_SPC_UNSPECIFIED) buffer->set_matrix(ColorMatrix::kBt709);
+  if (picture->color_trc == AVCOL_TRC_BT709 && picture->colorspace == AVCOL_SPC_UNSPECIFIED)
+    buffer->set_matrix(ColorMatrix::kBt709);
   const FrameRef decoded = VykCVideoFrame::initWithPixelBuffer(buffer, picture->pts);
   decoded->decodeCost = MillisecondsSince(start);
   complete(decoded, {});

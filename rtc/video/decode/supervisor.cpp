@@ -14,9 +14,12 @@ bool IsHevc(const VideoFrame& frame) { return frame.codec == VideoCodec::kH265; 
 
 }  // namespace
 
-bool VykCVideoDecoderSupervisor::supportsHevc() { return platform::codec::CanDecode(platform::codec::VideoCodecType::kHevc); }
+bool VykCVideoDecoderSupervisor::supportsHevc() {
+  return platform::codec::CanDecode(platform::codec::VideoCodecType::kHevc);
+}
 
-VykCVideoDecoderSupervisor::VykCVideoDecoderSupervisor(std::weak_ptr<VykIVideoDecodeSupervisorDelegate> delegate, VykCDispatchQueue decode_queue)
+VykCVideoDecoderSupervisor::VykCVideoDecoderSupervisor(std::weak_ptr<VykIVideoDecodeSupervisorDelegate> delegate,
+                                                       VykCDispatchQueue decode_queue)
     : delegate_(std::move(delegate)), decode_queue_(std::move(decode_queue)) {
   setTag("DecodeSuper:" + AddressOf(this));
 }

@@ -24,7 +24,9 @@ FrameRef VykCVideoFrame::initWithPixelBuffer(PixelBufferRef buffer, uint32_t pts
   return frame;
 }
 
-FrameRef VykCVideoFrame::initWithSampleBuffer(PixelBufferRef buffer) { return initWithPixelBuffer(std::move(buffer), PTS::NowMs()); }
+FrameRef VykCVideoFrame::initWithSampleBuffer(PixelBufferRef buffer) {
+  return initWithPixelBuffer(std::move(buffer), PTS::NowMs());
+}
 
 FrameRef VykCVideoFrame::initWithTexture(uint32_t texture, uint32_t width, uint32_t height) {
   if (!platform::codec::IsPossibleSize(width, height)) {

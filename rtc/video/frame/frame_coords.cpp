@@ -24,7 +24,8 @@ constexpr double kNearFitMargin = 8;
 
 Size QuadScale(Size content, Size bounds, FillMode mode) {
   const Rect fitted = AspectFit(content, bounds);
-  const bool near_fit = content.width * fitted.x / bounds.width <= kNearFitMargin && content.height * fitted.y / bounds.height <= kNearFitMargin;
+  const bool near_fit = content.width * fitted.x / bounds.width <= kNearFitMargin &&
+                        content.height * fitted.y / bounds.height <= kNearFitMargin;
   if (near_fit || mode == FillMode::kScaleFill) return {1, 1};
   if (mode == FillMode::kFit) return {fitted.width / bounds.width, fitted.height / bounds.height};
   return {bounds.height / fitted.height, bounds.width / fitted.width};
@@ -33,7 +34,8 @@ Size QuadScale(Size content, Size bounds, FillMode mode) {
 }  // namespace
 
 VykCTextureTransform VykCVideoFrameCoords::transformOfRotation(VykCVideoRotation rotation) {
-  constexpr VykCTextureTransform kTransforms[] = {VykCTextureTransformNone, VykCTextureTransformRotateRight, VykCTextureTransformRotate180, VykCTextureTransformRotateLeft};
+  constexpr VykCTextureTransform kTransforms[] = {VykCTextureTransformNone, VykCTextureTransformRotateRight,
+                                                  VykCTextureTransformRotate180, VykCTextureTransformRotateLeft};
   return kTransforms[rotation];
 }
 
@@ -49,7 +51,9 @@ VykCTextureTransform VykCVideoFrameCoords::horizontalFlipOfTransform(VykCTexture
   return static_cast<VykCTextureTransform>(kFlippedHorizontally[transform]);
 }
 
-VykCTextureTransform VykCVideoFrameCoords::mirrorOfTransform(VykCTextureTransform transform, uint32_t origin_orientation, VykCVideoRotation output_rotation) {
+VykCTextureTransform VykCVideoFrameCoords::mirrorOfTransform(VykCTextureTransform transform,
+                                                             uint32_t origin_orientation,
+                                                             VykCVideoRotation output_rotation) {
   const bool upright = VykCImageUtils::isLandscape(origin_orientation) == IsQuarterTurn(output_rotation);
   return upright ? horizontalFlipOfTransform(transform) : verticalFlipOfTransform(transform);
 }
@@ -67,7 +71,8 @@ bool VykCVideoFrameCoords::outputMirror() const {
 VykCTextureTransform VykCVideoFrameCoords::outputTransform() const {
   VykCTextureTransform transform = transformOfRotation(outputRotation());
   if (outputMirror()) transform = mirrorOfTransform(transform, orientation, outputRotation());
-  if (viewInLandscape && VykCImageUtils::isMirrored(orientation) != outputMirror()) transform = rotate180OfTransform(transform);
+  if (viewInLandscape && VykCImageUtils::isMirrored(orientation) != outputMirror())
+    transform = rotate180OfTransform(transform);
   if (flip == VykCVideoFlipVertical) return verticalFlipOfTransform(transform);
   return flip == VykCVideoFlipHorizontal ? horizontalFlipOfTransform(transform) : transform;
 }
@@ -101,7 +106,8 @@ bool VykCVideoFrameCoords::isIdentical() const {
 }
 
 bool VykCVideoFrameCoords::isTrimScaling() const {
-  return isIdentical() || (outputTransform() == VykCTextureTransformNone && cropRect.empty() && fillMode == FillMode::kFill);
+  return isIdentical() ||
+         (outputTransform() == VykCTextureTransformNone && cropRect.empty() && fillMode == FillMode::kFill);
 }
 
 std::string VykCVideoFrameCoords::debugDescription() const {

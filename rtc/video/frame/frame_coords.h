@@ -10,7 +10,16 @@ namespace mistra::video {
 
 enum VykCVideoFlip { VykCVideoFlipNone, VykCVideoFlipHorizontal, VykCVideoFlipVertical };
 
-enum VykCTextureTransform { VykCTextureTransformNone, VykCTextureTransformRotateRight, VykCTextureTransformRotateLeft, VykCTextureTransformRotate180, VykCTextureTransformHorizontalFlip, VykCTextureTransformVerticalFlip, VykCTextureTransformRotateRightHorizontalFlip, VykCTextureTransformRotateRightVerticalFlip };
+enum VykCTextureTransform {
+  VykCTextureTransformNone,
+  VykCTextureTransformRotateRight,
+  VykCTextureTransformRotateLeft,
+  VykCTextureTransformRotate180,
+  VykCTextureTransformHorizontalFlip,
+  VykCTextureTransformVerticalFlip,
+  VykCTextureTransformRotateRightHorizontalFlip,
+  VykCTextureTransformRotateRightVerticalFlip
+};
 
 // The geometry of one draw. Set the fields; everything else follows from them.
 struct VykCVideoFrameCoords {
@@ -21,7 +30,8 @@ struct VykCVideoFrameCoords {
   static VykCTextureTransform rotate180OfTransform(VykCTextureTransform transform);
   static VykCTextureTransform verticalFlipOfTransform(VykCTextureTransform transform);
   static VykCTextureTransform horizontalFlipOfTransform(VykCTextureTransform transform);
-  static VykCTextureTransform mirrorOfTransform(VykCTextureTransform transform, uint32_t origin_orientation, VykCVideoRotation output_rotation);
+  static VykCTextureTransform mirrorOfTransform(VykCTextureTransform transform, uint32_t origin_orientation,
+                                                VykCVideoRotation output_rotation);
 
   VykCVideoRotation outputRotation() const;
   bool outputMirror() const;

@@ -18,7 +18,8 @@ ImageRef VykCImageUtils::createImageWithColor(Color color, int32_t width, int32_
   auto image = PixelBuffer::Create({PixelLayout::kBgra, width, height});
   if (!image) return nullptr;
   const auto premultiplied = [&](uint8_t level) -> uint8_t { return (level * color.alpha + 127) / 255; };
-  const uint8_t pixel[] = {premultiplied(color.blue), premultiplied(color.green), premultiplied(color.red), color.alpha};
+  const uint8_t pixel[] = {premultiplied(color.blue), premultiplied(color.green), premultiplied(color.red),
+                           color.alpha};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) std::ranges::copy(pixel, PixelAt(*image, x, y));
   }

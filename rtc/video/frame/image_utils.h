@@ -13,7 +13,9 @@ struct Color {
 
 struct VykCImageUtils {
   // Of an EXIF orientation.
-  static bool isMirrored(uint32_t orientation) { return orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7; }
+  static bool isMirrored(uint32_t orientation) {
+    return orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7;
+  }
   static bool isLandscape(uint32_t orientation) { return orientation >= 5 && orientation <= 8; }
 
   // Null for an impossible size.

@@ -12,7 +12,9 @@ struct NativePixelFrame {
   uint32_t GetWidth() const { return frame->width(); }
   uint32_t GetHeight() const { return frame->height(); }
   // The plane's width in samples, not its bytes per row; 0 without a pixel buffer.
-  int GetStrideOfPlane(int plane) const { return frame->pixelBuffer ? frame->pixelBuffer->format().PlaneWidth(plane) : 0; }
+  int GetStrideOfPlane(int plane) const {
+    return frame->pixelBuffer ? frame->pixelBuffer->format().PlaneWidth(plane) : 0;
+  }
 
   FrameRef frame;
 };
@@ -22,7 +24,8 @@ class NativePixelFrameFactory {
   virtual ~NativePixelFrameFactory() = default;
 
   // Wraps a 2D texture, or else copies the bytes; their pts of 0 means now. Null for an impossible size.
-  virtual std::unique_ptr<NativePixelFrame> Create(BufferType type, PixelFormat format, uint32_t width, uint32_t height, const void* data, size_t length, int32_t texture, uint64_t pts) = 0;
+  virtual std::unique_ptr<NativePixelFrame> Create(BufferType type, PixelFormat format, uint32_t width, uint32_t height,
+                                                   const void* data, size_t length, int32_t texture, uint64_t pts) = 0;
   // Copying a frame is not supported: always null.
   virtual std::unique_ptr<NativePixelFrame> Create(const NativePixelFrame* other) = 0;
 };

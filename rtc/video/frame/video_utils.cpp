@@ -23,7 +23,8 @@ platform::codec::PictureFormat VykCVideoUtils::pictureFormat(VykCVideoFormat for
   platform::codec::PictureFormat picture;
   if (isNv12(format)) picture.layout = PixelLayout::kNv12;
   if (isI420(format)) picture.layout = PixelLayout::kI420;
-  if (format == VykCVideoFormatNV12FullRange || format == VykCVideoFormatI420FullRange) picture.range = PixelRange::kFull;
+  if (format == VykCVideoFormatNV12FullRange || format == VykCVideoFormatI420FullRange)
+    picture.range = PixelRange::kFull;
   constexpr double kLimit = platform::codec::kMaxPictureSide;
   if (!size.empty() && size.width <= kLimit && size.height <= kLimit) {
     picture.width = size.width;
@@ -32,9 +33,13 @@ platform::codec::PictureFormat VykCVideoUtils::pictureFormat(VykCVideoFormat for
   return picture;
 }
 
-Size VykCVideoUtils::sizeOfPixelBuffer(const PixelBuffer* buffer) { return buffer ? MakeSize(buffer->width(), buffer->height()) : Size{}; }
+Size VykCVideoUtils::sizeOfPixelBuffer(const PixelBuffer* buffer) {
+  return buffer ? MakeSize(buffer->width(), buffer->height()) : Size{};
+}
 
-PixelBufferRef VykCVideoUtils::createPixelBufferWithFormat(VykCVideoFormat format, Size size) { return PixelBuffer::Create(pictureFormat(format, size)); }
+PixelBufferRef VykCVideoUtils::createPixelBufferWithFormat(VykCVideoFormat format, Size size) {
+  return PixelBuffer::Create(pictureFormat(format, size));
+}
 
 void VykCVideoUtils::copyPixelBuffer(const PixelBuffer& source, PixelBuffer& destination) {
   if (&source == &destination || sizeOfPixelBuffer(&source) != sizeOfPixelBuffer(&destination)) return;
@@ -45,7 +50,9 @@ ImageRef VykCVideoUtils::imageFromPixelBuffer(const PixelBuffer* buffer) {
   return buffer ? platform::codec::Converted(buffer->view(), PixelLayout::kBgra) : nullptr;
 }
 
-PixelBufferRef VykCVideoUtils::pixelBufferFromImage(const Image& image) { return platform::codec::Converted(image.view(), PixelLayout::kBgra); }
+PixelBufferRef VykCVideoUtils::pixelBufferFromImage(const Image& image) {
+  return platform::codec::Converted(image.view(), PixelLayout::kBgra);
+}
 
 void VykCPixelTransferSession::transferPixelBuffer(const PixelBuffer& source, PixelBuffer& destination) {
   platform::codec::Transfer(source.view(), destination);

@@ -8,8 +8,12 @@ namespace mistra::video {
 
 // Making, copying and converting pixel buffers. Any thread.
 struct VykCVideoUtils {
-  static bool isNv12(VykCVideoFormat format) { return format == VykCVideoFormatNV12FullRange || format == VykCVideoFormatNV12VideoRange; }
-  static bool isI420(VykCVideoFormat format) { return format == VykCVideoFormatI420FullRange || format == VykCVideoFormatI420VideoRange; }
+  static bool isNv12(VykCVideoFormat format) {
+    return format == VykCVideoFormatNV12FullRange || format == VykCVideoFormatNV12VideoRange;
+  }
+  static bool isI420(VykCVideoFormat format) {
+    return format == VykCVideoFormatI420FullRange || format == VykCVideoFormatI420VideoRange;
+  }
   // Whether the layouts agree, whatever the ranges.
   static bool isFormatSameTo(VykCVideoFormat a, VykCVideoFormat b);
 

@@ -7,7 +7,9 @@ using namespace mistra::video;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Splitting and joining again must lose no unit.
   const auto units = VykCCodecUtils::annexBNalusFrom({data, size});
-  if (platform::codec::LengthPrefixedUnits(VykCCodecUtils::avccBufferFromEncodedNals(units, 0).data).size() != units.size()) __builtin_trap();
+  if (platform::codec::LengthPrefixedUnits(VykCCodecUtils::avccBufferFromEncodedNals(units, 0).data).size() !=
+      units.size())
+    __builtin_trap();
   platform::codec::LengthPrefixedUnits({data, size});
 
   platform::task::TestClock clock;

@@ -14,7 +14,8 @@ using GlContextRef = std::shared_ptr<VykCGlContext>;
 class VykCGlContext : public std::enable_shared_from_this<VykCGlContext> {
  public:
   // Contexts that share textures must share the queue too.
-  explicit VykCGlContext(VykCDispatchQueue queue, GlContextRef shared = nullptr) : queue_(std::move(queue)), shared_(std::move(shared)) {}
+  explicit VykCGlContext(VykCDispatchQueue queue, GlContextRef shared = nullptr)
+      : queue_(std::move(queue)), shared_(std::move(shared)) {}
 
   // Runs the commands on the queue, at once if called there, with the context current. Without OpenGL they never run.
   void runGlCommands(platform::task::Task commands);
@@ -32,8 +33,12 @@ class VykCGlContext : public std::enable_shared_from_this<VykCGlContext> {
 };
 
 struct VykCGlContextFactory {
-  static GlContextRef createContextWithQueue(const VykCDispatchQueue& queue) { return std::make_shared<VykCGlContext>(queue); }
-  static GlContextRef createContextWithSharedContext(const GlContextRef& shared) { return std::make_shared<VykCGlContext>(shared->queue(), shared); }
+  static GlContextRef createContextWithQueue(const VykCDispatchQueue& queue) {
+    return std::make_shared<VykCGlContext>(queue);
+  }
+  static GlContextRef createContextWithSharedContext(const GlContextRef& shared) {
+    return std::make_shared<VykCGlContext>(shared->queue(), shared);
+  }
 };
 
 // Owns a GL object. It is made with its context current, and may end on any thread.
@@ -44,7 +49,8 @@ class GlObject {
   // A 2D texture with linear filtering and clamped edges.
   static GlObject NewTexture(GlContextRef context);
 
-  GlObject(GlContextRef context, uint32_t name, Deleter deleter) : context_(std::move(context)), name_(name), deleter_(deleter) {}
+  GlObject(GlContextRef context, uint32_t name, Deleter deleter)
+      : context_(std::move(context)), name_(name), deleter_(deleter) {}
   GlObject(GlObject&&) = default;
   ~GlObject();
 

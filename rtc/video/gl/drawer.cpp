@@ -10,9 +10,11 @@ namespace {
 
 // Column by column; rgb = matrix x (yuv + offset).
 constexpr float kVykYUV2RGB601FullRangeMatrix[] = {1, 1, 1, 0, -0.3441363, 1.772, 1.402, -0.7141362, 0};
-constexpr float kVykYUV2RGB601VideoRangeMatrix[] = {1.1643835, 1.1643835, 1.1643835, 0, -0.3917623, 2.0172322, 1.5960267, -0.8129676, 0};
+constexpr float kVykYUV2RGB601VideoRangeMatrix[] = {1.1643835, 1.1643835, 1.1643835,  0, -0.3917623,
+                                                    2.0172322, 1.5960267, -0.8129676, 0};
 constexpr float kVykYUV2RGB709FullRangeMatrix[] = {1, 1, 1, 0, -0.1873243, 1.8556, 1.5748, -0.4681243, 0};
-constexpr float kVykYUV2RGB709VideoRangeMatrix[] = {1.1643835, 1.1643835, 1.1643835, 0, -0.2132486, 2.1124017, 1.7927411, -0.5329093, 0};
+constexpr float kVykYUV2RGB709VideoRangeMatrix[] = {1.1643835, 1.1643835, 1.1643835,  0, -0.2132486,
+                                                    2.1124017, 1.7927411, -0.5329093, 0};
 constexpr float kVykYUV2RGBFullRangeOffset[] = {0, -0.5019608, -0.5019608};
 constexpr float kVykYUV2RGBVideoRangeOffset[] = {-0.0627451, -0.5019608, -0.5019608};
 
@@ -69,9 +71,11 @@ bool VykCFramebufferDrawer::updateDrawerWithFormatIfNeed(VykCVideoFormat format)
 void VykCFramebufferDrawer::uploadColorConversionToGPU(const PixelBuffer& buffer) {
   const bool full = buffer.format().range == platform::codec::PixelRange::kFull;
   const float* matrix = full ? kVykYUV2RGB601FullRangeMatrix : kVykYUV2RGB601VideoRangeMatrix;
-  if (buffer.matrix() == ColorMatrix::kBt709) matrix = full ? kVykYUV2RGB709FullRangeMatrix : kVykYUV2RGB709VideoRangeMatrix;
+  if (buffer.matrix() == ColorMatrix::kBt709)
+    matrix = full ? kVykYUV2RGB709FullRangeMatrix : kVykYUV2RGB709VideoRangeMatrix;
   glUniformMatrix3fv(program_->uniformIndexOf("colorConversionMatrix"), 1, GL_FALSE, matrix);
-  glUniform3fv(program_->uniformIndexOf("colorConversionOffset"), 1, full ? kVykYUV2RGBFullRangeOffset : kVykYUV2RGBVideoRangeOffset);
+  glUniform3fv(program_->uniformIndexOf("colorConversionOffset"), 1,
+               full ? kVykYUV2RGBFullRangeOffset : kVykYUV2RGBVideoRangeOffset);
 }
 
 void VykCFramebufferDrawer::setupCoordsAndDraw(Size size) {

@@ -15,7 +15,8 @@ class VykCFramebufferDrawer {
   static VykCGLDrawerType getDrawerTypeWithFormat(VykCVideoFormat format);
 
   // The coordinates must outlive the drawer, which sets their input size.
-  VykCFramebufferDrawer(GlContextRef context, VykCVideoFrameCoords& coords) : context_(std::move(context)), coords_(coords) {}
+  VykCFramebufferDrawer(GlContextRef context, VykCVideoFrameCoords& coords)
+      : context_(std::move(context)), coords_(coords) {}
 
   bool drawPixelBuffer(const PixelBuffer& buffer);
   bool drawTexture(uint32_t texture, Size size);

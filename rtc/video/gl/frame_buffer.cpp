@@ -15,7 +15,8 @@ GlObject NewFramebuffer(const GlContextRef& context) {
 
 }  // namespace
 
-VykCGlFrameBuffer::VykCGlFrameBuffer(const GlContextRef& context) : framebuffer_(NewFramebuffer(context)), texture_(GlObject::NewTexture(context)) {}
+VykCGlFrameBuffer::VykCGlFrameBuffer(const GlContextRef& context)
+    : framebuffer_(NewFramebuffer(context)), texture_(GlObject::NewTexture(context)) {}
 
 void VykCGlFrameBuffer::setSize(Size size) {
   if (size == size_) return;
@@ -58,7 +59,8 @@ void UploadPlane(uint32_t texture, const PixelBuffer& buffer, int plane) {
   const GLenum layout = sample_bytes == 1 ? GL_LUMINANCE : sample_bytes == 2 ? GL_LUMINANCE_ALPHA : GL_BGRA;
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, buffer.stride(plane) / sample_bytes);
-  glTexImage2D(GL_TEXTURE_2D, 0, layout == GL_BGRA ? GL_RGBA : layout, format.PlaneWidth(plane), format.PlaneHeight(plane), 0, layout, GL_UNSIGNED_BYTE, buffer.plane(plane));
+  glTexImage2D(GL_TEXTURE_2D, 0, layout == GL_BGRA ? GL_RGBA : layout, format.PlaneWidth(plane),
+               format.PlaneHeight(plane), 0, layout, GL_UNSIGNED_BYTE, buffer.plane(plane));
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 

@@ -45,9 +45,11 @@ int32_t Locate(auto& cache, GLuint program, const std::string& name, auto ask) {
 
 }  // namespace
 
-std::unique_ptr<VykCGlProgram> VykCGlProgram::initWithVertex(GlContextRef context, const std::string& vertex, const std::string& fragment) {
+std::unique_ptr<VykCGlProgram> VykCGlProgram::initWithVertex(GlContextRef context, const std::string& vertex,
+                                                             const std::string& fragment) {
   GlObject program(std::move(context), glCreateProgram(), glDeleteProgram);
-  if (Attach(program.name(), GL_VERTEX_SHADER, vertex) && Attach(program.name(), GL_FRAGMENT_SHADER, fragment) && Link(program.name())) {
+  if (Attach(program.name(), GL_VERTEX_SHADER, vertex) && Attach(program.name(), GL_FRAGMENT_SHADER, fragment) &&
+      Link(program.name())) {
     return std::make_unique<VykCGlProgram>(std::move(program));
   }
   VIDEO_LOG(kError, "Failed to create program");
@@ -56,17 +58,25 @@ std::unique_ptr<VykCGlProgram> VykCGlProgram::initWithVertex(GlContextRef contex
 
 void VykCGlProgram::use() const { glUseProgram(program_.name()); }
 
-int32_t VykCGlProgram::uniformIndexOf(const std::string& name) { return Locate(uniforms_, program_.name(), name, glGetUniformLocation); }
+int32_t VykCGlProgram::uniformIndexOf(const std::string& name) {
+  return Locate(uniforms_, program_.name(), name, glGetUniformLocation);
+}
 
-int32_t VykCGlProgram::attributeIndexOf(const std::string& name) { return Locate(attributes_, program_.name(), name, glGetAttribLocation); }
+int32_t VykCGlProgram::attributeIndexOf(const std::string& name) {
+  return Locate(attributes_, program_.name(), name, glGetAttribLocation);
+}
 
 void VykCGlProgram::setInt(int value, const std::string& uniform) { glUniform1i(uniformIndexOf(uniform), value); }
 
 void VykCGlProgram::setFloat(float value, const std::string& uniform) { glUniform1f(uniformIndexOf(uniform), value); }
 
-void VykCGlProgram::setVec2(std::array<float, 2> value, const std::string& uniform) { glUniform2fv(uniformIndexOf(uniform), 1, value.data()); }
+void VykCGlProgram::setVec2(std::array<float, 2> value, const std::string& uniform) {
+  glUniform2fv(uniformIndexOf(uniform), 1, value.data());
+}
 
-void VykCGlProgram::setVec4(std::array<float, 4> value, const std::string& uniform) { glUniform4fv(uniformIndexOf(uniform), 1, value.data()); }
+void VykCGlProgram::setVec4(std::array<float, 4> value, const std::string& uniform) {
+  glUniform4fv(uniformIndexOf(uniform), 1, value.data());
+}
 
 void VykCGlProgram::setTexture(uint32_t texture, int unit, const std::string& uniform) {
   glActiveTexture(GL_TEXTURE0 + unit);

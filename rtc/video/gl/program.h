@@ -12,7 +12,8 @@ namespace mistra::video {
 class VykCGlProgram {
  public:
   // Null, after logging why, when a source does not compile or link.
-  static std::unique_ptr<VykCGlProgram> initWithVertex(GlContextRef context, const std::string& vertex, const std::string& fragment);
+  static std::unique_ptr<VykCGlProgram> initWithVertex(GlContextRef context, const std::string& vertex,
+                                                       const std::string& fragment);
 
   explicit VykCGlProgram(GlObject program) : program_(std::move(program)) {}
 

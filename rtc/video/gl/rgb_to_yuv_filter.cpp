@@ -5,7 +5,8 @@
 
 namespace mistra::video {
 
-std::shared_ptr<VykCRgbToYuvFilter> VykCRgbToYuvFilter::initWithContext(GlContextRef context, VykCVideoFormat format, int alignment) {
+std::shared_ptr<VykCRgbToYuvFilter> VykCRgbToYuvFilter::initWithContext(GlContextRef context, VykCVideoFormat format,
+                                                                        int alignment) {
   if (alignment > 0) return std::make_shared<VykCRgbToYuvFilter>(std::move(context), format, alignment);
   VIDEO_LOG(kError, "Wrong alignment number: {}", alignment);
   return nullptr;

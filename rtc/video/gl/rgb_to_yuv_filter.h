@@ -13,9 +13,11 @@ class VykCRgbToYuvFilter final : public VykCBaseFilter {
   static constexpr int kDefaultAlignment = 4;
 
   // The output's width is a multiple of the alignment. Null unless that is positive.
-  static std::shared_ptr<VykCRgbToYuvFilter> initWithContext(GlContextRef context, VykCVideoFormat format, int alignment = kDefaultAlignment);
+  static std::shared_ptr<VykCRgbToYuvFilter> initWithContext(GlContextRef context, VykCVideoFormat format,
+                                                             int alignment = kDefaultAlignment);
 
-  VykCRgbToYuvFilter(GlContextRef context, VykCVideoFormat format, int alignment) : context_(std::move(context)), alignment_(alignment), pool_(format) {}
+  VykCRgbToYuvFilter(GlContextRef context, VykCVideoFormat format, int alignment)
+      : context_(std::move(context)), alignment_(alignment), pool_(format) {}
 
   void setOutputFormat(VykCVideoFormat format) { pool_.setFormat(format); }
   void processVideoFrame(FrameRef frame, FrameCompletion complete) override;

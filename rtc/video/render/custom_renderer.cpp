@@ -4,12 +4,19 @@
 
 namespace mistra::video {
 
-VykCCustomVideoRenderer::VykCCustomVideoRenderer(GlContextRef context, RenderConfigRef config, std::weak_ptr<VykCCustomVideoRendererDelegate> delegate)
-    : context_(std::move(context)), config_(std::move(config)), buffer_type_(config_->customRenderBufferType), delegate_(std::move(delegate)),
-      pool_(config_->customRenderFormat), filter_(VykCRgbToYuvFilter::initWithContext(context_, pool_.format())) {}
+VykCCustomVideoRenderer::VykCCustomVideoRenderer(GlContextRef context, RenderConfigRef config,
+                                                 std::weak_ptr<VykCCustomVideoRendererDelegate> delegate)
+    : context_(std::move(context)),
+      config_(std::move(config)),
+      buffer_type_(config_->customRenderBufferType),
+      delegate_(std::move(delegate)),
+      pool_(config_->customRenderFormat),
+      filter_(VykCRgbToYuvFilter::initWithContext(context_, pool_.format())) {}
 
 void VykCCustomVideoRenderer::processVideoFrame(FrameRef frame, FrameCompletion complete) {
-  context_->runInGLQueue([self = retain(this), frame = std::move(frame), complete = std::move(complete)] { self->Render(frame, complete); });
+  context_->runInGLQueue([self = retain(this), frame = std::move(frame), complete = std::move(complete)] {
+    self->Render(frame, complete);
+  });
 }
 
 void VykCCustomVideoRenderer::Render(const FrameRef& frame, const FrameCompletion& complete) {
@@ -27,12 +34,14 @@ void VykCCustomVideoRenderer::Render(const FrameRef& frame, const FrameCompletio
 }
 
 FrameRef VykCCustomVideoRenderer::ConvertWithoutDrawing(const FrameRef& frame) {
-  if (!frame->pixelBuffer || config_->mirrorMode == MirrorMode::kEnable || config_->rotation != VykCVideoRotation0) return nullptr;
+  if (!frame->pixelBuffer || config_->mirrorMode == MirrorMode::kEnable || config_->rotation != VykCVideoRotation0)
+    return nullptr;
   if (frame->format() == pool_.format()) return frame;
 
   // A mere change of layout is quicker, and loses less, on the processor.
   const bool aligned = frame->width() % VykCRgbToYuvFilter::kDefaultAlignment == 0 && frame->height() % 2 == 0;
-  if (!aligned || buffer_type_ == VykCVideoBufferTypeTexture || config_->outputSize || frame->orientation != 1) return nullptr;
+  if (!aligned || buffer_type_ == VykCVideoBufferTypeTexture || config_->outputSize || frame->orientation != 1)
+    return nullptr;
   pool_.setSize(frame->size());
   const PixelBufferRef buffer = pool_.createPixelBuffer();
   VykCVideoUtils::copyPixelBuffer(*frame->pixelBuffer, *buffer);
@@ -44,7 +53,8 @@ FrameRef VykCCustomVideoRenderer::Draw(const FrameRef& frame) {
   coords_.rotation = config_->rotation;
   coords_.orientation = frame->orientation;
   coords_.inputSize = frame->size();
-  coords_.outputSize = config_->outputSize.value_or(IsQuarterTurn(config_->rotation) ? frame->size().Transposed() : frame->size());
+  coords_.outputSize =
+      config_->outputSize.value_or(IsQuarterTurn(config_->rotation) ? frame->size().Transposed() : frame->size());
   if (frame->textureData && coords_.isIdentical()) return frame;
 
   if (!frame_buffer_) frame_buffer_ = std::make_shared<VykCGlFrameBuffer>(context_);
@@ -57,7 +67,9 @@ void VykCCustomVideoRenderer::callbackFrame(FrameRef frame) {
   const auto delegate = delegate_.lock();
   if (!delegate) return;
   if (buffer_type_ == VykCVideoBufferTypeData) {
-    VykCVideoDataFrame data{VykCPixelBufferToNSDataConverter::dataFromPixelBuffer(*frame->pixelBuffer), static_cast<uint32_t>(frame->width()), static_cast<uint32_t>(frame->height()), frame->format()};
+    VykCVideoDataFrame data{VykCPixelBufferToNSDataConverter::dataFromPixelBuffer(*frame->pixelBuffer),
+                            static_cast<uint32_t>(frame->width()), static_cast<uint32_t>(frame->height()),
+                            frame->format()};
     frame = VykCVideoFrame::initWithDataFrame(std::move(data), frame->pts);
   }
   delegate->onCustomRenderVideoFrame(frame);

@@ -16,7 +16,8 @@ class VykCCustomVideoRendererDelegate {
 // Hands frames to the application, rotated and mirrored, in the format and kind of buffer that it asked for.
 class VykCCustomVideoRenderer final : public VykIVideoRenderer {
  public:
-  VykCCustomVideoRenderer(GlContextRef context, RenderConfigRef config, std::weak_ptr<VykCCustomVideoRendererDelegate> delegate);
+  VykCCustomVideoRenderer(GlContextRef context, RenderConfigRef config,
+                          std::weak_ptr<VykCCustomVideoRendererDelegate> delegate);
 
   void processVideoFrame(FrameRef frame, FrameCompletion complete) override;
 

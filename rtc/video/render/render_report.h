@@ -14,7 +14,8 @@ class VykCVideoRenderReportDelegate {
 // The stage after the renderers.
 class VykCVideoRenderReport final : public VykCVideoReportBase {
  public:
-  explicit VykCVideoRenderReport(std::weak_ptr<VykCVideoRenderReportDelegate> delegate) : delegate_(std::move(delegate)) {}
+  explicit VykCVideoRenderReport(std::weak_ptr<VykCVideoRenderReportDelegate> delegate)
+      : delegate_(std::move(delegate)) {}
 
   void reset() override;
   void resetRenderStateInView() { is_rendered_in_view_ = false; }

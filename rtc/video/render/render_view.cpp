@@ -16,7 +16,8 @@ VykCMacVideoRenderView::~VykCMacVideoRenderView() {
 void VykCMacVideoRenderView::embedViewIn(platform::desktop::WindowId superview) {
   window_ = platform::desktop::ChildWindow::Create(superview);
   if (!window_) return VIDEO_LOG(kError, "[VideoRender]No window {:#x} to render in", superview);
-  watcher_ = std::make_unique<platform::task::DescriptorWatcher>(window_->descriptor(), platform::task::Readiness{.read = true}, [this](auto) { layout(); });
+  watcher_ = std::make_unique<platform::task::DescriptorWatcher>(
+      window_->descriptor(), platform::task::Readiness{.read = true}, [this](auto) { layout(); });
   window_->Update();
 }
 
@@ -26,7 +27,9 @@ void VykCMacVideoRenderView::setHidden(bool hidden) {
   layout();
 }
 
-Size VykCMacVideoRenderView::viewSize() const { return window_ ? MakeSize(window_->size().width, window_->size().height) : Size{}; }
+Size VykCMacVideoRenderView::viewSize() const {
+  return window_ ? MakeSize(window_->size().width, window_->size().height) : Size{};
+}
 
 void VykCMacVideoRenderView::layout() {
   const bool stale = window_->Update();
@@ -49,7 +52,8 @@ bool VykCMacVideoRenderView::prepareToRender() {
 
 void VykCMacVideoRenderView::render() { context_->context()->Present(); }
 
-ImageRef VykCMacVideoRenderView::snapshotWithImageSize(Size image, FillMode fill_mode, VykCVideoRotation rotation) const {
+ImageRef VykCMacVideoRenderView::snapshotWithImageSize(Size image, FillMode fill_mode,
+                                                       VykCVideoRotation rotation) const {
   Size size = viewSize();
   if (fill_mode != FillMode::kFill) {
     if (image.empty()) return nullptr;
@@ -62,7 +66,8 @@ ImageRef VykCMacVideoRenderView::snapshotWithImageSize(Size image, FillMode fill
 
   // A window's first row is its bottom.
   const auto row = [&](int y) { return snapshot->plane(0) + y * snapshot->stride(0); };
-  for (int top = 0, bottom = snapshot->height() - 1; top < bottom; ++top, --bottom) std::swap_ranges(row(top), row(top + 1), row(bottom));
+  for (int top = 0, bottom = snapshot->height() - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(row(top), row(top + 1), row(bottom));
   return snapshot;
 }
 

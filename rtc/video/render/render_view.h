@@ -16,7 +16,8 @@ namespace mistra::video {
 class VykCMacVideoRenderView {
  public:
   // `on_stale` is called when the view was resized or uncovered.
-  VykCMacVideoRenderView(GlContextRef context, std::function<void()> on_stale) : context_(std::move(context)), on_stale_(std::move(on_stale)) {}
+  VykCMacVideoRenderView(GlContextRef context, std::function<void()> on_stale)
+      : context_(std::move(context)), on_stale_(std::move(on_stale)) {}
   ~VykCMacVideoRenderView();
 
   void embedViewIn(platform::desktop::WindowId superview);

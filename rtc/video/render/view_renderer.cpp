@@ -29,7 +29,9 @@ double SensorAngle(VykCVideoRotation rotation, bool is_front_camera) {
 
 }  // namespace
 
-std::shared_ptr<VykCViewVideoRenderer> VykCViewVideoRenderer::create(const GlContextRef& owner_context, RenderConfigRef config, platform::desktop::WindowId view) {
+std::shared_ptr<VykCViewVideoRenderer> VykCViewVideoRenderer::create(const GlContextRef& owner_context,
+                                                                     RenderConfigRef config,
+                                                                     platform::desktop::WindowId view) {
   owner_context->queue().assertInQueue();
   auto renderer = std::make_shared<VykCViewVideoRenderer>(owner_context, std::move(config), view);
   renderer->view_ = std::make_unique<VykCMacVideoRenderView>(renderer->context_, [weak = std::weak_ptr(renderer)] {
@@ -39,8 +41,12 @@ std::shared_ptr<VykCViewVideoRenderer> VykCViewVideoRenderer::create(const GlCon
   return renderer;
 }
 
-VykCViewVideoRenderer::VykCViewVideoRenderer(const GlContextRef& owner_context, RenderConfigRef config, platform::desktop::WindowId view)
-    : owner_context_(owner_context), context_(VykCGlContextFactory::createContextWithSharedContext(owner_context)), config_(std::move(config)), super_view_(view),
+VykCViewVideoRenderer::VykCViewVideoRenderer(const GlContextRef& owner_context, RenderConfigRef config,
+                                             platform::desktop::WindowId view)
+    : owner_context_(owner_context),
+      context_(VykCGlContextFactory::createContextWithSharedContext(owner_context)),
+      config_(std::move(config)),
+      super_view_(view),
       pace_(VykCCoalescingOperationCreator::createCoalescingOperationWithIntervals({kShortestDrawInterval})) {
   setTag("Renderer");
 }
@@ -50,7 +56,9 @@ VykCViewVideoRenderer::~VykCViewVideoRenderer() {
 }
 
 void VykCViewVideoRenderer::processVideoFrame(FrameRef frame, FrameCompletion complete) {
-  const auto draw = [self = retain(this), complete = std::move(complete)](FrameRef next) { self->drawVideoFrame(next, complete); };
+  const auto draw = [self = retain(this), complete = std::move(complete)](FrameRef next) {
+    self->drawVideoFrame(next, complete);
+  };
   dispatcher_.dispatchObject(std::move(frame), HasFallenBehind, draw, context_->queue());
 }
 
@@ -106,7 +114,8 @@ void VykCViewVideoRenderer::snapshotOnComplete(const SnapshotCompletion& complet
   ImageRef image;
   // What was presented cannot be read back, so it is drawn again.
   context_->runGlCommands([&] {
-    if (DrawLastFrame()) image = view_->snapshotWithImageSize(drawer_.imageSize(), config_->fillMode, config_->rotation);
+    if (DrawLastFrame())
+      image = view_->snapshotWithImageSize(drawer_.imageSize(), config_->fillMode, config_->rotation);
   });
   complete(image);
 }

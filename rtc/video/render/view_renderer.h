@@ -14,7 +14,8 @@ class VykCMacVideoRenderView;
 class VykCViewVideoRenderer final : public VykIVideoRenderer {
  public:
   // It draws with a context of its own that shares the textures of the owner's.
-  static std::shared_ptr<VykCViewVideoRenderer> create(const GlContextRef& owner_context, RenderConfigRef config, platform::desktop::WindowId view);
+  static std::shared_ptr<VykCViewVideoRenderer> create(const GlContextRef& owner_context, RenderConfigRef config,
+                                                       platform::desktop::WindowId view);
 
   VykCViewVideoRenderer(const GlContextRef& owner_context, RenderConfigRef config, platform::desktop::WindowId view);
   ~VykCViewVideoRenderer() override;

@@ -36,7 +36,8 @@ TEST(Chain, GroupsWrapAndFanOutWhileErrorsPass) {
 
   const auto doubler = std::make_shared<Doubler>();
   serial->setTail(serial->head()->bindTo(std::make_shared<Doubler>()));
-  for (const BindableRef& filter : std::vector<BindableRef>{doubler, doubler, std::make_shared<VykCDummyFilter>()}) parallel->addFilter(filter);
+  for (const BindableRef& filter : std::vector<BindableRef>{doubler, doubler, std::make_shared<VykCDummyFilter>()})
+    parallel->addFilter(filter);
   serial->processVideoFrameResult({FrameAt(5)});
   parallel->removeFilter(doubler);
   serial->processVideoFrameResult({nullptr, VideoError{"test", 7}});
@@ -47,7 +48,8 @@ TEST(TimedOutput, DropsTheOldestAndMayRepeatTheLast) {
   platform::task::TestClock clock;
   for (const bool repeats : {false, true}) {
     Numbers seen;
-    const auto output = std::make_shared<VykCTimedOutput<int>>([&](auto number) { seen.push_back(*number); }, VykCDispatchQueue("test"), 100, 2, repeats);
+    const auto output = std::make_shared<VykCTimedOutput<int>>([&](auto number) { seen.push_back(*number); },
+                                                               VykCDispatchQueue("test"), 100, 2, repeats);
     for (int number : {1, 2, 3}) output->pushObject(std::make_shared<int>(number));
     output->start();
     clock.Advance(350ms);
@@ -64,7 +66,9 @@ TEST(DroppableDispatcher, DropsTheBacklogOfABusyQueue) {
   VykCDroppableDispatcher dispatcher;
   Numbers seen;
   for (int pts : {1, 2, 3, 4}) {
-    dispatcher.dispatchObject(FrameAt(pts), [](int64_t waiting) { return waiting >= 2; }, [&](FrameRef frame) { seen.push_back(frame->pts); }, queue);
+    dispatcher.dispatchObject(
+        FrameAt(pts), [](int64_t waiting) { return waiting >= 2; }, [&](FrameRef frame) { seen.push_back(frame->pts); },
+        queue);
   }
   released.Signal();
   queue.runSync([] {});

@@ -6,11 +6,11 @@
 #include "platform/desktop/window.h"
 #include "platform/system/settings.h"
 #include "platform/task/test_clock.h"
-#include "tests/support/display.h"
 #include "rtc/mistra_base/log/log.h"
 #include "rtc/video/consumer/video_consumer.h"
 #include "rtc/video/frame/packed_pixels.h"
 #include "rtc/video/tests/streams.h"
+#include "tests/support/display.h"
 
 namespace mistra::video {
 namespace {
@@ -22,13 +22,21 @@ struct Recorder : VideoConsumer::Client {
   using Consumer = const VideoConsumer*;
   void OnError(Consumer, VykMistraError code, const EventMsg&) override { Add(Format("error {}", code)); }
   void OnWarning(Consumer, VykMistraWarning code, const EventMsg&) override { Add(Format("warning {}", code)); }
-  void OnDecoderTypeChanged(Consumer, const DecoderProperty& property, const EventMsg&) override { Add(DecoderTypeToString(property.decoder_type)); }
+  void OnDecoderTypeChanged(Consumer, const DecoderProperty& property, const EventMsg&) override {
+    Add(DecoderTypeToString(property.decoder_type));
+  }
   void OnRequestKeyFrame(Consumer, const EventMsg&) override { Add("key"); }
   void OnDecodeFirstFrame(Consumer) override { Add("decoded"); }
   void OnRenderFirstFrame(Consumer, uint32_t, uint32_t, const EventMsg&) override { Add("rendered"); }
-  void OnResolutionChanged(Consumer, uint32_t width, uint32_t height, const EventMsg&) override { Add(Format("{}x{}", width, height)); }
-  void OnRenderFreeze(Consumer, uint32_t duration_ms, const EventMsg&) override { Add(Format("freeze {}", duration_ms)); }
-  void OnCustomRenderFrame(Consumer, std::unique_ptr<NativePixelFrame> picture) override { pictures += AsText(picture->frame->dataFrame->data); }
+  void OnResolutionChanged(Consumer, uint32_t width, uint32_t height, const EventMsg&) override {
+    Add(Format("{}x{}", width, height));
+  }
+  void OnRenderFreeze(Consumer, uint32_t duration_ms, const EventMsg&) override {
+    Add(Format("freeze {}", duration_ms));
+  }
+  void OnCustomRenderFrame(Consumer, std::unique_ptr<NativePixelFrame> picture) override {
+    pictures += AsText(picture->frame->dataFrame->data);
+  }
 
   void Add(std::string event) {
     std::lock_guard lock(mutex);
@@ -62,14 +70,17 @@ class ConsumerTest : public testing::Test {
 
 TEST_F(ConsumerTest, DeliversThePicturesOfFfmpegInOrder) {
   using enum DecoderStrategy;
-  for (const auto& [codec, strategy] : {std::pair{VideoCodec::kH264, kForceHardware}, {VideoCodec::kH264, kForceSoftware}, {VideoCodec::kH265, kPreferHardware}}) {
+  for (const auto& [codec, strategy] : {std::pair{VideoCodec::kH264, kForceHardware},
+                                        {VideoCodec::kH264, kForceSoftware},
+                                        {VideoCodec::kH265, kPreferHardware}}) {
     const Stream stream = EncodeWithFfmpeg(codec, 12, "-bf 2");
     consumer_->SetDecoderStrategy(strategy);
     Play(stream);
     EXPECT_GE(client_->pictures.size(), 9 * kPictureBytes);
     EXPECT_TRUE(DecodeWithFfmpeg(stream).starts_with(client_->pictures));
     EXPECT_EQ(consumer_->GetCurrentRenderTimestamp(), 100 * client_->pictures.size() / kPictureBytes);
-    EXPECT_EQ(client_->events, (Events{strategy == kForceSoftware ? "Software" : "Hardware", "decoded", "rendered", "320x240"}));
+    EXPECT_EQ(client_->events,
+              (Events{strategy == kForceSoftware ? "Software" : "Hardware", "decoded", "rendered", "320x240"}));
     consumer_->Stop(true);
     clock_.RunUntilIdle();
     client_->pictures.clear();
@@ -84,7 +95,8 @@ TEST_F(ConsumerTest, WaitsForAKeyFrameAndFallsBackFromADisabledCodec) {
   Play(std::span(stream).subspan(2, 2));
   Play(stream);
   Play(EncodeWithFfmpeg(VideoCodec::kH265, 2, "-bf 0"));
-  EXPECT_EQ(client_->events, (Events{"key", "Hardware", "Software", "key", "decoded", "rendered", "320x240", "error -2304", "key"}));
+  EXPECT_EQ(client_->events,
+            (Events{"key", "Hardware", "Software", "key", "decoded", "rendered", "320x240", "error -2304", "key"}));
   EXPECT_TRUE(client_->pictures == DecodeWithFfmpeg(stream));
 }
 
@@ -172,7 +184,8 @@ TEST_F(ConsumerTest, ConvertsDeeperAndRicherPictures) {
 }
 
 // How near a part of the screen comes to packed RGB.
-double ScreenPsnr(const test_support::Display& display, const platform::desktop::Rect& area, const std::string& expected) {
+double ScreenPsnr(const test_support::Display& display, const platform::desktop::Rect& area,
+                  const std::string& expected) {
   const test_support::Image screen = display.Screenshot();
   std::string shown;
   for (int y = 0; y < area.height; ++y) {
@@ -189,15 +202,18 @@ TEST_F(ConsumerTest, ShowsTheStreamInAWindow) {
   ASSERT_TRUE(test_support::WaitFor([&] { return display.FindWindow("^host$").has_value(); }));
   const uint32_t window = *display.FindWindow("^host$");
   // Its own child would cover part of the picture.
-  test_support::OutputOf({"xdotool", "windowunmap", "--sync", std::to_string(platform::desktop::ChildWindows(window).at(0))});
+  test_support::OutputOf(
+      {"xdotool", "windowunmap", "--sync", std::to_string(platform::desktop::ChildWindows(window).at(0))});
   consumer_->SetScene(ConsumerScene::kRtc);
   consumer_->SetDisplayView(WrapView(window));
 
   const Stream h264 = EncodeWithFfmpeg(VideoCodec::kH264, 1, "-bf 0");
   const Stream hevc = EncodeWithFfmpeg(VideoCodec::kH265, 1, "-tune zerolatency");
   const auto shows = [&](const Stream& stream, const std::string& filter) {
-    const std::string expected = DecodeWithFfmpeg(stream, "-sws_flags bilinear+full_chroma_int -pix_fmt rgb24 -vf format=rgb24," + filter);
-    return test_support::WaitFor([&] { return ScreenPsnr(display, *platform::desktop::WindowBounds(window), expected) > 25; });
+    const std::string expected =
+        DecodeWithFfmpeg(stream, "-sws_flags bilinear+full_chroma_int -pix_fmt rgb24 -vf format=rgb24," + filter);
+    return test_support::WaitFor(
+        [&] { return ScreenPsnr(display, *platform::desktop::WindowBounds(window), expected) > 25; });
   };
   using enum FillMode;
   using enum MirrorMode;
@@ -221,7 +237,9 @@ TEST_F(ConsumerTest, ShowsTheStreamInAWindow) {
   consumer_->Snapshot(SnapshotSourceType::kView, [&](ImageHandle image) { snapshot = image->object; });
   clock_.RunUntilIdle();
   ASSERT_TRUE(snapshot);
-  EXPECT_GT(Psnr(AsText(VykCPixelBufferToNSDataConverter::dataFromPixelBuffer(*snapshot)), DecodeWithFfmpeg(h264, "-vf hflip -pix_fmt bgra")), 25);
+  EXPECT_GT(Psnr(AsText(VykCPixelBufferToNSDataConverter::dataFromPixelBuffer(*snapshot)),
+                 DecodeWithFfmpeg(h264, "-vf hflip -pix_fmt bgra")),
+            25);
 
   program.Signal(SIGKILL);
   ASSERT_TRUE(test_support::WaitFor([&] { return !platform::desktop::WindowExists(window); }));

@@ -17,13 +17,15 @@ constexpr int kFrameMs = 66;
 
 VideoEncodeParams Params() { return {.width = kWidth, .height = kHeight, .bitrate = 600}; }
 
-Stream Encode(const VideoEncodeParams& params, const std::string& source, const std::function<void(EncoderInterface&, const Stream&)>& after_frame = {}) {
+Stream Encode(const VideoEncodeParams& params, const std::string& source,
+              const std::function<void(EncoderInterface&, const Stream&)>& after_frame = {}) {
   const auto encoder = EncoderInterface::CreateEncoder();
   EXPECT_EQ(encoder->Start(&params), 0);
   Stream stream;
   for (uint32_t i = 0; i < kFrames; ++i) {
     const auto buffer = PictureAt(source, i);
-    const YUVFrame picture{buffer->view().planes, buffer->view().strides, kWidth, kHeight, PixelFormat::kI420, i * kFrameMs, {}};
+    const YUVFrame picture{buffer->view().planes, buffer->view().strides, kWidth, kHeight,
+                           PixelFormat::kI420,    i * kFrameMs,           {}};
     const auto [frame, status] = encoder->EncodeFrame(&picture);
     if (status != 0) throw std::runtime_error("not encoded");
     stream.push_back(*frame);
@@ -78,7 +80,8 @@ TEST(PlatformEncoder, KeepsQualityBitrateAndGroups) {
     Stream stream;
     for (int i = 0; i < kFrames; ++i) {
       const VideoSample sample = encoder->Encode(*PictureAt(source, i), i * kFrameMs).samples.at(0);
-      VideoFrame& frame = stream.emplace_back(VykCCodecUtils::encodedDataFromSampleBuffer(sample, sample.is_key_frame, true));
+      VideoFrame& frame =
+          stream.emplace_back(VykCCodecUtils::encodedDataFromSampleBuffer(sample, sample.is_key_frame, true));
       frame.codec = codec == VideoCodecType::kHevc ? VideoCodec::kH265 : VideoCodec::kH264;
       frame.frame_type = sample.is_key_frame ? VideoFrameType::kIdr : VideoFrameType::kP;
     }
@@ -88,14 +91,16 @@ TEST(PlatformEncoder, KeepsQualityBitrateAndGroups) {
 
 TEST(SoftwareEncoder, RecoversFromLossWithoutAKeyFrame) {
   const std::string source = SourcePictures(kFrames);
-  for (const std::set<size_t>& lost : {std::set<size_t>{2, 20, 21, 22, 41, 60}, {11, 12, 23, 36, 47, 48, 49, 50, 51, 52, 70}}) {
+  for (const std::set<size_t>& lost :
+       {std::set<size_t>{2, 20, 21, 22, 41, 60}, {11, 12, 23, 36, 47, 48, 49, 50, 51, 52, 70}}) {
     VideoEncodeParams params = Params();
     params.enables_rps = true;
     std::set<size_t> kept;
     const Stream stream = Encode(params, source, [&](EncoderInterface& encoder, const Stream& sent) {
       constexpr size_t kRoundTrip = 2;
       const size_t i = sent.size() - 1;
-      if (!lost.contains(i) && (i == 0 || kept.contains(sent[i].ref_frame_index - params.base_frame_index))) kept.insert(i);
+      if (!lost.contains(i) && (i == 0 || kept.contains(sent[i].ref_frame_index - params.base_frame_index)))
+        kept.insert(i);
       if (kept.contains(i - kRoundTrip)) encoder.SetRPSRefBitmap(sent[i - kRoundTrip].frame_index, 0x8000);
     });
     EXPECT_EQ(std::ranges::count(stream, VideoFrameType::kIdr, &VideoFrame::frame_type), 1);
@@ -109,7 +114,9 @@ TEST(SoftwareEncoder, ScreenFramesReferToTheirPredecessor) {
   VideoEncodeParams params = Params();
   params.enables_rps = true;
   params.encode_usage = EncodeUsage::kScreenRealTime;
-  const auto acknowledge = [](EncoderInterface& encoder, const Stream& sent) { encoder.SetRPSRefBitmap(sent.back().frame_index, 0xffff); };
+  const auto acknowledge = [](EncoderInterface& encoder, const Stream& sent) {
+    encoder.SetRPSRefBitmap(sent.back().frame_index, 0xffff);
+  };
   for (const VideoFrame& frame : Encode(params, SourcePictures(kFrames), acknowledge)) {
     EXPECT_EQ(frame.frame_index - frame.ref_frame_index, frame.frame_type == VideoFrameType::kIdr ? 0u : 1u);
   }

@@ -14,7 +14,8 @@ using Converter = VykCPixelBufferToNSDataConverter;
 
 PixelBufferRef Filled(VykCVideoFormat format, Size size, std::array<uint8_t, 3> levels) {
   const auto planar = VykCVideoUtils::createPixelBufferWithFormat(format, size);
-  for (int plane : {0, 1, 2}) std::fill_n(planar->plane(plane), planar->stride(plane) * planar->format().PlaneHeight(plane), levels[plane]);
+  for (int plane : {0, 1, 2})
+    std::fill_n(planar->plane(plane), planar->stride(plane) * planar->format().PlaneHeight(plane), levels[plane]);
   return planar;
 }
 
@@ -41,7 +42,8 @@ TEST(Gl, DrawsYuvAsTheProcessorConvertsIt) {
     VykCFramebufferDrawer drawer(context, coords);
     VykCGlFrameBuffer target(context);
     target.setSize({18, 10});
-    for (auto format : {VykCVideoFormatNV12FullRange, VykCVideoFormatNV12VideoRange, VykCVideoFormatI420FullRange, VykCVideoFormatI420VideoRange}) {
+    for (auto format : {VykCVideoFormatNV12FullRange, VykCVideoFormatNV12VideoRange, VykCVideoFormatI420FullRange,
+                        VykCVideoFormatI420VideoRange}) {
       for (auto matrix : {ColorMatrix::kBt601, ColorMatrix::kBt709}) {
         const auto source = Filled(VykCVideoFormatI420VideoRange, target.size(), {120, 110, 170});
         const auto buffer = VykCVideoUtils::createPixelBufferWithFormat(format, target.size());
@@ -60,9 +62,12 @@ TEST(Gl, DrawsYuvAsTheProcessorConvertsIt) {
 TEST(Gl, FilterShadersLink) {
   using S = VykCShaders;
   const auto context = VykCGlContextFactory::createContextWithQueue(VykCDispatchQueue::mainQueue());
-  const std::pair<std::string, std::string> pairs[] = {
-      {S::twoInputVertex(), S::blendFragment()}, {S::twoInputVertex(), S::smoothMixFragment()}, {S::basicVertex(), S::maskFragment()}, {S::basicVertex(), S::softBeautifyFragment()},
-      {S::smoothHorizontalVertex(), S::smoothHorizontalFragment()}, {S::smoothVerticalVertex(), S::smoothVerticalFragment()}};
+  const std::pair<std::string, std::string> pairs[] = {{S::twoInputVertex(), S::blendFragment()},
+                                                       {S::twoInputVertex(), S::smoothMixFragment()},
+                                                       {S::basicVertex(), S::maskFragment()},
+                                                       {S::basicVertex(), S::softBeautifyFragment()},
+                                                       {S::smoothHorizontalVertex(), S::smoothHorizontalFragment()},
+                                                       {S::smoothVerticalVertex(), S::smoothVerticalFragment()}};
   for (const auto& [vertex, fragment] : pairs) {
     bool linked = false;
     context->runGlCommands([&] { linked = VykCGlProgram::initWithVertex(context, vertex, fragment) != nullptr; });

@@ -20,7 +20,8 @@ TEST(Records, MergeAndPrint) {
   params.Update({}, false);
   EXPECT_EQ(params.ToString(), "EncodeParams: ");
   EXPECT_EQ(GetEncodePropertyChangedBaseMsg(VideoStreamType::kSubStream, {}),
-            "Video: SubStream, Encoder property changed to " "(EncoderType:Unknown:0|ReferenceStrategy:Gop|VideoCodec:H264|HardwareEncoderType:Default).");
+            "Video: SubStream, Encoder property changed to "
+            "(EncoderType:Unknown:0|ReferenceStrategy:Gop|VideoCodec:H264|HardwareEncoderType:Default).");
   EXPECT_EQ(PixelFormatToString(PixelFormat{15}), "Unknown");
   EXPECT_EQ(GetBaseMsgFromErrorCode(VykMistraError{-1302}), "");
 }
@@ -53,7 +54,8 @@ TEST(FrameCoords, StretchANearFitAndFollowTheOrientation) {
 }
 
 TEST(RoiMap, KeepsTheStrongestLevelInsideThePicture) {
-  EXPECT_EQ(TransformRoiMap({{16, 0, 900, 8, 40}, {0, 0, 16, 16, 3}}, 40, 32), (std::vector<float>{-3, -12, -12, -3, -3, 0}));
+  EXPECT_EQ(TransformRoiMap({{16, 0, 900, 8, 40}, {0, 0, 16, 16, 3}}, 40, 32),
+            (std::vector<float>{-3, -12, -12, -3, -3, 0}));
 }
 
 }  // namespace

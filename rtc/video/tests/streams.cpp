@@ -3,11 +3,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "tests/support/home.h"
-#include "tests/support/process.h"
 #include "rtc/mistra_base/log/log.h"
 #include "rtc/video/frame/packed_pixels.h"
 #include "rtc/video/frame/video_utils.h"
+#include "tests/support/home.h"
+#include "tests/support/process.h"
 
 namespace mistra::video {
 namespace {
@@ -24,17 +24,21 @@ std::string Ffmpeg(const std::string& arguments, const std::string& input) {
   return test_support::OutputOf(command);
 }
 
-std::string SourcePictures(int count) { return Ffmpeg(Format("-f lavfi -i testsrc2=320x240:15 -frames {} -f rawvideo -", count)); }
+std::string SourcePictures(int count) {
+  return Ffmpeg(Format("-f lavfi -i testsrc2=320x240:15 -frames {} -f rawvideo -", count));
+}
 
 PixelBufferRef PictureAt(const std::string& pictures, size_t index) {
   auto buffer = VykCVideoUtils::createPixelBufferWithFormat(VykCVideoFormatI420VideoRange, {kWidth, kHeight});
-  VykCPixelBufferToNSDataConverter::copyDataToPixelBuffer(AsBytes(pictures).subspan(index * kPictureBytes, kPictureBytes), *buffer);
+  VykCPixelBufferToNSDataConverter::copyDataToPixelBuffer(
+      AsBytes(pictures).subspan(index * kPictureBytes, kPictureBytes), *buffer);
   return buffer;
 }
 
 Stream EncodeWithFfmpeg(VideoCodec codec, int count, const std::string& options) {
   const std::string encoder = codec == VideoCodec::kH265 ? "libx265 -x265-params log-level=none" : "libx264";
-  const std::string encode = Format("-f lavfi -i testsrc2=320x240:10 -map 0 -frames {} -threads 1 -c:v {} {}", count, encoder, options);
+  const std::string encode =
+      Format("-f lavfi -i testsrc2=320x240:10 -map 0 -frames {} -threads 1 -c:v {} {}", count, encoder, options);
   std::istringstream packets(Ffmpeg(Format("{} -f tee [f={}]stream|[f=framecrc]pipe:", encode, NameOf(codec))));
   const std::string bytes = test_support::ReadFile(test_support::Home() / "stream");
   Stream stream;
@@ -55,7 +59,9 @@ Stream EncodeWithFfmpeg(VideoCodec codec, int count, const std::string& options)
 std::string DecodeWithFfmpeg(const Stream& stream, const std::string& output) {
   std::string bytes;
   for (const VideoFrame& frame : stream) bytes += AsText(frame.data);
-  return Ffmpeg(Format("-threads 1 -f {} -i input -fps_mode passthrough {} -f rawvideo -", NameOf(stream.front().codec), output), bytes);
+  return Ffmpeg(
+      Format("-threads 1 -f {} -i input -fps_mode passthrough {} -f rawvideo -", NameOf(stream.front().codec), output),
+      bytes);
 }
 
 double Psnr(std::string_view a, std::string_view b) {

@@ -20,49 +20,93 @@ bool IsOneOf(PixelFormat format, std::initializer_list<PixelFormat> formats) {
 
 }  // namespace
 
-std::string EncodeUsageToString(EncodeUsage value) { return TextOf(value, EncodeUsage::kCameraRealTime, {"CameraRealTime", "ScreenRealTime"}, Format("Unknown({})", value)); }
+std::string EncodeUsageToString(EncodeUsage value) {
+  return TextOf(value, EncodeUsage::kCameraRealTime, {"CameraRealTime", "ScreenRealTime"},
+                Format("Unknown({})", value));
+}
 
-std::string SourceTypeToString(SourceType value) { return TextOf(value, SourceType::kNone, {"None", "Camera", "ScreenShare", "VirtualCamera", "Custom", "kiOSAppScreenShare"}); }
+std::string SourceTypeToString(SourceType value) {
+  return TextOf(value, SourceType::kNone,
+                {"None", "Camera", "ScreenShare", "VirtualCamera", "Custom", "kiOSAppScreenShare"});
+}
 
-std::string VideoStreamTypeToString(VideoStreamType value) { return TextOf(value, VideoStreamType::kBigStream, {"BigStream", "SmallStream", "SubStream"}); }
+std::string VideoStreamTypeToString(VideoStreamType value) {
+  return TextOf(value, VideoStreamType::kBigStream, {"BigStream", "SmallStream", "SubStream"});
+}
 
 std::string FillModeToString(FillMode value) { return TextOf(value, FillMode::kFill, {"Fill", "Fit", "ScaleFill"}); }
 
-std::string MirrorModeToString(MirrorMode value) { return TextOf(value, MirrorMode::kAuto, {"Auto", "Enable", "Disable"}); }
+std::string MirrorModeToString(MirrorMode value) {
+  return TextOf(value, MirrorMode::kAuto, {"Auto", "Enable", "Disable"});
+}
 
-std::string ResolutionModeToString(ResolutionMode value) { return TextOf(value, ResolutionMode::kLandscape, {"Landscape", "Portrait"}); }
+std::string ResolutionModeToString(ResolutionMode value) {
+  return TextOf(value, ResolutionMode::kLandscape, {"Landscape", "Portrait"});
+}
 
-std::string GSensorModeToString(GSensorMode value) { return TextOf(value, GSensorMode::kDisable, {"Disable", "UIAutoLayout", "UIFixLayout"}); }
+std::string GSensorModeToString(GSensorMode value) {
+  return TextOf(value, GSensorMode::kDisable, {"Disable", "UIAutoLayout", "UIFixLayout"});
+}
 
 std::string RcMethodToString(RcMethod value) { return TextOf(value, RcMethod::kCbr, {"CBR", "VBR", "CQ"}); }
 
-std::string EncoderStrategyToString(EncoderStrategy value) { return TextOf(value, EncoderStrategy::kPreferHardware, {"PreferHardware", "PreferSoftware", "ForceHardware", "ForceSoftware"}); }
+std::string EncoderStrategyToString(EncoderStrategy value) {
+  return TextOf(value, EncoderStrategy::kPreferHardware,
+                {"PreferHardware", "PreferSoftware", "ForceHardware", "ForceSoftware"});
+}
 
-std::string DecoderStrategyToString(DecoderStrategy value) { return TextOf(value, DecoderStrategy::kPreferHardware, {"PreferHardware", "PreferSoftware", "ForceHardware", "ForceSoftware"}); }
+std::string DecoderStrategyToString(DecoderStrategy value) {
+  return TextOf(value, DecoderStrategy::kPreferHardware,
+                {"PreferHardware", "PreferSoftware", "ForceHardware", "ForceSoftware"});
+}
 
-std::string EncoderTypeToString(EncoderType value) { return TextOf(value, EncoderType::kHardware, {"Hardware", "Software"}, Format("Unknown:{}", value)); }
+std::string EncoderTypeToString(EncoderType value) {
+  return TextOf(value, EncoderType::kHardware, {"Hardware", "Software"}, Format("Unknown:{}", value));
+}
 
-std::string ReferenceStrategyToString(ReferenceStrategy value) { return TextOf(value, ReferenceStrategy::kGop, {"Gop", "Rps", "Svc", "UnlimitedGop"}); }
+std::string ReferenceStrategyToString(ReferenceStrategy value) {
+  return TextOf(value, ReferenceStrategy::kGop, {"Gop", "Rps", "Svc", "UnlimitedGop"});
+}
 
-std::string HardwareEncoderTypeToString(HardwareEncoderType value) { return TextOf(value, HardwareEncoderType::kDefault, {"Default", "Intel", "Nvenc", "Amd"}, Format("Unknown:{}", value)); }
+std::string HardwareEncoderTypeToString(HardwareEncoderType value) {
+  return TextOf(value, HardwareEncoderType::kDefault, {"Default", "Intel", "Nvenc", "Amd"},
+                Format("Unknown:{}", value));
+}
 
-std::string DecoderTypeToString(DecoderType value) { return TextOf(value, DecoderType::kSoftware, {"Software", "Hardware", "Custom"}); }
+std::string DecoderTypeToString(DecoderType value) {
+  return TextOf(value, DecoderType::kSoftware, {"Software", "Hardware", "Custom"});
+}
 
-std::string SnapshotSourceTypeToString(SnapshotSourceType value) { return TextOf(value, SnapshotSourceType::kStream, {"Stream", "View"}); }
+std::string SnapshotSourceTypeToString(SnapshotSourceType value) {
+  return TextOf(value, SnapshotSourceType::kStream, {"Stream", "View"});
+}
 
-std::string PixelFormatToString(PixelFormat value) { return TextOf(value, PixelFormat::kUnknown, {"Unknown", "I420", "NV12", "NV21", "RGB", "YUY2", "RGBA", "BGR", "YV12", "BGRA", "ARGB", "YUV422P", "UYVY", "YUYV", "JPG", "H264"}); }
+std::string PixelFormatToString(PixelFormat value) {
+  return TextOf(value, PixelFormat::kUnknown,
+                {"Unknown", "I420", "NV12", "NV21", "RGB", "YUY2", "RGBA", "BGR", "YV12", "BGRA", "ARGB", "YUV422P",
+                 "UYVY", "YUYV", "JPG", "H264"});
+}
 
-std::string BufferTypeToString(BufferType value) { return TextOf(value, BufferType::kByteBuffer, {"ByteBuffer", "Texture2D", "TextureExternalOES", "ByteArray", "PixelBuffer"}); }
+std::string BufferTypeToString(BufferType value) {
+  return TextOf(value, BufferType::kByteBuffer,
+                {"ByteBuffer", "Texture2D", "TextureExternalOES", "ByteArray", "PixelBuffer"});
+}
 
 std::string ColorRangeToString(ColorRange value) { return TextOf(value, ColorRange::kLimit, {"Limit", "Full"}); }
 
 std::string ColorSpaceToString(ColorSpace value) { return TextOf(value, ColorSpace::kBt601, {"BT601", "BT709"}); }
 
-std::string BeautyStyleToString(BeautyStyle value) { return TextOf(value, BeautyStyle::kNone, {"None", "Smooth", "Nature", "Zavel"}); }
+std::string BeautyStyleToString(BeautyStyle value) {
+  return TextOf(value, BeautyStyle::kNone, {"None", "Smooth", "Nature", "Zavel"});
+}
 
-std::string ConsumerSceneToString(ConsumerScene value) { return TextOf(value, ConsumerScene::kUnknown, {"Unknown", "LIVE", "RTC"}); }
+std::string ConsumerSceneToString(ConsumerScene value) {
+  return TextOf(value, ConsumerScene::kUnknown, {"Unknown", "LIVE", "RTC"});
+}
 
-std::string ProducerModeToString(ProducerMode value) { return TextOf(value, ProducerMode::kAuto, {"Auto", "Performance", "HighQuality", "Manual"}); }
+std::string ProducerModeToString(ProducerMode value) {
+  return TextOf(value, ProducerMode::kAuto, {"Auto", "Performance", "HighQuality", "Manual"});
+}
 
 bool IsYUVPixelFormat(PixelFormat format) {
   using enum PixelFormat;

@@ -20,7 +20,24 @@ enum class ReferenceStrategy : int32_t { kGop, kRps, kSvc, kUnlimitedGop };
 enum class HardwareEncoderType : int32_t { kDefault, kIntel, kNvenc, kAmd };
 enum class DecoderType : int32_t { kSoftware, kHardware, kCustom };
 enum class SnapshotSourceType : int32_t { kStream, kView };
-enum class PixelFormat : int32_t { kUnknown = -1, kI420, kNv12, kNv21, kRgb, kYuy2, kRgba, kBgr, kYv12, kBgra, kArgb, kYuv422p, kUyvy, kYuyv, kJpg, kH264 };
+enum class PixelFormat : int32_t {
+  kUnknown = -1,
+  kI420,
+  kNv12,
+  kNv21,
+  kRgb,
+  kYuy2,
+  kRgba,
+  kBgr,
+  kYv12,
+  kBgra,
+  kArgb,
+  kYuv422p,
+  kUyvy,
+  kYuyv,
+  kJpg,
+  kH264
+};
 enum class BufferType : int32_t { kByteBuffer, kTexture2D, kTextureExternalOes, kByteArray, kPixelBuffer };
 enum class ColorRange : int32_t { kLimit = 1, kFull };
 enum class ColorSpace : int32_t { kBt601 = 1, kBt709 };

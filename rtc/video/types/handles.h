@@ -29,7 +29,9 @@ struct ObjcWrapper {
 using ImageHandle = std::shared_ptr<ObjcWrapper<Image>>;
 using ViewHandle = std::shared_ptr<ObjcWrapper<View>>;
 
-inline ImageHandle WrapImage(ImageRef image) { return std::make_shared<ObjcWrapper<Image>>(ObjcWrapper<Image>{std::move(image)}); }
+inline ImageHandle WrapImage(ImageRef image) {
+  return std::make_shared<ObjcWrapper<Image>>(ObjcWrapper<Image>{std::move(image)});
+}
 
 inline ViewHandle WrapView(platform::desktop::WindowId window) {
   return std::make_shared<ObjcWrapper<View>>(ObjcWrapper<View>{std::make_shared<View>(View{window})});

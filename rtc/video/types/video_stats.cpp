@@ -21,9 +21,11 @@ constexpr size_t kJankHistory = 3;
 
 using Stats = VideoStats::RangedStats;
 constexpr std::pair<VideoStatsEvent, uint32_t Stats::*> kPlainValues[] = {
-    {kEncoderType, &Stats::encoder_type}, {kEncoderCodec, &Stats::encode_codec}, {kDecoderType, &Stats::decoder_type},
-    {kDecodeWidth, &Stats::decode_width}, {kDecodeHeight, &Stats::decode_height}, {kDecoderCacheCount, &Stats::decode_cache_count},
-    {kDecoderCodec, &Stats::decode_codec}, {kRenderWidth, &Stats::render_width}, {kRenderHeight, &Stats::render_height},
+    {kEncoderType, &Stats::encoder_type},   {kEncoderCodec, &Stats::encode_codec},
+    {kDecoderType, &Stats::decoder_type},   {kDecodeWidth, &Stats::decode_width},
+    {kDecodeHeight, &Stats::decode_height}, {kDecoderCacheCount, &Stats::decode_cache_count},
+    {kDecoderCodec, &Stats::decode_codec},  {kRenderWidth, &Stats::render_width},
+    {kRenderHeight, &Stats::render_height},
 };
 
 void AddCost(uint32_t cost, uint64_t& total, uint64_t& count, uint32_t& maximum) {
@@ -151,7 +153,9 @@ void VideoStats::AddTick(Ticks& ticks, const VideoFrame* frame) {
   RemoveTicksOneSecondAgo(ticks).push_back(tick);
 }
 
-uint32_t VideoStats::GetTicksInLastSecond(VideoStatsEvent event) { return RemoveTicksOneSecondAgo(ticks_[event]).size(); }
+uint32_t VideoStats::GetTicksInLastSecond(VideoStatsEvent event) {
+  return RemoveTicksOneSecondAgo(ticks_[event]).size();
+}
 
 uint32_t VideoStats::CountRenderedFrame() {
   const int64_t now_ms = platform::task::NowMs();
@@ -177,8 +181,10 @@ void VideoStats::CountStutter(uint32_t interval_ms) {
 
 void VideoStats::CheckAndUpdateJankTime(uint32_t interval_ms) {
   if (recent_intervals_.size() == kJankHistory) {
-    const uint64_t average = std::accumulate(recent_intervals_.begin(), recent_intervals_.end(), uint64_t{0}) / kJankHistory;
-    if (average != 0 && interval_ms >= kShortestJankMs && interval_ms > 2 * average) stats_.jank_total_ms += interval_ms;
+    const uint64_t average =
+        std::accumulate(recent_intervals_.begin(), recent_intervals_.end(), uint64_t{0}) / kJankHistory;
+    if (average != 0 && interval_ms >= kShortestJankMs && interval_ms > 2 * average)
+      stats_.jank_total_ms += interval_ms;
     recent_intervals_.pop_front();
   }
   recent_intervals_.push_back(interval_ms);

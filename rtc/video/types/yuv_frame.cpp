@@ -41,7 +41,8 @@ void YUVFrame::CopyToDst(uint8_t* destination) const {
 }
 
 void YUVFrame::SetPlaneFromSrc(PlaneType plane, const uint8_t* source, int stride) {
-  if (!IsSupported(pixel_format)) return MISTRA_LOG(kError, "CopyPlaneFromSrc of PixelFormat: {}not support.", pixel_format);
+  if (!IsSupported(pixel_format))
+    return MISTRA_LOG(kError, "CopyPlaneFromSrc of PixelFormat: {}not support.", pixel_format);
   const int index = plane == PlaneType::kY || plane == PlaneType::kU ? static_cast<int>(plane) : 2;
   planes[index] = source;
   strides[index] = stride;
@@ -53,7 +54,8 @@ void YUVFrame::CopyInner(uint8_t* destination, const uint8_t* source, int row_by
     std::memcpy(destination, source, static_cast<size_t>(row_bytes) * rows);
     return;
   }
-  for (ptrdiff_t row = 0; row < rows; ++row) std::memcpy(destination + row * row_bytes, source + row * stride, row_bytes);
+  for (ptrdiff_t row = 0; row < rows; ++row)
+    std::memcpy(destination + row * row_bytes, source + row * stride, row_bytes);
 }
 
 }  // namespace mistra::video
