@@ -1,0 +1,82 @@
+#include "lite/application/Brisa/ShareDllBase/class_controller_base.h"
+#include "lite/application/Brisa/interfaces/tiny_channel.h"
+#include "lite/application/Brisa/tests/core/core_test.h"
+#include "lite/application/Brisa/tests/core/small_host.h"
+#include "lite/application/Brisa/util/core/classroom.h"
+#include "lite/application/Brisa/util/core/framework.h"
+#include "lite/application/Brisa/util/report/operation_recorder.h"
+#include "lite/application/Brisa/util/switches/function_switch.h"
+#include "lite/application/eduproto/proto/go_d12_video_course_svr.pb.h"
+
+namespace {
+
+using namespace Zuz::FunctionSwitch;
+using Zuz::Server::TeacherOperationRecorderServer::RecordOperation;
+
+struct TinyChannel : CCoreControllerBase, IInitTinyChannelCoreController {
+  bool TinyOk() override { return ok; }
+  void NotifyClassRoomInfo(bool, unsigned) override {}
+  QString GetTinyDeviceGuid() override { return {}; }
+
+  bool ok = false;
+};
+
+class TutoringEdition : public CoreTest {
+ protected:
+  static void RunAs(AppRunType type) { ZuzRuntime::Instance()->SetRunType(Zuz::Core::GetApplicationHost(), type); }
+
+  void SetUp() override {
+    CoreTest::SetUp();
+    RunAs(AppD12Teacher);
+    world.serverPairs[kRuleKey] = "0";
+    tiny_ = CreateController<TinyChannel, IInitTinyChannelCoreController>(Zuz::Core::GetGolobalContext());
+  }
+
+  void TearDown() override {
+    RunAs(AppZuzSecondary);
+    CoreTest::TearDown();
+  }
+
+  static constexpr char kRuleKey[] = "TinyAndSSOUseRuleV2";
+  TinyChannel* tiny_ = nullptr;
+};
+
+TEST_F(TutoringEdition, TheRuleChoosesTheChannel) {
+  const struct {
+    const char* rule;
+    bool tinyOk;
+    bool sso;
+  } cases[] = {{"0", true, false},  {"0", false, true},  {"abc", false, true},
+               {"1", false, false}, {"3", false, false}, {"7", false, false}};
+  for (const auto& [rule, tinyOk, sso] : cases) {
+    world.serverPairs[kRuleKey] = rule;
+    tiny_->ok = tinyOk;
+    EXPECT_TRUE(IsConfigEnableTiny());
+    EXPECT_EQ(CanUseSSO(), sso) << "rule " << rule << ", tiny " << tinyOk;
+  }
+}
+
+TEST_F(TutoringEdition, OnlyItsTeacherHasOperationsRecorded) {
+  CZuzContext* classroom = Zuz::Core::StartClassRoom(9, {}, Zuz::Core::kEnterAsTeacher, {{"course_mode", 11}});
+  ASSERT_NE(classroom, nullptr);
+  EXPECT_TRUE(classroom->GetContextMainWnd()->objectName().endsWith("TeacherClassRoomWithStudyGroupWin.ui"));
+  classroom->GetMiutableContextExtInfoStruct().nLessonID = 31;
+  auto* room =
+      dynamic_cast<CCoreClassControllerBase*>(classroom->FindController("IVideoRoomCoreController", {}, false));
+
+  RecordOperation(room, "FakeLiveCgi", "{}");
+  RunAs(AppD12Student);
+  RecordOperation(room, "FakeLiveCgi", "{}");
+
+  ASSERT_EQ(world.commands.size(), 1u);
+  com::quillon::zuz::d12::pb::videoCourse::UploadCourseActionReq request;
+  ASSERT_TRUE(request.ParseFromString(world.commands[0].body));
+  EXPECT_EQ(request.term_id(), 9u);
+  EXPECT_EQ(request.lession_id(), 31u);
+  EXPECT_THAT(
+      request.action_data(),
+      testing::MatchesRegex(
+          R"(\{"proto_dec":"unknow","timestamp":[0-9]{13},"zproto_body":"\{\}","zproto_cmd":"FakeLiveCgi"\}.)"));
+}
+
+}  // namespace
