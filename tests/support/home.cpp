@@ -42,6 +42,7 @@ void LeaveUserSession() {
   setenv("PULSE_SERVER", "unix:/nonexistent", 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);  // Mesa would go on writing into the first test's home.
 }
 
 bool KeepsAllHomes() { return std::getenv("KEEP_TEST_HOMES") != nullptr; }
