@@ -5,6 +5,8 @@
 namespace vykmistra {
 namespace {
 
+using Beginner = int (*)(const fmt_enc_info_s&, std::span<uint8_t>, fmt_enc_s*);
+
 constexpr int kOptionTypeSize = 2;
 constexpr int kOptionBytesPerLengthByte = 15;
 constexpr uint8_t kEndOfStreamCommand[kCommandSize] = {0, 0, 0, kCommandEndOfStream};
@@ -98,8 +100,8 @@ void Begin(fmt_enc_s* writer, std::span<uint8_t> buffer, uint8_t type, int versi
 }
 
 // The header's size is found by writing it.
-int HeaderSize(decltype(fmt_enc_begin_v3) begin, const fmt_enc_info_s& info) {
-  uint8_t largest_header[128];
+int HeaderSize(Beginner begin, const fmt_enc_info_s& info) {
+  std::array<uint8_t, 128> largest_header;
   fmt_enc_s writer;
   begin(info, largest_header, &writer);
   return static_cast<int>(writer.written);
@@ -110,7 +112,7 @@ int ListOverhead(int length_width, int payload_count) {
   return (length_width == 0 ? 2 : length_width) * (payload_count + 1);
 }
 
-int WriteEndOfStream(decltype(fmt_enc_begin_v3) begin, fmt_enc_info_s info, std::span<uint8_t> buffer, int* length) {
+int WriteEndOfStream(Beginner begin, fmt_enc_info_s info, std::span<uint8_t> buffer, int* length) {
   info.packet_type = kTypeCommand;
   fmt_enc_s writer;
   begin(info, buffer, &writer);
