@@ -92,9 +92,10 @@ namespace Zuz::UIUtil {
 
 void ShowToast(const QString& text, int) { world.notices.push_back(text.toStdString()); }
 
-void ShowMsgBoxAsync(QWidget*, const QString& text, const QString&, int, MsgBoxCallback, bool, const QString&,
+QPointer<CZuzMsgBoxWidget> ShowMsgBoxAsync(QWidget*, const QString& text, const QString&, int, MsgBoxCallback, bool, const QString&,
                      const QString&, const QString&, int, unsigned, bool) {
   ShowToast(text);
+  return nullptr;
 }
 
 CZuzMsgBoxWidget::ZuzMsgBoxID ShowMsgBoxDoModel_UnSafe(QWidget*, const QString&, const QString&, int, bool,
@@ -102,7 +103,7 @@ CZuzMsgBoxWidget::ZuzMsgBoxID ShowMsgBoxDoModel_UnSafe(QWidget*, const QString&,
   return world.answer;
 }
 
-unsigned LoadingWnd::ShowLoadingWnd(const QRect&, const QString&, unsigned, bool) { return 0; }
+int LoadingWnd::ShowLoadingWnd(const QRect&, const QString&, unsigned, bool) { return 0; }
 
 }  // namespace Zuz::UIUtil
 

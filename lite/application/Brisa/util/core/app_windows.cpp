@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/ui/tips.h"
+#include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/edudebug/environment.h"
@@ -87,6 +88,15 @@ void ShowDeveloperWnd(bool force) {
     CreateGFObjectInContext(CZuzContext::kGlobalID, IUIDeveloperController::xtml);
   auto* developer = FindGlobalController<IUIDeveloperController>();
   if (ZUZ_CHECK_AS(FaultCheck, developer, "pLog")) developer->ShowWin();
+}
+
+void ShowErrorCollectorWnd() {
+  for (CZuzRootWindowWidget* window : g_ptrZuzRootWindowWidgetList) {
+    if (!window->inherits("ZuzErrorCollectorDialog")) continue;
+    window->showNormal();
+    window->MoveRootWinToScreenCenter();
+    return window->raise();
+  }
 }
 
 }  // namespace Zuz::Core

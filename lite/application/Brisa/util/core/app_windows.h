@@ -24,5 +24,7 @@ void PreloadCourseList(QPointer<QWidget> window);
 void ShowAppMainWndAfterLogin();
 // Without `force`, only while the control key is held.
 void ShowDeveloperWnd(bool force);
+// No effect unless that window exists.
+void ShowErrorCollectorWnd();
 
 }  // namespace Zuz::Core

@@ -71,7 +71,7 @@ struct RestartClassRoomInfo {
   QRect rect = kClearedRect;
   bool maximized = false;
   int termId = 0;  // 0 while no restart is pending.
-  unsigned loadingWindowId = 0;
+  int loadingWindowId = 0;
   quint64 tick = 0;
 };
 
@@ -133,7 +133,8 @@ void OfferToLeaveOpenClass(const Entry& entry) {
       window->showNormal();
       window->raise();
     }
-    return UIUtil::ShowMsgBoxAsync(nullptr, QObject::tr("你已经在这个教室里了"));
+    UIUtil::ShowMsgBoxAsync(nullptr, QObject::tr("你已经在这个教室里了"));
+    return;
   }
   const auto answer = UIUtil::ShowMsgBoxDoModel_UnSafe(
       nullptr, QObject::tr("上一个教室还没退出，是否退出上一个教室再进入？"), {}, CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO);
@@ -283,7 +284,7 @@ void ReenterRestartedClass() {
     StartClassRoom(restart.termId, {}, kEnterAsServerSays, restart.extData, true,
                    restart.rect.isValid() ? &restart.rect : nullptr);
   }
-  if (const unsigned id = restart.loadingWindowId) {
+  if (const int id = restart.loadingWindowId) {
     PostDelayInMainThread(nullptr, kHideLoadingDelayMs, [id] { UIUtil::LoadingWnd::HideLoadingWnd(id); });
   }
   g_RestartingClassRoomInfo.termId = 0;

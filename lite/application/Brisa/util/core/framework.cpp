@@ -63,7 +63,7 @@ void ServeBaseUIRequest(BaseLib::UIUtil::BaseUIType kind, QObject* parent, CCore
     case BaseLib::UIUtil::BaseUIType_Toast:
       return UIUtil::ShowToast(text);
     case BaseLib::UIUtil::BaseUIType_ShowYellowTips:
-      return UIUtil::ShowYellowTips(controller, text, 0, timeout);
+      return UIUtil::ShowYellowTips(controller, text, UIUtil::YellowTips_Information, timeout);
     case BaseLib::UIUtil::BaseUIType_MsgBoxAsync:
       return AskWithTwoButtons(parent, text, title, first, second, callback, timeout);
     case BaseLib::UIUtil::BaseUIType_CloseYellowTips:

@@ -1,7 +1,6 @@
-// The least that lets a client start without the request layer and the common widgets. This library is searched after
+// The least that lets a client start without the request layer and the web container. This library is searched after
 // Brisa, so a definition there takes the place of the one here.
 
-#include "lite/application/Brisa/ShareDllBase/ui_loader.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
@@ -10,11 +9,6 @@
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/net/http_mgr.h"
 #include "lite/application/Brisa/util/net/web_cgi.h"
-#include "lite/application/Brisa/util/ui/app_event_filter.h"
-#include "lite/application/Brisa/util/ui/loading.h"
-#include "lite/application/Brisa/util/ui/menu_bar.h"
-#include "lite/application/Brisa/util/ui/msg_box.h"
-#include "lite/application/Brisa/util/ui/tips.h"
 
 // The request layer.
 bool Zuz::VykZuzProto::DealCommandLineWhenStarted(AppRunType, const QString&) { return false; }
@@ -37,14 +31,6 @@ CThirdPartySchoolCmd* CThirdPartySchoolCmd::GetInstance() {
 void CThirdPartySchoolCmd::DealThirdPartySchoolCmd(const QString&) {}
 QString CThirdPartySchoolCmd::GetSmartschoolCmdFromMsg() { return {}; }
 
-// The common widgets.
-void Zuz::UIUtil::ShowToast(const QString&, int) {}
-void Zuz::UIUtil::CloseAllMessageBox() {}
-void Zuz::UIUtil::CloseAllModalWindow() {}
-void Zuz::UIUtil::BusyCorsor::BusyForTimeMS(int) {}
-void Zuz::UIUtil::ZuzWidget::CreateAppSharedTopMenuBarForMac() {}
+// The web container.
 void CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(bool, QString, QString, bool, int, char**) {}
 void CZuzCefWidgetApp::UnInit() {}
-CZuzQAppEvtFilter::CZuzQAppEvtFilter(QObject* parent) : QObject(parent) {}
-bool CZuzQAppEvtFilter::nativeEventFilter(const QByteArray&, void*, long*) { return false; }
-ZuzUiLoader::ZuzUiLoader(CZuzContext*, QObject* parent) : QObject(parent) {}
