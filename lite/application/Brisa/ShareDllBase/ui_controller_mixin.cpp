@@ -12,10 +12,12 @@ namespace {
 constexpr int kEndHostDelayMs = 500;
 }
 
-__CUIControllerBaseImpl__::__CUIControllerBaseImpl__(QWidget* host, CCoreControllerBase* core) : m_host(host), m_pCore(core) {
+__CUIControllerBaseImpl__::__CUIControllerBaseImpl__(QWidget* host, CCoreControllerBase* core)
+    : m_host(host), m_pCore(core) {
   ZUZ_CHECK(m_pCore);
   if (!ZUZ_CHECK_AS(FaultCheck, host, "0")) return;
-  m_hostEventFilter.InstallEventFilter(host, [this](QObject* watched, QEvent* event) { return OnHostEvent(watched, event); });
+  m_hostEventFilter.InstallEventFilter(host,
+                                       [this](QObject* watched, QEvent* event) { return OnHostEvent(watched, event); });
 }
 
 QWidget* __CUIControllerBaseImpl__::GetHostControlRootWnd() const {
@@ -69,7 +71,8 @@ void __CUIControllerBaseImpl__::HandleFirstShow() {
 }
 
 void __CUIControllerBaseImpl__::ReportMissInHost(const QString& name, bool bGetFailedNoError, bool bNoAssert) const {
-  ZUZ_TRACE(bGetFailedNoError ? ZUZ_LOG_WARNING : ZUZ_LOG_ERROR, "GetElementByNameFromHost Find {} in {} failed!", name, m_host->objectName());
+  ZUZ_TRACE(bGetFailedNoError ? ZUZ_LOG_WARNING : ZUZ_LOG_ERROR, "GetElementByNameFromHost Find {} in {} failed!", name,
+            m_host->objectName());
   if (!bNoAssert) ZUZ_CHECK(bGetFailedNoError);
 }
 

@@ -74,12 +74,12 @@ QWidget* ZuzUiLoader::createWidget(const QString& className, QWidget* parent, co
   QWidget* w = Huxa::CreateZuzWidgets(className, parent, name);
   if (!w) w = QUiLoader::createWidget(className, parent, name);
   if (!ZUZ_CHECK(w)) return nullptr;
-  if (name.startsWith(kHostPrefix) && name.size() > kHostPrefix.size()) CreateController(*w, name);
+  if (name.startsWith(kHostPrefix) && name.size() > kHostPrefix.size()) HostController(*w, name);
   if (qobject_cast<IZuzCustomUIBase*>(w)) AdoptCustomWidget(*w);
   return w;
 }
 
-void ZuzUiLoader::CreateController(QWidget& host, const QString& hostName) {
+void ZuzUiLoader::HostController(QWidget& host, const QString& hostName) {
   auto [className, instance] = SplitHostName(hostName);
   QObject* object = BaseLib::DynamicCreateClass::NewInstance(className, &host, nullptr);
   auto* controller = qobject_cast<CCoreControllerBase*>(object);

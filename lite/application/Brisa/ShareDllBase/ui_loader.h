@@ -44,7 +44,7 @@ class ZuzUiLoader : public QUiLoader {
  private:
   friend class ZuzDelegateFactory;
 
-  void CreateController(QWidget& host, const QString& hostName);
+  void HostController(QWidget& host, const QString& hostName);
   void AdoptCustomWidget(QWidget& widget);
   void settingCustomHost();
   void AnnounceWindow();

@@ -9,7 +9,8 @@ namespace {
 constexpr int kUpdateDelayMs = 110;
 }
 
-CZuzFixedAspectRatioWidget::CZuzFixedAspectRatioWidget(QWidget* targetWidget, double ratio, QObject* parent) : QObject(parent), m_ratio(ratio), m_targetWidget(targetWidget) {
+CZuzFixedAspectRatioWidget::CZuzFixedAspectRatioWidget(QWidget* targetWidget, double ratio, QObject* parent)
+    : QObject(parent), m_ratio(ratio), m_targetWidget(targetWidget) {
   ZUZ_REQUIRE(targetWidget && targetWidget->parentWidget() && targetWidget->parentWidget()->layout());
   m_parent = new QWidget(targetWidget->parentWidget());
   m_parent->setObjectName("ZuzFixWidgetAspectRatioHelper");

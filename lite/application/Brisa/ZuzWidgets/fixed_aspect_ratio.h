@@ -32,6 +32,8 @@ class CZuzFixedAspectRatioWidget : public QObject {
 namespace Zuz::AspectRatioHelper {
 
 // For as long as `parent` lives.
-inline void FixWidgetAspectRatio(QWidget* target, double ratio, QObject* parent) { new CZuzFixedAspectRatioWidget(target, ratio, parent); }
+inline void FixWidgetAspectRatio(QWidget* target, double ratio, QObject* parent) {
+  new CZuzFixedAspectRatioWidget(target, ratio, parent);
+}
 
 }  // namespace Zuz::AspectRatioHelper

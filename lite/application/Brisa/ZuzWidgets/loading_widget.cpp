@@ -31,8 +31,13 @@ QVBoxLayout* NewColumn(QWidget* owner) {
 
 }  // namespace
 
-CZuzLoadingWidget::CZuzLoadingWidget(Mode mode, QWidget* parent, QString caption, unsigned background, bool showProgress)
-    : QWidget(parent, mode == Mode::kOverRect ? Qt::Popup : Qt::Widget), m_mode(mode), m_caption(std::move(caption)), m_background(background), m_showProgress(showProgress) {
+CZuzLoadingWidget::CZuzLoadingWidget(Mode mode, QWidget* parent, QString caption, unsigned background,
+                                     bool showProgress)
+    : QWidget(parent, mode == Mode::kOverRect ? Qt::Popup : Qt::Widget),
+      m_mode(mode),
+      m_caption(std::move(caption)),
+      m_background(background),
+      m_showProgress(showProgress) {
   setAttribute(Qt::WA_DeleteOnClose);
   if (mode != Mode::kOverRect) ZUZ_CHECK(parent);
 }
@@ -44,7 +49,8 @@ CZuzLoadingWidget::CZuzLoadingWidget(QWidget* parent, const QString& file, const
   m_paintBackground = false;
 }
 
-CZuzLoadingWidget::CZuzLoadingWidget(QWidget* parent, QString caption, const QString& file, const QByteArray& format, QSize size, bool paintBackground, unsigned background)
+CZuzLoadingWidget::CZuzLoadingWidget(QWidget* parent, QString caption, const QString& file, const QByteArray& format,
+                                     QSize size, bool paintBackground, unsigned background)
     : CZuzLoadingWidget(Mode::kOverParent, parent, std::move(caption), background, false) {
   m_file = file;
   m_format = format;

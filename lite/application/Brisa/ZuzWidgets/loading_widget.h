@@ -18,7 +18,8 @@ class CZuzLoadingWidget : public QWidget {
   // Puts the animation into the parent, which must have no layout.
   CZuzLoadingWidget(QWidget* parent, const QString& file, const QString& unused);
   // These two cover the parent.
-  CZuzLoadingWidget(QWidget* parent, QString caption, const QString& file, const QByteArray& format, QSize size, bool paintBackground, unsigned background);
+  CZuzLoadingWidget(QWidget* parent, QString caption, const QString& file, const QByteArray& format, QSize size,
+                    bool paintBackground, unsigned background);
   CZuzLoadingWidget(QWidget* parent, QString caption, unsigned background, bool showProgress);
   // Covers a rectangle of the screen.
   CZuzLoadingWidget(const QRect* rect, QString caption, unsigned background, bool showProgress);

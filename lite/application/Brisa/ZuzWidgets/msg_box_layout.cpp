@@ -50,7 +50,9 @@ const ButtonSet& ButtonSetOf(int style) {
       {ZuzMsgBox_MB_RETRYCANCEL, {kRetry, kCancel}, ZuzMsgBox_IDCANCEL},
       {ZuzMsgBox_MB_YESNO, {kYes, kNo}, ZuzMsgBox_IDNO},
       {ZuzMsgBox_MB_YESNOCANCEL, {kYes, kNo, kCancel}, 0},
-      {ZuzMsgBox_MB_USERDEFINE, {{nullptr, ZuzMsgBox_IDBUTTON1}, {nullptr, ZuzMsgBox_IDBUTTON2}, {nullptr, ZuzMsgBox_IDBUTTON3}}, 0},
+      {ZuzMsgBox_MB_USERDEFINE,
+       {{nullptr, ZuzMsgBox_IDBUTTON1}, {nullptr, ZuzMsgBox_IDBUTTON2}, {nullptr, ZuzMsgBox_IDBUTTON3}},
+       0},
   };
   const auto set = std::ranges::find_if(kSets, [&](const ButtonSet& candidate) { return candidate.style & style; });
   return set == kSets.end() ? kSets.front() : *set;
@@ -77,7 +79,8 @@ void SetMBIconLabelPixmap(QLabel* pIconImgLabel, unsigned style) {
 
 void CZuzMsgBoxWidget::setupUi() {
   SetRootWinStyle(RootWinStyle_NoTitle);
-  if (auto* host = Zuz::Core::GetApplicationHost()) host->OnZuzWidgetCreate(this, BaseLib::ICoreApplicationHost::EWT_MsgBox);
+  if (auto* host = Zuz::Core::GetApplicationHost())
+    host->OnZuzWidgetCreate(this, BaseLib::ICoreApplicationHost::EWT_MsgBox);
   setMsgboxSize();
   Zuz::Core::ZuzScreenCapture::AddScreenExcludeWindow(nullptr, this);
 

@@ -33,17 +33,21 @@ CZuzMsgBoxWidget::CZuzMsgBoxWidget(unsigned* result, QWidget* parent)
     : CZuzRootWindowWidget(parent), m_pResult(result ? result : &m_nResult) {
   HideMinAndMaxButton(false);
   SetFramelessByNativeFunc(false);
-  if (ZuzAutoTest::isAutoTest()) connect(this, &CZuzMsgBoxWidget::SendMsg, ZuzAutoTestHelp::GetInstance(), &ZuzAutoTestHelp::OnSendMsg);
+  if (ZuzAutoTest::isAutoTest())
+    connect(this, &CZuzMsgBoxWidget::SendMsg, ZuzAutoTestHelp::GetInstance(), &ZuzAutoTestHelp::OnSendMsg);
 }
 
 CZuzMsgBoxWidget::~CZuzMsgBoxWidget() {
   if (m_holdsKey) s_currentMessageBox.erase(m_key);
-  ZUZ_LOG("UI", "Exit ShowMsgBox: [{}] - [{}] - [{}] userClick: [{}]", m_strTitle, m_strTitle, m_strContentText, ResultName(*m_pResult));
+  ZUZ_LOG("UI", "Exit ShowMsgBox: [{}] - [{}] - [{}] userClick: [{}]", m_strTitle, m_strTitle, m_strContentText,
+          ResultName(*m_pResult));
   Announce(false);
 }
 
-unsigned CZuzMsgBoxWidget::ShowMsgBoxDoModel_UnSafe(QWidget* parent, const QString& text, const QString& title, int MB_STYLE,
-    bool unique, const QString& button1, const QString& button2, const QString& button3, int flatButton, unsigned countDownMs, bool countDownFirst) {
+unsigned CZuzMsgBoxWidget::ShowMsgBoxDoModel_UnSafe(QWidget* parent, const QString& text, const QString& title,
+                                                    int MB_STYLE, bool unique, const QString& button1,
+                                                    const QString& button2, const QString& button3, int flatButton,
+                                                    unsigned countDownMs, bool countDownFirst) {
   if (ZuzAutoTest::isAutoTest()) emit SendMsg("msgbox", text + "|" + title);
   ZUZ_CHECK(MB_STYLE);
   if (parent && parent != parentWidget()) setParent(parent, windowFlags());

@@ -67,8 +67,8 @@ class CZuzMsgBoxWidget : public CZuzRootWindowWidget {
 
   // Lays the box out and announces it, or refuses it as a duplicate; the caller then shows it. Returns the result
   // that holds until a button is pressed.
-  unsigned ShowMsgBoxDoModel_UnSafe(QWidget* parent, const QString& text, const QString& title, int MB_STYLE, bool unique,
-                                    const QString& button1, const QString& button2, const QString& button3,
+  unsigned ShowMsgBoxDoModel_UnSafe(QWidget* parent, const QString& text, const QString& title, int MB_STYLE,
+                                    bool unique, const QString& button1, const QString& button2, const QString& button3,
                                     int flatButton, unsigned countDownMs, bool countDownFirst);
   // A refused box closes by itself and has nothing to show.
   bool IsRefusedAsSame() const { return m_bRefusedAsSame; }

@@ -37,11 +37,13 @@ std::chrono::milliseconds ReadingTime(int characters) {
 }  // namespace
 
 CShowToast::CShowToast(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_DeleteOnClose);
   Zuz::Core::ZuzScreenCapture::AddScreenExcludeWindow(nullptr, this);
-  if (ZuzAutoTest::isAutoTest()) connect(this, &CShowToast::SendMsg, ZuzAutoTestHelp::GetInstance(), &ZuzAutoTestHelp::OnSendMsg);
+  if (ZuzAutoTest::isAutoTest())
+    connect(this, &CShowToast::SendMsg, ZuzAutoTestHelp::GetInstance(), &ZuzAutoTestHelp::OnSendMsg);
 }
 
 void CShowToast::ShowToast(const QString& text, int type) {

@@ -27,7 +27,8 @@ platform::Bytes Chunk(std::string_view type, ByteView body) {
 // A painter would lose the colours of faint pixels, because it premultiplies them.
 void CopyPixels(const QImage& picture, QImage& canvas, QPoint at) {
   for (int y = 0; y < picture.height(); ++y) {
-    std::memcpy(canvas.scanLine(at.y() + y) + at.x() * sizeof(QRgb), picture.constScanLine(y), picture.width() * sizeof(QRgb));
+    std::memcpy(canvas.scanLine(at.y() + y) + at.x() * sizeof(QRgb), picture.constScanLine(y),
+                picture.width() * sizeof(QRgb));
   }
 }
 
@@ -46,7 +47,8 @@ std::optional<ApngDecoder> ApngDecoder::Parse(ByteView file) {
     if (type == "IEND") break;
   }
   if (decoder.m_size.isEmpty()) return std::nullopt;
-  if (decoder.m_frames.empty()) decoder.m_frames.push_back({.area = {{0, 0}, decoder.m_size}, .data = std::move(decoder.m_stillData)});
+  if (decoder.m_frames.empty())
+    decoder.m_frames.push_back({.area = {{0, 0}, decoder.m_size}, .data = std::move(decoder.m_stillData)});
   return decoder;
 }
 
@@ -97,8 +99,13 @@ QImage ApngDecoder::Decode(const Frame& frame) const {
   ByteWriter header;
   header.U32(frame.area.width()).U32(frame.area.height()).Put(m_pixelFormat);
   ByteWriter png;
-  png.Put(kSignature).Put(Chunk("IHDR", header.bytes())).Put(m_colorChunks).Put(Chunk("IDAT", frame.data)).Put(Chunk("IEND", {}));
-  return QImage::fromData(png.bytes().data(), static_cast<int>(png.size()), "png").convertToFormat(QImage::Format_ARGB32);
+  png.Put(kSignature)
+      .Put(Chunk("IHDR", header.bytes()))
+      .Put(m_colorChunks)
+      .Put(Chunk("IDAT", frame.data))
+      .Put(Chunk("IEND", {}));
+  return QImage::fromData(png.bytes().data(), static_cast<int>(png.size()), "png")
+      .convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage ApngDecoder::NextFrame() {

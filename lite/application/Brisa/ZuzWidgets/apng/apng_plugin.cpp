@@ -22,7 +22,9 @@ class ApngHandler : public QImageIOHandler {
   int currentImageNumber() const override { return Decoder() ? Decoder()->currentFrame() : -1; }
   int nextImageDelay() const override { return Decoder() ? Decoder()->currentDelayMs() : 0; }
   // The toolkit counts repetitions, and -1 is for ever.
-  int loopCount() const override { return Decoder() ? static_cast<int>(std::min<unsigned>(Decoder()->plays(), INT_MAX)) - 1 : 0; }
+  int loopCount() const override {
+    return Decoder() ? static_cast<int>(std::min<unsigned>(Decoder()->plays(), INT_MAX)) - 1 : 0;
+  }
 
   bool supportsOption(ImageOption option) const override { return option == Animation; }
   QVariant option(ImageOption option) const override { return supportsOption(option) ? QVariant(true) : QVariant(); }
@@ -46,7 +48,9 @@ class ApngPlugin : public QImageIOPlugin {
 
  public:
   // Only when asked for by name: still pictures remain the toolkit's.
-  Capabilities capabilities(QIODevice*, const QByteArray& format) const override { return format == "apng" ? CanRead : Capabilities(); }
+  Capabilities capabilities(QIODevice*, const QByteArray& format) const override {
+    return format == "apng" ? CanRead : Capabilities();
+  }
 
   QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override {
     auto* handler = new ApngHandler;

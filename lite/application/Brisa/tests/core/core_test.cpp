@@ -92,8 +92,8 @@ namespace Zuz::UIUtil {
 
 void ShowToast(const QString& text, int) { world.notices.push_back(text.toStdString()); }
 
-QPointer<CZuzMsgBoxWidget> ShowMsgBoxAsync(QWidget*, const QString& text, const QString&, int, MsgBoxCallback, bool, const QString&,
-                     const QString&, const QString&, int, unsigned, bool) {
+QPointer<CZuzMsgBoxWidget> ShowMsgBoxAsync(QWidget*, const QString& text, const QString&, int, MsgBoxCallback, bool,
+                                           const QString&, const QString&, const QString&, int, unsigned, bool) {
   ShowToast(text);
   return nullptr;
 }

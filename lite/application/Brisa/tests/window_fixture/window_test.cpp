@@ -24,7 +24,8 @@ void StartClient(BaseLib::ICoreApplicationHost* host) {
   // Application-wide events need a global controller, whichever it is.
   using namespace BaseLib::DynamicCreateClass;
   if (!std::unique_ptr<QObject>(NewInstance("IJorumCoreController", nullptr, nullptr))) {
-    RegeditDynamicCreateClassFactory("IJorumCoreController", [](QObject*, QObject*) -> QObject* { return new CCoreControllerBase; });
+    RegeditDynamicCreateClassFactory("IJorumCoreController",
+                                     [](QObject*, QObject*) -> QObject* { return new CCoreControllerBase; });
   }
   Zuz::Core::FrameworkPrivite::OnAppStart(AppZuzSecondary, host, 0, nullptr);
 }
@@ -33,7 +34,9 @@ void StartClient(BaseLib::ICoreApplicationHost* host) {
 class EventCounter : public QObject {
  public:
   explicit EventCounter(QEvent::Type type) : type_(type) { qApp->installEventFilter(this); }
-  bool Await() const { return WaitFor([this] { return count_ > 0; }); }
+  bool Await() const {
+    return WaitFor([this] { return count_ > 0; });
+  }
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -84,7 +87,8 @@ QWidget* WindowTest::AwaitWindow(const QMetaObject& type) {
   QElapsedTimer atRest;
   const bool arrived = WaitFor([&] {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto window = std::ranges::find_if(windows, [&](QWidget* each) { return each->isVisible() && type.cast(each); });
+    const auto window =
+        std::ranges::find_if(windows, [&](QWidget* each) { return each->isVisible() && type.cast(each); });
     if (window == windows.end() || !BaseLib::PlatformUtil::IsWindowVisiable({(*window)->internalWinId()})) return false;
     found = *window;
     if (std::exchange(place, OnScreen(*found)) != place || !atRest.isValid()) atRest.start();

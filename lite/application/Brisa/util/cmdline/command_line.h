@@ -14,5 +14,6 @@ QString GetCmdValue(const QString& key);
 int GetCommandLineSpecifyCloudType();
 bool IsNoUIModeForFakeLive();
 bool IsNoLogicModeForPressureTest();
+bool DealOpenCourseCmd(const QString& command, quint32 tag);
 
 }  // namespace Zuz::VykZuzProto

@@ -10,7 +10,8 @@ void Zuz::PrintFrameCacheUtil::AddMousePointToARGB32Buffer(std::string& frame, Q
   constexpr int kSmallestSide = 8;
   const int side = std::max(size.width() / kFrameWidthPerPixel, kSmallestSide);
   const int half = side / 2;
-  if (pointer.x() <= half || pointer.y() <= half || pointer.x() >= size.width() - 1 || pointer.y() >= size.height() - 1) return;
+  if (pointer.x() <= half || pointer.y() <= half || pointer.x() >= size.width() - 1 || pointer.y() >= size.height() - 1)
+    return;
 
   const QPoint corner = pointer - QPoint(half, half);
   for (int y = corner.y(); y < std::min(corner.y() + side, size.height()); ++y) {

@@ -57,8 +57,12 @@ void UseColor(QPainter& painter, const QColor& color) {
 
 }  // namespace
 
-CShowBubbleTips::CShowBubbleTips(const QString& text, const QColor& color, int autoCloseMs, int arrowFlags, QWidget* target, bool closeButton)
-    : QWidget(target, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_color(color), m_arrowFlags(arrowFlags), m_pTargetWidget(target) {
+CShowBubbleTips::CShowBubbleTips(const QString& text, const QColor& color, int autoCloseMs, int arrowFlags,
+                                 QWidget* target, bool closeButton)
+    : QWidget(target, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_color(color),
+      m_arrowFlags(arrowFlags),
+      m_pTargetWidget(target) {
   setAttribute(Qt::WA_StyledBackground);
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -78,7 +82,8 @@ CShowBubbleTips::CShowBubbleTips(const QString& text, const QColor& color, int a
 
 void CShowBubbleTips::BuildBody(const QString& text, bool closeButton) {
   auto* body = new QWidget(this);
-  body->setStyleSheet(zuzSprintfSafeFmt("background-color:rgb({}, {}, {});border-radius: 2px;", m_color.red(), m_color.green(), m_color.blue()));
+  body->setStyleSheet(zuzSprintfSafeFmt("background-color:rgb({}, {}, {});border-radius: 2px;", m_color.red(),
+                                        m_color.green(), m_color.blue()));
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(QMargins() + kOuterMargin);
   outer->addWidget(body);
@@ -100,7 +105,9 @@ void CShowBubbleTips::BuildBody(const QString& text, bool closeButton) {
 
   if (!closeButton) return;
   m_closeBtn = new QPushButton(body);
-  m_closeBtn->setStyleSheet(zuzSprintfSafeFmt(".QPushButton {{ qproperty-icon: url(:res/pic/AppStyle/{}StyleRes/win_sysbtn_close.svg); }}", bright ? "Default" : "Dark"));
+  m_closeBtn->setStyleSheet(
+      zuzSprintfSafeFmt(".QPushButton {{ qproperty-icon: url(:res/pic/AppStyle/{}StyleRes/win_sysbtn_close.svg); }}",
+                        bright ? "Default" : "Dark"));
   m_closeBtn->setFixedSize(kCloseButtonSize);
   m_closeBtn->setIconSize(kCloseButtonSize);
   m_row->addWidget(m_closeBtn, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -215,13 +222,15 @@ void CShowMemberTips::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   UseColor(painter, Qt::white);
   painter.drawPolygon(Arrow(size(), m_arrowPosition == arrowBottom ? kAbove : kBelow, (width() - kArrowWidth) / 2));
-  painter.drawRoundedRect(rect().adjusted(kOuterMargin, kOuterMargin, -kOuterMargin, -kArrowLength), kCornerRadius, kCornerRadius);
+  painter.drawRoundedRect(rect().adjusted(kOuterMargin, kOuterMargin, -kOuterMargin, -kArrowLength), kCornerRadius,
+                          kCornerRadius);
 }
 
 namespace Zuz::UIUtil {
 namespace {
 
-CShowBubbleTips* NewBubble(QWidget* pTarget, const QString& text, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton) {
+CShowBubbleTips* NewBubble(QWidget* pTarget, const QString& text, const QColor& color, int autoCloseMs, int arrowFlags,
+                           bool closeButton) {
   ZUZ_REQUIRE(pTarget, nullptr);
   auto* bubble = new CShowBubbleTips(text, color, autoCloseMs, arrowFlags, pTarget, closeButton);
   bubble->setObjectName("CShowBubbleTips");
@@ -240,17 +249,21 @@ CShowBubbleTips* ShowBubble(CShowBubbleTips* bubble, bool showFirst) {
 
 QColor DefaultBubbleColor() { return Core::IsAppForD12() ? QColor(255, 208, 51) : QColor(50, 50, 50); }
 
-CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst) {
+CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QColor& color, int autoCloseMs,
+                                int arrowFlags, bool closeButton, bool showFirst) {
   return ShowBubble(NewBubble(target, text, color, autoCloseMs, arrowFlags, closeButton), showFirst);
 }
 
-CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QPixmap& image, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst) {
+CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QPixmap& image, const QColor& color,
+                                int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst) {
   CShowBubbleTips* bubble = NewBubble(target, text, color, autoCloseMs, arrowFlags, closeButton);
   if (bubble) bubble->SetImage(image);
   return ShowBubble(bubble, showFirst);
 }
 
-CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QString& imageFile, const QString& imageFormat, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst) {
+CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QString& imageFile,
+                                const QString& imageFormat, const QColor& color, int autoCloseMs, int arrowFlags,
+                                bool closeButton, bool showFirst) {
   CShowBubbleTips* bubble = NewBubble(target, text, color, autoCloseMs, arrowFlags, closeButton);
   if (bubble) bubble->SetImage(imageFile, imageFormat, false);
   return ShowBubble(bubble, showFirst);

@@ -20,7 +20,8 @@ class CShowBubbleTips : public QWidget {
   static constexpr int kGap = 2;
 
   // `autoCloseMs` is 0 for a balloon that stays.
-  CShowBubbleTips(const QString& text, const QColor& color, int autoCloseMs, int arrowFlags, QWidget* target, bool closeButton);
+  CShowBubbleTips(const QString& text, const QColor& color, int autoCloseMs, int arrowFlags, QWidget* target,
+                  bool closeButton);
 
   void MovetTo(QWidget* pTargetWidget, int gap);
   // Whether it fits on the desktop on its side.
@@ -89,19 +90,28 @@ namespace Zuz::UIUtil {
 
 QColor DefaultBubbleColor();
 
-CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst);
-CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QPixmap& image, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst);
-CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QString& imageFile, const QString& imageFormat, const QColor& color, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst);
+CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QColor& color, int autoCloseMs,
+                                int arrowFlags, bool closeButton, bool showFirst);
+CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QPixmap& image, const QColor& color,
+                                int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst);
+CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QString& imageFile,
+                                const QString& imageFormat, const QColor& color, int autoCloseMs, int arrowFlags,
+                                bool closeButton, bool showFirst);
 
 // The same three in the edition's colour.
-inline CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, int autoCloseMs, int arrowFlags, bool closeButton = false, bool showFirst = false) {
+inline CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, int autoCloseMs, int arrowFlags,
+                                       bool closeButton = false, bool showFirst = false) {
   return ShowBubbleTips(target, text, DefaultBubbleColor(), autoCloseMs, arrowFlags, closeButton, showFirst);
 }
-inline CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QPixmap& image, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst) {
+inline CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QPixmap& image, int autoCloseMs,
+                                       int arrowFlags, bool closeButton, bool showFirst) {
   return ShowBubbleTips(target, text, image, DefaultBubbleColor(), autoCloseMs, arrowFlags, closeButton, showFirst);
 }
-inline CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QString& imageFile, const QString& imageFormat, int autoCloseMs, int arrowFlags, bool closeButton, bool showFirst) {
-  return ShowBubbleTips(target, text, imageFile, imageFormat, DefaultBubbleColor(), autoCloseMs, arrowFlags, closeButton, showFirst);
+inline CShowBubbleTips* ShowBubbleTips(QWidget* target, const QString& text, const QString& imageFile,
+                                       const QString& imageFormat, int autoCloseMs, int arrowFlags, bool closeButton,
+                                       bool showFirst) {
+  return ShowBubbleTips(target, text, imageFile, imageFormat, DefaultBubbleColor(), autoCloseMs, arrowFlags,
+                        closeButton, showFirst);
 }
 
 }  // namespace Zuz::UIUtil

@@ -29,7 +29,8 @@ constexpr int kRepaintDelayMs = 1000;
 bool g_isWindowsUserSessionLocked = false;
 
 void OnSessionLock(bool locked) {
-  if (std::exchange(g_isWindowsUserSessionLocked, locked) != locked) ZUZ_INFO("[session] {}", locked ? "lock" : "unlock");
+  if (std::exchange(g_isWindowsUserSessionLocked, locked) != locked)
+    ZUZ_INFO("[session] {}", locked ? "lock" : "unlock");
   if (!ZUZ_CHECK_POINTER(Zuz::Core::GetGoloableController())) return;
   Zuz::Core::Evt_UserSessionLockStateChange event;
   event.bLocked = locked;
@@ -72,7 +73,11 @@ bool OnMouseRelease(QObject& receiver) {
     }
   }
   if (!button->objectName().startsWith("VykZuz_WinSysButton")) {
-    Zuz::DataReport::CReport("Click").Str(1, button->objectName()).Str(2, button->text()).Val(1, button->isChecked()).Submit(Zuz::Core::GetGoloableController());
+    Zuz::DataReport::CReport("Click")
+        .Str(1, button->objectName())
+        .Str(2, button->text())
+        .Val(1, button->isChecked())
+        .Submit(Zuz::Core::GetGoloableController());
   }
   return false;
 }
@@ -90,7 +95,8 @@ struct WindowMessage {
 void StartClassFor(const WindowMessage& message) {
   using namespace Zuz::Core;
   ZUZ_INFO("{}收到远程调用 wp:{} lp:{}", GetSelfTinyID(), message.wParam, message.lParam);
-  if (int entering = 0; IsEnteringClassRoom(&entering)) return ZUZ_WARN("{}正在进房中(course={}), 忽略进房请求", GetSelfTinyID(), entering);
+  if (int entering = 0; IsEnteringClassRoom(&entering))
+    return ZUZ_WARN("{}正在进房中(course={}), 忽略进房请求", GetSelfTinyID(), entering);
   StartClassRoom(static_cast<int>(message.lParam), {}, static_cast<ClassRoomType>(message.wParam));
 }
 
@@ -98,10 +104,13 @@ void OnWindowMessage(const WindowMessage& message) {
   switch (message.number) {
     case WindowMessage::kCopyData:
       ZUZ_INFO("{}收到WM_COPYDATA远程调用 wp:{} lp:{}", Zuz::Core::GetSelfTinyID(), message.wParam, message.lParam);
-      Zuz::VykZuzProto::DealOpenCourseCmd(BaseLib::PlatformUtil::ZuzParseCopyData(reinterpret_cast<const void*>(message.lParam)), static_cast<quint32>(message.wParam));
+      Zuz::VykZuzProto::DealOpenCourseCmd(
+          BaseLib::PlatformUtil::ZuzParseCopyData(reinterpret_cast<const void*>(message.lParam)),
+          static_cast<quint32>(message.wParam));
       return;
     case WindowMessage::kSessionChange:
-      if (message.wParam == (g_isWindowsUserSessionLocked ? WindowMessage::kUnlocked : WindowMessage::kLocked)) OnSessionLock(!g_isWindowsUserSessionLocked);
+      if (message.wParam == (g_isWindowsUserSessionLocked ? WindowMessage::kUnlocked : WindowMessage::kLocked))
+        OnSessionLock(!g_isWindowsUserSessionLocked);
       return;
     case WindowMessage::kStartClass:
       return StartClassFor(message);

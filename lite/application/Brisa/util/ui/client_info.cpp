@@ -21,7 +21,8 @@ const char* ProductPrefix() {
 
 }  // namespace
 
-void CustomeBtnStateByTeaBusinessInfo(CUIClassControllerBase* pCT, const QString& function, QPointer<QAbstractButton> pBtn) {
+void CustomeBtnStateByTeaBusinessInfo(CUIClassControllerBase* pCT, const QString& function,
+                                      QPointer<QAbstractButton> pBtn) {
   ZUZ_REQUIRE(pCT);
   ZUZ_REQUIRE(pBtn);
   auto* pclass = pCT->FindController<IUIClassRoomController>();

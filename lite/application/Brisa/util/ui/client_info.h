@@ -10,7 +10,8 @@ class CUIClassControllerBase;
 namespace Zuz::UIUtil {
 
 // Enables the button if the teacher's business information allows the function: now, or whenever it arrives.
-void CustomeBtnStateByTeaBusinessInfo(CUIClassControllerBase* pCT, const QString& function, QPointer<QAbstractButton> pBtn);
+void CustomeBtnStateByTeaBusinessInfo(CUIClassControllerBase* pCT, const QString& function,
+                                      QPointer<QAbstractButton> pBtn);
 
 // The product's name and version, for the about window.
 QString GetProductInfoString();

@@ -49,7 +49,8 @@ int ShowLoadingWnd(QWidget* parent, const QString& text, unsigned background, bo
   return Start(new CZuzLoadingWidget(parent, text, background, showProgress));
 }
 
-int ShowLoadingWnd(QWidget* parent, const QString& text, const QString& animationFile, const QByteArray& format, QSize size, bool fillBackground, unsigned background) {
+int ShowLoadingWnd(QWidget* parent, const QString& text, const QString& animationFile, const QByteArray& format,
+                   QSize size, bool fillBackground, unsigned background) {
   return Start(new CZuzLoadingWidget(parent, text, animationFile, format, size, fillBackground, background));
 }
 

@@ -29,7 +29,8 @@ void BusyForTimeMS(int milliseconds);
 namespace LoadingWnd {
 
 int ShowLoadingWnd(QWidget* parent, const QString& text, unsigned background, bool showProgress);
-int ShowLoadingWnd(QWidget* parent, const QString& text, const QString& animationFile, const QByteArray& format, QSize size, bool fillBackground, unsigned background);
+int ShowLoadingWnd(QWidget* parent, const QString& text, const QString& animationFile, const QByteArray& format,
+                   QSize size, bool fillBackground, unsigned background);
 // Covers a rectangle of the screen.
 int ShowLoadingWnd(const QRect& rect, const QString& text, unsigned background, bool showProgress);
 void SetLoadingText(int id, const QString& text);

@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/util/core/screen_capture.h"
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/framework/edubase/base/platform_type.h"
+#include "lite/framework/edubase/edudebug/check.h"
 
 QAction* CreateActionForEditMenu(QMenu* pMenu, const QString& text, const QKeySequence& shortcut) {
   ZUZ_REQUIRE(pMenu, nullptr);
@@ -22,7 +23,11 @@ namespace {
 
 void ReportClick(QAction* ptrAction) {
   ZUZ_REQUIRE(ptrAction);
-  DataReport::CReport("ClickMenu").Str(1, ptrAction->objectName()).Str(2, ptrAction->text()).Val(1, ptrAction->isChecked()).Submit(Core::GetGoloableController());
+  DataReport::CReport("ClickMenu")
+      .Str(1, ptrAction->objectName())
+      .Str(2, ptrAction->text())
+      .Val(1, ptrAction->isChecked())
+      .Submit(Core::GetGoloableController());
 }
 
 QString Translated(const char* title) { return QCoreApplication::translate("QCocoaMenuItem", title); }
@@ -34,7 +39,8 @@ QMenu* CreateZuzMenu(QWidget* parent, bool deleteOnClose) {
   menu->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose && !qobject_cast<QMenu*>(parent));
   menu->setAttribute(Qt::WA_TranslucentBackground);
   menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-  if (auto* controller = Core::GetGoloableController()) QObject::connect(menu, &QMenu::triggered, controller, ReportClick);
+  if (auto* controller = Core::GetGoloableController())
+    QObject::connect(menu, &QMenu::triggered, controller, ReportClick);
   Core::ZuzScreenCapture::AddScreenExcludeWindow(nullptr, menu);
   return menu;
 }

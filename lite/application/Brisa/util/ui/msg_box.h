@@ -19,22 +19,30 @@ inline constexpr unsigned kMsgBoxCountDownMs = 30 * 60 * 1000;
 
 // These three show the box in the next turn of the event loop. It deletes itself.
 QPointer<CZuzMsgBoxWidget> ShowMsgBoxAsync(QWidget* parent, const QString& text, const QString& title = {},
-    int flags = CZuzMsgBoxWidget::ZuzMsgBox_MB_OK, MsgBoxCallback callback = {}, bool unique = true,
-    const QString& button1 = {}, const QString& button2 = {}, const QString& button3 = {},
-    int flatButton = 0, unsigned countDownMs = kMsgBoxCountDownMs, bool countDownFirst = false);
-QPointer<CZuzMsgBoxWidget> ShowMsgBoxWithLinkAsync(QWidget* parent, const QString& text, const QString& title, int flags,
-    MsgBoxCallback callback, MsgBoxLinkCallback linkCallback, bool unique = true, const QString& button1 = {}, const QString& button2 = {},
-    const QString& button3 = {}, int flatButton = 0, unsigned countDownMs = kMsgBoxCountDownMs);
-QPointer<CZuzMsgBoxWidget> ShowMsgBoxWithCheckBoxAsync(QWidget* parent, const QString& text, const QString& title, int flags,
-    MsgBoxCheckCallback callback, bool unique, const QString& button1, const QString& button2, const QString& button3, int flatButton,
-    const QString& checkBoxText, unsigned countDownMs = kMsgBoxCountDownMs);
+                                           int flags = CZuzMsgBoxWidget::ZuzMsgBox_MB_OK, MsgBoxCallback callback = {},
+                                           bool unique = true, const QString& button1 = {}, const QString& button2 = {},
+                                           const QString& button3 = {}, int flatButton = 0,
+                                           unsigned countDownMs = kMsgBoxCountDownMs, bool countDownFirst = false);
+QPointer<CZuzMsgBoxWidget> ShowMsgBoxWithLinkAsync(QWidget* parent, const QString& text, const QString& title,
+                                                   int flags, MsgBoxCallback callback, MsgBoxLinkCallback linkCallback,
+                                                   bool unique = true, const QString& button1 = {},
+                                                   const QString& button2 = {}, const QString& button3 = {},
+                                                   int flatButton = 0, unsigned countDownMs = kMsgBoxCountDownMs);
+QPointer<CZuzMsgBoxWidget> ShowMsgBoxWithCheckBoxAsync(QWidget* parent, const QString& text, const QString& title,
+                                                       int flags, MsgBoxCheckCallback callback, bool unique,
+                                                       const QString& button1, const QString& button2,
+                                                       const QString& button3, int flatButton,
+                                                       const QString& checkBoxText,
+                                                       unsigned countDownMs = kMsgBoxCountDownMs);
 
 // These two run a nested event loop, in which anything may be destroyed.
 CZuzMsgBoxWidget::ZuzMsgBoxID ShowMsgBoxDoModel_UnSafe(QWidget* parent, const QString& text, const QString& title,
-    int flags, bool unique = true, const QString& button1 = {}, const QString& button2 = {}, const QString& button3 = {},
-    int flatButton = 0, unsigned countDownMs = kMsgBoxCountDownMs);
+                                                       int flags, bool unique = true, const QString& button1 = {},
+                                                       const QString& button2 = {}, const QString& button3 = {},
+                                                       int flatButton = 0, unsigned countDownMs = kMsgBoxCountDownMs);
 // Returns the text and whether the user accepted it.
-std::pair<QString, bool> ShowTextInputDialog(QWidget* parent, const QString& title, const QString& label, const QString& defaultText, const QSize& size);
+std::pair<QString, bool> ShowTextInputDialog(QWidget* parent, const QString& title, const QString& label,
+                                             const QString& defaultText, const QSize& size);
 
 void CloseAllMessageBox();
 void CloseAllModalWindow();

@@ -70,9 +70,11 @@ void ShowNextToast() {
 }  // namespace
 
 void ShowToast(const QString& strText, int type) {
-  if (!BaseLib::Debug::IsInMainThread()) return PostDelayInMainThread(nullptr, 0, [strText, type] { ShowToast(strText, type); });
+  if (!BaseLib::Debug::IsInMainThread())
+    return PostDelayInMainThread(nullptr, 0, [strText, type] { ShowToast(strText, type); });
   ZUZ_REQUIRE(!strText.isEmpty());
-  if (std::ranges::count(g_ToastQueue, strText, &WaitingToast::text) > 0) return ZUZ_LOG("ShowToast", "重复Toast, 忽略: {}", strText);
+  if (std::ranges::count(g_ToastQueue, strText, &WaitingToast::text) > 0)
+    return ZUZ_LOG("ShowToast", "重复Toast, 忽略: {}", strText);
   g_ToastQueue.push_back({strText, type});
   ShowNextToast();
 }

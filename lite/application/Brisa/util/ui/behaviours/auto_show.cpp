@@ -37,7 +37,8 @@ class CMouseEnterLeaveEvtFilter : public QObject {
     if (m_condition == NotifyOnEnter) return Notify(!m_button->isEnabled());
     if (!m_button->isEnabled()) return;
     if (m_condition == HideOnEnter) return SetShown(false);
-    if (m_condition != ShowOnHover && m_condition != ShowOnEnter && m_condition != ShowOnPressOrEnter) return Notify(false);
+    if (m_condition != ShowOnHover && m_condition != ShowOnEnter && m_condition != ShowOnPressOrEnter)
+      return Notify(false);
     for (const auto widgets = g_shownWidgets; const auto& other : widgets) {
       if (other && other != m_widget && other->isVisible()) other->hide();
     }

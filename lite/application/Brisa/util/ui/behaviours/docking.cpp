@@ -92,7 +92,8 @@ void CancelDockToTarget(QWidget* pSrc, QWidget* pTarget, DockFlag flag) {
 
 }  // namespace Zuz::UIUtil::Layout
 
-void Zuz::UIUtil::SetWindowDockToTargetAndSetTopMost(CZuzRootWindowWidget* pRootWin, QWidget* dockTo, const QString& settingKey, bool dockedByDefault) {
+void Zuz::UIUtil::SetWindowDockToTargetAndSetTopMost(CZuzRootWindowWidget* pRootWin, QWidget* dockTo,
+                                                     const QString& settingKey, bool dockedByDefault) {
   ZUZ_REQUIRE(pRootWin && dockTo);
   static constexpr int kSettleMs = 200;
   PostDelayInMainThread(pRootWin, kSettleMs, [=, target = QPointer(dockTo)] {

@@ -29,6 +29,7 @@ void CancelDockToTarget(QWidget* pSrc, QWidget* pTarget, DockFlag flag);
 
 // Keeps the window above others and turns its maximise button into one that docks it. The user's choice is remembered
 // under `settingKey`, unless that is empty.
-void SetWindowDockToTargetAndSetTopMost(CZuzRootWindowWidget* pRootWin, QWidget* dockTo, const QString& settingKey, bool dockedByDefault);
+void SetWindowDockToTargetAndSetTopMost(CZuzRootWindowWidget* pRootWin, QWidget* dockTo, const QString& settingKey,
+                                        bool dockedByDefault);
 
 }  // namespace Zuz::UIUtil

@@ -15,11 +15,21 @@ using Helper = CZuzWidgetSupportMouseDragMoveSizeHelper;
 
 // By region.
 constexpr std::array<Qt::Edges, Helper::kLeft + 1> kEdges = {
-    Qt::Edges(), Qt::Edges(), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge, Qt::TopEdge | Qt::RightEdge, Qt::RightEdge,
-    Qt::BottomEdge | Qt::RightEdge, Qt::BottomEdge, Qt::BottomEdge | Qt::LeftEdge, Qt::LeftEdge,
+    Qt::Edges(),
+    Qt::Edges(),
+    Qt::TopEdge | Qt::LeftEdge,
+    Qt::TopEdge,
+    Qt::TopEdge | Qt::RightEdge,
+    Qt::RightEdge,
+    Qt::BottomEdge | Qt::RightEdge,
+    Qt::BottomEdge,
+    Qt::BottomEdge | Qt::LeftEdge,
+    Qt::LeftEdge,
 };
 
-Helper::Region RegionOf(Qt::Edges edges) { return static_cast<Helper::Region>(std::ranges::find(kEdges, edges) - kEdges.begin()); }
+Helper::Region RegionOf(Qt::Edges edges) {
+  return static_cast<Helper::Region>(std::ranges::find(kEdges, edges) - kEdges.begin());
+}
 
 bool Between(int low, int value, int high) { return low < value && value < high; }
 
@@ -94,7 +104,8 @@ Helper::Region Helper::RegionAt(QPoint pointer) const {
     return InMoveStrip(pointer, Area()) || m_hostDelegate->InDragMoveArea(pointer) ? kMove : DelegateZoneAt(pointer);
   }
   const QPoint position = m_ptrHost->mapFromGlobal(pointer);
-  const QRect area = m_ptrHost->rect().adjusted(0, m_nTopDragMoveHeight, 0, m_bTopAreaInsideBorder ? m_nTopDragMoveHeight : 0);
+  const QRect area =
+      m_ptrHost->rect().adjusted(0, m_nTopDragMoveHeight, 0, m_bTopAreaInsideBorder ? m_nTopDragMoveHeight : 0);
   if (InMoveStrip(position, area)) return kMove;
   const int border = m_nBorderWidth;
   return RegionOf(Zuz::UIUtil::EdgesOutside(area.adjusted(border, border, 1 - border, 1 - border), position));
@@ -136,9 +147,11 @@ void Helper::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Helper::MoveTo(QPoint topLeft) {
-  const bool onScreen = QGuiApplication::screens().size() < 2 ? topLeft.x() >= 0 && topLeft.y() >= 0 : QGuiApplication::screenAt(topLeft) != nullptr;
+  const bool onScreen = QGuiApplication::screens().size() < 2 ? topLeft.x() >= 0 && topLeft.y() >= 0
+                                                              : QGuiApplication::screenAt(topLeft) != nullptr;
   if (!onScreen) return;
-  if (m_hostDelegate) return m_hostDelegate->SetRect(topLeft, topLeft + QPoint(m_rcPressArea.width(), m_rcPressArea.height()));
+  if (m_hostDelegate)
+    return m_hostDelegate->SetRect(topLeft, topLeft + QPoint(m_rcPressArea.width(), m_rcPressArea.height()));
   m_ptrHost->move(topLeft);
 }
 
@@ -152,7 +165,8 @@ QRect Helper::DraggedArea(QPoint pointer) const {
   if (edges & Qt::RightEdge) area.setRight(pointer.x());
   if (edges & Qt::BottomEdge) area.setBottom(pointer.y());
 
-  const QPoint fixedCorner(edges & Qt::LeftEdge ? before.right() : before.left(), (edges & Qt::TopEdge) || m_nDragRegion == kLeft ? before.bottom() : before.top());
+  const QPoint fixedCorner(edges & Qt::LeftEdge ? before.right() : before.left(),
+                           (edges & Qt::TopEdge) || m_nDragRegion == kLeft ? before.bottom() : before.top());
   const QScreen* screen = m_bSupportMultiScreen ? nullptr : QGuiApplication::screenAt(fixedCorner);
   if (!screen) return area;
   const QRect limit = screen->geometry();
@@ -165,10 +179,12 @@ QRect Helper::DraggedArea(QPoint pointer) const {
 }
 
 void Helper::ResizeDelegate(const QRect& area) {
-  if (m_nDragRegion == kTopRight || m_nDragRegion == kBottomLeft) return m_hostDelegate->SetRect(area.topLeft(), area.bottomRight());
+  if (m_nDragRegion == kTopRight || m_nDragRegion == kBottomLeft)
+    return m_hostDelegate->SetRect(area.topLeft(), area.bottomRight());
   if (m_nDragRegion == kTopLeft) m_hostDelegate->SetEndPoint(area.right(), area.bottom());
   if (m_nDragRegion != kRight && m_nDragRegion != kBottom) m_hostDelegate->SetStartPoint(area.left(), area.top());
-  if (kEdges[m_nDragRegion] & (Qt::RightEdge | Qt::BottomEdge)) m_hostDelegate->SetEndPoint(area.right(), area.bottom());
+  if (kEdges[m_nDragRegion] & (Qt::RightEdge | Qt::BottomEdge))
+    m_hostDelegate->SetEndPoint(area.right(), area.bottom());
 }
 
 void Helper::ResizeHost(QRect area) {

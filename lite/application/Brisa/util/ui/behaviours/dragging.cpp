@@ -34,7 +34,9 @@ class MouseFilter : public QObject {
   virtual void OnRelease() = 0;
 
   Qt::Edges EdgesAt(QPoint local) const {
-    return EdgesOutside({QPoint(m_margins.left(), m_margins.top()), QPoint(m_source.width() - m_margins.right(), m_source.height() - m_margins.bottom())}, local);
+    return EdgesOutside({QPoint(m_margins.left(), m_margins.top()),
+                         QPoint(m_source.width() - m_margins.right(), m_source.height() - m_margins.bottom())},
+                        local);
   }
 
   QWidget& m_source;
@@ -82,7 +84,8 @@ class CDragSizingEvtFilter : public MouseFilter {
   bool OnMove(const QMouseEvent& event, bool held) override {
     if (!m_edges) m_source.setCursor(CursorFor(EdgesAt(event.pos())));
     if (!m_edges || !held) return false;
-    const QPoint pointer = m_source.isWindow() ? event.globalPos() : m_source.parentWidget()->mapFromGlobal(event.globalPos());
+    const QPoint pointer =
+        m_source.isWindow() ? event.globalPos() : m_source.parentWidget()->mapFromGlobal(event.globalPos());
     const QRect area = DraggedTo(pointer);
     m_source.setGeometry(!m_ratio.isEmpty() && IsCorner(m_edges) ? FittedToRatio(area) : area);
     return true;

@@ -13,13 +13,15 @@ namespace {
 bool HasControlAt(const QWidget& page, QPoint pointer) {
   const QWidget* child = page.isHidden() ? nullptr : page.childAt(page.mapFromGlobal(pointer));
   if (!child || !child->isVisible()) return false;
-  const bool mereContainer = child->metaObject() == &QWidget::staticMetaObject || child->metaObject() == &ZuzDelegateWidget::staticMetaObject;
+  const bool mereContainer =
+      child->metaObject() == &QWidget::staticMetaObject || child->metaObject() == &ZuzDelegateWidget::staticMetaObject;
   return !mereContainer && !child->property(Zuz::QTProperty::TransparentAtStackedWid).toBool();
 }
 
 }  // namespace
 
-ZuzStackedWidgetHalvex::ZuzStackedWidgetHalvex(QStackedWidget* stackedWidget, QObject* parent) : QObject(parent), m_pStackedWidget(stackedWidget) {
+ZuzStackedWidgetHalvex::ZuzStackedWidgetHalvex(QStackedWidget* stackedWidget, QObject* parent)
+    : QObject(parent), m_pStackedWidget(stackedWidget) {
   setObjectName("ZuzStackedWidgetHalvex");
   if (!stackedWidget) return;
   stackedWidget->installEventFilter(this);
@@ -34,9 +36,11 @@ bool ZuzStackedWidgetHalvex::eventFilter(QObject* watched, QEvent* event) {
   if (!m_pStackedWidget) return false;
   const QEvent::Type type = event->type();
   if (type == QEvent::Show && watched == m_pStackedWidget) {
-    QMetaObject::invokeMethod(this, [this] { listenWindow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { listenWindow(); }, Qt::QueuedConnection);
     m_pStackedWidget->removeEventFilter(this);
-  } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+  } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick) {
     reviseEventHandler(static_cast<QMouseEvent*>(event));
   }
   return false;

@@ -14,7 +14,8 @@ constexpr int kStepMs = 30;
 constexpr int kFadeMs = 250;
 constexpr double kFaint = 0.2;
 
-QPropertyAnimation* Animate(QWidget* frame, const char* property, const QVariant& from, const QVariant& to, int durationMs) {
+QPropertyAnimation* Animate(QWidget* frame, const char* property, const QVariant& from, const QVariant& to,
+                            int durationMs) {
   auto* animation = new QPropertyAnimation(frame, property, frame);
   animation->setStartValue(from);
   animation->setEndValue(to);
@@ -38,7 +39,8 @@ void Slide(QWidget* frame, int step, int stepsLeft, const CZuzFunction<void()>& 
 void AnimateSlidShowFrame(QWidget* pFrame, bool upward, bool slideIn, bool fadeIn, CZuzFunction<void()> callback) {
   ZUZ_REQUIRE(pFrame);
   if (pFrame->isWindow()) {
-    Animate(pFrame, "windowOpacity", fadeIn ? kFaint : 1.0, fadeIn ? 1.0 : kFaint, kFadeMs)->setObjectName("AnimateSlidShowFrame");
+    Animate(pFrame, "windowOpacity", fadeIn ? kFaint : 1.0, fadeIn ? 1.0 : kFaint, kFadeMs)
+        ->setObjectName("AnimateSlidShowFrame");
   }
   const int step = upward ? -kStepPixels : kStepPixels;
   BaseLib::Base::PostDelayInMainThread(pFrame, 0, [=] {
@@ -50,9 +52,10 @@ void AnimateSlidShowFrame(QWidget* pFrame, bool upward, bool slideIn, bool fadeI
 void AnimateChangeWidgetGeometry(QWidget* pFrame, QRect from, QRect to, int durationMS, CZuzFunction<void()> callback) {
   ZUZ_REQUIRE(pFrame);
   ZUZ_CHECK(durationMS > 10 && durationMS < 10000);
-  QObject::connect(Animate(pFrame, "geometry", from, to, durationMS), &QAbstractAnimation::finished, pFrame, [callback] {
-    if (callback.IsCallable()) callback();
-  });
+  QObject::connect(Animate(pFrame, "geometry", from, to, durationMS), &QAbstractAnimation::finished, pFrame,
+                   [callback] {
+                     if (callback.IsCallable()) callback();
+                   });
 }
 
 }  // namespace Zuz::UIUtil

@@ -11,7 +11,8 @@
 namespace Zuz::UIUtil {
 
 bool DrawQRCodeToImg(QImage& image, const QString& text, const QColor& modules, const QColor& background) {
-  const std::unique_ptr<QRcode, decltype(&QRcode_free)> qrc(QRcode_encodeString(text.toUtf8().constData(), 1, QR_ECLEVEL_H, QR_MODE_8, true), QRcode_free);
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> qrc(
+      QRcode_encodeString(text.toUtf8().constData(), 1, QR_ECLEVEL_H, QR_MODE_8, true), QRcode_free);
   ZUZ_REQUIRE(qrc, false);
   const double side = static_cast<double>(image.width()) / qrc->width;
   QPainter painter(&image);

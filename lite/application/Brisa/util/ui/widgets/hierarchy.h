@@ -20,7 +20,9 @@ void ForEachButtonInParent(QWidget* pParent, const std::function<void(QAbstractB
 
 // The widget ends up hidden.
 void MoveSelfToNewParentWidget(QWidget* self, QWidget* newParent, bool addToLayout);
-inline void MoveFrameTo(QWidget* self, QWidget* newParent, bool addToLayout) { MoveSelfToNewParentWidget(self, newParent, addToLayout); }
+inline void MoveFrameTo(QWidget* self, QWidget* newParent, bool addToLayout) {
+  MoveSelfToNewParentWidget(self, newParent, addToLayout);
+}
 void RemoveSelfFromParentWidget(QWidget* self);
 void DestroyAllChidFrameOfStackPanel(QWidget* panel);
 
@@ -33,11 +35,11 @@ void DisableAndEnableFrame(CCoreControllerBase* controller, QWidget* pTarget, in
 namespace ZuzWidget {
 // In its parent or, for a window, on the screen under the pointer.
 void MoveWidgetToCenter(QWidget* target);
-}
+}  // namespace ZuzWidget
 
 namespace ZuzClassRoomZorderHelperForStu {
 // The student's tools keep the order in which they were made.
 inline void BringToolFrameToTop(QWidget*) {}
-}
+}  // namespace ZuzClassRoomZorderHelperForStu
 
 }  // namespace Zuz::UIUtil

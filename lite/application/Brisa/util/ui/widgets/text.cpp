@@ -12,7 +12,8 @@
 namespace {
 
 void SubstituteDefaultFont() {
-  QFont::insertSubstitutions(Zuz::UIUtil::Font::s_DefaultFontFamily, {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"});
+  QFont::insertSubstitutions(Zuz::UIUtil::Font::s_DefaultFontFamily,
+                             {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"});
 }
 
 }  // namespace
