@@ -20,6 +20,9 @@ LocalService::LocalService(fs::path folder)
     : folder_(fs::absolute(folder)), http_(std::make_unique<HttpServer>(authority_, lock_)) {
   Replace(ca_file(), authority_.CertificatePem());
   SetSetting("ca_file", ca_file().string());
+  Json::Value trusted_keys;
+  trusted_keys.append(authority_.HostKeyDigest());
+  SetSetting("browser_trusted_keys", trusted_keys);
   SetSetting("proxy", "127.0.0.1:" + std::to_string(http_->port()));
   http_->ServeFolder("*", "/pages/", test_support::SourcePath("tests/service/pages"));
 }

@@ -1,0 +1,104 @@
+#include <QMenu>
+
+#include "lite/framework/Cobalt/tests/web_test.h"
+#include "tests/support/process.h"
+#include "tests/support/sound_server.h"
+
+namespace {
+
+using test_support::WaitFor;
+using OffScreen = WebTest;
+
+void Click(Host& host, QPoint position, Qt::MouseButton button = Qt::LeftButton) {
+  platform::browser::BrowserHost* input = host.view->GetRawPtr_CefBrowserHost();
+  input->SendMouseMoveEvent({position, position}, false);
+  input->SendMouseClickEvent({position, position, button}, button, false);
+  input->SendMouseClickEvent({position, position}, button, true);
+}
+
+bool Shows(const Host& host, QSize size, QPoint point, QRgb colour) {
+  return WaitFor([&] { return host.frame.size() == size && host.frame.pixel(point) == colour; });
+}
+
+TEST_F(OffScreen, PaintsWithAlphaAndFollowsAResize) {
+  Host host(0);
+  Open(host, R"(<style>div {position: fixed; width: 40px; height: 40px}</style>
+    <div style="left: 0; top: 0; background: rgba(0, 0, 255, 0.6)"></div>
+    <div style="right: 0; bottom: 0; background: #f08010"></div>)");
+  for (const QSize size : {QSize(320, 240), QSize(500, 300)}) {
+    host.view->OSR_NotifyViewRectChagne(0, 0, size.width(), size.height());
+    ASSERT_TRUE(Shows(host, size, {size.width() - 1, size.height() - 1}, 0xFFF08010));
+    EXPECT_EQ(host.frame.pixel(20, 20), 0x990000FF);
+    EXPECT_EQ(qAlpha(host.frame.pixel(100, 100)), 0);
+  }
+  host.view->SetZoomLevel(std::log(2) / std::log(1.2));
+  EXPECT_TRUE(Shows(host, {500, 300}, {75, 75}, 0x990000FF));
+}
+
+TEST_F(OffScreen, TakesClicksAndTypedAndComposedText) {
+  Host host;
+  Open(host, R"(<input style="position: fixed; left: 0; top: 0; width: 300px; height: 100px; background: lime"
+    oninput="external.nativeCall('input', [value])">)");
+  ASSERT_TRUE(Shows(host, {320, 240}, {250, 20}, 0xFF00FF00));
+  platform::browser::BrowserHost* input = host.view->GetRawPtr_CefBrowserHost();
+  input->SendFocusEvent(true);
+  Click(host, {50, 50});
+  ASSERT_TRUE(WaitFor([&] { return host.Evaluate("document.activeElement.tagName") == "INPUT"; }));
+  EXPECT_TRUE(host.Hears(QString("cursor %1").arg(Qt::IBeamCursor)));
+
+  input->SendKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, "a"));
+  input->SendKeyEvent(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, "a"));
+  EXPECT_TRUE(host.Hears("call input a"));
+  host.view->OSR_OnIMEComposition("你好");
+  EXPECT_TRUE(host.Hears("call input a你好"));
+}
+
+TEST_F(OffScreen, ItsMenuReloadsPastTheCache) {
+  Host host;
+  Open(host, "<body bgcolor=red>", "/menu.html");
+  ASSERT_TRUE(Shows(host, {320, 240}, {9, 9}, 0xFFFF0000));
+  Click(host, {50, 50}, Qt::RightButton);
+  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget(); }));
+  QWidget* menu = QApplication::activePopupWidget();
+  const QList<QAction*> actions = menu->actions().mid(menu->actions().size() - 4);
+  QStringList labels;
+  for (const QAction* action : actions) labels << action->text();
+  ASSERT_EQ(labels, QStringList({"重新加载(刷新)", "关闭菜单(OSR Mode size:320,240 hWnd:0 parent:0)", "记录详细日志", "Web开发者控制台"}));
+
+  actions[0]->trigger();
+  menu->close();
+  ASSERT_TRUE(host.Hears("end main 200"));
+  EXPECT_EQ(Http().Requests("*", "/menu.html").back().Header("cache-control"), "no-cache");
+}
+
+TEST_F(OffScreen, DeliversWhatThePagePlays) {
+  const std::string tone = test_support::Home() / "tone.wav";
+  test_support::OutputOf({"sox", "-n", "-r", "44100", "-b", "16", tone, "synth", "5", "sine", "700", "vol", "0.5"});
+  const QString statistics = test_support::RunCommand({"sox", tone, "-n", "stat"}).errors.c_str();
+  const double pitch = statistics.section("frequency:", 1).section('\n', 0, 0).toDouble();
+  Http().Route("pages.test", "/tone.wav", [wave = test_support::ReadFile(tone)](auto&) {
+    return service::Response::Content("audio/wav", wave);
+  });
+
+  const char* const pages[] = {"<audio src=/tone.wav autoplay loop></audio>", R"(<script>
+    const context = new AudioContext(), source = context.createBufferSource();
+    fetch('/tone.wav').then(reply => reply.arrayBuffer()).then(bytes => context.decodeAudioData(bytes)).then(buffer => {
+      Object.assign(source, {buffer, loop: true}).connect(context.destination);
+      source.start();
+    });
+  </script>)"};
+  for (const char* page : pages) {
+    Host host;
+    bool heard = false;
+    host.view->EnableWebAudioOutputToBuffer([&](const IZuzCefWebView::AudioBuffer& block) {
+      ASSERT_EQ(std::tuple(block.size, block.sampleRate, block.channels), std::tuple(4800 * 4, 48000, 2));
+      std::vector<int16_t> left;
+      for (int i = 0; i < 4800; ++i) left.push_back(reinterpret_cast<const int16_t*>(block.data)[2 * i]);
+      heard |= std::abs(test_support::ToneLevel(left, pitch) - 0.5) < 0.05;
+    });
+    Open(host, page);
+    EXPECT_TRUE(WaitFor([&] { return heard; })) << page;
+  }
+}
+
+}  // namespace
