@@ -1,6 +1,7 @@
 #include "platform/browser/profile.h"
 
 #include <QFileInfo>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include "platform/browser/engine.h"
@@ -29,6 +30,11 @@ Profile::Profile(const ProfileOptions& options) : engine_(MakeEngineProfile(opti
   SetUserAgent(options.user_agent);
   if (!options.language.isEmpty()) engine_->setHttpAcceptLanguage(options.language);
   cookies_ = new CookieStore(engine_->cookieStore(), this);
+
+  // The engine opens its cookie store only for a page.
+  auto* opener = new QWebEnginePage(engine_.get(), this);
+  opener->load(QUrl("about:blank"));
+  cookies_->WhenSettled(opener, [opener] { opener->deleteLater(); });
 
   // These routines run in reverse order, so ours comes before the engine's own, which exists by now.
   if (living_profiles.empty()) qAddPostRoutine(EndProfiles);

@@ -14,7 +14,7 @@ function linkTopFrame() {
   const ports = new Map();
   const queue = [];
   let client = null;
-  const send = (...message) => client ? client.post(...message) : queue.push(message);
+  const send = (...message) => client ? client.post(...message, () => {}) : queue.push(message);
 
   function open() {
     if (!window.qt?.webChannelTransport) return setTimeout(open, 5);
@@ -58,7 +58,7 @@ function linkChildFrame() {
 const send = window === top ? linkTopFrame() : linkChildFrame();
 const link = {
   id,
-  post: (name, ...values) => send(name, values),
+  post: (name, ...values) => void send(name, values),
   on: (name, handler) => handlers.set(name, handler),
   // The top frame's link, for what a page's frames share; this frame's own if it cannot reach that one.
   get shared() {

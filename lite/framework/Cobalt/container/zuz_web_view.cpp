@@ -1,5 +1,7 @@
 #include "lite/framework/Cobalt/container/zuz_web_view.h"
 
+#include <cmath>
+
 #include "lite/framework/Cobalt/container/zuz_web_app.h"
 #include "lite/framework/edubase/base/posting.h"
 

@@ -1,5 +1,7 @@
 #include <QFileDialog>
 #include <QMenu>
+#include <cmath>
+
 
 #include "lite/framework/Cobalt/container/zuz_web_app.h"
 #include "lite/framework/Cobalt/container/zuz_web_view.h"

@@ -1,4 +1,5 @@
 #include <QMenu>
+#include <cmath>
 
 #include "lite/framework/Cobalt/tests/web_test.h"
 #include "tests/support/process.h"
@@ -23,7 +24,7 @@ bool Shows(const Host& host, QSize size, QPoint point, QRgb colour) {
 TEST_F(OffScreen, PaintsWithAlphaAndFollowsAResize) {
   Host host(0);
   Open(host, R"(<style>div {position: fixed; width: 40px; height: 40px}</style>
-    <div style="left: 0; top: 0; background: rgba(0, 0, 255, 0.6)"></div>
+    <div style="left: 0; top: 0; background: rgba(0, 0, 255, 0.6);"></div>
     <div style="right: 0; bottom: 0; background: #f08010"></div>)");
   for (const QSize size : {QSize(320, 240), QSize(500, 300)}) {
     host.view->OSR_NotifyViewRectChagne(0, 0, size.width(), size.height());
@@ -38,7 +39,7 @@ TEST_F(OffScreen, PaintsWithAlphaAndFollowsAResize) {
 TEST_F(OffScreen, TakesClicksAndTypedAndComposedText) {
   Host host;
   Open(host, R"(<input style="position: fixed; left: 0; top: 0; width: 300px; height: 100px; background: lime"
-    oninput="external.nativeCall('input', [value])">)");
+    oninput="external.nativeCall('input', [value]);">)");
   ASSERT_TRUE(Shows(host, {320, 240}, {250, 20}, 0xFF00FF00));
   platform::browser::BrowserHost* input = host.view->GetRawPtr_CefBrowserHost();
   input->SendFocusEvent(true);
