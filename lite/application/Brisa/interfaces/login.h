@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <set>
 
 #include "lite/framework/edubase/base/function.h"
 
@@ -24,6 +25,7 @@ class ILoginCoreController {
   virtual bool GetLoginStatuUrlTo302ForOpenBrowser(CCoreControllerBase* requester, const QString& url,
                                                    CZuzFunction<void(bool, QString)> callback) = 0;
   virtual int TinyConnectedWhenLogin() = 0;
+  virtual std::set<QString> GetAllWebLoginStateCookieKeys() = 0;
 
  protected:
   ~ILoginCoreController() = default;

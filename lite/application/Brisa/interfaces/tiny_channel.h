@@ -9,6 +9,8 @@ class IInitTinyChannelCoreController {
   virtual bool TinyOk() = 0;
   virtual void NotifyClassRoomInfo(bool entered, unsigned termId) = 0;
   virtual QString GetTinyDeviceGuid() = 0;
+  // Starts the hidden page, once cookies can be set.
+  virtual void InitTinyWebview() = 0;
 
  protected:
   ~IInitTinyChannelCoreController() = default;

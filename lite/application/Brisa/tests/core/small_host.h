@@ -29,6 +29,7 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
     QString GetCurrentLoginFaceUrl() override { return {}; }
     void UpdateCurrentLoginNickName(const QString&) override {}
     int TinyConnectedWhenLogin() override { return kTinyNoEvent; }
+    std::set<QString> GetAllWebLoginStateCookieKeys() override { return {}; }
     bool GetLoginStatuUrlTo302ForOpenBrowser(CCoreControllerBase*, const QString&,
                                              CZuzFunction<void(bool, QString)> done) override {
       done(true, "https://login.test/redirect");

@@ -17,6 +17,7 @@ struct TinyChannel : CCoreControllerBase, IInitTinyChannelCoreController {
   bool TinyOk() override { return ok; }
   void NotifyClassRoomInfo(bool, unsigned) override {}
   QString GetTinyDeviceGuid() override { return {}; }
+  void InitTinyWebview() override {}
 
   bool ok = false;
 };

@@ -1,7 +1,6 @@
-// The least that lets a client start without the request layer and the web container. This library is searched after
+// The least that lets a client start without the request layer. This library is searched after
 // Brisa, so a definition there takes the place of the one here.
 
-#include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
 #include "lite/application/Brisa/util/cmdline/third_party_school_cmd.h"
@@ -31,6 +30,3 @@ CThirdPartySchoolCmd* CThirdPartySchoolCmd::GetInstance() {
 void CThirdPartySchoolCmd::DealThirdPartySchoolCmd(const QString&) {}
 QString CThirdPartySchoolCmd::GetSmartschoolCmdFromMsg() { return {}; }
 
-// The web container.
-void CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(bool, QString, QString, bool, int, char**) {}
-void CZuzCefWidgetApp::UnInit() {}
