@@ -80,9 +80,9 @@ Page::~Page() {
 void Page::ApplySettings(const PageOptions& options) {
   using Settings = QWebEngineSettings;
   Settings* settings = engine_->settings();
-  for (const auto attribute : {Settings::JavascriptCanAccessClipboard, Settings::JavascriptCanPaste,
-                               Settings::LocalContentCanAccessRemoteUrls, Settings::AllowRunningInsecureContent,
-                               Settings::FullScreenSupportEnabled}) {
+  for (const auto attribute :
+       {Settings::JavascriptCanAccessClipboard, Settings::JavascriptCanPaste, Settings::LocalContentCanAccessRemoteUrls,
+        Settings::AllowRunningInsecureContent, Settings::FullScreenSupportEnabled}) {
     settings->setAttribute(attribute, options.privileged);
   }
   settings->setAttribute(Settings::PlaybackRequiresUserGesture, !options.privileged);
@@ -123,8 +123,8 @@ void Page::ConnectDownloads() {
 
 // One script, because the engine runs several in no fixed order.
 void Page::InstallScript() {
-  static const QString kLink =
-      "(() => {\n" + ReadResource(":/qtwebchannel/qwebchannel.js") + ReadResource(":/browser/frame_link.js") + "})();\n";
+  static const QString kLink = "(() => {\n" + ReadResource(":/qtwebchannel/qwebchannel.js") +
+                               ReadResource(":/browser/frame_link.js") + "})();\n";
   QWebEngineScript script;
   script.setSourceCode(kLink + WithLink(frame_script_) + (audio_sink_ ? AudioTapScript() : QString()));
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);

@@ -23,7 +23,7 @@ class Launcher : public testing::Test {
     fs::create_symlink(built_ / "Resources", bundle_ / "Resources");
     for (const fs::directory_entry& library : fs::directory_iterator(built_ / "Frameworks")) {
       const fs::path name = library.path().filename();
-      if (name != "libKestrel.so" && name != "libCobalt.so") fs::create_symlink(library, bundle_ / "Frameworks" / name);
+      if (name != "libKestrel.so") fs::create_symlink(library, bundle_ / "Frameworks" / name);
     }
     InstallHostAs("libKestrel.so");
     WriteFile(Home() / "events", "");
@@ -87,6 +87,7 @@ TEST_F(Launcher, AFrozenClientIsKilledAndComesBack) {
 }
 
 TEST_F(Launcher, RunsBrowserHelpersAndExplainsAMissingLibrary) {
+  fs::remove(bundle_ / "Frameworks/libCobalt.so");
   EXPECT_EQ(RunCommand({program_, "--type=renderer"}).status, 255);
   InstallHostAs("libCobalt.so");
   EXPECT_EQ(RunCommand({program_, "-x", "a--type=gpu"}).status, 43);

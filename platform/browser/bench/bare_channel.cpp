@@ -28,10 +28,11 @@ QObject* RunOnBareChannel(const QString& script, std::function<void(const QStrin
   auto* channel = new QWebChannel(page);
   channel->registerObject("peer", new Echo(page, std::move(on_echo)));
   page->setWebChannel(channel);
-  page->setHtml("<script src=qrc:///qtwebchannel/qwebchannel.js></script><script>"
-                "new QWebChannel(qt.webChannelTransport, channel => { const echo = channel.objects.peer.echo;" +
-                    script + "})</script>",
-                QUrl("qrc:/"));
+  page->setHtml(
+      "<script src=qrc:///qtwebchannel/qwebchannel.js></script><script>"
+      "new QWebChannel(qt.webChannelTransport, channel => { const echo = channel.objects.peer.echo;" +
+          script + "})</script>",
+      QUrl("qrc:/"));
   return page;
 }
 

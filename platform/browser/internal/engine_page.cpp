@@ -43,10 +43,11 @@ class PopupCatcher : public QWebEnginePage {
 
 EnginePage::EnginePage(QWebEngineProfile* profile, Page& owner, bool may_capture)
     : QWebEnginePage(profile), owner_(owner) {
-  connect(this, &EnginePage::featurePermissionRequested, this, [this, may_capture](const QUrl& origin, Feature feature) {
-    const bool granted = may_capture && MayUse(feature);
-    setFeaturePermission(origin, feature, granted ? PermissionGrantedByUser : PermissionDeniedByUser);
-  });
+  connect(this, &EnginePage::featurePermissionRequested, this,
+          [this, may_capture](const QUrl& origin, Feature feature) {
+            const bool granted = may_capture && MayUse(feature);
+            setFeaturePermission(origin, feature, granted ? PermissionGrantedByUser : PermissionDeniedByUser);
+          });
 }
 
 bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) {

@@ -73,7 +73,8 @@ void OffScreenSurface::Send(QEvent&& event) {
 void OffScreenSurface::SendMouse(QEvent::Type type, const MouseState& mouse, Qt::MouseButton button) {
   if (!view_) return;
   view_->move(mouse.screen_position - mouse.position);
-  QMouseEvent event(type, mouse.position, mouse.position, mouse.screen_position, button, mouse.buttons, mouse.modifiers);
+  QMouseEvent event(type, mouse.position, mouse.position, mouse.screen_position, button, mouse.buttons,
+                    mouse.modifiers);
   event.setTimestamp(mouse.timestamp);
   Send(std::move(event));
 }

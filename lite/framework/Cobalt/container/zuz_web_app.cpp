@@ -95,7 +95,9 @@ QStringList ZuzWebApp::EngineSwitches() const {
   if (BaseLib::Base::IsCurPlatformType_Mac()) switches << "use-mock-keychain";
 
   switches << QString("lang=") + kLocale << (param.bVerboseCefLog ? "log-level=0" : "log-level=2");
-  if (!param.strCachePath.isEmpty()) switches << "enable-logging" << "log-file=" + param.strCachePath + "//cefLogFile.log";
+  if (!param.strCachePath.isEmpty())
+    switches << "enable-logging"
+             << "log-file=" + param.strCachePath + "//cefLogFile.log";
   return switches;
 }
 

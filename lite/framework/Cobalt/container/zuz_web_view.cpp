@@ -58,7 +58,9 @@ void ZuzWebView::CreateBrowser() {
   if (!ZUZ_CHECK_AS(AssertCheck, profile, "0")) return;
   const InitParam& param = m_initParam;
   const ZuzCefRect rect = param.pClient ? param.pClient->GetWebRectInParent() : kRectWithoutClient;
-  const auto logical = [&](int value) { return param.bOsr ? static_cast<int>(std::floor(value / m_scaleFactor)) : value; };
+  const auto logical = [&](int value) {
+    return param.bOsr ? static_cast<int>(std::floor(value / m_scaleFactor)) : value;
+  };
   m_viewRect = QRect(logical(rect.x), logical(rect.y), logical(rect.width), logical(rect.height));
   ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: init: url:{} osr:[{}] parent:{} size:{},{} show:{} ", m_url, param.bOsr,
                               param.hParentWnd, rect.width, rect.height, !param.bHidden);

@@ -39,7 +39,8 @@ void ZuzWebView::ConnectBridge() {
 }
 
 void ZuzWebView::InstallBridgeScript() {
-  const QString firstIds = QString("const firstIds = {context: %1, request: %2};\n").arg(m_nextContextId).arg(m_nextRequestId);
+  const QString firstIds =
+      QString("const firstIds = {context: %1, request: %2};\n").arg(m_nextContextId).arg(m_nextRequestId);
   m_browser->SetFrameScript(firstIds + BridgeScript());
 }
 
@@ -73,7 +74,8 @@ void ZuzWebView::OnJsInvoke(const FrameId& frame, int contextId, int requestId, 
 void ZuzWebView::OnJavaScriptCallNativeRet(const FrameId& frame, int contextId, int requestId,
                                            const std::string& result) {
   if (!m_browser) return;
-  m_browser->PostMessage(frame, MsgToRender::jsCallNativeExecuted, {contextId, requestId, QString::fromStdString(result)});
+  m_browser->PostMessage(frame, MsgToRender::jsCallNativeExecuted,
+                         {contextId, requestId, QString::fromStdString(result)});
 }
 
 void ZuzWebView::OnJsRegistFunction(const FrameId& frame, int contextId, const std::string& name) {

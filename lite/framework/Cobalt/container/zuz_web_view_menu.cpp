@@ -2,7 +2,6 @@
 #include <QMenu>
 #include <cmath>
 
-
 #include "lite/framework/Cobalt/container/zuz_web_app.h"
 #include "lite/framework/Cobalt/container/zuz_web_view.h"
 #include "lite/framework/edubase/edudebug/check.h"
@@ -39,8 +38,9 @@ QString ZuzWebView::DescribeWindow() const {
   const QWidget* widget = m_browser->widget();
   const char* mode = m_initParam.bTopWindow ? "TopWin Mode" : "ChildWnd Mode";
   const QSize size = widget ? widget->size() : m_viewRect.size();
-  return zuzSprintfSafeFmt("关闭菜单({} size:{},{} hWnd:{} parent:{})", m_initParam.bOsr ? "OSR Mode" : mode, size.width(),
-                           size.height(), WindowIdOf(widget), WindowIdOf(widget ? widget->parentWidget() : nullptr));
+  return zuzSprintfSafeFmt("关闭菜单({} size:{},{} hWnd:{} parent:{})", m_initParam.bOsr ? "OSR Mode" : mode,
+                           size.width(), size.height(), WindowIdOf(widget),
+                           WindowIdOf(widget ? widget->parentWidget() : nullptr));
 }
 
 void ZuzWebView::ShowDevTools() {

@@ -1,6 +1,6 @@
+#include <cmath>
 #include "lite/framework/Cobalt/container/zuz_web_app.h"
 #include "lite/framework/Cobalt/container/zuz_web_view.h"
-#include <cmath>
 
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/platform/window_util.h"

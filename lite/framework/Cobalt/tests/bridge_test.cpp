@@ -13,7 +13,8 @@ TEST_F(Bridge, FirstScriptAndForeignChildFrameGetTheirOwnAnswers) {
     const first = external.nativeCall('top', ['课堂é'], answer => external.nativeCall('top got', [answer]));
   </script><iframe src="https://other.test/child.html"></iframe>)");
 
-  EXPECT_EQ(host.events.mid(0, 3), QStringList({"created", "start main https://pages.test/page.html", "call top 课堂é"}));
+  EXPECT_EQ(host.events.mid(0, 3),
+            QStringList({"created", "start main https://pages.test/page.html", "call top 课堂é"}));
   EXPECT_TRUE(host.Hears("call top got top:课堂é"));
   EXPECT_TRUE(host.Hears("call child got child:子😀\n\"\\"));
   EXPECT_TRUE(host.Hears("start child https://other.test/child.html"));

@@ -87,7 +87,8 @@ TEST_F(Loading, TellsOnlyOfClosesThatTheHostDidNotAskFor) {
   asking.view->CloseWebView();
   early.view->LoadUrl("https://pages.test/page.html");
   early.view->UnInit();
-  EXPECT_TRUE(WaitFor([&] { return !asking.view->GetRawPtr_CefBrowserHost() && !early.view->GetRawPtr_CefBrowserHost(); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return !asking.view->GetRawPtr_CefBrowserHost() && !early.view->GetRawPtr_CefBrowserHost(); }));
   EXPECT_TRUE(WaitFor([] { return !Http().Requests("*", "/unloaded").empty(); }));
   EXPECT_EQ(early.events, QStringList());
 

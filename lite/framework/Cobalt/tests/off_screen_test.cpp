@@ -64,7 +64,8 @@ TEST_F(OffScreen, ItsMenuReloadsPastTheCache) {
   const QList<QAction*> actions = menu->actions().mid(menu->actions().size() - 4);
   QStringList labels;
   for (const QAction* action : actions) labels << action->text();
-  ASSERT_EQ(labels, QStringList({"重新加载(刷新)", "关闭菜单(OSR Mode size:320,240 hWnd:0 parent:0)", "记录详细日志", "Web开发者控制台"}));
+  ASSERT_EQ(labels, QStringList({"重新加载(刷新)", "关闭菜单(OSR Mode size:320,240 hWnd:0 parent:0)", "记录详细日志",
+                                 "Web开发者控制台"}));
 
   actions[0]->trigger();
   menu->close();
@@ -77,9 +78,8 @@ TEST_F(OffScreen, DeliversWhatThePagePlays) {
   test_support::OutputOf({"sox", "-n", "-r", "44100", "-b", "16", tone, "synth", "5", "sine", "700", "vol", "0.5"});
   const QString statistics = test_support::RunCommand({"sox", tone, "-n", "stat"}).errors.c_str();
   const double pitch = statistics.section("frequency:", 1).section('\n', 0, 0).toDouble();
-  Http().Route("pages.test", "/tone.wav", [wave = test_support::ReadFile(tone)](auto&) {
-    return service::Response::Content("audio/wav", wave);
-  });
+  Http().Route("pages.test", "/tone.wav",
+               [wave = test_support::ReadFile(tone)](auto&) { return service::Response::Content("audio/wav", wave); });
 
   const char* const pages[] = {"<audio src=/tone.wav autoplay loop></audio>", R"(<script>
     const context = new AudioContext(), source = context.createBufferSource();

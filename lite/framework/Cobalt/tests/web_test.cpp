@@ -34,8 +34,10 @@ WebTest::WebTest() {
   if (local_service) return;
   test_support::StartQtOnDisplay();
   local_service.emplace(test_support::ProgramHome() / "service");
+  // No page loads unless both settings reach the engine.
+  local_service->SetSetting("proxy", "proxy.test:" + std::to_string(Http().port()));
   Json::Value hosts;
-  hosts["direct.test"] = "127.0.0.1";
+  hosts["proxy.test"] = "127.0.0.1";
   local_service->SetSetting("hosts", hosts);
   setenv("CLASSROOM_SETTINGS", local_service->settings_file().c_str(), 1);
 
@@ -88,7 +90,9 @@ Host::~Host() {
 }
 
 testing::AssertionResult Host::Hears(const QString& event) {
-  const auto find = [&] { return std::ranges::find_if(events, [&](const QString& one) { return one.startsWith(event); }); };
+  const auto find = [&] {
+    return std::ranges::find_if(events, [&](const QString& one) { return one.startsWith(event); });
+  };
   if (!WaitFor([&] { return find() != events.end(); })) {
     return testing::AssertionFailure() << "heard only:\n" << events.join('\n').toStdString();
   }
@@ -128,7 +132,9 @@ void Host::OnJavaScriptRegisterFuncLetNativeCall(int context, std::string name) 
 }
 
 void Host::OnJavaScriptRecivedCsPush(std::string json) { events << zuzSprintfSafeFmt("push {}", json); }
-void Host::OnTinyImportantEvent(int event, std::string text) { events << zuzSprintfSafeFmt("event {} [{}]", event, text); }
+void Host::OnTinyImportantEvent(int event, std::string text) {
+  events << zuzSprintfSafeFmt("event {} [{}]", event, text);
+}
 
 void Host::OnTinySendCsRequestRsp(int seq, std::string request, std::string response) {
   events << zuzSprintfSafeFmt("response {} {} {}", seq, request, response);

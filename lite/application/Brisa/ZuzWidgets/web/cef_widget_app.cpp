@@ -10,6 +10,7 @@
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/debug/performance_track.h"
 #include "lite/application/Brisa/util/misc/files.h"
+#include "lite/application/Brisa/util/ui/widgets/scaling.h"
 #include "lite/framework/edubase/base/library_loader.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/base/runtime.h"
@@ -65,7 +66,7 @@ void CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(bool isD12, QString cachePa
                               .strUserAgent = userAgent,
                               .setLoginStateCookiedToBeDelete = LoginCookieNames(),
                               .pClient = &client,
-                              .fDeviceScaleFactor = static_cast<float>(qApp->devicePixelRatio()),
+                              .fDeviceScaleFactor = Zuz::UIUtil::GetDPIScaleValue(),
                               .bDebugMode = developerMenu,
                               .bForD12 = isD12,
                               .bEnableGpu = Base::IntConfigOr(kEnableGpuKey, 0, false) != 0,

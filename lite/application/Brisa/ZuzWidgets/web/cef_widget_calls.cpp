@@ -78,7 +78,8 @@ int CZuzCefWidget::CallJavaScriptFuncByContextidAndWithCallSeq(int contextId, st
 }
 
 void CZuzCefWidget::CallJavaScriptFuncByContextid(int contextId, std::string funcName, std::string data, bool logFlag) {
-  if (!m_pZuzCefWebView) return ZUZ_ERROR("【Web】没有webview就发生CallJavaScriptFuncByContextid的调用，怎么可能！！{}", funcName);
+  if (!m_pZuzCefWebView)
+    return ZUZ_ERROR("【Web】没有webview就发生CallJavaScriptFuncByContextid的调用，怎么可能！！{}", funcName);
   if (logFlag) {
     ZUZ_INFO("【Web】客户端调用web无seq接口context {} 接口{},参数{}", contextId, funcName, ForLog(data, kLoggedLength));
   } else {

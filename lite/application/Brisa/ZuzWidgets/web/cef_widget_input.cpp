@@ -3,6 +3,7 @@
 #include <QInputMethod>
 
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
+#include "lite/application/Brisa/util/ui/widgets/hierarchy.h"
 #include "lite/framework/edubase/edudebug/environment.h"
 
 using platform::browser::MouseState;
@@ -41,7 +42,7 @@ void CZuzCefWidget::SendClick(const QMouseEvent& event, bool up) {
 }
 
 void CZuzCefWidget::mousePressEvent(QMouseEvent* event) {
-  activateWindow();
+  Zuz::UIUtil::SetWidgetRootWinFocus(this);
   setFocus(Qt::MouseFocusReason);
   if (state_ == LoadState::kFailed) {
     state_ = LoadState::kLoading;

@@ -141,10 +141,7 @@ void CZuzCefWidget::OnCefWebViewCreated() {
   Post(layOutAfresh, kLayoutAfterCreationMs);
 }
 
-void CZuzCefWidget::resizeEvent(QResizeEvent* event) {
-  CZuzWebWidgetBase::resizeEvent(event);
-  layoutBrowser();
-}
+void CZuzCefWidget::resizeEvent(QResizeEvent*) { layoutBrowser(); }
 
 // Such a page holds the camera, so it is unloaded while hidden.
 bool CZuzCefWidget::ShowsTeacherFacePage() const {

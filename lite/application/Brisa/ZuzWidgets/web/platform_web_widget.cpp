@@ -185,10 +185,7 @@ void CZuzPlatformWebWidget::paintEvent(QPaintEvent*) {
   if (!renderPixmap_.isNull()) QPainter(this).drawPixmap(0, 0, renderPixmap_);
 }
 
-void CZuzPlatformWebWidget::resizeEvent(QResizeEvent* event) {
-  CZuzWebWidgetBase::resizeEvent(event);
-  layoutBrowser();
-}
+void CZuzPlatformWebWidget::resizeEvent(QResizeEvent*) { layoutBrowser(); }
 
 void CZuzPlatformWebWidget::focusInEvent(QFocusEvent*) {
   if (m_pZuzCefWebView) m_pZuzCefWebView->setFocus(true);

@@ -4,6 +4,7 @@
 
 #include "lite/application/Brisa/util/core/hosts.h"
 #include "lite/application/Brisa/util/misc/web_pages.h"
+#include "lite/application/Brisa/util/ui/behaviours/docking.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/platform/login_keys.h"
@@ -91,7 +92,8 @@ void CZuzWebWidgetBase::OnLoadError(bool isMainFrame, int errorCode, QString err
   Post([=, this] {
     state_ = LoadState::kFailed;
     SetLoadingText(zuzSprintfSafeFmt("请检查网络后点击空白处刷新\n {} ({})", errorText, errorCode));
-    ZUZ_LOG("[web]", "{}CZuzWebCtrl: OnLoadError {}, {}, {}", style_.logPrefix, errorCode, ForLog(url_), ForLog(failedUrl));
+    ZUZ_LOG("[web]", "{}CZuzWebCtrl: OnLoadError {}, {}, {}", style_.logPrefix, errorCode, ForLog(url_),
+            ForLog(failedUrl));
     UpdateLoadingIndicator();
     update();
     emit Signal_LoadError(errorCode, errorText, failedUrl);
@@ -144,7 +146,8 @@ void CZuzWebWidgetBase::AnswerPageCall(const std::string& name, const std::strin
   if (!alive) return;
   if (style_.simplifiesAnswers) answer = answer.simplified();
   if (!unloggedCalls_.contains(function)) {
-    ZUZ_INFO("[web]CZuzWebCtrl:web调用客户端 {} 参数{}，返回{}", name, ForLog(params, kLoggedLength), ForLog(answer, kLoggedLength));
+    ZUZ_INFO("[web]CZuzWebCtrl:web调用客户端 {} 参数{}，返回{}", name, ForLog(params, kLoggedLength),
+             ForLog(answer, kLoggedLength));
   }
   if (reply) reply(answer.toStdString());
 }
@@ -157,7 +160,8 @@ int CZuzWebWidgetBase::CallGlobalCallback(const QString& name, const QVector<QSt
   const QString json = QString::fromStdString(platform::WriteJson(call));
   const bool logged = !IsUnloggedCallback(name);
   if (!run) {
-    if (logged) ZUZ_ERROR("【Web】客户端调用web: call javascript but webview not ready:{}", ForLog(json, kLoggedLength));
+    if (logged)
+      ZUZ_ERROR("【Web】客户端调用web: call javascript but webview not ready:{}", ForLog(json, kLoggedLength));
     return -1;
   }
   run(R"(if ( typeof(window.execGlobalCallback) == "function" ){ window.execGlobalCallback()" + json + ")}");
@@ -179,7 +183,7 @@ void CZuzWebWidgetBase::UpdateLoadingIndicator() {
   auto* movie = new QMovie(style_.animation, style_.animationFormat, animation_);
   movie->setScaledSize(kAnimationSize);
   animation_->setMovie(movie);
-  CentreAnimation();
+  Zuz::UIUtil::Layout::SetDockToTarget(animation_, this, Zuz::UIUtil::Layout::DockCenter);
   animation_->show();
   movie->start();
 }
@@ -188,9 +192,3 @@ void CZuzWebWidgetBase::RemoveAnimation() {
   if (animation_) animation_->deleteLater();
   animation_ = nullptr;
 }
-
-void CZuzWebWidgetBase::CentreAnimation() {
-  if (animation_) animation_->move(rect().center() - animation_->rect().center());
-}
-
-void CZuzWebWidgetBase::resizeEvent(QResizeEvent*) { CentreAnimation(); }

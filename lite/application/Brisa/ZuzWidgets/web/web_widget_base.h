@@ -80,7 +80,6 @@ class CZuzWebWidgetBase : public QWidget, public IZuzCefWebViewClient {
   virtual void UpdateLoadingIndicator();
   // `text` is empty once a load has succeeded.
   virtual void SetLoadingText(const QString& /*text*/) {}
-  void resizeEvent(QResizeEvent* event) override;
 
   // Runs in a later turn unless the widget is gone by then.
   void Post(std::function<void()> function, int delayMs = 0);
@@ -107,7 +106,6 @@ class CZuzWebWidgetBase : public QWidget, public IZuzCefWebViewClient {
  private:
   void StartRecovery(int code);
   void RemoveAnimation();
-  void CentreAnimation();
 
   const Style style_;
   QPointer<QLabel> animation_;

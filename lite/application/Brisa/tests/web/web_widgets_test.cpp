@@ -122,7 +122,8 @@ TEST_F(WebWidgets, AnOffScreenPageWorksAndComesBackAfterItsRendererIsKilled) {
   EXPECT_EQ(widget.GetLastPaintResult()->size(), QSize(500, 350));
 
   for (const auto& process : platform::system::ListProcesses()) {
-    if (process.parent_id == getpid() && process.executable.filename() == "QtWebEngineProcess") kill(process.id, SIGKILL);
+    if (process.parent_id == getpid() && process.executable.filename() == "QtWebEngineProcess")
+      kill(process.id, SIGKILL);
   }
   ASSERT_TRUE(Hears("error"));
   EXPECT_TRUE(Hears("complete 1 200"));
@@ -180,7 +181,8 @@ TEST_F(WebWidgets, PostsAgainAndLetsTheNewestLoadWin) {
   }
   widget.StopLoad();
   for (const char* path : {"/first", "/overtaken", "/newest"}) widget.put_url(Serve(path, "<p>"));
-  EXPECT_TRUE(WaitFor([&] { return widget.get_url().endsWith("/newest") && !Http().Requests("*", "/newest").empty(); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return widget.get_url().endsWith("/newest") && !Http().Requests("*", "/newest").empty(); }));
   EXPECT_TRUE(Http().Requests("*", "/overtaken").empty());
 }
 

@@ -2,7 +2,8 @@
 
 #include "lite/application/Brisa/ZuzWidgets/web/platform_view/web_view_backend.h"
 
-QWebView::QWebView(QObject* parent, IZuzCefWebViewClient* client) : QObject(parent), backend_(new QDarwinWebViewPrivate) {
+QWebView::QWebView(QObject* parent, IZuzCefWebViewClient* client)
+    : QObject(parent), backend_(new QDarwinWebViewPrivate) {
   qRegisterMetaType<QWebViewLoadRequestPrivate>();
   backend_->setParent(this);
   backend_->setHostClient(client);

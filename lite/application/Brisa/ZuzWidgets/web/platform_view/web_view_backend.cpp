@@ -62,7 +62,8 @@ void QDarwinWebViewPrivate::FollowNavigation() {
   });
   connect(page_, &Page::LoadEnded, this, [this](bool mainFrame, const platform::browser::LoadResult& result) {
     if (!mainFrame) return;
-    pageDone(result.url, result.status >= kFirstErrorStatus ? QString("HTTP %1").arg(result.status) : result.error_name);
+    pageDone(result.url,
+             result.status >= kFirstErrorStatus ? QString("HTTP %1").arg(result.status) : result.error_name);
   });
   connect(page_, &Page::RendererEnded, this, [this] { pageDone(url(), IZuzCefWebViewClient::kRendererEndText); });
 }
@@ -77,7 +78,9 @@ void QDarwinWebViewPrivate::pageDone(const QUrl& url, const QString& error) {
 void QDarwinWebViewPrivate::OnScriptMessage(const FrameId& frame, const QString& name, const QJsonArray& arguments) {
   if (name != kCallMessage || !arguments.at(0).isObject()) return;
   const QJsonObject body = arguments.at(0).toObject();
-  const auto absentOr = [&](const char* key, QJsonValue::Type type) { return !body.contains(key) || body[key].type() == type; };
+  const auto absentOr = [&](const char* key, QJsonValue::Type type) {
+    return !body.contains(key) || body[key].type() == type;
+  };
   if (!absentOr("func", QJsonValue::String) || !absentOr("param", QJsonValue::String) ||
       !absentOr("callbackSeq", QJsonValue::Double)) {
     return;

@@ -29,4 +29,3 @@ CThirdPartySchoolCmd* CThirdPartySchoolCmd::GetInstance() {
 }
 void CThirdPartySchoolCmd::DealThirdPartySchoolCmd(const QString&) {}
 QString CThirdPartySchoolCmd::GetSmartschoolCmdFromMsg() { return {}; }
-
