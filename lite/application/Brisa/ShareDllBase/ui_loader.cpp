@@ -1,5 +1,6 @@
 #include "lite/application/Brisa/ShareDllBase/ui_loader.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <utility>
 
@@ -49,10 +50,23 @@ QWidget* ZuzDelegateFactory::createByName(const QString& name, QWidget* parent) 
   return new QLabel("asdasd", parent);
 }
 
-ZuzUiLoader::ZuzUiLoader(CZuzContext* context, QObject* parent) : QUiLoader(parent), m_pContext(context) {
-  // Every class comes from the toolkit or the widget library, so the machine's designer plug-ins stay out.
-  clearPluginPaths();
-}
+// The toolkit's loader loads every designer plug-in of the machine as it is made, a browser among them. All classes
+// here come from the toolkit or the widget library, so the plug-in folders are hidden for that moment.
+class ZuzUiLoader::HiddenPluginFolders {
+ public:
+  HiddenPluginFolders() { QCoreApplication::setLibraryPaths({}); }
+  ~HiddenPluginFolders() { QCoreApplication::setLibraryPaths(m_folders); }
+
+ private:
+  const QStringList m_folders = QCoreApplication::libraryPaths();
+};
+
+ZuzUiLoader::ZuzUiLoader(CZuzContext* context, QObject* parent) : ZuzUiLoader(context, parent, HiddenPluginFolders()) {}
+
+ZuzUiLoader::ZuzUiLoader(CZuzContext* context, QObject* parent, const HiddenPluginFolders&)
+    : QUiLoader(parent), m_pContext(context) {}
+
+ZuzUiLoader::~ZuzUiLoader() = default;
 
 QWidget* ZuzUiLoader::load(QIODevice* device, QWidget* parent, const ControllerHook& hook) {
   ZUZ_REQUIRE(m_nLoadDepth < kMaxLoadDepth, nullptr);

@@ -34,6 +34,7 @@ class ZuzUiLoader : public QUiLoader {
   using ControllerHook = std::function<void(CCoreControllerBase*, const QString& className, QString& name)>;
 
   explicit ZuzUiLoader(CZuzContext* context, QObject* parent = nullptr);
+  ~ZuzUiLoader() override;
 
   // Null if the description is bad.
   QWidget* load(QIODevice* device, QWidget* parent, const ControllerHook& hook);
@@ -43,6 +44,9 @@ class ZuzUiLoader : public QUiLoader {
 
  private:
   friend class ZuzDelegateFactory;
+  class HiddenPluginFolders;
+
+  ZuzUiLoader(CZuzContext* context, QObject* parent, const HiddenPluginFolders&);
 
   void HostController(QWidget& host, const QString& hostName);
   void AdoptCustomWidget(QWidget& widget);

@@ -96,7 +96,7 @@ void CZuzMsgBoxWidget::setupUi() {
   column->addSpacing(buttonMargin);
 
   for (const char* button : {"showMaxButton", "showMinButton", "showFullScreenButton"}) setProperty(button, false);
-  UpdatePropertysToUI();
+  onLoaded({});  // Reads and applies them.
 }
 
 void CZuzMsgBoxWidget::setMsgboxSize() {

@@ -32,7 +32,7 @@ CZuzTextInputDialog::CZuzTextInputDialog(QWidget* parent) : CZuzRootWindowWidget
   column->addLayout(BuildButtonRow());
 
   for (const char* button : {"showMaxButton", "showMinButton", "showFullScreenButton"}) setProperty(button, false);
-  UpdatePropertysToUI();
+  onLoaded({});  // Reads and applies them.
 }
 
 QLayout* CZuzTextInputDialog::BuildButtonRow() {

@@ -34,30 +34,31 @@ class CAutoLayoutEvtFilter : public QObject {
 
 void CAutoLayoutEvtFilter::UpdateLayout() {
   ZUZ_REQUIRE(m_pSrc && m_pTarget);
+  QWidget& source = *m_pSrc;  // Its handlers may cancel the rule, so no member is read once it has been touched.
   const QRect inner = m_pTarget->rect() - m_margins;
-  const QSize spare = m_pTarget->size() - m_pSrc->size();
+  const QSize spare = m_pTarget->size() - source.size();
   const QPoint centred = inner.topLeft() + QPoint(qRound(spare.width() / 2.0), qRound(spare.height() / 2.0));
   const int atBottom = spare.height() - m_margins.bottom();
   const auto atLeastZero = [](int length) { return std::max(length, 0); };
   switch (m_flag) {
     case DockFixWidth:
-      return m_pSrc->setFixedWidth(atLeastZero((inner - m_margins).width()));
+      return source.setFixedWidth(atLeastZero((inner - m_margins).width()));
     case DockFixHeight:
-      return m_pSrc->setFixedHeight(atLeastZero((inner - m_margins).height()));
+      return source.setFixedHeight(atLeastZero((inner - m_margins).height()));
     case DockCenter:
-      return m_pSrc->move(centred);
+      return source.move(centred);
     case DockFill:
-      m_pSrc->setFixedSize(inner.size().expandedTo({0, 0}));
-      return m_pSrc->move(inner.topLeft());
+      source.setFixedSize(inner.size().expandedTo({0, 0}));
+      return source.move(inner.topLeft());
     case DockRight:
-      return m_pSrc->move(spare.width() - m_margins.right(), m_pSrc->y());
+      return source.move(spare.width() - m_margins.right(), source.y());
     case DockBottomFill:
-      m_pSrc->setFixedWidth(atLeastZero(inner.width()));
-      return m_pSrc->move(inner.left(), atBottom);
+      source.setFixedWidth(atLeastZero(inner.width()));
+      return source.move(inner.left(), atBottom);
     case DockBottomCenter:
-      return m_pSrc->move(centred.x(), atBottom);
+      return source.move(centred.x(), atBottom);
     case DockBottomLeft:
-      return m_pSrc->move(inner.left(), atBottom);
+      return source.move(inner.left(), atBottom);
   }
 }
 
@@ -86,8 +87,7 @@ void CancelDockToTarget(QWidget* pSrc, QWidget* pTarget, DockFlag flag) {
   pSrc->setProperty(tag, false);
   auto* child = pSrc->findChild<QObject*>(tag, Qt::FindDirectChildrenOnly);
   if (!ZUZ_CHECK(child)) return;
-  child->setObjectName({});  // So that a further call before its deletion finds its successor.
-  child->deleteLater();
+  delete child;  // At once, or it would fight its successor over the size.
 }
 
 }  // namespace Zuz::UIUtil::Layout
