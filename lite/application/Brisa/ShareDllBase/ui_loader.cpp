@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lite/application/Brisa/ShareDllBase/ui_controller_mixin.h"
+#include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/util/core/framework.h"
 #include "lite/application/eduwidgets/WidgetUtils/widget_factory.h"
 #include "lite/application/eduwidgets/controller/controller_widget.h"
@@ -43,9 +44,7 @@ QWidget* ZuzDelegateFactory::createByUi(QIODevice* description, QWidget* parent)
 }
 
 QWidget* ZuzDelegateFactory::createByName(const QString& name, QWidget* parent) {
-  if (name == "ZuzWebWidget") {
-    return qobject_cast<QWidget*>(BaseLib::DynamicCreateClass::NewInstance(name, parent, parent));
-  }
+  if (name == "ZuzWebWidget") return new CZuzCefWidget(parent);
   ZUZ_FAULT();
   return new QLabel("asdasd", parent);
 }
