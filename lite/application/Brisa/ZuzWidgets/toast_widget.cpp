@@ -36,9 +36,11 @@ std::chrono::milliseconds ReadingTime(int characters) {
 
 }  // namespace
 
+// A tool tip stays on top anyway. Unless that is said, the toolkit replaces the native window as it is shown, and
+// screen shares would leave out the wrong one.
 CShowToast::CShowToast(QWidget* parent)
-    : QWidget(parent,
-              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                          Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_DeleteOnClose);
   Zuz::Core::ZuzScreenCapture::AddScreenExcludeWindow(nullptr, this);

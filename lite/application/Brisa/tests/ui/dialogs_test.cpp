@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <thread>
 
 #include "lite/application/Brisa/ZuzWidgets/text_input_dialog.h"
+#include "lite/application/Brisa/ZuzWidgets/toast_widget.h"
 #include "lite/application/Brisa/tests/window_fixture/window_test.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 
@@ -134,6 +136,20 @@ TEST_F(Dialogs, ToastsQueueHurryAndGo) {
   std::thread([] { ShowToast("来自线程"); }).join();
   ASSERT_TRUE(WaitFor([&] { return shown.back() == "来自线程"; }));
   EXPECT_TRUE(WaitFor([] { return std::ranges::none_of(QApplication::topLevelWidgets(), &QWidget::isVisible); }));
+}
+
+TEST_F(Dialogs, ScreenSharesLeaveOutTheNativeWindowsOfToastsAndMenus) {
+  const auto isLeftOut = [](QWidget& window) {
+    return WaitFor([&] { return BaseLib::PlatformUtil::IsWindowVisiable({window.winId()}); }) &&
+           std::ranges::count(BaseLib::PlatformUtil::GetExcludeWindowList(), window.winId()) == 1;
+  };
+  const std::unique_ptr<QMenu> menu(ZuzWidget::CreateZuzMenu(nullptr, false));
+  menu->addAction("设置");
+  menu->popup({100, 100});
+  EXPECT_TRUE(isLeftOut(*menu));
+  CShowToast toast;
+  toast.show();
+  EXPECT_TRUE(isLeftOut(toast));
 }
 
 TEST_F(Dialogs, ASecondClickWithinTheIntervalIsSwallowed) {
