@@ -3,7 +3,6 @@
 #include "lite/framework/Cobalt/web_app.h"
 #include "lite/framework/Cobalt/web_view.h"
 #include "platform/browser/bench/bare_channel.h"
-#include "tests/support/display.h"
 
 namespace {
 
@@ -87,11 +86,10 @@ void MeasureFrameRate(benchmark::State& state) {
 
 // One benchmark, because the engine starts once in a process.
 void BridgeAndOffScreenPage(benchmark::State& state) {
-  const test_support::Display display;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "bench";
   char* argv[] = {name, nullptr};
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   const QApplication application(argc, argv);
   CreateZuzWebApp()->Init({.bExternalMessagePump = true});
   for (auto _ : state) {
