@@ -89,6 +89,8 @@ void ApplySettings(const Json::Value& document, Endpoints& endpoints) {
   ApplyEndpoints(document, endpoints);
   TakeList(document["wavo_env"], "udp_ports", EmptyList::kIsIgnored, endpoints.wavo.udp_ports);
   TakeList(document["wavo_env"], "tcp_ports", EmptyList::kIsIgnored, endpoints.wavo.tcp_ports);
+  Take(document["wavo_env"], "config_udp_port", endpoints.wavo.config_udp_port);
+  Take(document["wavo_env"], "config_tcp_port", endpoints.wavo.config_tcp_port);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ class EnvironmentConfig {
     std::string anycast_domain;
     std::string access_host;
     std::string access_public_key;
+    // Where a signal server answers the configuration query.
+    int32_t config_udp_port = 9000;
+    int32_t config_tcp_port = 37528;
 
     // Whether both resolve to the same servers.
     bool operator==(const WavoEnvInfo& other) const {

@@ -79,6 +79,17 @@ struct ServerAudioPlayConfig {
   int32_t limit_probability = 950;  // Thousandths.
 };
 
+struct ServerVideoConfig {
+  uint32_t max_capture_framerate = 0;
+  bool disable_nature_beauty_filter = false;
+  bool enable_vui = true;
+  uint32_t high_video_decoder_cache_threshold = 8;
+  uint32_t low_video_decoder_cache_threshold = 6;
+  uint32_t video_freeze_delimit = 600;  // Milliseconds.
+  uint32_t unlimited_gop = 0;
+  uint32_t svc = 0;
+};
+
 struct ServerBaseConfig {
   int32_t forbid_local_dumping_ = 0;
 };
