@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 
 #include "platform/desktop/window_list.h"
+#include "tests/service/requests/configuration.h"
+#include "tests/service/test_service.h"
 #include "tests/support/display.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
@@ -27,8 +30,6 @@ class Launcher : public testing::Test {
     }
     InstallHostAs("libKestrel.so");
     WriteFile(Home() / "events", "");
-    options_.environment["LD_PRELOAD"] =
-        (built_ / "Frameworks/libBrisa.so:").string() + (built_ / "Frameworks/libcore_test_absent.so").string();
   }
 
   void InstallHostAs(const char* name) {
@@ -69,12 +70,42 @@ TEST_F(Launcher, ShowsTheHostTakesAUrlFromTheDesktopAndExitsThroughAllSteps) {
   EXPECT_TRUE(WaitFor([] { return fs::exists(Home() / "a") && fs::exists(Home() / "b"); }));
 }
 
+TEST_F(Launcher, RefusesToStartRightAfterAnotherClient) {
+  const ChildProcess first({program_}, options_);
+  ASSERT_TRUE(WaitForEvent("arguments "));
+  // A start time that stays recent however slowly the second client starts.
+  const fs::path table = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "quillon.qvykedu.instancestate";
+  const ChildProcess second({program_}, options_);
+  ASSERT_TRUE(WaitFor([&] {
+    constexpr int kStartTimeOffset = 28;
+    const auto now = static_cast<uint32_t>(std::time(nullptr));
+    std::fstream(table, std::ios::in | std::ios::out)
+        .seekp(kStartTimeOffset)
+        .write(reinterpret_cast<const char*>(&now), sizeof now);
+    return !second.IsRunning();
+  }));
+  EXPECT_EQ(second.Wait(), 210);
+  EXPECT_TRUE(first.IsRunning());
+}
+
 TEST_F(Launcher, RestartsWithTheClassPending) {
   const ChildProcess client({program_, "--open-url", "vykzuzproto://test/restart"}, options_);
   EXPECT_EQ(client.Wait(), 0) << client.Errors();
   EXPECT_TRUE(WaitForEvent(
       " VykZuzProto://opencourse?termid=1234&reStartFromLastClass=1&fuin=456&logintype=2&cloud_type=2&more=1\n"))
       << Events();
+  EXPECT_TRUE(WaitForEvent("pending 1234\n")) << Events();
+}
+
+TEST_F(Launcher, TheConfigurationSurvivesARestartWithTheServiceDown) {
+  service::TestService service;
+  service.Use<service::Configuration>().SetPair("Greeting", "hello");
+  for (const bool down : {false, true}) {
+    service.http().SetDown(down);
+    WriteFile(Home() / "events", "");
+    EXPECT_EQ(RunCommand({program_, "--open-url", "vykzuzproto://test/pair"}, options_).status, 0);
+    EXPECT_THAT(Events(), HasSubstr("pair hello\n"));
+  }
 }
 
 TEST_F(Launcher, AFrozenClientIsKilledAndComesBack) {

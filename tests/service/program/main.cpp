@@ -4,6 +4,9 @@
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"
+#include "tests/service/requests/classes.h"
+#include "tests/service/requests/configuration.h"
+#include "tests/service/requests/files.h"
 #include "tests/service/sdk_base/sdk_base_services.h"
 
 namespace {
@@ -17,6 +20,9 @@ void UseAllFeatures(service::LocalService& service) {
   // One line for each area.
   service.Use<service::Reports>();
   service.Use<service::Messenger>();
+  service.Use<service::Configuration>();
+  service.Use<service::Classes>();
+  service.Use<service::Files>();
   service.Use<service::SdkBaseServices>();
 }
 

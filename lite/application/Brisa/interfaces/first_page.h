@@ -10,6 +10,7 @@ class IUIFirstPageWndController {
   virtual void ShowOrHide(bool minimize) = 0;
   virtual void MinimizeOrRestoreWnd(bool minimize) = 0;
   virtual void UpdateUserName(const QString& name) = 0;
+  virtual void SetWebAction(const QString& action) = 0;
   // The window is deleted in a later turn of the event loop.
   virtual void DestoryWnd() = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <set>
 
 #include "lite/framework/edubase/base/function.h"
@@ -26,6 +27,9 @@ class ILoginCoreController {
                                                    CZuzFunction<void(bool, QString)> callback) = 0;
   virtual int TinyConnectedWhenLogin() = 0;
   virtual std::set<QString> GetAllWebLoginStateCookieKeys() = 0;
+  // The login cookies by name.
+  virtual std::map<QString, QString> GetWebSKey(bool unused) = 0;
+  virtual bool IsMrlOrPhoneLogined() = 0;
 
  protected:
   ~ILoginCoreController() = default;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+
+#include "lite/application/Brisa/util/net/cs_request.h"
 
 // The websocket channel inside a hidden page, which only the tutoring editions use.
 class IInitTinyChannelCoreController {
@@ -11,6 +14,13 @@ class IInitTinyChannelCoreController {
   virtual QString GetTinyDeviceGuid() = 0;
   // Starts the hidden page, once cookies can be set.
   virtual void InitTinyWebview() = 0;
+  virtual void SendCsRequestByTiny(QPointer<CCoreControllerBase> owner, const std::string& cmd, std::string& body,
+                                   int bodyLen, Zuz::Net::CSReplyCallBack callback, bool unused, bool noDumpRsp,
+                                   int retryCount) = 0;
+  virtual void SendCsRequestByTinyWithTraceidCallback(QPointer<CCoreControllerBase> owner, const std::string& cmd,
+                                                      std::string& body, int bodyLen,
+                                                      Zuz::Net::CSReplyTraceidCallBack callback, bool unused,
+                                                      bool noDumpRsp, int retryCount) = 0;
 
  protected:
   ~IInitTinyChannelCoreController() = default;

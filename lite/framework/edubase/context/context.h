@@ -56,6 +56,7 @@ class CZuzContext : public QObject {
     unsigned nClassRoomType = kOrdinaryClass;
     std::string strBizVideoRoomAppIDName;  // Empty: the default client app id.
     unsigned nAgencyID = 0;
+    unsigned nSdkAppID = 0;  // Of the real-time SDK, as the room authorisation gave it.
   };
 
   CZuzContext(CZuzContext* parent, unsigned id, ContextType type, QObject* owner = nullptr);

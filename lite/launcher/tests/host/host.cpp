@@ -4,10 +4,12 @@
 #include <thread>
 
 #include "lite/application/Brisa/tests/core/small_host.h"
+#include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/core/app_exit.h"
 #include "lite/application/Brisa/util/core/core_events.h"
 #include "lite/application/Brisa/util/core/framework.h"
 #include "lite/application/Brisa/util/core/identity.h"
+#include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/framework/edubase/bugreport/bug_report.h"
 #include "lite/framework/edubase/edugrackleadaptor/process.h"
 
@@ -24,17 +26,27 @@ void Freeze() {
   std::this_thread::sleep_for(std::chrono::minutes(5));
 }
 
+void ExitOnceThePairIsKnown() {
+  QString value;
+  if (!Zuz::CSC::GetCommonPairValue("Greeting", value)) return QTimer::singleShot(20, ExitOnceThePairIsKnown);
+  SmallHost::record("pair " + value.toStdString());
+  ExitApp();
+}
+
 void OnUrl() {
   const QString url = ZuzGetCommandLine();
   SmallHost::record("url " + url.toStdString());
   if (url.endsWith("/exit")) ExitApp({}, 7, "touch", QDir::homePath() + "/a||" + QDir::homePath() + "/b");
   if (url.endsWith("/restart")) RestartApp(1234, kCloudTypeNew, "more=1");
   if (url.endsWith("/freeze")) Freeze();
+  if (url.endsWith("/pair")) ExitOnceThePairIsKnown();
 }
 
 class Host final : public SmallHost {
   QWidget* GetOrCreateAppBizUI(AppBizUIType type) override {
     record("arguments " + QCoreApplication::arguments().join(' ').toStdString());
+    if (const unsigned termId = Zuz::VykZuzProto::GetPendingStartCourseInfo().termId)
+      record("pending " + std::to_string(termId));
     GetGoloableController()->Listen<Event::Evt_SetUrlSchemes>([] { OnUrl(); });
     GetGoloableController()->Listen<Event::Evt_AppWillQuit>([] { record("will quit"); });
     return SmallHost::GetOrCreateAppBizUI(type);

@@ -29,6 +29,8 @@ struct Room : CCoreClassControllerBase, IVideoRoomCoreController {
     QTimer::singleShot(0, this, [id = GetContextID()] { Zuz::Core::FrameworkPrivite::OnEndClassRoom(id); });
   }
   bool IsExitingOrExitedRoom() override { return false; }
+  bool IsUseingWavoSDK() override { return true; }
+  std::map<std::string, AVRoomUserState> GetCurrentRoomStreamTimeStamp() override { return {}; }
   void OnWillRestartClassRoom(unsigned) override { world.hostEvents.push_back("will restart"); }
 };
 
@@ -114,8 +116,6 @@ void SendCSRequest(CCoreControllerBase*, const std::string& cmd, const google::p
   world.commands.push_back({cmd, msg->SerializeAsString(), callback});
 }
 
-bool IsRequestTimeoutErrorCode(int code) { return code == 9520; }
-
 bool CallWebCGI(CCoreControllerBase* caller, QString url, WebCGICallBack callback, bool, bool) {
   return CallWebCGIPostVersion(caller, url, {}, callback);
 }
@@ -130,7 +130,7 @@ bool CallWebCGIPostVersion(CCoreControllerBase*, QString url, QString form, WebC
 }  // namespace Zuz::Net
 
 void ZuzProto::ClassRoomProto::SendAskIfSelfCanBeginClass(CCoreControllerBase*, unsigned, unsigned,
-                                                          Zuz::Net::CSReplyCallBack callback) {
+                                                          const Reply& callback) {
   world.commands.push_back({"0x3ab", {}, callback});
 }
 

@@ -17,6 +17,8 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
 
   struct Messaging : CCoreControllerBase, IJorumCoreController {
     bool IsLogIn() override { return connected; }
+    void SendProto(const std::string&, const std::string&, IProtoCallBack*) override {}
+    void RegisterServerPush(CCoreControllerBase*, const std::string&, SCPushHandler) override {}
   };
 
   struct Login : CCoreControllerBase, ILoginCoreController {
@@ -30,6 +32,8 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
     void UpdateCurrentLoginNickName(const QString&) override {}
     int TinyConnectedWhenLogin() override { return kTinyNoEvent; }
     std::set<QString> GetAllWebLoginStateCookieKeys() override { return {}; }
+    std::map<QString, QString> GetWebSKey(bool) override { return {}; }
+    bool IsMrlOrPhoneLogined() override { return true; }
     bool GetLoginStatuUrlTo302ForOpenBrowser(CCoreControllerBase*, const QString&,
                                              CZuzFunction<void(bool, QString)> done) override {
       done(true, "https://login.test/redirect");
@@ -41,6 +45,7 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
     void ShowOrHide(bool minimize) override { record(minimize ? "minimise first page" : "show first page"); }
     void MinimizeOrRestoreWnd(bool) override {}
     void UpdateUserName(const QString&) override {}
+    void SetWebAction(const QString&) override {}
     void DestoryWnd() override {
       record("destroy first page");
       deleteLater();

@@ -14,6 +14,10 @@ using namespace Zuz::FunctionSwitch;
 using Zuz::Server::TeacherOperationRecorderServer::RecordOperation;
 
 struct TinyChannel : CCoreControllerBase, IInitTinyChannelCoreController {
+  void SendCsRequestByTiny(QPointer<CCoreControllerBase>, const std::string&, std::string&, int,
+                           Zuz::Net::CSReplyCallBack, bool, bool, int) override {}
+  void SendCsRequestByTinyWithTraceidCallback(QPointer<CCoreControllerBase>, const std::string&, std::string&, int,
+                                              Zuz::Net::CSReplyTraceidCallBack, bool, bool, int) override {}
   bool TinyOk() override { return ok; }
   void NotifyClassRoomInfo(bool, unsigned) override {}
   QString GetTinyDeviceGuid() override { return {}; }

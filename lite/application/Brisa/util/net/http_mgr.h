@@ -1,10 +1,10 @@
 #pragma once
 
-class QNetworkAccessManager;
+class CZuzNetworkAccessManger;
 
 namespace Zuz::Net {
 
-// Made by the first call.
-QNetworkAccessManager* GetHttpMgrInstance();
+// The thread of all HTTP requests. Made by the first call, and never destroyed.
+CZuzNetworkAccessManger* GetHttpMgrInstance();
 
 }  // namespace Zuz::Net

@@ -16,6 +16,9 @@ struct NetErrorInfo {
 
 using WebCGICallBack = std::function<void(NetErrorInfo, const QString& reply)>;
 
+// 0 for a status from 200 to 299, 10000 for none, else a hundred times the status.
+int TransformHttpCodeToErrorCode(int status);
+
 // False when the rate limit refused the call.
 bool CallWebCGI(CCoreControllerBase* caller, QString url, WebCGICallBack callback, bool headOnly = false,
                 bool qualitySample = true);

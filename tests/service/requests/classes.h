@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/service/local_service.h"
+#include "tests/service/messaging/commands.h"
+
+#include <map>
+#include <set>
+
+namespace service {
+
+// Who may enter which class, who is in it, and whether its teacher has begun. A class's room has its term id.
+class Classes {
+ public:
+  static constexpr uint32_t kSdkAppId = 1400000001;
+
+  struct State {
+    bool begun = false;
+    std::set<uint64_t> present;
+  };
+
+  explicit Classes(LocalService& service);
+
+  // For the video room. The same for the whole run.
+  std::string SignatureOf(uint64_t uin) const;
+
+  // By term id. Use it under the service's lock.
+  std::map<uint32_t, State> states;
+
+ private:
+  // Null unless the user teaches or attends it.
+  const Course* CourseOf(uint64_t uin, uint64_t term_id) const;
+  // Returns whether the user is the teacher; nobody else changes anything.
+  bool Teach(uint64_t uin, uint32_t term_id, uint32_t sub_command);
+  bool SetPresent(uint64_t uin, uint64_t term_id, bool present);
+
+  void HandleAuthorisation(Commands& commands);
+  void HandleTeaching(Commands& commands);
+  void HandlePresence(Commands& commands);
+
+  LocalService& service_;
+  const std::string signing_key_;
+};
+
+}  // namespace service
