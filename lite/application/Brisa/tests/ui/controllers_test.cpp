@@ -115,6 +115,22 @@ TEST_F(Controllers, ComeFromSoundDescriptionsOnly) {
   EXPECT_TRUE(std::unique_ptr<QWidget>(Load(":/forms/endless.ui")));
 }
 
+TEST_F(Controllers, YellowTipsReachTheBarOfTheirContext) {
+  struct Bar : CCoreControllerBase, IUIYellowTipsWinController {
+    void ShowTips(CCoreControllerBase* caller, const QString&, Zuz::UIUtil::YellowTipsLevel, int) override { owner = caller; }
+    bool IsTipsShowing(CCoreControllerBase* caller) override { return owner == caller; }
+    void close(CCoreControllerBase*) override { owner = nullptr; }
+    CCoreControllerBase* owner = nullptr;
+  };
+  CCoreControllerBase* caller = Zuz::Core::GetGoloableController();
+  EXPECT_FALSE(Zuz::UIUtil::isYellowTipsShowing(caller));
+  CreateController<Bar, IUIYellowTipsWinController>(Global());
+  Zuz::UIUtil::ShowYellowTips(caller, "网络不佳", Zuz::UIUtil::YellowTips_Warning, 30'000);
+  EXPECT_TRUE(Zuz::UIUtil::isYellowTipsShowing(caller));
+  Zuz::UIUtil::CloseYellowTips(caller);
+  EXPECT_FALSE(Zuz::UIUtil::isYellowTipsShowing(caller));
+}
+
 TEST_F(Controllers, ButtonsFollowTheBusinessInformation) {
   struct ClassRoom : CCoreControllerBase, IUIClassRoomController {
     QString GetTeacherBusinessInfo() override { return allowed; }
