@@ -65,7 +65,8 @@ TEST_F(Pictures, ComeWithProgressAndThenFromThePrivateCache) {
   };
   Serve(slow);
   LoadUrl();
-  ASSERT_TRUE(WaitFor([&] { return label_.findChild<QProgressBar*>()->value() == 50; }));
+  const QPointer bar = label_.findChild<QProgressBar*>();
+  ASSERT_TRUE(WaitFor([&] { return bar && bar->value() == 50; }));
   sendRest_ = true;
   ASSERT_TRUE(AwaitResults(1));
   EXPECT_FALSE(loader_.isLoading());

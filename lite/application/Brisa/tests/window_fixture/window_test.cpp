@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QScreen>
 
+#include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/framework.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -16,17 +17,20 @@ namespace {
 // Longer than the pause between two steps of a slide.
 constexpr int kRestMs = 150;
 
+template <class Controller>
+void RegisterIfAbsent(const char* interfaceName) {
+  const std::unique_ptr<QObject> known(BaseLib::DynamicCreateClass::NewInstance(interfaceName, nullptr, nullptr));
+  if (!known) SmallHost::Register<Controller>(interfaceName);
+}
+
 void StartClient(BaseLib::ICoreApplicationHost* host) {
   QApplication::setQuitOnLastWindowClosed(false);
   QFile look(":/res/qss/common_widgets.qss");
   if (look.open(QIODevice::ReadOnly)) qApp->setStyleSheet(look.readAll());
 
-  // Application-wide events need a global controller, whichever it is.
-  using namespace BaseLib::DynamicCreateClass;
-  if (!std::unique_ptr<QObject>(NewInstance("IJorumCoreController", nullptr, nullptr))) {
-    RegeditDynamicCreateClassFactory("IJorumCoreController",
-                                     [](QObject*, QObject*) -> QObject* { return new CCoreControllerBase; });
-  }
+  // Application-wide events need a global controller, and downloads a login.
+  RegisterIfAbsent<CCoreControllerBase>("IJorumCoreController");
+  RegisterIfAbsent<SmallHost::Login>("ILoginCoreController");
   Zuz::Core::FrameworkPrivite::OnAppStart(AppZuzSecondary, host, 0, nullptr);
 }
 

@@ -54,6 +54,5 @@ QString GetFackLivePlayFileDir();
 // These two on any thread.
 bool IsNoUIModeForFakeLive();
 bool IsNoLogicModeForPressureTest();
-bool DealOpenCourseCmd(const QString& command, quint32 tag);
 
 }  // namespace Zuz::VykZuzProto
