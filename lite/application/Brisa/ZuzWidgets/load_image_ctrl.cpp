@@ -71,8 +71,10 @@ Picture ReadPicture(const QString& file) {
 
 QImage Shrunk(const Picture& picture, const QString& file) {
   const QImage small = picture.image.scaled(kLargestSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  ZUZ_LOG(kLogTag, "[ZuzLoadImageCtrl]m_ImageSize is too big:{} {}, resize:{} {}", picture.image.width(), picture.image.height(), small.width(), small.height());
-  if (IsCacheFile(file) && !small.save(file, picture.format)) ZUZ_LOG(kLogTag, "[ZuzLoadImageCtrl] save resize img failed");
+  ZUZ_LOG(kLogTag, "[ZuzLoadImageCtrl]m_ImageSize is too big:{} {}, resize:{} {}", picture.image.width(),
+          picture.image.height(), small.width(), small.height());
+  if (IsCacheFile(file) && !small.save(file, picture.format))
+    ZUZ_LOG(kLogTag, "[ZuzLoadImageCtrl] save resize img failed");
   return small;
 }
 
@@ -109,15 +111,17 @@ void CZuzLoadImageCtrl::SetImageUrl(CCoreControllerBase* controller, const QStri
 
 void CZuzLoadImageCtrl::Download(const QString& cachePath) {
   SetImageLoading(true);
-  m_download = Zuz::Net::DownLoadFileToPathByQueue(m_url, cachePath, {this, std::bind_front(&CZuzLoadImageCtrl::OnDownloadCallBack, this)},
-                                                   {this, std::bind_front(&CZuzLoadImageCtrl::OnProgress, this)});
+  m_download = Zuz::Net::DownLoadFileToPathByQueue(
+      m_url, cachePath, {this, std::bind_front(&CZuzLoadImageCtrl::OnDownloadCallBack, this)},
+      {this, std::bind_front(&CZuzLoadImageCtrl::OnProgress, this)});
   if (!m_download) FailToStart();
 }
 
 void CZuzLoadImageCtrl::OnProgress(qint64 received, qint64 total) {
   if (total == 0) return FailToStart();
   if (!isLoading()) SetImageLoading(true);
-  if (total < 0) return LoadingWnd::SetLoadingText(m_coverId, zuzSprintfSafeFmt("正在下载作业图片: {}KB", received / 1000));
+  if (total < 0)
+    return LoadingWnd::SetLoadingText(m_coverId, zuzSprintfSafeFmt("正在下载作业图片: {}KB", received / 1000));
   const int percent = static_cast<int>(received * 100 / total);
   LoadingWnd::SetLoadingProgress(m_coverId, percent);
   LoadingWnd::SetLoadingText(m_coverId, zuzSprintfSafeFmt("正在下载作业图片: {}%", percent));
@@ -172,13 +176,15 @@ void CZuzLoadImageCtrl::SetImageFile(const QString& file) {
   m_ImageSize = picture.image.size();
   m_pImageBoard->setPixmap(QPixmap::fromImage(picture.image));
   // Three rows take less time to look at than to hand to another thread.
-  if (IsCacheFile(file) && LooksDamaged(picture.image)) BaseLib::Base::PostDelayInMainThread(this, 0, [this, file] { OnDamaged(file); });
+  if (IsCacheFile(file) && LooksDamaged(picture.image))
+    BaseLib::Base::PostDelayInMainThread(this, 0, [this, file] { OnDamaged(file); });
   Report(picture.image.isNull() ? kFailed : 0, picture.error);
 }
 
 void CZuzLoadImageCtrl::OnDamaged(const QString& file) {
   if (file != m_file) {
-    ZUZ_LOG(kLogTag, "[ZuzLoadImageCtrl] 检测到损坏图片,非当前展示文件,直接删除. 当前文件:{}, 删除文件:{}", m_file, file);
+    ZUZ_LOG(kLogTag, "[ZuzLoadImageCtrl] 检测到损坏图片,非当前展示文件,直接删除. 当前文件:{}, 删除文件:{}", m_file,
+            file);
     return DeleteCacheFile(file);
   }
   const auto onAnswer = [this, file](CZuzMsgBoxWidget::ZuzMsgBoxID answer) {
@@ -186,7 +192,9 @@ void CZuzLoadImageCtrl::OnDamaged(const QString& file) {
     DeleteCacheFile(file);
     SetImageUrl(m_controller, QString(m_url), m_callback);
   };
-  ShowMsgBoxAsync(m_pImageBoard, tr("检测到下载文件损坏, 是否重新下载?"), {}, CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO, {this, onAnswer}, false)->setModal(true);
+  ShowMsgBoxAsync(m_pImageBoard, tr("检测到下载文件损坏, 是否重新下载?"), {}, CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO,
+                  {this, onAnswer}, false)
+      ->setModal(true);
 }
 
 QSize CZuzLoadImageCtrl::GetImageRawSize() const {
@@ -202,8 +210,10 @@ void CZuzLoadImageCtrl::RoleRightImage() {
     return ShowToast(tr("SavePicFail"));
   }
   const QFileInfo old(oldPath);
-  QString newPath = old.absolutePath() + "/" + old.baseName() + "_1" + (old.suffix().isEmpty() ? "" : "." + old.suffix());
-  if (!Zuz::Misc::ModifyFileNameIfExistSameNameFile(newPath) || !picture.image.transformed(QTransform().rotate(90)).save(newPath, picture.format)) {
+  QString newPath =
+      old.absolutePath() + "/" + old.baseName() + "_1" + (old.suffix().isEmpty() ? "" : "." + old.suffix());
+  if (!Zuz::Misc::ModifyFileNameIfExistSameNameFile(newPath) ||
+      !picture.image.transformed(QTransform().rotate(90)).save(newPath, picture.format)) {
     ZUZ_LOG(kLogTag, "[RoleRightImage]save img from:{}, to:{} , format:{}, failed!", oldPath, newPath, picture.format);
     return ShowToast(tr("SavePicFail"));
   }

@@ -38,7 +38,9 @@ bool CZuzUrlImageRoundView::PutUrl(CCoreControllerBase*, const QString& url) {
   if (std::exchange(m_url, url) == url) return true;
   CancelDownload();
 
-  const QString cached = zuzSprintfSafeFmt("{}/{}/head/{}", Zuz::Core::GetTempDir(), QCoreApplication::applicationName(), Util::Encode::GenerateFileNameFromUrl(url));
+  const QString cached =
+      zuzSprintfSafeFmt("{}/{}/head/{}", Zuz::Core::GetTempDir(), QCoreApplication::applicationName(),
+                        Util::Encode::GenerateFileNameFromUrl(url));
   if (Zuz::Misc::IsFileExist(cached)) {
     Deliver(cached);
     return true;

@@ -117,7 +117,9 @@ TEST_F(Controllers, ComeFromSoundDescriptionsOnly) {
 
 TEST_F(Controllers, YellowTipsReachTheBarOfTheirContext) {
   struct Bar : CCoreControllerBase, IUIYellowTipsWinController {
-    void ShowTips(CCoreControllerBase* caller, const QString&, Zuz::UIUtil::YellowTipsLevel, int) override { owner = caller; }
+    void ShowTips(CCoreControllerBase* caller, const QString&, Zuz::UIUtil::YellowTipsLevel, int) override {
+      owner = caller;
+    }
     bool IsTipsShowing(CCoreControllerBase* caller) override { return owner == caller; }
     void close(CCoreControllerBase*) override { owner = nullptr; }
     CCoreControllerBase* owner = nullptr;

@@ -36,7 +36,8 @@ struct Pictures : WindowTest {
   void Serve(Response response) { service_.http().Script("pictures.test", "/a", std::move(response)); }
   size_t Requests() { return service_.http().Requests("pictures.test").size(); }
   void LoadUrl() {
-    loader_.SetImageUrl(Zuz::Core::GetGoloableController(), kUrl, [this](unsigned code, const auto&, const auto&) { codes_.push_back(code); });
+    loader_.SetImageUrl(Zuz::Core::GetGoloableController(), kUrl,
+                        [this](unsigned code, const auto&, const auto&) { codes_.push_back(code); });
   }
   bool AwaitResults(size_t count) {
     return WaitFor([&] { return codes_.size() == count; });
@@ -75,7 +76,8 @@ TEST_F(Pictures, ComeWithProgressAndThenFromThePrivateCache) {
   LoadUrl();
   EXPECT_EQ(codes_, std::vector<unsigned>({0, 0}));
   EXPECT_EQ(Requests(), 1u);
-  EXPECT_EQ(std::filesystem::status(test_support::Home() / "BexoD12HomeWork").permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(test_support::Home() / "BexoD12HomeWork").permissions(),
+            std::filesystem::perms::owner_all);
 }
 
 TEST_F(Pictures, ACutOneIsOfferedAgain) {
@@ -91,7 +93,7 @@ TEST_F(Pictures, ACutOneIsOfferedAgain) {
 }
 
 TEST_F(Pictures, FailuresReachTheCallback) {
-  Serve(Response::Status(404));
+  Serve(Response::Status(404, "not found"));
   LoadUrl();
   ASSERT_TRUE(AwaitResults(1));
   Serve(Response::Content("image/png", "no picture"));
@@ -132,7 +134,8 @@ TEST_F(Pictures, APortraitIsRoundAndFallsBackToTheDefault) {
   EXPECT_TRUE(WaitFor([&] { return shown() == fallback; }));
 
   QSize handed;
-  CZuzUrlImageRoundView(51, {&label_, [&](const QPixmap& picture) { handed = picture.size(); }}, nullptr).PutUrl(nullptr, kUrl);
+  CZuzUrlImageRoundView(51, {&label_, [&](const QPixmap& picture) { handed = picture.size(); }}, nullptr)
+      .PutUrl(nullptr, kUrl);
   EXPECT_EQ(handed, QSize(50, 50));
   EXPECT_EQ(Requests(), 2u);
 }
