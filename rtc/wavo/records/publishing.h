@@ -145,7 +145,7 @@ struct MixedTranscodingConfig {
 namespace internal {
 
 struct PublishMediaStreamParams {
-  PublishMediaStreamType type = PublishMediaStreamType::kNone;
+  bool internal_request = false;  // Made by the engine itself, not by the application.
   PublishTarget target;
   StreamEncoderParam encoder = kDefaultStreamEncoderParam;
   std::shared_ptr<StreamMixingConfig> mixing;  // May be null.
