@@ -8,6 +8,9 @@
 #include "tests/service/requests/configuration.h"
 #include "tests/service/requests/files.h"
 #include "tests/service/sdk_base/sdk_base_services.h"
+#include "tests/service/sdk_cloud/cloud_mixer.h"
+#include "tests/service/sdk_cloud/completion_reports.h"
+#include "tests/service/sdk_cloud/speed_test_nodes.h"
 
 namespace {
 
@@ -20,6 +23,9 @@ void UseAllFeatures(service::LocalService& service) {
   // One line for each area.
   service.Use<service::Reports>();
   service.Use<service::Messenger>();
+  service.Use<service::CloudMixer>();
+  service.Use<service::CompletionReports>();
+  service.Use<service::SpeedTestNodes>();
   service.Use<service::Configuration>();
   service.Use<service::Classes>();
   service.Use<service::Files>();
