@@ -220,4 +220,11 @@ T& Argument(void* argument) {
   return *static_cast<T*>(argument);
 }
 
+// Writes a getter's result, which must have the command's type. Returns true, for "handled".
+template <typename T>
+bool Answer(void* argument, T value) {
+  Argument<T>(argument) = value;
+  return true;
+}
+
 }  // namespace orvane

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "compute/orvane/base/bits.h"
+#include "compute/orvane/base/handle.h"
 #include "compute/orvane/base/pcm.h"
+#include "compute/orvane/suppressor/ns.h"
 #include "compute/orvane/voice/voice_changer_api.h"
 
 using namespace orvane;
@@ -20,6 +22,25 @@ constexpr int kFixedMark = 3;
 
 constexpr int kLowestRate = 8000;
 constexpr int kHighestRate = 192000;
+
+class SpectralSuppressor : public ChannelSuppressor {
+ public:
+  SpectralSuppressor() {
+    NsState* state = nullptr;
+    MISTRA_ORVANE_Ns_Create(&state);
+    state_.reset(state);
+  }
+
+  bool Init(int sample_rate, int frame_ms) override {
+    return MISTRA_ORVANE_Ns_Init(state_.get(), sample_rate, frame_ms) == 0;
+  }
+  void Process(int16_t* samples, int count) override {
+    MISTRA_ORVANE_Ns_Process(state_.get(), samples, samples, count);
+  }
+
+ private:
+  Handle<NsState, MISTRA_ORVANE_Ns_Free> state_;
+};
 
 Voice VoiceOf(int code) {
   float params[2] = {};
@@ -52,7 +73,7 @@ int adsp::decodevoice(float params[2], int code) {
 }
 
 int MISTRA_VoiceChangerReset_API(adsp::vc_channel_memory* changer) {
-  changer->denoise.Reset();
+  changer->denoise.SetSuppressors({std::make_unique<SpectralSuppressor>(), std::make_unique<SpectralSuppressor>()});
   changer->pitch.Reset();
   changer->blocks.count = 0;
   changer->effects.Reset();

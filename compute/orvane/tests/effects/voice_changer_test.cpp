@@ -118,7 +118,9 @@ TEST(VoiceChanger, EveryVoiceAndEffectChangesSpeechAndKeepsItAudible) {
       const Pcm in = Interleave(std::vector(channels, mono));
       for (const auto& [voice, effect] : settings) {
         SCOPED_TRACE(testing::Message() << voice << '/' << effect << " at " << rate << " x " << channels);
-        const Pcm out = Changer(rate, channels, voice, effect).Run(in);
+        Changer changer(rate, channels, voice, effect);
+        changer.handle->denoise.SetSuppressors({});  // They alone would change the speech.
+        const Pcm out = changer.Run(in);
         ASSERT_FALSE(out.empty());
         EXPECT_NEAR(Decibels(Rms(out) / Rms(in)), 0, 18);
         EXPECT_TRUE(effect == kGate || out != in);
@@ -129,6 +131,7 @@ TEST(VoiceChanger, EveryVoiceAndEffectChangesSpeechAndKeepsItAudible) {
 
 TEST(VoiceChanger, OnlyTheGateDropsBlocks) {
   Changer changer(16000, 1, kNone, kGate);
+  changer.handle->denoise.SetSuppressors({});
   EXPECT_TRUE(changer.Run(Pcm(3200)).empty());
   const Pcm noise = PcmNoise(3200);
   for (const int effect : {kNone, 0, 99}) {
@@ -143,6 +146,12 @@ TEST(VoiceChanger, WritesNothingInAFormatItCannotServe) {
     EXPECT_EQ(MISTRA_libVoiceChangerCalcu_API(changer.handle, rate, channels, 4, 1), -1);
     EXPECT_TRUE(changer.Run(PcmNoise(960)).empty());
   }
+}
+
+TEST(VoiceChanger, RemovesSteadyNoise) {
+  const Pcm noise = PcmNoise(4 * 48000, 1000);
+  const Pcm out = Changer(48000, 1, kNone, 0).Run(noise);
+  EXPECT_LT(Decibels(Rms(std::span(out).last(48000)) / Rms(noise)), -15);
 }
 
 // Halves what it is given, and serves only frames of 20 ms at 32 kHz.
