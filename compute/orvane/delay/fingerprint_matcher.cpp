@@ -42,7 +42,6 @@ float ShareOfBits(const Matcher& m, int bits) {
 void SetLength(Matcher& m, int length, float b_factor) {
   m.current_length = m.activity_sum.length = length;
   MISTRA_shuzhiFilterReset_API(&m.activity_sum);
-  MISTRA_shuzhiFilterCalcu_API(&m.activity_sum);
   m.a_bits = static_cast<int>((1 - m.settings.a_factor) * m.counted_bands * length);
   m.b_bits = static_cast<int>((1 - b_factor) * m.counted_bands * length);
 }
@@ -90,7 +89,7 @@ float TakeBlocks(Matcher& m, const int16_t* far, int far_count, const int16_t* n
     }
     const int active =
         MISTRA_shuzhiFilterRun_API_inonesampleoutsum(&m.activity_sum, levels[i] > m.settings.level_gate_db);
-    m.search.activity = active * m.activity_sum.inverse_length;
+    m.search.activity = static_cast<float>(active) / m.current_length;
     CountPause(m.search, levels[i]);
     loudest = std::max(loudest, levels[i]);
   }
