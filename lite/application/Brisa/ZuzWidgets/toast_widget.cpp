@@ -10,6 +10,7 @@
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/screen_capture.h"
+#include "lite/application/Brisa/util/ui/behaviours/translucency.h"
 #include "lite/application/Brisa/util/ui/tips.h"
 #include "lite/application/Brisa/util/ui/widgets/animation.h"
 #include "lite/framework/edubase/base/auto_test.h"
@@ -41,7 +42,7 @@ std::chrono::milliseconds ReadingTime(int characters) {
 CShowToast::CShowToast(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                           Qt::WindowDoesNotAcceptFocus) {
-  setAttribute(Qt::WA_TranslucentBackground);
+  Zuz::UIUtil::MakeWindowTranslucent(this);
   setAttribute(Qt::WA_DeleteOnClose);
   Zuz::Core::ZuzScreenCapture::AddScreenExcludeWindow(nullptr, this);
   if (ZuzAutoTest::isAutoTest())

@@ -126,6 +126,9 @@ TEST_F(Behaviours, ABubbleFollowsItsTargetAndAvoidsTheDesktopsEdge) {
       ShowBubbleTips(&target, "有学生举手", QColor(255, 208, 51), 0, CShowBubbleTips::kRight, false, false);
   EXPECT_TRUE(IsAt(*above, {{525, 400 - 56 - 2}, above->size()}));
   EXPECT_TRUE(IsAt(*beside, {{602, 387}, beside->size()}));
+  // This display has no compositing manager, so the margins are cut away.
+  EXPECT_TRUE(WaitFor(
+      [&] { return beside->mask().contains(beside->rect().center()) && !beside->mask().contains(QPoint(1, 1)); }));
   Screenshot("bubbles", window.geometry().adjusted(0, 0, 60, 0));
 
   const int right = window.screen()->size().width();

@@ -13,6 +13,7 @@
 
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/misc/files.h"
+#include "lite/application/Brisa/util/ui/behaviours/translucency.h"
 #include "lite/application/Brisa/util/ui/widgets/text.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -65,7 +66,7 @@ CShowBubbleTips::CShowBubbleTips(const QString& text, const QColor& color, int a
       m_pTargetWidget(target) {
   setAttribute(Qt::WA_StyledBackground);
   setAttribute(Qt::WA_DeleteOnClose);
-  setAttribute(Qt::WA_TranslucentBackground);
+  Zuz::UIUtil::MakeWindowTranslucent(this);
   setAttribute(Qt::WA_ShowWithoutActivating);
   BuildBody(text, closeButton);
   UpdateUI();

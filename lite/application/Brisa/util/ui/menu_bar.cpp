@@ -7,6 +7,7 @@
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/core/screen_capture.h"
 #include "lite/application/Brisa/util/report/data_report.h"
+#include "lite/application/Brisa/util/ui/behaviours/translucency.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/edudebug/check.h"
 
@@ -37,7 +38,7 @@ QString Translated(const char* title) { return QCoreApplication::translate("QCoc
 QMenu* CreateZuzMenu(QWidget* parent, bool deleteOnClose) {
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose && !qobject_cast<QMenu*>(parent));
-  menu->setAttribute(Qt::WA_TranslucentBackground);
+  MakeWindowTranslucent(menu);
   menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
   if (auto* controller = Core::GetGoloableController())
     QObject::connect(menu, &QMenu::triggered, controller, ReportClick);
