@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::desktop {
@@ -33,5 +34,13 @@ struct Rect {
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const Rect&) const = default;
 };
+
+// All zero when they do not meet.
+inline Rect Intersection(const Rect& a, const Rect& b) {
+  const int x = std::max(a.x, b.x);
+  const int y = std::max(a.y, b.y);
+  const Rect shared{x, y, std::min(a.x + a.width, b.x + b.width) - x, std::min(a.y + a.height, b.y + b.height) - y};
+  return shared.empty() ? Rect{} : shared;
+}
 
 }  // namespace platform::desktop

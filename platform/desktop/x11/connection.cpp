@@ -72,6 +72,14 @@ bool Connection::HasExtension(xcb_extension_t& extension) {
   return data && data->present;
 }
 
+xcb_window_t Connection::OutermostAncestor(xcb_window_t window) {
+  while (const auto tree = Ask(xcb_query_tree, xcb_query_tree_reply, window)) {
+    if (tree->parent == root()) return window;
+    window = tree->parent;
+  }
+  return XCB_NONE;
+}
+
 xcb_atom_t Connection::Atom(std::string_view name) {
   const std::lock_guard lock(atoms_mutex_);
   if (const auto known = atoms_.find(name); known != atoms_.end()) return known->second;

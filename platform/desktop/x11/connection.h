@@ -61,6 +61,9 @@ class Connection {
   // XCB closes a connection on which a missing extension is called, so ask first.
   bool HasExtension(xcb_extension_t& extension);
 
+  // The child of the root that holds the window, which is mostly its frame. None when the window has vanished.
+  xcb_window_t OutermostAncestor(xcb_window_t window);
+
   xcb_atom_t Atom(std::string_view name);
 
   // Properties are written by other programs: one that is missing or of another format reads as empty.

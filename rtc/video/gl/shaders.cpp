@@ -33,6 +33,19 @@ varying vec2 textureCoordinate2;
 uniform sampler2D inputImageTexture2;
 )";
 
+const std::string kThreeInputs = kOneInput + R"(
+uniform sampler2D inputImageTexture2;
+uniform sampler2D inputImageTexture3;
+)";
+
+const std::string kNeighbours = R"(
+uniform float texelWidthOffset;
+uniform float texelHeightOffset;
+vec3 neighbour(float x, float y) {
+  return texture2D(inputImageTexture, textureCoordinate + vec2(x * texelWidthOffset, y * texelHeightOffset)).rgb;
+}
+)";
+
 const std::string kYuvInputs = kVersion + R"(
 varying vec2 textureCoordinate;
 uniform sampler2D yTexture;
@@ -224,6 +237,86 @@ void main() {
   white = brighten(white, 4.0 * value(white) * whiteDegree + 0.00001);
   white = mix(color, white, min(whiteDegree, 0.8));
   gl_FragColor = vec4(mix(white, white * saturation, ruddyDegree * 0.7), 1.0 - smoothed.a);
+})";
+}
+
+std::string VykCShaders::lookupFragment() {
+  return kThreeInputs + R"(
+uniform float leftIntensity;
+uniform float rightIntensity;
+uniform float leftRadio;
+vec3 inTile(sampler2D table, float tile, vec2 redGreen) {
+  vec2 corner = vec2(mod(tile, 8.0), floor(tile / 8.0)) * 0.125;
+  return texture2D(table, corner + 0.5 / 512.0 + (0.125 - 1.0 / 512.0) * redGreen).rgb;
+}
+vec3 lookUp(sampler2D table, vec3 color) {
+  float blue = color.b * 63.0;
+  return mix(inTile(table, floor(blue), color.rg), inTile(table, ceil(blue), color.rg), fract(blue));
+}
+void main() {
+  vec4 color = texture2D(inputImageTexture, textureCoordinate);
+  vec3 mapped = textureCoordinate.x <= leftRadio
+      ? mix(color.rgb, lookUp(inputImageTexture2, color.rgb), leftIntensity)
+      : mix(color.rgb, lookUp(inputImageTexture3, color.rgb), rightIntensity);
+  gl_FragColor = vec4(mapped, color.a);
+})";
+}
+
+std::string VykCShaders::sharpFragment() {
+  return kOneInput + R"(
+uniform float sharpness;
+uniform float imageWidthFactor;
+uniform float imageHeightFactor;
+vec3 bothSides(vec2 offset) {
+  return texture2D(inputImageTexture, textureCoordinate - offset).rgb +
+         texture2D(inputImageTexture, textureCoordinate + offset).rgb;
+}
+void main() {
+  vec4 centre = texture2D(inputImageTexture, textureCoordinate);
+  vec3 around = bothSides(vec2(imageWidthFactor, 0.0)) + bothSides(vec2(0.0, imageHeightFactor));
+  gl_FragColor = vec4(centre.rgb + centre.a * sharpness * (4.0 * centre.rgb - around), 1.0);
+})";
+}
+
+std::string VykCShaders::quarnBlurFragment() {
+  return kOneInput + kNeighbours + R"(
+void main() {
+  vec3 sum = vec3(0.0);
+  for (int i = -4; i <= 4; ++i) sum += neighbour(float(i), float(i));
+  gl_FragColor = vec4(sum * 0.1111, 1.0);
+})";
+}
+
+std::string VykCShaders::quarnDifferenceFragment() {
+  return kOneInput + R"(
+uniform sampler2D inputImageTexture2;
+void main() {
+  vec4 difference = texture2D(inputImageTexture, textureCoordinate) - texture2D(inputImageTexture2, textureCoordinate);
+  vec3 scaled = difference.rgb * 7.07;
+  gl_FragColor = vec4(min(scaled * scaled, 1.0), 1.0);
+})";
+}
+
+std::string VykCShaders::quarnSmoothFragment() {
+  return kThreeInputs + kNeighbours + kColorFunctions + R"(
+uniform float blurStrength;
+uniform float sharpenStrength;
+uniform float whitenStrength;
+uniform float redStrength;
+vec3 ring(float x, float y) { return neighbour(x, y) + neighbour(-y, x) + neighbour(-x, -y) + neighbour(y, -x); }
+void main() {
+  vec4 centre = texture2D(inputImageTexture, textureCoordinate);
+  vec3 mean = texture2D(inputImageTexture2, textureCoordinate).rgb;
+  float variance = dot(texture2D(inputImageTexture3, textureCoordinate).rgb, vec3(1.0 / 3.0));
+  float skin = clamp((min(centre.r, mean.r - 0.1) - 0.2) * 4.0, 0.0, 1.0);
+  vec3 soft = mix(centre.rgb, mean, (1.0 - variance / (variance + 0.1)) * skin * blurStrength);
+  vec3 highPass = 0.75 * centre.rgb - 0.125 * ring(1.0, 0.0) - 0.0625 * ring(1.0, 1.0);
+  vec3 sharpened = clamp(soft + highPass.g + highPass * max(0.0, variance - 0.05) / (variance + 0.1), 0.0, 1.0);
+  vec3 sharp = mix(soft, sharpened, sharpenStrength);
+  vec3 contrasted = (sharp - 0.5) * (1.0 + whitenStrength * 0.125) + 0.5;
+  float degree = 4.0 * value(contrasted) * whitenStrength + 0.00001;
+  vec3 white = mix(sharp, brighten(contrasted, degree), min(degree, 0.8));
+  gl_FragColor = vec4(mix(white, white * saturation, redStrength * 0.7), centre.a);
 })";
 }
 

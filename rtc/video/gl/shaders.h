@@ -13,6 +13,7 @@ struct VykCShaders {
   static std::string nv12RenderFragment();
   static std::string i420RenderFragment();
   static std::string blendFragment();
+  static std::string lookupFragment();
 
   // The passes of the beauty filters.
   static std::string smoothHorizontalVertex();
@@ -22,6 +23,10 @@ struct VykCShaders {
   static std::string smoothHorizontalFragment();
   static std::string smoothVerticalFragment();
   static std::string smoothMixFragment();
+  static std::string sharpFragment();
+  static std::string quarnBlurFragment();
+  static std::string quarnDifferenceFragment();
+  static std::string quarnSmoothFragment();
 };
 
 }  // namespace mistra::video
