@@ -175,6 +175,8 @@ class SignalManager final : public SignalManagerInterface,
   };
 
   struct Heartbeat {
+    static constexpr int kTicksPerReport = 4;
+
     int64_t last_response_ms = 0;
     uint64_t server_time = 0;  // To be echoed.
     int rtt_ms = 0;
@@ -311,6 +313,7 @@ class SignalManager final : public SignalManagerInterface,
   void CleanUpOnLeaveRoom();
   void StopRoomServices();
   bool MakeWayForSwitch();
+  bool IsInOrEnteringRoom() const;
   void HandleServerKickOutRequest(const AccessS2CRequest& request, ByteSpan body);
 
   // pushes.cpp

@@ -18,6 +18,7 @@ class SwitchRoleController {
   void HandleChangeRoleResponse(Error error, const std::string& message);
   void HandleSwitchByReenterError(Error error, const std::string& message);
   void HandleIfSwitchByReenterTimeout();
+  void ContinueByReentry();
   void FinishSwitchRole(Error error, const std::string& message);
   void ResetState(bool keep_same_role_retry);
 
@@ -27,7 +28,6 @@ class SwitchRoleController {
   std::string ToString() const;
 
  private:
-  bool IsInOrEnteringRoom() const;
   void RequestChangeRole(WavoRole role, const std::string& private_map_key, bool variant);
   void Reenter();
   void Report(Error error, const std::string& message);

@@ -7,6 +7,7 @@
 #include "tests/service/requests/classes.h"
 #include "tests/service/requests/configuration.h"
 #include "tests/service/requests/files.h"
+#include "tests/service/rooms/rooms.h"
 #include "tests/service/sdk_base/sdk_base_services.h"
 #include "tests/service/sdk_cloud/cloud_mixer.h"
 #include "tests/service/sdk_cloud/completion_reports.h"
@@ -29,6 +30,7 @@ void UseAllFeatures(service::LocalService& service) {
   service.Use<service::Configuration>();
   service.Use<service::Classes>();
   service.Use<service::Files>();
+  service.Use<service::Rooms>();
   service.Use<service::SdkBaseServices>();
 }
 
