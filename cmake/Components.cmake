@@ -124,6 +124,11 @@ function(_classroom_fill target folder)
   target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_LINK})
   _classroom_set_vector_flags(${arg_SOURCES})
 
+  get_target_property(type ${target} TYPE)
+  if(CLASSROOM_SANITIZERS AND type STREQUAL EXECUTABLE)
+    target_link_libraries(${target} PRIVATE sanitizer_defaults)
+  endif()
+
   if(arg_NEEDS)
     add_dependencies(${target} ${arg_NEEDS})
   endif()
@@ -183,3 +188,8 @@ target_link_libraries(qt_precompiled PRIVATE Qt5::Widgets Qt5::Network)
 target_precompile_headers(qt_precompiled PRIVATE
   <algorithm> <chrono> <filesystem> <functional> <map> <memory> <mutex> <optional> <span> <string> <unordered_map> <vector>
   <QApplication> <QBoxLayout> <QDateTime> <QDir> <QLabel> <QPainter> <QPointer> <QPushButton> <QTimer> <QUrl> <QMouseEvent>)
+
+if(CLASSROOM_SANITIZERS)
+  add_library(sanitizer_defaults OBJECT cmake/sanitizer_defaults.cpp)
+  target_link_options(sanitizer_defaults INTERFACE "LINKER:--export-dynamic-symbol=__?san_default_suppressions")
+endif()

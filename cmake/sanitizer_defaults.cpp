@@ -1,0 +1,17 @@
+// Linked into every program of a sanitizer build: what the sanitizers should pass over in libraries that are not ours.
+
+// These keep memory until the process ends, behind pointers that the leak checker cannot follow, or never free it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libQt5WebEngineCore.so\n"
+         "leak:libx265.so\n";
+}
+
+// These are not instrumented and lock through futexes, so their own allocations would look like races.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt5Core.so\n"
+         "called_from_lib:libQt5DBus.so\n"
+         "called_from_lib:libQt5XcbQpa.so\n"
+         "called_from_lib:libdbus-1.so\n"
+         "called_from_lib:libglib-2.0.so\n";
+}
