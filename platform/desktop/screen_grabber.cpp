@@ -29,7 +29,8 @@ uint32_t Scaled(uint32_t pixel, uint32_t factor) {
 void Blend(const Picture& canvas, const Picture& top, const Rect& clip) {
   const Rect part = Intersection(Intersection(canvas.area, top.area), clip);
   const auto row_of = [&](const Picture& picture, int y) {
-    return picture.pixels.subspan(size_t(y - picture.area.y) * picture.area.width + part.x - picture.area.x, part.width);
+    return picture.pixels.subspan(size_t(y - picture.area.y) * picture.area.width + part.x - picture.area.x,
+                                  part.width);
   };
   const auto over = [](uint32_t above, uint32_t below) {
     return above >= kBlack ? above : (above + Scaled(below, 255 - (above >> 24))) | kBlack;

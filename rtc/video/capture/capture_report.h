@@ -12,7 +12,7 @@ class VykCVideoCaptureReportDelegate {
   virtual void onCaptureFirstFrame() = 0;
   virtual void onCaptureFrame(const FrameRef& frame) = 0;
   virtual void onCameraStateChanged(const std::string& device_id, bool connected) = 0;
-  // A screen share's source has gone, cannot be pictured for now, or can again.
+  // A screen share's source has gone, cannot be pictured at present, or can again.
   virtual void onCapturerDidStop() = 0;
   virtual void onCapturerDidPause() = 0;
   virtual void onCapturerDidResume() = 0;

@@ -24,10 +24,8 @@ RoiConfigInfo VykCRoiRegionTransformFilter::calculateRoiRegion(const RoiConfigIn
   if (coords.mirrorMode == MirrorMode::kEnable) r.x = kept.width - (r.x + r.width);
   const double right = kept.width - (r.x + r.width);
   const double below = kept.height - (r.y + r.height);
-  const Rect turned[] = {r,
-                         {below, r.x, r.height, r.width},
-                         {right, below, r.width, r.height},
-                         {r.y, right, r.height, r.width}};
+  const Rect turned[] = {
+      r, {below, r.x, r.height, r.width}, {right, below, r.width, r.height}, {r.y, right, r.height, r.width}};
   r = turned[coords.rotation];
   const auto across = [&](double value) -> uint32_t { return value * output.width / kept.width; };
   const auto down = [&](double value) -> uint32_t { return value * output.height / kept.height; };

@@ -72,7 +72,8 @@ void VykCVideoProducer::RequestKeyFrame(VideoStreamType stream) {
 
 void VykCVideoProducer::DeliverRpsAck(VideoStreamType stream, const RpsAck& ack) {
   OnQueue([=, this] {
-    if (const auto& encoder = encoderForStream(stream)->encoder()) encoder->setRPSRefBitmap(ack.frame_index, ack.bitmap);
+    if (const auto& encoder = encoderForStream(stream)->encoder())
+      encoder->setRPSRefBitmap(ack.frame_index, ack.bitmap);
   });
 }
 

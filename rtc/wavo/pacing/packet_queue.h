@@ -24,7 +24,9 @@ class PacketQueue {
 
   bool empty() const { return packets_.empty(); }
   int64_t bytes() const { return bytes_; }
-  task::Duration OldestWait() const { return empty() ? task::Duration{} : task::Now() - packets_.front()->enqueue_time; }
+  task::Duration OldestWait() const {
+    return empty() ? task::Duration{} : task::Now() - packets_.front()->enqueue_time;
+  }
 
  private:
   std::deque<std::unique_ptr<udt::UdtPacket>> packets_;

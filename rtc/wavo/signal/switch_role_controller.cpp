@@ -14,7 +14,8 @@ std::string SwitchRoleController::ToString() const { return manager_.ToString();
 
 void SwitchRoleController::SwitchRole(WavoRole role, const std::string& private_map_key, bool variant) {
   WavoRole& current = manager_.params_.role;
-  if (role != WavoRole::kAnchor && role != WavoRole::kAudience) return Report(ERR_INVALID_PARAMETER, "Invalid parameter: role.");
+  if (role != WavoRole::kAnchor && role != WavoRole::kAudience)
+    return Report(ERR_INVALID_PARAMETER, "Invalid parameter: role.");
   if (role == current && !same_role_retry_) return Report(ERR_NULL, "Same role.");
   if (manager_.params_.mode == WavoMode::kRtc) {
     current = role;
@@ -24,7 +25,8 @@ void SwitchRoleController::SwitchRole(WavoRole role, const std::string& private_
 
   if (role == WavoRole::kAudience) manager_.local_->Pause();
   // A proxy serves only the audience, so a new anchor needs another server.
-  const bool server_can_do_it = manager_.IsJoinedRoom() && (manager_.IsAnchor() || manager_.server_type_ == ServerType::kAccess);
+  const bool server_can_do_it =
+      manager_.IsJoinedRoom() && (manager_.IsAnchor() || manager_.server_type_ == ServerType::kAccess);
   current = role;
   if (server_can_do_it) return RequestChangeRole(role, private_map_key, variant);
   Reenter();

@@ -11,7 +11,9 @@ using Sample = StatsCollector::Sample;
 uint32_t Value(const Figure& figure) { return figure.value_or(0); }
 uint32_t Kilobits(const Figure& bitrate) { return Value(bitrate) / 1024; }
 uint32_t Percent(uint32_t part, uint32_t whole) { return whole == 0 ? 0 : uint64_t{part} * 100 / whole; }
-bool IsVideo(StreamType type) { return type == kBigStream || type == kSmallStream || type == kSubStream || type == kCustomData; }
+bool IsVideo(StreamType type) {
+  return type == kBigStream || type == kSmallStream || type == kSubStream || type == kCustomData;
+}
 uint32_t CoderCode(CoderKind kind) { return kind == CoderKind::kSoftware ? 2 : 1; }
 
 // Of one user's streams, or of all.
@@ -44,27 +46,46 @@ PacketCounts PacketsOf(const LocalNetStats& net) {
 
 AudioStatsReport FillLocalAudioStats(const LocalChannelStats& stats, const AudioDeviceStats& devices) {
   const LocalAudioNetStats& net = stats.audio_net;
-  return {.codec_bitrate = Value(stats.audio_source.encode_bitrate), .network_bitrate = net.total_bitrate,
-          .redundancy_percent = net.redundancy_percent, .packets = PacketsOf(net), .arq_bitrate = net.arq_bitrate,
-          .capture_figure = Value(stats.audio_source.capture_figure), .capture_energy = Value(devices.capture_energy),
-          .processed_energy = Value(devices.processed_energy), .capture_thread_healthy = Value(devices.capture_thread_healthy),
-          .encode_cost = Value(stats.audio_source.encode_cost), .capture_detection_state = devices.capture_detection_state};
+  return {.codec_bitrate = Value(stats.audio_source.encode_bitrate),
+          .network_bitrate = net.total_bitrate,
+          .redundancy_percent = net.redundancy_percent,
+          .packets = PacketsOf(net),
+          .arq_bitrate = net.arq_bitrate,
+          .capture_figure = Value(stats.audio_source.capture_figure),
+          .capture_energy = Value(devices.capture_energy),
+          .processed_energy = Value(devices.processed_energy),
+          .capture_thread_healthy = Value(devices.capture_thread_healthy),
+          .encode_cost = Value(stats.audio_source.encode_cost),
+          .capture_detection_state = devices.capture_detection_state};
 }
 
 VideoStatsReport FillLocalVideoStats(const LocalChannelStats& stats) {
   const VideoSourceStats& source = stats.video_source;
   const LocalVideoNetStats& net = stats.video_net;
-  return {.stream_type = stats.stream_type, .frame_rate = Value(source.encode_frame_rate), .network_frame_rate = net.server_frame_rate,
-          .width = Value(source.width), .height = Value(source.height), .reference_distance = Value(source.reference_distance),
-          .codec_bitrate = Value(source.encode_bitrate), .network_bitrate = net.total_bitrate, .redundancy_percent = net.redundancy_percent,
-          .packets = PacketsOf(net), .fec_bitrate = net.fec_bitrate, .arq_bitrate = net.arq_bitrate, .av_offset = net.av_timestamp_gap,
-          .capture_frame_rate = Value(source.capture_frame_rate), .previous_fec_percent = net.previous_fec_percent,
-          .encode_cost = Value(source.encode_cost), .pacing_delay = net.pacing_delay};
+  return {.stream_type = stats.stream_type,
+          .frame_rate = Value(source.encode_frame_rate),
+          .network_frame_rate = net.server_frame_rate,
+          .width = Value(source.width),
+          .height = Value(source.height),
+          .reference_distance = Value(source.reference_distance),
+          .codec_bitrate = Value(source.encode_bitrate),
+          .network_bitrate = net.total_bitrate,
+          .redundancy_percent = net.redundancy_percent,
+          .packets = PacketsOf(net),
+          .fec_bitrate = net.fec_bitrate,
+          .arq_bitrate = net.arq_bitrate,
+          .av_offset = net.av_timestamp_gap,
+          .capture_frame_rate = Value(source.capture_frame_rate),
+          .previous_fec_percent = net.previous_fec_percent,
+          .encode_cost = Value(source.encode_cost),
+          .pacing_delay = net.pacing_delay};
 }
 
 std::vector<QosStatsReport> FillLocalQosStats(const ControlOptions& control) {
   std::vector<QosStatsReport> reports;
-  const auto add = [&](uint32_t bitrate, uint32_t fec_percent, StreamType type) { reports.push_back({bitrate, fec_percent, type}); };
+  const auto add = [&](uint32_t bitrate, uint32_t fec_percent, StreamType type) {
+    reports.push_back({bitrate, fec_percent, type});
+  };
   if (control.audio) add(control.audio->bitrate, control.audio->fec_percent, kAudio);
   for (const VideoQoSControl& video : control.video) add(video.bitrate, video.fec_percent, video.stream_type);
   return reports;
@@ -72,22 +93,35 @@ std::vector<QosStatsReport> FillLocalQosStats(const ControlOptions& control) {
 
 AudioStatsReport FillRemoteAudioStats(const RemoteChannelStats& stats, const AudioDeviceStats& devices) {
   const AudioSinkStats& sink = stats.audio_sink;
-  return {.codec_bitrate = Value(sink.playback_bitrate), .network_bitrate = stats.audio_net.receive_bitrate, .redundancy_percent = Value(sink.fec_ratio),
-          .packets = {Value(sink.fec_recovered), Value(sink.arq_recovered), 0, Value(sink.expected), Value(sink.lost), Value(sink.lost_after_recovery)},
-          .jitter_buffer_delay = Value(sink.jitter_buffer_delay), .target_delay = Value(sink.target_delay),
-          .first_buffer_ratio = Value(sink.first_buffer_ratio), .second_buffer_ratio = Value(sink.second_buffer_ratio),
-          .stutter_count = Value(sink.stutter_count), .stutter_time = Value(sink.stutter_time), .volume_level = Value(sink.volume_level),
-          .playout_thread_healthy = Value(devices.playout_thread_healthy), .point_to_point_delay = PointToPointDelay(stats)};
+  return {.codec_bitrate = Value(sink.playback_bitrate),
+          .network_bitrate = stats.audio_net.receive_bitrate,
+          .redundancy_percent = Value(sink.fec_ratio),
+          .packets = {Value(sink.fec_recovered), Value(sink.arq_recovered), 0, Value(sink.expected), Value(sink.lost),
+                      Value(sink.lost_after_recovery)},
+          .jitter_buffer_delay = Value(sink.jitter_buffer_delay),
+          .target_delay = Value(sink.target_delay),
+          .first_buffer_ratio = Value(sink.first_buffer_ratio),
+          .second_buffer_ratio = Value(sink.second_buffer_ratio),
+          .stutter_count = Value(sink.stutter_count),
+          .stutter_time = Value(sink.stutter_time),
+          .volume_level = Value(sink.volume_level),
+          .playout_thread_healthy = Value(devices.playout_thread_healthy),
+          .point_to_point_delay = PointToPointDelay(stats)};
 }
 
 WavoRemoteStats RemoteVideoEntry(const RemoteChannelStats& stats, std::string user_id) {
   const RemoteVideoNetStats& net = stats.video_net;
   const VideoSinkStats& sink = stats.video_sink;
   return {.user_id = std::move(user_id),
-          .video_packet_loss = net.lost_after_recovery <= net.long_expected ? Percent(net.lost_after_recovery, net.long_expected) : 0,
-          .width = Value(sink.width), .height = Value(sink.height), .frame_rate = net.frame_rate, .video_kbps = Kilobits(sink.playback_bitrate),
+          .video_packet_loss =
+              net.lost_after_recovery <= net.long_expected ? Percent(net.lost_after_recovery, net.long_expected) : 0,
+          .width = Value(sink.width),
+          .height = Value(sink.height),
+          .frame_rate = net.frame_rate,
+          .video_kbps = Kilobits(sink.playback_bitrate),
           .video_total_block_time = Value(sink.total_freeze_time),
-          .video_block_rate = Percent(Value(sink.total_freeze_time), Value(sink.measured_time)), .stream_type = stats.stream_type};
+          .video_block_rate = Percent(Value(sink.total_freeze_time), Value(sink.measured_time)),
+          .stream_type = stats.stream_type};
 }
 
 void AddAudio(WavoRemoteStats& entry, const RemoteChannelStats& audio) {
@@ -123,8 +157,12 @@ std::vector<WavoLocalStats> FillLocalCallbackStats(const Sample& sample) {
   for (const LocalChannelStats& stream : sample.local) {
     if (!IsVideo(stream.stream_type)) continue;
     const VideoSourceStats& source = stream.video_source;
-    entries.push_back({.width = Value(source.width), .height = Value(source.height), .frame_rate = Value(source.encode_frame_rate),
-                       .video_kbps = Kilobits(source.encode_bitrate), .server_frame_rate = stream.video_net.server_frame_rate, .stream_type = stream.stream_type});
+    entries.push_back({.width = Value(source.width),
+                       .height = Value(source.height),
+                       .frame_rate = Value(source.encode_frame_rate),
+                       .video_kbps = Kilobits(source.encode_bitrate),
+                       .server_frame_rate = stream.video_net.server_frame_rate,
+                       .stream_type = stream.stream_type});
   }
   const auto audio = std::ranges::find(sample.local, kAudio, &LocalChannelStats::stream_type);
   if (audio == sample.local.end()) return entries;
@@ -144,7 +182,8 @@ void Raise(std::optional<uint32_t>& slot, uint32_t value) {
 void FillRemoteRoomAudio(RoomRemoteStats& out, const RemoteChannelStats& stats) {
   using S = RoomRemoteStats;
   const AudioSinkStats& sink = stats.audio_sink;
-  std::ranges::fill(std::span(out.slots).subspan(S::kAudioReceiveBitrate - 1, S::kVolumeLevel - S::kAudioReceiveBitrate), 0);
+  std::ranges::fill(
+      std::span(out.slots).subspan(S::kAudioReceiveBitrate - 1, S::kVolumeLevel - S::kAudioReceiveBitrate), 0);
   out[S::kAudioBufferRatio] = sink.second_buffer_ratio;
   out[S::kAudioBlockTime] = sink.total_stutter_time;
   out[S::kAudioCappedBlockTime] = sink.capped_stutter_time;
@@ -226,17 +265,23 @@ void FillLocalRoomStats(RoomStats& room, const Sample& sample) {
 
 }  // namespace
 
-uint32_t LossPercent(uint32_t expected, uint32_t received) { return received < expected ? Percent(expected - received, expected) : 0; }
+uint32_t LossPercent(uint32_t expected, uint32_t received) {
+  return received < expected ? Percent(expected - received, expected) : 0;
+}
 
 StatsCollector::StatsForHeartbeat StatsCollector::GetStatsForHeartbeat(const Sample& sample) {
   const auto [expected, received] = CountPackets(sample);
-  StatsForHeartbeat stats{{sample.send_rate, sample.rtt, expected, received, sample.receive_rate}, {sample.estimated_bandwidth}, {GetSystemCpuPercent()}};
+  StatsForHeartbeat stats{{sample.send_rate, sample.rtt, expected, received, sample.receive_rate},
+                          {sample.estimated_bandwidth},
+                          {GetSystemCpuPercent()}};
   for (const LocalChannelStats& stream : sample.local) {
     const VideoSourceStats& video = stream.video_source;
     if (stream.stream_type == kAudio) {
-      stats.audio = {Value(stream.audio_source.encode_bitrate), stream.audio_net.frame_length, RatesOf(stream.audio_net)};
+      stats.audio = {Value(stream.audio_source.encode_bitrate), stream.audio_net.frame_length,
+                     RatesOf(stream.audio_net)};
     } else if (IsVideo(stream.stream_type)) {
-      stats.video.push_back({stream.stream_type, Value(video.encode_frame_rate), Value(video.encode_bitrate), video.encoder_kind, RatesOf(stream.video_net)});
+      stats.video.push_back({stream.stream_type, Value(video.encode_frame_rate), Value(video.encode_bitrate),
+                             video.encoder_kind, RatesOf(stream.video_net)});
     }
   }
   return stats;
@@ -244,8 +289,9 @@ StatsCollector::StatsForHeartbeat StatsCollector::GetStatsForHeartbeat(const Sam
 
 std::optional<LocalChannelStatsReport> StatsCollector::GetLocalChannelStatsReport(const Sample& sample) {
   if (sample.local.empty()) return std::nullopt;
-  LocalChannelStatsReport report{.network = {sample.send_rate, sample.rtt, sample.uplink_loss, sample.gateway_rtt, 0, sample.ip_list_rtt},
-                                 .qos = FillLocalQosStats(sample.control)};
+  LocalChannelStatsReport report{
+      .network = {sample.send_rate, sample.rtt, sample.uplink_loss, sample.gateway_rtt, 0, sample.ip_list_rtt},
+      .qos = FillLocalQosStats(sample.control)};
   for (const LocalChannelStats& stream : sample.local) {
     if (stream.stream_type == kAudio) report.audio = FillLocalAudioStats(stream, sample.devices);
     if (IsVideo(stream.stream_type)) report.video.push_back(FillLocalVideoStats(stream));
@@ -260,7 +306,8 @@ std::vector<RemoteChannelStatsReport> StatsCollector::GetRemoteChannelStatsRepor
     if (report == reports.end()) {
       if (stream.user_id.empty()) continue;
       report = reports.insert(report, {stream.user_id, stream.tiny_id});
-      report->network = {sample.receive_rate, sample.rtt, DownlinkLoss(sample, stream.tiny_id), sample.gateway_rtt, 0, sample.ip_list_rtt};
+      report->network = {sample.receive_rate, sample.rtt, DownlinkLoss(sample, stream.tiny_id),
+                         sample.gateway_rtt,  0,          sample.ip_list_rtt};
     }
     if (stream.stream_type == kAudio) {
       report->audio = FillRemoteAudioStats(stream, sample.devices);
@@ -275,11 +322,20 @@ std::vector<RemoteChannelStatsReport> StatsCollector::GetRemoteChannelStatsRepor
 VideoStatsReport StatsCollector::FillRemoteVideoStats(const RemoteChannelStats& stats) const {
   const RemoteVideoNetStats& net = stats.video_net;
   const VideoSinkStats& sink = stats.video_sink;
-  VideoStatsReport report{.stream_type = stats.stream_type, .frame_rate = Value(sink.frame_rate), .network_frame_rate = net.frame_rate,
-                          .width = Value(sink.width), .height = Value(sink.height), .reference_distance = net.reference_distance,
-                          .codec_bitrate = Value(sink.playback_bitrate), .network_bitrate = net.receive_bitrate, .redundancy_percent = net.fec_ratio,
-                          .packets = {net.fec_recovered, net.arq_recovered, 0, net.long_expected, net.lost, net.lost_after_recovery},
-                          .av_offset = net.av_sync_offset, .jitter_buffer_delay = net.jitter_buffer_delay, .decode_cost = Value(sink.decode_cost)};
+  VideoStatsReport report{
+      .stream_type = stats.stream_type,
+      .frame_rate = Value(sink.frame_rate),
+      .network_frame_rate = net.frame_rate,
+      .width = Value(sink.width),
+      .height = Value(sink.height),
+      .reference_distance = net.reference_distance,
+      .codec_bitrate = Value(sink.playback_bitrate),
+      .network_bitrate = net.receive_bitrate,
+      .redundancy_percent = net.fec_ratio,
+      .packets = {net.fec_recovered, net.arq_recovered, 0, net.long_expected, net.lost, net.lost_after_recovery},
+      .av_offset = net.av_sync_offset,
+      .jitter_buffer_delay = net.jitter_buffer_delay,
+      .decode_cost = Value(sink.decode_cost)};
   if (FreezesAreOurs(stats)) {
     report.freeze_count = Value(sink.freeze_count);
     report.freeze_time = Value(sink.freeze_time);
@@ -297,13 +353,23 @@ bool StatsCollector::FreezesAreOurs(const RemoteChannelStats& stats) const {
 
 WavoStats StatsCollector::GetWavoStats(const Sample& sample, const std::optional<LocalChannelStatsReport>& local_report,
                                        const std::vector<RemoteChannelStatsReport>& remote_reports) {
-  return {.app_cpu = GetAppCpuPercent(), .system_cpu = GetSystemCpuPercent(), .up_loss = sample.uplink_loss, .down_loss = DownlinkLoss(sample),
-          .rtt = sample.rtt, .gateway_rtt = sample.gateway_rtt, .bytes_sent = sample.bytes_sent, .bytes_received = sample.bytes_received,
-          .access_server = sample.access_server, .local_stats = FillLocalCallbackStats(sample), .remote_stats = FillRemoteCallbackStats(sample),
-          .local_report = local_report, .remote_reports = remote_reports};
+  return {.app_cpu = GetAppCpuPercent(),
+          .system_cpu = GetSystemCpuPercent(),
+          .up_loss = sample.uplink_loss,
+          .down_loss = DownlinkLoss(sample),
+          .rtt = sample.rtt,
+          .gateway_rtt = sample.gateway_rtt,
+          .bytes_sent = sample.bytes_sent,
+          .bytes_received = sample.bytes_received,
+          .access_server = sample.access_server,
+          .local_stats = FillLocalCallbackStats(sample),
+          .remote_stats = FillRemoteCallbackStats(sample),
+          .local_report = local_report,
+          .remote_reports = remote_reports};
 }
 
-std::vector<WavoQualityInfo> StatsCollector::GetWavoQualityInfo(const Sample& sample, const std::vector<WavoRemoteStats>& remote) {
+std::vector<WavoQualityInfo> StatsCollector::GetWavoQualityInfo(const Sample& sample,
+                                                                const std::vector<WavoRemoteStats>& remote) {
   std::vector<WavoQualityInfo> list{{"", static_cast<WavoNetQuality>(sample.quality.quality)}};
   for (const WavoRemoteStats& stream : remote) {
     const NetworkQualityIndicator indicator{sample.rtt, std::max(stream.audio_packet_loss, stream.video_packet_loss)};

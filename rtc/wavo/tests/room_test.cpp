@@ -14,7 +14,9 @@ using service::rooms::SignalServer;
 // The servers are idle whenever the test clock stands, so the test reaches into them without the lock.
 class RoomTest : public testing::Test {
  protected:
-  void StartJoin(Participant& p, Text user, uint32_t room = 7) { p->JoinRoom(Entry(user, SignalServer::SignatureFor(user), room)); }
+  void StartJoin(Participant& p, Text user, uint32_t room = 7) {
+    p->JoinRoom(Entry(user, SignalServer::SignatureFor(user), room));
+  }
   std::string Results(Participant& p, task::Duration time = 2s) {
     clock.Advance(time);
     return std::exchange(p.results, {});
@@ -161,10 +163,13 @@ TEST_F(RoomTest, EveryActionInEveryStateEndsInItsResult) {
     const std::string user = Format("case{}", &c - cases);
     SCOPED_TRACE(user);
     Participant p;
-    const auto reach = [&](RoomState state) { return clock.AdvanceUntil([&] { return p->room_state() == state; }, 20s); };
+    const auto reach = [&](RoomState state) {
+      return clock.AdvanceUntil([&] { return p->room_state() == state; }, 20s);
+    };
     rooms.ports().link(user).SetUdp({.delay = 10ms, .black_out = c.state == kReconnectScheduled});
     if (c.state != kNone) StartJoin(p, user);
-    if ((c.state == kRequestingLeaveRoom || c.state == kLeftRoom) && reach(kJoinedRoom)) p->LeaveRoom(QuitRoomReason::kUser);
+    if ((c.state == kRequestingLeaveRoom || c.state == kLeftRoom) && reach(kJoinedRoom))
+      p->LeaveRoom(QuitRoomReason::kUser);
     ASSERT_TRUE(reach(c.state));
     rooms.ports().link(user).SetUdp({.delay = 10ms});
     p.results.clear();

@@ -14,7 +14,12 @@ constexpr size_t kMaxFecCount = 128;
 
 PacketGroup::PacketGroup(const FrameInfo& slice, const Layout& layout, VideoFrameType frame_type,
                          task::TimePoint arrival, RsFec* fec)
-    : slice_(slice), layout_(layout), frame_type_(frame_type), arrival_(arrival), coder_(fec), raw_(layout.raw_count),
+    : slice_(slice),
+      layout_(layout),
+      frame_type_(frame_type),
+      arrival_(arrival),
+      coder_(fec),
+      raw_(layout.raw_count),
       fec_(layout.fec_count <= kMaxFecCount ? layout.fec_count : 0) {}
 
 void PacketGroup::AddPacket(udt::UdtPacketType type, size_t index, uint32_t sequence, CopyOnWriteBuffer data) {

@@ -27,9 +27,13 @@ std::string Describe(const VideoFrame& frame) {
 VideoJitterBuffer::VideoJitterBuffer(KeyFrameRequestSender* requester, AudioSyncTimeSourceInterface* audio_clock,
                                      VideoSyncTimeSourceInterface* video_clock, ChannelId id,
                                      std::shared_ptr<mistra::OnlineLogger> logger)
-    : requester_(requester), audio_clock_(audio_clock), video_clock_(video_clock), id_(std::move(id)),
+    : requester_(requester),
+      audio_clock_(audio_clock),
+      video_clock_(video_clock),
+      id_(std::move(id)),
       logger_(std::move(logger)) {
-  monitor_timer_.StartRepeating(10s, [this] { WAVO_LOG(kVerbose, "VideoJitterBuffer output framerate: {}", OutputFps()); });
+  monitor_timer_.StartRepeating(10s,
+                                [this] { WAVO_LOG(kVerbose, "VideoJitterBuffer output framerate: {}", OutputFps()); });
 }
 
 void VideoJitterBuffer::PushFrame(std::unique_ptr<VideoFrame> frame) {
@@ -77,7 +81,8 @@ bool VideoJitterBuffer::Insert(std::unique_ptr<VideoFrame> frame) {
     return true;
   }
   if (duplicate_log_.ShouldGo()) {
-    WAVO_LOG(kWarning, "Drop the same frame. previous frame: {}, current frame: {}", Describe(**place), Describe(*frame));
+    WAVO_LOG(kWarning, "Drop the same frame. previous frame: {}, current frame: {}", Describe(**place),
+             Describe(*frame));
   }
   return false;
 }
@@ -134,7 +139,8 @@ void VideoJitterBuffer::DropFrames() {
   if (frames_.size() <= kMaxBacklogFrames) return;
   if (frames_.back()->unwrapped_pts - frames_.front()->unwrapped_pts < 3 * int64_t{cache_.max_cache}) return;
 
-  const auto key_frame = std::ranges::find(frames_.rbegin(), frames_.rend(), VideoFrameType::kIdr, &VideoFrame::frame_type);
+  const auto key_frame =
+      std::ranges::find(frames_.rbegin(), frames_.rend(), VideoFrameType::kIdr, &VideoFrame::frame_type);
   got_key_frame_ = key_frame != frames_.rend();
   const auto kept = got_key_frame_ ? std::prev(key_frame.base()) : frames_.end();
   const uint32_t pts = got_key_frame_ ? (*kept)->pts : frames_.back()->pts;

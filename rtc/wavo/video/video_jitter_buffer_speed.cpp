@@ -41,8 +41,8 @@ int32_t VideoJitterBuffer::GetVideoCacheDuration() const {
 int VideoJitterBuffer::GetDecoderCacheFrames() {
   if (!IsVideoPlaying()) return 0;
   const uint32_t rendering = GetVideoRenderingTimestamp();
-  const auto shown =
-      std::ranges::find_if(decoder_pts_history_, [rendering](uint32_t pts) { return PTS::Compare(pts, rendering) <= 0; });
+  const auto shown = std::ranges::find_if(decoder_pts_history_,
+                                          [rendering](uint32_t pts) { return PTS::Compare(pts, rendering) <= 0; });
   decoder_pts_history_.erase(shown, decoder_pts_history_.end());
   return decoder_pts_history_.size();
 }

@@ -78,7 +78,7 @@ void VideoPacketizer::PacketizeSlice(const Slice& slice, ByteSpan data) {
   std::vector<UdtPacketizer> packets;
   packets.reserve(slice.raw_count + slice.fec_count);
 
-  // The data runs out with the last raw packet, so the parity packets stay zero for now.
+  // The data runs out with the last raw packet, so the parity packets are still zero.
   for (size_t index = 0; index < slice.raw_count + slice.fec_count; ++index) {
     const size_t capacity = index == 0 ? slice.share - kFrameHeadSize : slice.share;
     UdtPacketizer& packet = packets.emplace_back(StartPacket(slice, index, capacity));

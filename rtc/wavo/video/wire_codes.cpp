@@ -17,8 +17,9 @@ struct FrameTypeCode {
 };
 
 // A type is sent under its first code.
-constexpr FrameTypeCode kFrameTypes[] = {{kIdr, 0}, {kP, 1}, {kP, 2}, {kP, 3}, {kP, 4}, {kTransportP, 6},
-                                         {kTransportP, 5}, {kUnlimitedGopP, 7}, {kI, 8}, {kSei, 17}};
+constexpr FrameTypeCode kFrameTypes[] = {{kIdr, 0}, {kP, 1},          {kP, 2},          {kP, 3},
+                                         {kP, 4},   {kTransportP, 6}, {kTransportP, 5}, {kUnlimitedGopP, 7},
+                                         {kI, 8},   {kSei, 17}};
 
 constexpr int kQuarterTurn = 90;
 // In the order of VideoProfile, which counts from 1.

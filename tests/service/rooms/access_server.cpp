@@ -11,9 +11,22 @@ using room_wire::RequestBody;
 using room_wire::ServerBody;
 
 enum Command : uint32_t {
-  kEnter = 0x2001, kHeartbeat = 0x2003, kAuxSeat = 0x2005, kQuit = 0x200D, kSubscribe = 0x2015, kChangeRole = 0x201D,
-  kStartPublishTask = 0x2033, kChangeRoleVariant = 0x203D, kHostPush = 0x2102, kIncSync = 0x2108, kKickOut = 0x210A,
-  kFullSync = 0x210C, kRedirect = 0x2112, kPiece = 0x2300, kCustomMessage = 0x2401, kCustomMessagePush = 0x2403,
+  kEnter = 0x2001,
+  kHeartbeat = 0x2003,
+  kAuxSeat = 0x2005,
+  kQuit = 0x200D,
+  kSubscribe = 0x2015,
+  kChangeRole = 0x201D,
+  kStartPublishTask = 0x2033,
+  kChangeRoleVariant = 0x203D,
+  kHostPush = 0x2102,
+  kIncSync = 0x2108,
+  kKickOut = 0x210A,
+  kFullSync = 0x210C,
+  kRedirect = 0x2112,
+  kPiece = 0x2300,
+  kCustomMessage = 0x2401,
+  kCustomMessagePush = 0x2403,
 };
 enum HeadType { kResponse = 2, kPush = 3 };
 enum Action { kEntered = 1, kLeft = 2 };
@@ -38,7 +51,9 @@ void Describe(const User& user, room_wire::Member& out) {
 
 }  // namespace
 
-std::string AccessServer::KeyOf(const User& user) const { return accounts_.reply_template.encryption_disabled() ? "" : user.aes_key; }
+std::string AccessServer::KeyOf(const User& user) const {
+  return accounts_.reply_template.encryption_disabled() ? "" : user.aes_key;
+}
 
 std::string AccessServer::Identify(const std::string& packet) {
   Head head;
@@ -59,15 +74,18 @@ void AccessServer::Handle(const std::string& packet, const Peer& from) {
   const bool is_custom = head.channel().command() == kCustomMessage;
   if (!head.has_request() && !is_custom) {
     const uint32_t push = head.push_answer().command() - 1;
-    if (member != members_.end() && member->second.unanswered_seq[push] == head.push_answer().seq()) member->second.unanswered.erase(push);
+    if (member != members_.end() && member->second.unanswered_seq[push] == head.push_answer().seq())
+      member->second.unanswered.erase(push);
     return;
   }
   if (is_custom && member == members_.end()) return;
 
   const std::pair id(user->tiny_id, is_custom ? head.channel().seq() : head.request().seq());
   if (!answers_.contains(id)) {
-    if (recording) requests.push_back({user->id, is_custom ? uint32_t{kCustomMessage} : head.request().command(), body});
-    answers_[id] = {task::Now(), is_custom ? RelayCustomMessage(member->second, head, body) : Answer(*user, from, head.request(), body)};
+    if (recording)
+      requests.push_back({user->id, is_custom ? uint32_t{kCustomMessage} : head.request().command(), body});
+    answers_[id] = {task::Now(), is_custom ? RelayCustomMessage(member->second, head, body)
+                                           : Answer(*user, from, head.request(), body)};
   }
   from.send(answers_[id].second.Sealed(KeyOf(*user)).Serialize());
 }
@@ -99,7 +117,8 @@ Frame AccessServer::Answer(const User& user, const Peer& from, const Head::Reque
 }
 
 int32_t AccessServer::Enter(const User& user, const Peer& from, const Head::Request& head, ServerBody& answer) {
-  if (head.room_key() != user.room_key || head.token() != user.token || head.room_id() != user.room_id) return kBadRoomKey;
+  if (head.room_key() != user.room_key || head.token() != user.token || head.room_id() != user.room_id)
+    return kBadRoomKey;
   // Someone who reconnects keeps the seat, and the others notice nothing.
   const bool returns = RoomOf(user.id) == user.room_id;
   if (!returns) Remove(user.tiny_id);
@@ -141,7 +160,8 @@ int32_t AccessServer::Act(Member& member, uint32_t command, const RequestBody& b
       break;
     case kFullSync:
       answer.mutable_full_sync()->set_seq(rooms_[member.user.room_id].sync_seq);
-      for (const Member* other : MembersOf(member.user.room_id)) Describe(other->user, *answer.mutable_full_sync()->add_members());
+      for (const Member* other : MembersOf(member.user.room_id))
+        Describe(other->user, *answer.mutable_full_sync()->add_members());
       break;
     case kStartPublishTask:
       answer.mutable_publish_task()->set_text("task-" + std::to_string(++last_push_seq_));
@@ -169,7 +189,8 @@ Frame AccessServer::RelayCustomMessage(const Member& sender, Head head, const Re
   *push.mutable_custom() = body.custom();
   channel.set_command(kCustomMessagePush);
   for (const Member* other : MembersOf(sender.user.room_id)) {
-    if (other != &sender && channel.return_code() == 0) Send(*other, {head.SerializeAsString(), push.SerializeAsString()});
+    if (other != &sender && channel.return_code() == 0)
+      Send(*other, {head.SerializeAsString(), push.SerializeAsString()});
   }
   channel.set_command(kCustomMessage + 1);
   return {head.SerializeAsString(), ""};

@@ -51,9 +51,11 @@ class AccessServer {
   void Send(const Member& member, const Frame& frame);
   void Push(Member& member, uint32_t command, const room_wire::ServerBody& body);
   Frame PushFrame(const Member& member, uint32_t command, const room_wire::ServerBody& body);
-  Frame Answer(const User& user, const Peer& from, const room_wire::Head::Request& head, const room_wire::RequestBody& body);
+  Frame Answer(const User& user, const Peer& from, const room_wire::Head::Request& head,
+               const room_wire::RequestBody& body);
   Frame RelayCustomMessage(const Member& sender, room_wire::Head head, const room_wire::RequestBody& body);
-  int32_t Enter(const User& user, const Peer& from, const room_wire::Head::Request& head, room_wire::ServerBody& answer);
+  int32_t Enter(const User& user, const Peer& from, const room_wire::Head::Request& head,
+                room_wire::ServerBody& answer);
   int32_t Act(Member& member, uint32_t command, const room_wire::RequestBody& body, room_wire::ServerBody& answer);
   int32_t SetAuxSeat(Member& member, bool wanted);
   void SetMediaState(Member& member, uint32_t state);

@@ -7,7 +7,8 @@ namespace service::rooms {
 
 struct Ports::Connection {
   void Write(const std::string& bytes, size_t piece_size) {
-    for (size_t at = 0; at < bytes.size(); at += std::min(piece_size, bytes.size())) outgoing.push_back(bytes.substr(at, piece_size));
+    for (size_t at = 0; at < bytes.size(); at += std::min(piece_size, bytes.size()))
+      outgoing.push_back(bytes.substr(at, piece_size));
     if (!writing) Flush(0);
   }
 
@@ -31,7 +32,8 @@ Ports::Numbers Ports::Open(const Handler& handler) {
   net::UdpSocket& udp = udp_sockets_.emplace_back();
   udp.Bind(any_port);
   udp.ReceiveEach([this, &udp, handler](platform::ByteView datagram, const net::EndPoint& from) {
-    Receive(platform::ToString(datagram), handler, {from}, [&udp, from](const std::string& bytes, const Link&) { udp.SendTo(bytes, from); });
+    Receive(platform::ToString(datagram), handler, {from},
+            [&udp, from](const std::string& bytes, const Link&) { udp.SendTo(bytes, from); });
   });
 
   net::TcpListener& listener = listeners_.emplace_back();
@@ -50,9 +52,10 @@ void Ports::Read(const std::shared_ptr<Connection>& connection, const Handler& h
     std::string& stream = connection->incoming;
     stream.append(connection->buffer.begin(), connection->buffer.begin() + size);
     for (size_t length; (length = PacketLength(stream)) > 0 && length <= stream.size(); stream.erase(0, length)) {
-      Receive(stream.substr(0, length), handler, {connection->socket->peer_address(), true}, [weak](const std::string& bytes, const Link& link) {
-        if (const auto open = weak.lock()) open->Write(bytes, link.tcp_write_size);
-      });
+      Receive(stream.substr(0, length), handler, {connection->socket->peer_address(), true},
+              [weak](const std::string& bytes, const Link& link) {
+                if (const auto open = weak.lock()) open->Write(bytes, link.tcp_write_size);
+              });
     }
     Read(connection, handler);
   };
@@ -73,7 +76,8 @@ void Ports::Receive(const std::string& packet, const Handler& handler, Peer peer
   peer.send = [this, &way, is_tcp = peer.is_tcp, write](const std::string& bytes) {
     Shape(is_tcp ? way.tcp_down : way.udp_down, is_tcp, bytes.size(), [&way, write, bytes] { write(bytes, way); });
   };
-  Shape(peer.is_tcp ? way.tcp_up : way.udp_up, peer.is_tcp, packet.size(), [handle = handler.handle, packet, peer] { handle(packet, peer); });
+  Shape(peer.is_tcp ? way.tcp_up : way.udp_up, peer.is_tcp, packet.size(),
+        [handle = handler.handle, packet, peer] { handle(packet, peer); });
 }
 
 void Ports::Shape(LinkShaper& shaper, bool is_tcp, size_t size, std::function<void()> deliver) {

@@ -61,7 +61,9 @@ void SignalServer::Handle(const std::string& packet, const Peer& from) {
   room_wire::SignalHead head;
   head.set_seq(query->head.seq());
   head.set_command(query->head.command() + 1);
-  const auto answer = [&](const std::string& body) { from.send(Frame{head.SerializeAsString(), body}.Sealed(query->key).Serialize()); };
+  const auto answer = [&](const std::string& body) {
+    from.send(Frame{head.SerializeAsString(), body}.Sealed(query->key).Serialize());
+  };
   const auto refuse = [&](int32_t error, const char* reason) {
     head.set_error(error);
     head.set_reason(reason);
@@ -73,7 +75,8 @@ void SignalServer::Handle(const std::string& packet, const Peer& from) {
   if (query->head.command() != kQueryAccess) return;
   queries.push_back(query->body);
   const std::string& user_id = query->body.user_id();
-  const bool proven = query->token_holder ? query->token_holder->id == user_id : check_signature(user_id, query->body.user_sig());
+  const bool proven =
+      query->token_holder ? query->token_holder->id == user_id : check_signature(user_id, query->body.user_sig());
   if (!proven) return refuse(kBadSignature, "user sig check failed");
   const User& user = Admit(user_id, query->body);
   head.set_tiny_id(user.tiny_id);
@@ -81,12 +84,14 @@ void SignalServer::Handle(const std::string& packet, const Peer& from) {
 }
 
 User& SignalServer::Admit(const std::string& user_id, const room_wire::AccessQuery& query) {
-  const User fresh{user_id, kFirstTinyId + users_.size(), platform::ToString(platform::RandomBytes(kKeySize)), RandomToken()};
+  const User fresh{user_id, kFirstTinyId + users_.size(), platform::ToString(platform::RandomBytes(kKeySize)),
+                   RandomToken()};
   User& user = users_.try_emplace(user_id, fresh).first->second;
   user.role = query.role();
   user.room_id = query.room_id();
   if (!query.str_room_id().empty()) {
-    user.room_id = string_rooms_.try_emplace(query.str_room_id(), kFirstStringRoomId + string_rooms_.size()).first->second;
+    user.room_id =
+        string_rooms_.try_emplace(query.str_room_id(), kFirstStringRoomId + string_rooms_.size()).first->second;
   }
   user.room_key = platform::HexEncode(platform::HmacSha1(user.aes_key, std::to_string(user.room_id)));
   return user;

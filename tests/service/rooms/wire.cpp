@@ -40,7 +40,8 @@ std::optional<Frame> Frame::Parse(std::string_view bytes) {
 }
 
 std::string Frame::Serialize() const {
-  return platform::ToString(platform::ByteWriter().U8('{').U32(head.size()).U32(body.size()).Put(head).Put(body).U8('}').bytes());
+  return platform::ToString(
+      platform::ByteWriter().U8('{').U32(head.size()).U32(body.size()).Put(head).Put(body).U8('}').bytes());
 }
 
 Frame Frame::Sealed(const std::string& key) const {
@@ -87,7 +88,8 @@ std::string ServerKey::Agree(const std::string& client_point) const {
   size_t size = sizeof x;
   const bool agreed = EVP_PKEY_copy_parameters(peer.get(), key_.get()) > 0 &&
                       EVP_PKEY_set1_encoded_public_key(peer.get(), Raw(client_point), client_point.size()) > 0 &&
-                      EVP_PKEY_derive_init(context.get()) > 0 && EVP_PKEY_derive_set_peer(context.get(), peer.get()) > 0 &&
+                      EVP_PKEY_derive_init(context.get()) > 0 &&
+                      EVP_PKEY_derive_set_peer(context.get(), peer.get()) > 0 &&
                       EVP_PKEY_derive(context.get(), x, &size) > 0;
   return agreed ? platform::ToString(platform::Md5({x, size})) : "";
 }

@@ -23,7 +23,12 @@ constexpr uint32_t kRedirectForNetworkChange = 1;
 constexpr std::chrono::seconds kJoinTokenMargin = 48h;
 constexpr std::chrono::seconds kReconnectTokenMargin = 2h;
 
-enum OverloadCode { kAllOverloaded = -100019, kServiceOverloaded = -100020, kAnchorsOverloaded = -100021, kAudienceOverloaded = -100022 };
+enum OverloadCode {
+  kAllOverloaded = -100019,
+  kServiceOverloaded = -100020,
+  kAnchorsOverloaded = -100021,
+  kAudienceOverloaded = -100022
+};
 constexpr auto kLongestHoldBack = 120s;
 
 uint64_t SecondsSince1601() { return mistra::WallTimeSince1601() / 1s; }
@@ -52,7 +57,8 @@ void SignalManager::RequestAccessServerInfo() {
   if (!deps_.resolver->ResolveCompleted()) pending_query_ = packet;
 
   const auto anycast_key = AnycastKey();
-  auto servers = deps_.resolver->GetServers(query_protocol_, anycast_key ? storage_.GetString(*anycast_key) : std::nullopt);
+  auto servers =
+      deps_.resolver->GetServers(query_protocol_, anycast_key ? storage_.GetString(*anycast_key) : std::nullopt);
   if (ip_stack == net::IpStack::kV6) {
     std::ranges::stable_partition(servers, [](const ServerInfo& server) { return server.end_point.address.is_v6(); });
   }
@@ -63,7 +69,8 @@ void SignalManager::RequestAccessServerInfo() {
   AddKeyPathPoint(KeyPathEvent::kAccessRequestStarted);
   signal_candidates_.clear();
   if (!servers.empty()) return RequestInfoToAllServer(*packet, servers);
-  query_steps_.push_back(task::CurrentRunner()->PostCancellable(kResolverPatience, [this] { RetryIfNoServerReachable(); }));
+  query_steps_.push_back(
+      task::CurrentRunner()->PostCancellable(kResolverPatience, [this] { RetryIfNoServerReachable(); }));
 }
 
 void SignalManager::RestoreTokens() {
@@ -78,7 +85,8 @@ void SignalManager::RestoreTokens() {
 bool SignalManager::HasUsableToken() const {
   const auto margin = enter_reason_ == EnterRoomReason::kUser ? kJoinTokenMargin : kReconnectTokenMargin;
   return !credentials_.token.empty() && !credentials_.aes_key.empty() && credentials_.tiny_id != 0 &&
-         credentials_.tag_length <= AesCrypto::kMaxTagLength && SecondsSince1601() + margin.count() < credentials_.expiry;
+         credentials_.tag_length <= AesCrypto::kMaxTagLength &&
+         SecondsSince1601() + margin.count() < credentials_.expiry;
 }
 
 // Also sets the key under which the answer will come.
@@ -119,7 +127,8 @@ void SignalManager::RequestInfoToAllServer(const CopyOnWriteBuffer& packet, cons
   for (const ServerInfo& server : servers) {
     signal_candidates_.push_back({server});
     if (delay > 0ms) {
-      query_steps_.push_back(task::CurrentRunner()->PostCancellable(delay, [this, packet, server] { RequestInfoToServer(packet, server); }));
+      query_steps_.push_back(task::CurrentRunner()->PostCancellable(
+          delay, [this, packet, server] { RequestInfoToServer(packet, server); }));
     }
     delay += kStagger;
   }
@@ -157,9 +166,11 @@ void SignalManager::OnAddressResolved(const std::vector<ServerInfo>& servers) {
   RequestInfoToAllServer(*packet, fresh);
 }
 
-void SignalManager::HandleQueryAccessResponse(const SignalHeaderMessage& header, ByteSpan body, const ServerInfo& from) {
+void SignalManager::HandleQueryAccessResponse(const SignalHeaderMessage& header, ByteSpan body,
+                                              const ServerInfo& from) {
   if (state_ != RoomState::kRequestingAccessInfo) {
-    return WAVO_LOG(kInfo, "Signal: handleResponseACCIPandSign when not in requesting state. Current state: {}", RoomStateToString(state_));
+    return WAVO_LOG(kInfo, "Signal: handleResponseACCIPandSign when not in requesting state. Current state: {}",
+                    RoomStateToString(state_));
   }
   if (header.GetErrorCode() != 0) return HandleQueryAccessError(header);
   QueryAccessResponse reply;
@@ -174,8 +185,11 @@ void SignalManager::HandleQueryAccessResponse(const SignalHeaderMessage& header,
   encryption_disabled_ = reply.IsEncryptDisabled();
   server_type_ = reply.GetServerType();
   is_bgp_ = reply.IsBgpServer();
-  WAVO_LOG(kInfo, "Signal: handleResponseACCIPandSign, Acc ip SUCC, Seq:{} from:ip: {},protocol:{}, type:{}, IsEncrypted: {}, IsBgp: {}",
-           header.GetSeq(), from.end_point, TransportProtocolToString(from.protocol), IsPassiveReceiver() ? "PROXY" : "ACCESS", !encryption_disabled_, is_bgp_);
+  WAVO_LOG(kInfo,
+           "Signal: handleResponseACCIPandSign, Acc ip SUCC, Seq:{} from:ip: {},protocol:{}, type:{}, IsEncrypted: {}, "
+           "IsBgp: {}",
+           header.GetSeq(), from.end_point, TransportProtocolToString(from.protocol),
+           IsPassiveReceiver() ? "PROXY" : "ACCESS", !encryption_disabled_, is_bgp_);
   if (IsRoomIdValid(params_.str_room_id) && reply.HasRoomId()) room_id_ = reply.GetRoomId();
   AddKeyPathPoint(KeyPathEvent::kAccessRequestFinished);
   TakeCredentials(reply, header.GetTinyid());
@@ -208,7 +222,8 @@ bool SignalManager::TakeAccessServers(const QueryAccessResponse& reply) {
   for (const ServerInfo& server : reply.GetServers()) {
     if (fixed_protocol_ && server.protocol != fixed_protocol_) continue;
     access_candidates_.push_back({server});
-    WAVO_LOG(kInfo, "Signal: onRequestACCIP SUCC, ACC ip: {}, protocol:{}", server.end_point, TransportProtocolToString(server.protocol));
+    WAVO_LOG(kInfo, "Signal: onRequestACCIP SUCC, ACC ip: {}, protocol:{}", server.end_point,
+             TransportProtocolToString(server.protocol));
   }
   return !access_candidates_.empty();
 }
@@ -236,7 +251,9 @@ void SignalManager::HandleQueryAccessTimeout(const net::EndPoint& server) {
 }
 
 void SignalManager::RetryIfNoServerReachable() {
-  if (state_ != RoomState::kRequestingAccessInfo || std::ranges::any_of(signal_candidates_, &ServerCandidate::reachable)) return;
+  if (state_ != RoomState::kRequestingAccessInfo ||
+      std::ranges::any_of(signal_candidates_, &ServerCandidate::reachable))
+    return;
   if (IsEntryOverdue()) return FailEntry(ERR_WAVO_REQUEST_IP_TIMEOUT, kTimeoutText);
   role_switch_.HandleIfSwitchByReenterTimeout();
   using enum TransportProtocol;
@@ -259,15 +276,16 @@ void SignalManager::RequestQueryConfig() {
   const bool over_tcp = query_protocol_ == TransportProtocol::kTcp;
   const auto port = static_cast<uint16_t>(over_tcp ? servers_env_.config_tcp_port : servers_env_.config_udp_port);
   const ServerInfo server{{signal_server_->address, port}, query_protocol_};
-  WAVO_LOG(kInfo, "RequestQueryConfig from: {},protocol:{}", server.end_point, TransportProtocolToString(query_protocol_));
+  WAVO_LOG(kInfo, "RequestQueryConfig from: {},protocol:{}", server.end_point,
+           TransportProtocolToString(query_protocol_));
   SendOnNewChannel(kCmdQueryConfig, seq, std::move(packet), server, kConfigRetries);
 }
 
 void SignalManager::HandleQueryConfigResponse(ByteSpan body) {
   QueryConfigResponse reply;
   if (!reply.Init(body)) return;
-  WavoServerConfig config{reply.GetAudioConfig(), reply.GetVideoConfig(), reply.GetLogUploadConfig(),
-                          reply.GetAudioPlayConfig(), reply.GetQosConfig(), reply.GetBaseConfig()};
+  WavoServerConfig config{reply.GetAudioConfig(),     reply.GetVideoConfig(), reply.GetLogUploadConfig(),
+                          reply.GetAudioPlayConfig(), reply.GetQosConfig(),   reply.GetBaseConfig()};
   stream_encode_config_ = reply.GetStreamEncodeConfig();
   std::string text = WavoServerConfigToString(config);
   if (stream_encode_config_) text += ServerStreamEncodeConfigToString(*stream_encode_config_);
@@ -280,7 +298,8 @@ void SignalManager::HandleQueryConfigResponse(ByteSpan body) {
   remote_->OnServerConfig(config);
   if (config.audio) remote_->SetMaxAudioChannelsToPlay(config.audio->common.max_streams_to_play);
   if (const auto& upload = config.log_upload) {
-    mistra::LogUploader::GetInstance()->SetUploadConfig(!upload->upload_disabled, upload->max_upload_times, upload->max_log_size);
+    mistra::LogUploader::GetInstance()->SetUploadConfig(!upload->upload_disabled, upload->max_upload_times,
+                                                        upload->max_log_size);
     deps_.logger->SetEnabled(upload->online_log_enabled);
   }
 }

@@ -43,7 +43,8 @@ std::optional<net::EndPoint> SignalManager::access_server() const {
 void SignalManager::ResetState(Reset extent) {
   scheduled_reconnect_.Cancel();
   query_steps_.clear();
-  RemoveTasksIf([&](const SignalTask& task) { return extent != Reset::kKeepEnterRequest || task.command() != kCmdEnterRoom; });
+  RemoveTasksIf(
+      [&](const SignalTask& task) { return extent != Reset::kKeepEnterRequest || task.command() != kCmdEnterRoom; });
   server_type_ = ServerType::kProxy;
   is_bgp_ = false;
   StopHeartbeat();
@@ -80,7 +81,9 @@ void SignalManager::LogOnline(mistra::LogMessageLevel level, const std::string& 
   if (deps_.logger->GetEnabled() && level >= deps_.logger->GetLevel()) deps_.logger->Log(level, message, {});
 }
 
-void SignalManager::SetFixedTransportProtocol(TransportProtocol protocol) { fixed_protocol_ = query_protocol_ = protocol; }
+void SignalManager::SetFixedTransportProtocol(TransportProtocol protocol) {
+  fixed_protocol_ = query_protocol_ = protocol;
+}
 
 void SignalManager::SetLogUploadMode(LogUploadMode mode) {
   log_upload_mode_ = mode;

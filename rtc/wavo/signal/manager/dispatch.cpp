@@ -2,7 +2,9 @@
 
 namespace wavo {
 
-std::string SignalManager::Outcome::Text() const { return Select<std::string>(kOk, ErrorToString(code, reason), kTimeoutText); }
+std::string SignalManager::Outcome::Text() const {
+  return Select<std::string>(kOk, ErrorToString(code, reason), kTimeoutText);
+}
 
 void SignalManager::DeliverPacket(CopyOnWriteBuffer packet, const net::EndPoint& from, task::TimePoint arrival) {
   const Sender sender = FromServer(from);
@@ -18,7 +20,8 @@ void SignalManager::DeliverPacket(CopyOnWriteBuffer packet, const net::EndPoint&
       return;
     }
   }
-  if (sender == Sender::kSignalServer) return DispatchSignalFromSignalServer(info.Head(packet), info.Payload(packet), from);
+  if (sender == Sender::kSignalServer)
+    return DispatchSignalFromSignalServer(info.Head(packet), info.Payload(packet), from);
   DispatchSignalFromAccessServer(info.Head(packet), info.Payload(packet), from, arrival);
 }
 
@@ -55,7 +58,8 @@ void SignalManager::DispatchSignalFromSignalServer(ByteSpan head, ByteSpan body,
   HandleQueryAccessResponse(header, body, {from, task->route().server.protocol});
 }
 
-void SignalManager::DispatchSignalFromAccessServer(ByteSpan head, ByteSpan body, const net::EndPoint& from, task::TimePoint arrival) {
+void SignalManager::DispatchSignalFromAccessServer(ByteSpan head, ByteSpan body, const net::EndPoint& from,
+                                                   task::TimePoint arrival) {
   AccessHeaderMessage header;
   if (!header.Init(head)) return;
   if (header.GetType() == HeadType::kChannel && header.HasChannelHeader()) {
@@ -86,7 +90,8 @@ void SignalManager::HandleC2SResponse(const AccessC2SResponse& response, ByteSpa
   if (waiting && IsNeedRetryRequest(request, code) && waiting->retries_left() > 0) {
     return WAVO_LOG(kInfo, "retry request:{},err_code:{}", CommandToString(request), code);
   }
-  if (code != 0) WAVO_LOG(kError, "{} errorCode: {} Reason: {}", CommandToString(command), code, response.GetErrorReason());
+  if (code != 0)
+    WAVO_LOG(kError, "{} errorCode: {} Reason: {}", CommandToString(command), code, response.GetErrorReason());
   if (!waiting) return;
 
   const auto task = TakeTask(*waiting);
@@ -98,7 +103,9 @@ void SignalManager::HandleC2SResponse(const AccessC2SResponse& response, ByteSpa
 void SignalManager::HandleSignalTimeout(SignalTask& task) { FinishRequest(*TakeTask(task), {Outcome::kTimeout}, {}); }
 
 void SignalManager::FinishRequest(const SignalTask& task, const Outcome& outcome, ByteSpan body) {
-  const auto error_or = [&](Error on_timeout) { return outcome.Select(ERR_NULL, ERR_SERVER_PROCESS_FAILED, on_timeout); };
+  const auto error_or = [&](Error on_timeout) {
+    return outcome.Select(ERR_NULL, ERR_SERVER_PROCESS_FAILED, on_timeout);
+  };
   switch (task.command()) {
     case kCmdQueryAccess:
       return HandleQueryAccessTimeout(task.route().server.end_point);
@@ -140,7 +147,8 @@ void SignalManager::FinishRequest(const SignalTask& task, const Outcome& outcome
   }
 }
 
-void SignalManager::HandleS2CRequest(const AccessS2CRequest& request, ByteSpan body, const net::EndPoint& from, task::TimePoint arrival) {
+void SignalManager::HandleS2CRequest(const AccessS2CRequest& request, ByteSpan body, const net::EndPoint& from,
+                                     task::TimePoint arrival) {
   const uint32_t command = request.GetCmd();
   if (IsNeedToLogResponse(command)) {
     WAVO_LOG(kInfo, "S2CRequest: {}, Tinyid: {}", RequestToString(command, request.GetSeq()), request.GetTinyid());
@@ -148,14 +156,22 @@ void SignalManager::HandleS2CRequest(const AccessS2CRequest& request, ByteSpan b
   if (command == kCmdSubPacket) return HandleServerSubPacketRequest(request, body, from, arrival);
   if (!IsJoinedRoom()) return;
   switch (command) {
-    case kCmdCdnStreamState: return HandleServerPublishCDNStreamStateRequest(request, body);
-    case kCmdStreamingControl: return HandleStreamingControlRequest(request, body);
-    case kCmdHostPush: return HandleHostPushRequest(request, body);
-    case kCmdServerVideoControl: return HandleServerVideoControlRequest(body);
-    case kCmdServerArq: return HandleServerArqRequest(request, body);
-    case kCmdIncUserSync: return HandleIncSyncRequest(request, body);
-    case kCmdKickOut: return HandleServerKickOutRequest(request, body);
-    case kCmdRoomRedirect: return HandleServerRedirectPushRequest(request, body);
+    case kCmdCdnStreamState:
+      return HandleServerPublishCDNStreamStateRequest(request, body);
+    case kCmdStreamingControl:
+      return HandleStreamingControlRequest(request, body);
+    case kCmdHostPush:
+      return HandleHostPushRequest(request, body);
+    case kCmdServerVideoControl:
+      return HandleServerVideoControlRequest(body);
+    case kCmdServerArq:
+      return HandleServerArqRequest(request, body);
+    case kCmdIncUserSync:
+      return HandleIncSyncRequest(request, body);
+    case kCmdKickOut:
+      return HandleServerKickOutRequest(request, body);
+    case kCmdRoomRedirect:
+      return HandleServerRedirectPushRequest(request, body);
     case kCmdPingPush:
       SendEmptyResponse(request);
       return deps_.ping_tool->RequestPingFromServer();

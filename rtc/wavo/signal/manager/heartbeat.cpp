@@ -82,7 +82,8 @@ void SignalManager::HandleHeartbeatResponse(ByteSpan body, task::TimePoint arriv
   heartbeat_.server_time = echo.own_time;
   heartbeat_.missed = 0;
 
-  auto rtt = static_cast<int32_t>(static_cast<uint32_t>(heartbeat_.last_response_ms) - echo.echoed_time - echo.held_for);
+  auto rtt =
+      static_cast<int32_t>(static_cast<uint32_t>(heartbeat_.last_response_ms) - echo.echoed_time - echo.held_for);
   if (rtt < 0 || rtt > kPlausibleRttMs || echo.held_for > kPlausibleServerDelayMs) {
     WAVO_LOG(kInfo, "Bad rtt(ms): {} server delay:{}", rtt, echo.held_for);
   }
@@ -133,7 +134,8 @@ void SignalManager::HandleServerRedirectPushRequest(const AccessS2CRequest& requ
   RoomRedirectRequest redirect;
   if (!redirect.Init(body)) return;
   SendEmptyResponse(request);
-  LogOnline(mistra::LogMessageLevel::kWarning, "Network: Server redirect push occured, reason: " + redirect.GetRedirectReason());
+  LogOnline(mistra::LogMessageLevel::kWarning,
+            "Network: Server redirect push occured, reason: " + redirect.GetRedirectReason());
   redirect_flag_ = redirect.GetRedirectCode();
   enter_reason_ = EnterRoomReason::kRedirect;
   local_->Pause();

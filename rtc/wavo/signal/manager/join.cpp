@@ -26,7 +26,8 @@ void SignalManager::JoinRoom(WavoInitParams params) {
     return client_->OnJoinRoom(error, message, params.role);
   }
 
-  for (const auto& [id, type] : {std::pair(business.main_stream_id, StreamType::kBigStream), std::pair(business.aux_stream_id, StreamType::kSubStream)}) {
+  for (const auto& [id, type] : {std::pair(business.main_stream_id, StreamType::kBigStream),
+                                 std::pair(business.aux_stream_id, StreamType::kSubStream)}) {
     if (id) mixing_->SetPublishedCdnStreamId(cdn_.stream_ids[type] = *id, type);
   }
   remote_->EnableServerAudioMix(business.server_audio_mix);
@@ -55,7 +56,9 @@ bool SignalManager::MakeWayForJoin(const WavoInitParams& params) {
       client_->OnJoinRoom(ERR_WAVO_ENTER_ROOM_REFUSED, "Enter the same room.", params_.role);
       return false;
     }
-    WAVO_LOG(kWarning, "Enter a new room, roomid:{} str_roomid:{}, when in an old room, roomid:{} str_roomid:{}. Exit the old room !!! ",
+    WAVO_LOG(kWarning,
+             "Enter a new room, roomid:{} str_roomid:{}, when in an old room, roomid:{} str_roomid:{}. Exit the old "
+             "room !!! ",
              params.room_id, params.str_room_id, params_.room_id, params_.str_room_id);
     report_left_room_ = false;
     LeaveRoom(QuitRoomReason::kUser, /*without_clean_up=*/true);
@@ -100,7 +103,8 @@ void SignalManager::EnsureFreshJoinRoom(WavoInitParams params) {
   connection_state_ = ConnectionState::kInit;
   unlimited_gop_ = params_.unlimited_gop;
   if (qos_app_scene_ == QosAppScene::kNone) {
-    qos_app_scene_ = params_.media_type == CallMode::kAudioAndVideo ? QosAppScene::kRtcAudioVideo : QosAppScene::kRtcPureAudio;
+    qos_app_scene_ =
+        params_.media_type == CallMode::kAudioAndVideo ? QosAppScene::kRtcAudioVideo : QosAppScene::kRtcPureAudio;
   }
   for (const StreamType type : {StreamType::kBigStream, StreamType::kSubStream}) {
     if (!cdn_.stream_ids.contains(type)) mixing_->SetPublishedCdnStreamId({}, type);
@@ -205,7 +209,8 @@ void SignalManager::HandleUndecodableEntry() {
   if (leave_pending_) ResumeHeldLeave(/*entered=*/false);
 }
 
-void SignalManager::TakeSeat(const AccessC2SResponse& response, const EnterRoomResponse& entry, const SignalTask& task) {
+void SignalManager::TakeSeat(const AccessC2SResponse& response, const EnterRoomResponse& entry,
+                             const SignalTask& task) {
   const auto [server, channel_id] = access_.emplace(task.route());
   room_index_ = entry.GetRoomIndex();
   location_id_ = entry.GetLocationId();
@@ -219,7 +224,8 @@ void SignalManager::TakeSeat(const AccessC2SResponse& response, const EnterRoomR
   }
   LogOnline(mistra::LogMessageLevel::kInfo,
             Format("Network: Signal: EnterRoom successful,protocol:{} RoomId: {} LocationId: {} Server: {} McuMix:{}",
-                   TransportProtocolToString(server.protocol), room_index_, location_id_, server.end_point, entry.GetMixMode()));
+                   TransportProtocolToString(server.protocol), room_index_, location_id_, server.end_point,
+                   entry.GetMixMode()));
   if (const int64_t ntp_time = mistra::NtpService::GetInstance()->GetNtpTimestamp1970()) {
     WAVO_LOG(kInfo, "Current NTP time: {}", ntp_time);
   }

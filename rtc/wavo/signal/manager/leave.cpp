@@ -138,8 +138,9 @@ void SignalManager::OnAppTerminate() {
 void SignalManager::HandleServerKickOutRequest(const AccessS2CRequest& request, ByteSpan body) {
   KickOutRequest kick;
   if (!kick.Init(body)) return;
-  LogOnline(mistra::LogMessageLevel::kApi, Format("Network: onReceiveKickOutPush. RoomID: {} tinyid: {} err:{} msg:{}",
-                                                  request.GetRoomId(), request.GetTinyid(), kick.GetCode(), kick.GetReason()));
+  LogOnline(mistra::LogMessageLevel::kApi,
+            Format("Network: onReceiveKickOutPush. RoomID: {} tinyid: {} err:{} msg:{}", request.GetRoomId(),
+                   request.GetTinyid(), kick.GetCode(), kick.GetReason()));
   client_->OnKickOut(kick.GetCode(), kick.GetReason());
   SendEmptyResponse(request);
 }

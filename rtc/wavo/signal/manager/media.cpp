@@ -57,7 +57,8 @@ void SignalManager::GetIsDataFlagSet(std::function<void(bool)> done, const Inner
 
 void SignalManager::RequestAuxVideoSeat(AuxVideoRequestType type) {
   if (!IsJoinedRoom()) return;
-  SendReliably(NewRequest<AuxVideoRequest>().SetAuxVideoRequestType(type).Build(), kAuxSeatRetries, RequestAuxVideoSeatTask{type});
+  SendReliably(NewRequest<AuxVideoRequest>().SetAuxVideoRequestType(type).Build(), kAuxSeatRetries,
+               RequestAuxVideoSeatTask{type});
 }
 
 void SignalManager::HandleAuxVideoSeatResponse(AuxVideoRequestType type, const Outcome& outcome) {
@@ -90,16 +91,22 @@ AbilityOptionsSettings SignalManager::GetAbilityOptions(bool with_entry_params) 
     limits.support_video_codec &= ~kHevcDecode;
     if (decode_ability_->hevc) limits.support_video_codec |= kHevcDecode;
   }
-  MISTRA_LOG(kInfo, "[VideoCodecAbility] support: {} expect: {}", limits.support_video_codec, limits.expect_video_codec);
+  MISTRA_LOG(kInfo, "[VideoCodecAbility] support: {} expect: {}", limits.support_video_codec,
+             limits.expect_video_codec);
   return settings;
 }
 
 AbilityOptions SignalManager::BuildAbilityOptions(bool with_entry_params) {
   const AbilityOptionsSettings settings = GetAbilityOptions(with_entry_params);
-  return AbilityOptions::Builder().SetAudioLimits(settings.audio_limits).SetVideoLimits(settings.video_limits)
-      .SetAudioSettings(settings.audio_settings).SetVideoSettings(settings.video_settings)
-      .SetQosPreference(settings.qos_preference).SetQosAppScene(chorus_ ? QosAppScene::kOnlineChorus : qos_app_scene_)
-      .SetExtraFecRatio(settings.extra_fec_ratio).Build();
+  return AbilityOptions::Builder()
+      .SetAudioLimits(settings.audio_limits)
+      .SetVideoLimits(settings.video_limits)
+      .SetAudioSettings(settings.audio_settings)
+      .SetVideoSettings(settings.video_settings)
+      .SetQosPreference(settings.qos_preference)
+      .SetQosAppScene(chorus_ ? QosAppScene::kOnlineChorus : qos_app_scene_)
+      .SetExtraFecRatio(settings.extra_fec_ratio)
+      .Build();
 }
 
 void SignalManager::OnVideoDecodeAbilityChanged(const VideoDecodeAbility& ability) {
@@ -117,7 +124,8 @@ void SignalManager::RequestChangeAbility() {
     return;
   }
   const AbilityOptions options = BuildAbilityOptions(/*with_entry_params=*/false);
-  SendReliably(NewRequest<ChangeAbilityRequest>().SetNetType(GetNetworkType()).SetAbilityOptions(options).Build(), kAbilityRetries);
+  SendReliably(NewRequest<ChangeAbilityRequest>().SetNetType(GetNetworkType()).SetAbilityOptions(options).Build(),
+               kAbilityRetries);
 }
 
 }  // namespace wavo

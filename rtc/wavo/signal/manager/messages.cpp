@@ -50,7 +50,9 @@ void SignalManager::SendCustomMsgPushResponse(const AccessChannelHeader& header)
   auto response = WithRoomHead(CustomMessagePushResponse::Builder(), header.GetSeq());
   response.SetStreamId(header.GetStreamId()).SetStreamSeq(header.GetStreamSeq());
   response.SetReliable(false).SetOrdered(false).SetReturnCode(0).SetReturnMsg("OK");
-  response.SetBodyTinyId(header.GetTinyid()).SetBodyStreamId(header.GetStreamId()).SetBodyStreamSeq(header.GetStreamSeq());
+  response.SetBodyTinyId(header.GetTinyid())
+      .SetBodyStreamId(header.GetStreamId())
+      .SetBodyStreamSeq(header.GetStreamSeq());
   SendOnce(response.Build());
 }
 

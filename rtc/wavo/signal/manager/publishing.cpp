@@ -29,13 +29,15 @@ void SignalManager::HandleCachedSignal() {
       if (!id.empty()) StartCdnPublishing(id, type);
     }
   }
-  if (std::exchange(cdn_.third_party_cached, false) && cdn_.third_party.app_id != 0) StartThirdPartyCdnPublishing(cdn_.third_party);
+  if (std::exchange(cdn_.third_party_cached, false) && cdn_.third_party.app_id != 0)
+    StartThirdPartyCdnPublishing(cdn_.third_party);
   mixing_->TriggerMixedTranscoding();
   publishing_->TriggerPublishMediaStream();
 }
 
 void SignalManager::StartMixedTranscoding(const MixedTranscodingConfig& config) {
-  if (!IsURLEncoded(config.stream_id, /*allow_dot=*/false)) return client_->OnMixedTranscodingStarted(ERR_INVALID_PARAMETER, kUnsafeStreamId);
+  if (!IsURLEncoded(config.stream_id, /*allow_dot=*/false))
+    return client_->OnMixedTranscodingStarted(ERR_INVALID_PARAMETER, kUnsafeStreamId);
   start_mixing_pending_ = true;
   mixing_->StartMixedTranscoding(config);
 }
@@ -45,7 +47,8 @@ void SignalManager::StopMixedTranscoding() {
   mixing_->StopMixedTranscoding();
 }
 
-void SignalManager::RequestStartMixedTranscoding(const MixedTranscodingConfig& config, const std::string& session_id, bool is_new) {
+void SignalManager::RequestStartMixedTranscoding(const MixedTranscodingConfig& config, const std::string& session_id,
+                                                 bool is_new) {
   if (!IsJoinedRoom()) {
     const std::string reason = "You haven't joined room.";
     WAVO_LOG(kWarning, "Retry RequestStartMixedTranscoding later. {}", reason);
@@ -66,7 +69,8 @@ void SignalManager::RequestStopMixedTranscoding(const std::string& session_id, b
     WAVO_LOG(kWarning, "Fail to RequestStopMixedTranscoding. {}", reason);
     return mixing_->ProcessMixedTranscodingResponse(false, IsJoinedRoom() ? kRefused : kRetryLater, reason);
   }
-  SendReliably(NewRequest<StopMixedTranscodingRequest>().SetMixedTranscodingInfo(session_id, is_new).Build(), kPublishRetries);
+  SendReliably(NewRequest<StopMixedTranscodingRequest>().SetMixedTranscodingInfo(session_id, is_new).Build(),
+               kPublishRetries);
 }
 
 // The mixing manager also starts and stops by itself, as users come and go; the client hears only of what it asked for.
@@ -77,7 +81,8 @@ void SignalManager::OnMixedTranscodingResult(bool is_start, Error error, const s
 
 void SignalManager::StartCdnPublishing(const std::string& stream_id, StreamType type) {
   if (stream_id.empty()) return client_->OnCdnPublishingStarted(type, ERR_INVALID_PARAMETER, "Stream_id is empty");
-  if (!IsURLEncoded(stream_id, /*allow_dot=*/false)) return client_->OnCdnPublishingStarted(type, ERR_INVALID_PARAMETER, kUnsafeStreamId);
+  if (!IsURLEncoded(stream_id, /*allow_dot=*/false))
+    return client_->OnCdnPublishingStarted(type, ERR_INVALID_PARAMETER, kUnsafeStreamId);
   if (type == kBigStream) BizInfoParser::SetOrUpdateMainStreamId(params_, stream_id);
   if (type == kSubStream) BizInfoParser::SetOrUpdateAuxStreamId(params_, stream_id);
   if (!CheckRequestOperationValid()) {
@@ -113,7 +118,8 @@ void SignalManager::StartThirdPartyCdnPublishing(const ThirdPartyCdnConfig& conf
 
 void SignalManager::StopThirdPartyCdnPublishing() {
   cdn_.third_party_cached = false;
-  if (std::string reason; !CheckRequestOperationValid(&reason)) return WAVO_LOG(kInfo, "No need to StopThirdPartyCdnPublishing, reason: {}", reason);
+  if (std::string reason; !CheckRequestOperationValid(&reason))
+    return WAVO_LOG(kInfo, "No need to StopThirdPartyCdnPublishing, reason: {}", reason);
   const ThirdPartyCdnConfig config = std::exchange(cdn_.third_party, {});
   auto request = NewRequest<StopPublishThirdPartyCdnRequest>();
   request.SetAppId(config.app_id).SetBizid(config.biz_id).SetUrl(config.url).SetStreamType(kBigStream);
@@ -123,26 +129,35 @@ void SignalManager::StopThirdPartyCdnPublishing() {
 void SignalManager::FinishCdnRequest(const SignalTask& task, const Outcome& outcome) {
   const auto& [id_or_url, type] = task.context<CdnPublishingTask>();
   const std::string text = outcome.Text();
-  const Error third_party_error = outcome.Select(ERR_NULL, ERR_WAVO_PUSH_THIRD_PARTY_CLOUD_FAILED, ERR_WAVO_PUSH_THIRD_PARTY_CLOUD_TIMEOUT);
-  if (task.command() == kCmdStartThirdPartyCdn) return client_->OnThirdPartyCdnPublishingStarted(id_or_url, third_party_error, text);
-  if (task.command() == kCmdStopThirdPartyCdn) return client_->OnThirdPartyCdnPublishingStopped(id_or_url, third_party_error, text);
+  const Error third_party_error =
+      outcome.Select(ERR_NULL, ERR_WAVO_PUSH_THIRD_PARTY_CLOUD_FAILED, ERR_WAVO_PUSH_THIRD_PARTY_CLOUD_TIMEOUT);
+  if (task.command() == kCmdStartThirdPartyCdn)
+    return client_->OnThirdPartyCdnPublishingStarted(id_or_url, third_party_error, text);
+  if (task.command() == kCmdStopThirdPartyCdn)
+    return client_->OnThirdPartyCdnPublishingStopped(id_or_url, third_party_error, text);
 
   if (outcome.kind == Outcome::kSuccess) mixing_->SetPublishedCdnStreamId(id_or_url, type);
   if (task.command() == kCmdStartCdn) {
-    client_->OnCdnPublishingStarted(type, outcome.Select(ERR_NULL, ERR_WAVO_START_PUBLISHING_FAILED, ERR_WAVO_START_PUBLISHING_TIMEOUT), text);
+    client_->OnCdnPublishingStarted(
+        type, outcome.Select(ERR_NULL, ERR_WAVO_START_PUBLISHING_FAILED, ERR_WAVO_START_PUBLISHING_TIMEOUT), text);
   } else {
-    client_->OnCdnPublishingStopped(type, outcome.Select(ERR_NULL, ERR_WAVO_STOP_PUBLISHING_FAILED, ERR_WAVO_STOP_PUBLISHING_TIMEOUT), text);
+    client_->OnCdnPublishingStopped(
+        type, outcome.Select(ERR_NULL, ERR_WAVO_STOP_PUBLISHING_FAILED, ERR_WAVO_STOP_PUBLISHING_TIMEOUT), text);
   }
 }
 
-void SignalManager::StartPublishMediaStream(const PublishTarget& target, std::shared_ptr<StreamEncoderParam> encoder, std::shared_ptr<StreamMixingConfig> mixing) {
+void SignalManager::StartPublishMediaStream(const PublishTarget& target, std::shared_ptr<StreamEncoderParam> encoder,
+                                            std::shared_ptr<StreamMixingConfig> mixing) {
   if (!IsAnchor()) return client_->OnStartPublishMediaStream({}, ERR_NOT_SUPPORTED, kNotAnchor, {});
   publishing_->StartPublishMediaStream(target, std::move(encoder), std::move(mixing), GetDefaultStreamEncoderParam());
 }
 
-void SignalManager::UpdatePublishMediaStream(const std::string& task_id, const PublishTarget& target, std::shared_ptr<StreamEncoderParam> encoder, std::shared_ptr<StreamMixingConfig> mixing) {
+void SignalManager::UpdatePublishMediaStream(const std::string& task_id, const PublishTarget& target,
+                                             std::shared_ptr<StreamEncoderParam> encoder,
+                                             std::shared_ptr<StreamMixingConfig> mixing) {
   if (!IsAnchor()) return client_->OnUpdatePublishMediaStream(task_id, ERR_NOT_SUPPORTED, kNotAnchor, {});
-  publishing_->UpdatePublishMediaStream(task_id, target, std::move(encoder), std::move(mixing), GetDefaultStreamEncoderParam());
+  publishing_->UpdatePublishMediaStream(task_id, target, std::move(encoder), std::move(mixing),
+                                        GetDefaultStreamEncoderParam());
 }
 
 void SignalManager::StopPublishMediaStream(const std::string& task_id) {
@@ -150,7 +165,9 @@ void SignalManager::StopPublishMediaStream(const std::string& task_id) {
   publishing_->StopPublishMediaStream(task_id);
 }
 
-uint64_t SignalManager::SendPublishMediaStreamSignal(const std::string& task_id, const std::string& session_id, PublishMediaStreamType type, const PublishMediaStreamParams& params) {
+uint64_t SignalManager::SendPublishMediaStreamSignal(const std::string& task_id, const std::string& session_id,
+                                                     PublishMediaStreamType type,
+                                                     const PublishMediaStreamParams& params) {
   const auto number = static_cast<uint64_t>(task::NowMs());
   const PublishCDNStreamTask context{task_id, session_id, type, params};
   if (type == PublishMediaStreamType::kStart) {
@@ -185,7 +202,8 @@ void SignalManager::FinishCdnStreamRequest(const PublishCDNStreamTask& task, con
   publishing_->ProcessPublishMediaStreamResponse(task_id, task.session_id, task.type, task.params, error, text);
 }
 
-void SignalManager::NotifyPublishMediaStreamResult(PublishMediaStreamType type, const std::string& task_id, Error error, const std::string& message) {
+void SignalManager::NotifyPublishMediaStreamResult(PublishMediaStreamType type, const std::string& task_id, Error error,
+                                                   const std::string& message) {
   if (type == PublishMediaStreamType::kStart) client_->OnStartPublishMediaStream(task_id, error, message, {});
   if (type == PublishMediaStreamType::kUpdate) client_->OnUpdatePublishMediaStream(task_id, error, message, {});
   if (type == PublishMediaStreamType::kStop) client_->OnStopPublishMediaStream(task_id, error, message, {});
@@ -194,14 +212,16 @@ void SignalManager::NotifyPublishMediaStreamResult(PublishMediaStreamType type, 
 void SignalManager::HandleServerPublishCDNStreamStateRequest(const AccessS2CRequest& request, ByteSpan body) {
   PublishCdnStreamStateRequest push;
   if (!push.Init(body)) return;
-  client_->OnCdnStreamStateChanged(push.GetPublishUrl(), push.GetPublishCdnStreamState(), ERR_NULL, push.GetErrorMsg(), {});
+  client_->OnCdnStreamStateChanged(push.GetPublishUrl(), push.GetPublishCdnStreamState(), ERR_NULL, push.GetErrorMsg(),
+                                   {});
   SendEmptyResponse(request);
 }
 
 StreamEncoderParam SignalManager::GetDefaultStreamEncoderParam() {
   if (const auto& c = stream_encode_config_) {
-    return {c->video_encode_width, c->video_encode_height, c->video_encode_fps, c->video_encode_gop, c->video_encode_kbps,
-            c->audio_encode_sample_rate, c->audio_encode_channel_num, c->audio_encode_kbps, c->audio_encode_codec_type};
+    return {c->video_encode_width,       c->video_encode_height, c->video_encode_fps,
+            c->video_encode_gop,         c->video_encode_kbps,   c->audio_encode_sample_rate,
+            c->audio_encode_channel_num, c->audio_encode_kbps,   c->audio_encode_codec_type};
   }
   const AbilityOptionsSettings settings = GetAbilityOptions(/*with_entry_params=*/false);
   StreamEncoderParam param = kDefaultStreamEncoderParam;

@@ -8,7 +8,9 @@ namespace {
 constexpr Retries kFullSyncRetries{1000, 2};
 
 template <class User>
-bool SameState(const User& a, const User& b) { return a.tiny_id == b.tiny_id && a.state == b.state; }
+bool SameState(const User& a, const User& b) {
+  return a.tiny_id == b.tiny_id && a.state == b.state;
+}
 
 bool SameMix(const MixingRobotInfo& a, const MixingRobotInfo& b) {
   return SameState(a, b) && std::ranges::is_permutation(a.users, b.users, SameState<UserInfo>);
@@ -89,7 +91,8 @@ void SignalManager::HandleFullSyncResponse(ByteSpan body) {
   if (FullSyncResponse response; response.Init(body)) users_.HandleFullSyncResponse(response);
 }
 
-void SignalManager::OnUserListChanged(const std::vector<RemoteUserInfo>& added, const std::vector<RemoteUserInfo>& removed) {
+void SignalManager::OnUserListChanged(const std::vector<RemoteUserInfo>& added,
+                                      const std::vector<RemoteUserInfo>& removed) {
   AddKeyPathPoint(KeyPathEvent::kUserListReceived);
   for (const RemoteUserInfo& user : added) user_ids_.emplace(user.tiny_id, user.user_id);
   if (!added.empty()) client_->OnUserOnline(added);
@@ -98,7 +101,8 @@ void SignalManager::OnUserListChanged(const std::vector<RemoteUserInfo>& added, 
   remote_->UpdateHostUserList(added, removed);
 }
 
-void SignalManager::OnUserAvStateChanged(const std::vector<std::string>& started, const std::vector<std::string>& stopped) {
+void SignalManager::OnUserAvStateChanged(const std::vector<std::string>& started,
+                                         const std::vector<std::string>& stopped) {
   if (!started.empty()) client_->OnUserEnter(started);
   if (!stopped.empty()) client_->OnUserExit(stopped);
 }
@@ -114,7 +118,8 @@ void SignalManager::HandleStreamingControlRequest(const AccessS2CRequest& reques
     control_options_ = push.GetControlOptions();
     for (VideoQoSControl& video : control_options_.video) {
       if (params_.mode == WavoMode::kRtc && video.rps_enabled != 0) video.pacer_setting_1 = 0;
-      if (video.unlimited_gop == VideoQoSControl::kNotSet) video.unlimited_gop = IsUnlimitedGopEnabled(video.stream_type);
+      if (video.unlimited_gop == VideoQoSControl::kNotSet)
+        video.unlimited_gop = IsUnlimitedGopEnabled(video.stream_type);
     }
     local_->OnControlOptionsChanged(control_options_);
   }
@@ -135,13 +140,15 @@ void SignalManager::HandleServerVideoControlRequest(ByteSpan body) {
   local_->OnKeyFrameRequest(push.GetKeyFrameRequest());
 }
 
-void SignalManager::HandleServerSubPacketRequest(const AccessS2CRequest& request, ByteSpan body, const net::EndPoint& from, task::TimePoint arrival) {
+void SignalManager::HandleServerSubPacketRequest(const AccessS2CRequest& request, ByteSpan body,
+                                                 const net::EndPoint& from, task::TimePoint arrival) {
   SubPacketRequest piece;
   // Pieces within pieces could nest as deep as a frame is long.
   if (in_rebuilt_frame_ || !piece.Init(body)) return;
   const uint32_t group_id = piece.GetPacketGroupId();
   const uint32_t index = piece.GetPacketIndex();
-  if (const auto frame = sub_packets_.Add({group_id, from}, {piece.GetPacketTotalCount(), index, piece.GetPacketBody()}, arrival)) {
+  if (const auto frame =
+          sub_packets_.Add({group_id, from}, {piece.GetPacketTotalCount(), index, piece.GetPacketBody()}, arrival)) {
     PacketInfo info;
     if (!ParsePacket(*frame, &info) || info.type != kPacketSignal) return;
     // The pieces were sealed, so the frame itself is not.
@@ -150,7 +157,8 @@ void SignalManager::HandleServerSubPacketRequest(const AccessS2CRequest& request
     in_rebuilt_frame_ = false;
   }
   SubPacketResponse::Builder response;
-  response.SetSdkAppId(params_.sdk_app_id).SetHeader(ResponseHeader(request.GetSeq(), kCmdSubPacket, request.GetTinyid()));
+  response.SetSdkAppId(params_.sdk_app_id)
+      .SetHeader(ResponseHeader(request.GetSeq(), kCmdSubPacket, request.GetTinyid()));
   SendOnce(response.SetPacketGroupId(group_id).SetPacketIndex(index).Build());
 }
 

@@ -90,7 +90,8 @@ bool SignalManager::IsRemoteAudioOnlyAndMuted(uint64_t tiny_id) const {
          !user->state.Has(kBigVideo | kSmallVideo | kAuxVideo);
 }
 
-void SignalManager::RequestStatsReport(const std::optional<LocalChannelStatsReport>& local, std::span<const RemoteChannelStatsReport> remote) {
+void SignalManager::RequestStatsReport(const std::optional<LocalChannelStatsReport>& local,
+                                       std::span<const RemoteChannelStatsReport> remote) {
   constexpr int kMebibyteShift = 20;
   const DeviceInfoReport device{
       .platform_type = platform_.platform_type,
@@ -126,13 +127,15 @@ void SignalManager::SetPerformanceMode(PerformanceMode mode) {
 }
 
 void SignalManager::EnterPerformanceMode() {
-  LogOnline(mistra::LogMessageLevel::kInfo, "Network: Enter performance mode:" + PerformanceModeToString(performance_mode_));
+  LogOnline(mistra::LogMessageLevel::kInfo,
+            "Network: Enter performance mode:" + PerformanceModeToString(performance_mode_));
   local_->EnterPerformanceMode(performance_mode_);
   RequestChangeAbility();
 }
 
 void SignalManager::StartLogUploading() {
-  mistra::LogUploader::GetInstance()->StartUploading({params_.sdk_app_id, RoomIdText(), params_.user_id, IsAnchor() ? "Anchor" : "Audience"});
+  mistra::LogUploader::GetInstance()->StartUploading(
+      {params_.sdk_app_id, RoomIdText(), params_.user_id, IsAnchor() ? "Anchor" : "Audience"});
 }
 
 void SignalManager::UploadLastFailedLog() {

@@ -14,7 +14,8 @@ bool NamesBothRooms(const auto& link) { return !link.origin_room_id.empty() && !
 
 bool SameLink(const auto& a, const auto& b) {
   if (a.link_type != b.link_type) return false;
-  return a.link_type != kRoom || (a.origin_room_id == b.origin_room_id && a.destination_room_id == b.destination_room_id);
+  return a.link_type != kRoom ||
+         (a.origin_room_id == b.origin_room_id && a.destination_room_id == b.destination_room_id);
 }
 
 std::string LinkReport(const auto& link, const std::string& message) {
@@ -39,7 +40,9 @@ void SignalManager::JoinOtherRoom(const JoinOtherRoomParams& params) {
     return task.command() == kCmdQuitOtherRoom && SameLink(task.context<RequestLeaveOtherRoomTask>().params, params);
   });
   auto request = NewRequest<JoinOtherRoomRequest>();
-  request.SetLinkType(params.link_type == kRoom).SetSignature(params.signature).SetDestinationRoomId(params.destination_room_id);
+  request.SetLinkType(params.link_type == kRoom)
+      .SetSignature(params.signature)
+      .SetDestinationRoomId(params.destination_room_id);
   if (params.link_type == kUser) {
     request.SetDestinationUserId(params.destination_user_id);
   } else {
@@ -49,7 +52,8 @@ void SignalManager::JoinOtherRoom(const JoinOtherRoomParams& params) {
 }
 
 void SignalManager::LeaveOtherRoom(const LeaveOtherRoomParams& params) {
-  if (std::string reason; !CheckRequestOperationValid(&reason)) return NotifyLeaveOtherRoomResult(params, ERR_NOT_SUPPORTED, reason);
+  if (std::string reason; !CheckRequestOperationValid(&reason))
+    return NotifyLeaveOtherRoomResult(params, ERR_NOT_SUPPORTED, reason);
   if (params.link_type == kRoom && !NamesBothRooms(params)) {
     return NotifyLeaveOtherRoomResult(params, ERR_WAVO_CONNECT_OTHER_ROOM_INVALID_PARAMETER, kInvalidParameter);
   }
@@ -58,17 +62,21 @@ void SignalManager::LeaveOtherRoom(const LeaveOtherRoomParams& params) {
   });
   auto request = NewRequest<QuitOtherRoomRequest>();
   if (params.link_type == kRoom) {
-    request.SetOriginRoomId(params.origin_room_id).SetDestinationRoomId(params.destination_room_id).SetSignature(params.signature);
+    request.SetOriginRoomId(params.origin_room_id)
+        .SetDestinationRoomId(params.destination_room_id)
+        .SetSignature(params.signature);
   }
   SendReliably(request.Build(), kLinkRetries, RequestLeaveOtherRoomTask{params});
 }
 
-void SignalManager::NotifyJoinOtherRoomResult(const JoinOtherRoomParams& params, Error error, const std::string& message) {
+void SignalManager::NotifyJoinOtherRoomResult(const JoinOtherRoomParams& params, Error error,
+                                              const std::string& message) {
   if (params.link_type != kUser) return client_->OnJoinOtherRoom({}, {}, error, LinkReport(params, message));
   client_->OnJoinOtherRoom(params.destination_room_id, params.destination_user_id, error, message);
 }
 
-void SignalManager::NotifyLeaveOtherRoomResult(const LeaveOtherRoomParams& params, Error error, const std::string& message) {
+void SignalManager::NotifyLeaveOtherRoomResult(const LeaveOtherRoomParams& params, Error error,
+                                               const std::string& message) {
   client_->OnLeftOtherRoom(error, params.link_type == kUser ? message : LinkReport(params, message));
 }
 

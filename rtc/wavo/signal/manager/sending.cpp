@@ -27,7 +27,8 @@ void SignalManager::SendReliably(SignalRequestBase request, Retries retries, Sig
   QueueTask(std::move(task));
 }
 
-void SignalManager::SendOnNewChannel(Command command, uint32_t seq, CopyOnWriteBuffer packet, const ServerInfo& server, Retries retries) {
+void SignalManager::SendOnNewChannel(Command command, uint32_t seq, CopyOnWriteBuffer packet, const ServerInfo& server,
+                                     Retries retries) {
   const uint32_t channel_id = deps_.transport->CreateChannel(server.end_point, server.protocol);
   channels_.insert(channel_id);
   SignalTask::Owner& owner = *this;

@@ -80,7 +80,8 @@ struct FakePublishing : PublishMediaStreamControl {
   void UpdatePublishMediaStream(Text, const PublishTarget&, Encoder, Mix, const StreamEncoderParam&) override {}
   void StopPublishMediaStream(Text) override {}
   void TriggerPublishMediaStream() override {}
-  void ProcessPublishMediaStreamResponse(Text, Text, PublishMediaStreamType, const PublishMediaStreamParams&, Error, Text) override {}
+  void ProcessPublishMediaStreamResponse(Text, Text, PublishMediaStreamType, const PublishMediaStreamParams&, Error,
+                                         Text) override {}
   void Reset() override {}
 };
 
