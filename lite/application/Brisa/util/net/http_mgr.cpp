@@ -1,11 +1,20 @@
 #include "lite/application/Brisa/util/net/http_mgr.h"
 
+#include <QCoreApplication>
+
 #include "lite/framework/edubase/network/network_thread.h"
 
 namespace Zuz::Net {
 
 CZuzNetworkAccessManger* GetHttpMgrInstance() {
-  static auto* const manager = new CZuzNetworkAccessManger;
+  // Its thread ends with the application object; running on, it would use what the toolkit destroys at exit.
+  static auto* const manager = [] {
+    qAddPostRoutine([] {
+      GetHttpMgrInstance()->quit();
+      GetHttpMgrInstance()->wait();
+    });
+    return new CZuzNetworkAccessManger;
+  }();
   return manager;
 }
 
