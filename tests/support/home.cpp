@@ -104,17 +104,24 @@ void WriteFile(const fs::path& file, std::string_view contents) {
   if (!(out << contents << std::flush)) throw std::runtime_error("cannot write " + file.string());
 }
 
-int RunTests(int argc, char** argv) {
+ScopedProgramHome::ScopedProgramHome() {
   std::string folder = fs::temp_directory_path() / "quillon-test-XXXXXX";
   if (!mkdtemp(folder.data())) throw std::system_error(errno, std::generic_category(), folder);
   program_home = folder;
   LeaveUserSession();
   MoveInto(program_home);
+}
 
+ScopedProgramHome::~ScopedProgramHome() {
+  if (!kept_ && !KeepsAllHomes()) Remove(program_home);
+}
+
+int RunTests(int argc, char** argv) {
+  ScopedProgramHome home;
   testing::InitGoogleMock(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new HomeKeeper);
   const int result = RUN_ALL_TESTS();
-  if (result == 0 && !KeepsAllHomes()) Remove(program_home);
+  if (result != 0) home.Keep();
   return result;
 }
 

@@ -22,6 +22,20 @@ std::filesystem::path BuiltProgram(std::string_view name);
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view contents);
 
+// Gives the program a private home, which is removed with this object. RunTests makes one; so may a benchmark.
+class ScopedProgramHome {
+ public:
+  ScopedProgramHome();
+  ScopedProgramHome(const ScopedProgramHome&) = delete;
+  ScopedProgramHome& operator=(const ScopedProgramHome&) = delete;
+  ~ScopedProgramHome();
+
+  void Keep() { kept_ = true; }
+
+ private:
+  bool kept_ = false;
+};
+
 // Initialises GoogleTest and runs the tests, each in a home of its own. For programs with their own main().
 int RunTests(int argc, char** argv);
 

@@ -22,7 +22,8 @@ void VykCGlFrameBuffer::setSize(Size size) {
   if (size == size_) return;
   size_ = size;
   glBindTexture(GL_TEXTURE_2D, texture());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // Not in BGRA order: the short cut that Mesa 22's software renderer takes for such a target swaps red and blue.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.name());
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture(), 0);
 }
