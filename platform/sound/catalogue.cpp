@@ -41,7 +41,8 @@ template <typename Info>
 Entry EntryOf(const Info& info, Side side, const std::string& default_name) {
   const pa_volume_t volume = pa_cvolume_max(&info.volume);
   std::string card = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_BUS_PATH));
-  if (card.empty() && info.card != PA_INVALID_INDEX) card = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_STRING));
+  if (card.empty() && info.card != PA_INVALID_INDEX)
+    card = Text(pa_proplist_gets(info.proplist, PA_PROP_DEVICE_STRING));
   return {.endpoint = {.side = side,
                        .unique_id = info.name,
                        .name = Text(info.description),
@@ -114,8 +115,8 @@ bool Catalogue::Connect() {
   const auto on_event = [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
     static_cast<Catalogue*>(self)->ScheduleRefresh();
   };
-  const auto subjects = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                               PA_SUBSCRIPTION_MASK_SERVER);
+  const auto subjects =
+      pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
   pa_context_set_subscribe_callback(connection_.context(), on_event, this);
   return connection_.Complete(pa_context_subscribe(connection_.context(), subjects, nullptr, nullptr));
 }
@@ -130,10 +131,10 @@ void Catalogue::ScheduleRefresh() {
 
 std::vector<Entry> Catalogue::Query() {
   Survey survey;
-  const bool answered = Connect() &&
-                        connection_.Complete(pa_context_get_server_info(connection_.context(), OnServerInfo, &survey)) &&
-                        connection_.Complete(pa_context_get_sink_info_list(connection_.context(), OnSink, &survey)) &&
-                        connection_.Complete(pa_context_get_source_info_list(connection_.context(), OnSource, &survey));
+  const bool answered =
+      Connect() && connection_.Complete(pa_context_get_server_info(connection_.context(), OnServerInfo, &survey)) &&
+      connection_.Complete(pa_context_get_sink_info_list(connection_.context(), OnSink, &survey)) &&
+      connection_.Complete(pa_context_get_source_info_list(connection_.context(), OnSource, &survey));
   if (!answered) return {};
   AssignIds(survey.entries);
 

@@ -51,7 +51,8 @@ std::optional<Endpoint> FindEndpoint(DeviceId id, Side side) {
 }
 
 DeviceId DefaultDevice(Side side) {
-  const auto entry = FindEntryIf([=](const Endpoint& endpoint) { return endpoint.is_default && endpoint.side == side; });
+  const auto entry =
+      FindEntryIf([=](const Endpoint& endpoint) { return endpoint.is_default && endpoint.side == side; });
   return entry ? entry->endpoint.id : 0;
 }
 
@@ -77,7 +78,8 @@ bool SetMuted(DeviceId id, Side side, bool muted) {
 bool AddLoopbackDevice(const std::string& name) {
   if (FindLoopback()) return true;
   const std::string arguments = std::string("sink_name=") + kLoopbackSink +
-                                " rate=48000 channels=2 norewinds=1 sink_properties='device.description=\"" + name + "\"'";
+                                " rate=48000 channels=2 norewinds=1 sink_properties='device.description=\"" + name +
+                                "\"'";
   Catalogue::Get().Change([&](pa_context* context, pa_context_success_cb_t, void*) {
     return pa_context_load_module(context, "module-null-sink", arguments.c_str(), nullptr, nullptr);
   });

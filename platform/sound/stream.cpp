@@ -46,7 +46,8 @@ class PulseStream : public Stream {
     const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(options_.sample_rate), uint8_t(options_.channels)};
     stream_ = pa_stream_new(connection_.context(), options_.fill ? "Playout" : "Capture", &format, nullptr);
     if (!stream_) return false;
-    pa_stream_set_state_callback(stream_, [](pa_stream*, void* self) { From(self)->OnState(); }, this);
+    pa_stream_set_state_callback(
+        stream_, [](pa_stream*, void* self) { From(self)->OnState(); }, this);
 
     const uint32_t block = pa_usec_to_bytes(kBlockTime, &format);
     const pa_buffer_attr buffering{.maxlength = kServerDefault,
@@ -56,10 +57,12 @@ class PulseStream : public Stream {
                                    .fragsize = block};
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (options_.fill) {
-      pa_stream_set_write_callback(stream_, [](pa_stream*, size_t size, void* self) { From(self)->Write(size); }, this);
+      pa_stream_set_write_callback(
+          stream_, [](pa_stream*, size_t size, void* self) { From(self)->Write(size); }, this);
       return pa_stream_connect_playback(stream_, device, &buffering, flags, nullptr, nullptr) == 0;
     }
-    pa_stream_set_read_callback(stream_, [](pa_stream*, size_t, void* self) { From(self)->Read(); }, this);
+    pa_stream_set_read_callback(
+        stream_, [](pa_stream*, size_t, void* self) { From(self)->Read(); }, this);
     return pa_stream_connect_record(stream_, device, &buffering, flags) == 0;
   }
 

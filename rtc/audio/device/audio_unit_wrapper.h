@@ -13,7 +13,9 @@ class AudioUnitWrapper : public AudioIOInterface {
   SystemError Start() override;
   SystemError Stop() override;
   Params GetParams() const override { return params_; }
-  IOStates GetIOStates() const override { return {IsStarted(), clients_.recording != nullptr, clients_.playout != nullptr}; }
+  IOStates GetIOStates() const override {
+    return {IsStarted(), clients_.recording != nullptr, clients_.playout != nullptr};
+  }
   bool IsStarted() const { return !streams_.empty(); }
 
  private:

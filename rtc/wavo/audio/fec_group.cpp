@@ -8,7 +8,7 @@ namespace {
 
 using namespace vykmistra;
 
-// Senders exist that get one byte of a sync word wrong.
+// Either byte of a sync word suffices.
 bool ResemblesSyncWord(std::string_view found, std::string_view word) {
   return found.size() == word.size() && (found[0] == word[0] || found[1] == word[1]);
 }

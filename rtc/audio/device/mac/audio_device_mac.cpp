@@ -21,7 +21,8 @@ void AudioDeviceMac::Initialize() {
     for (Side* side : {&playout_, &capture_}) {
       SetCurrent(*side, side->filter.emplace(side->direction, kLoopbackDeviceName).GetSelected());
     }
-    playout_.path = std::make_unique<AudioDevicePlayer>(Current(playout_), static_cast<AudioDevicePlayer::Client*>(this));
+    playout_.path =
+        std::make_unique<AudioDevicePlayer>(Current(playout_), static_cast<AudioDevicePlayer::Client*>(this));
     capture_.path =
         std::make_unique<AudioDeviceRecorder>(Current(capture_), static_cast<AudioDeviceRecorder::Client*>(this));
     loopback_.emplace(static_cast<SystemLoopbackRecorderManager::Client*>(this), runner_);

@@ -44,7 +44,9 @@ void AudioDeviceProperty::FillProperties() {
 }
 
 bool AudioDeviceProperty::operator==(const AudioDeviceProperty& other) const {
-  const auto key = [](const sound::Endpoint& e) { return std::tie(e.id, e.unique_id, e.name, e.port, e.transport, e.side); };
+  const auto key = [](const sound::Endpoint& e) {
+    return std::tie(e.id, e.unique_id, e.name, e.port, e.transport, e.side);
+  };
   return key(identity_) == key(other.identity_);
 }
 

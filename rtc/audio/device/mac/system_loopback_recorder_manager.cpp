@@ -40,8 +40,8 @@ void SystemLoopbackRecorderManager::AddLoopbackObserver(SystemLoopbackObserver* 
   if (install_state_ != AudioPluginInstallState::kSuccess && install_state_ != AudioPluginInstallState::kInstalled) {
     awaiting_install_.push_back(observer);
     if (std::exchange(installing_, true)) return;
-    VykCAudioPluginInstaller::installAudioPlugin(
-        task::BindToRunner(runner_, lifetime_.Guard([this](AudioPluginInstallState state) { OnInstallFinished(state); })));
+    VykCAudioPluginInstaller::installAudioPlugin(task::BindToRunner(
+        runner_, lifetime_.Guard([this](AudioPluginInstallState state) { OnInstallFinished(state); })));
     return;
   }
   if (!started_) StartSystemAudioLoopback();

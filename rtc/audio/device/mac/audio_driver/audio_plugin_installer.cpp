@@ -47,7 +47,8 @@ std::optional<CopyOnWriteBuffer> downloadAudioPlugin() {
   MISTRA_LOG(kInfo, "downloadAudioPluginWithProgress");
   std::promise<HttpClient::Response> answer;
   const auto client = HttpClientFactory::Create({.timeout_ms = kTimeoutMs});
-  const std::string url = system::SettingString("audio_plugin_url", "https://plugins.quillon.test/WavoAudioPlugin_1_0.zip");
+  const std::string url =
+      system::SettingString("audio_plugin_url", "https://plugins.quillon.test/WavoAudioPlugin_1_0.zip");
   const auto on_done = [&answer](HttpClient::State state, const HttpClient::Request&, HttpClient::Response response) {
     if (state == HttpClient::State::kFailed && response.status_code == HttpClient::kOk) {
       response.status_code = HttpClient::kConnectionLost;
