@@ -19,6 +19,21 @@ void LogOpenSslError() {
   ERR_clear_error();
 }
 
+CipherUtils::DigestCtx NewContext() { return {EVP_MD_CTX_new(), EVP_MD_CTX_free}; }
+
+bool Begin(EVP_MD_CTX* context, const EVP_MD* algorithm) { return context && EVP_DigestInit(context, algorithm) == 1; }
+
+bool Feed(EVP_MD_CTX* context, ByteSpan bytes) {
+  return EVP_MD_CTX_get0_md(context) && EVP_DigestUpdate(context, bytes.data(), bytes.size()) == 1;
+}
+
+// The size tells a context of the other kind, whose digest might not fit.
+bool Finish(EVP_MD_CTX* context, std::span<uint8_t> digest) {
+  const EVP_MD* algorithm = EVP_MD_CTX_get0_md(context);
+  return algorithm && EVP_MD_get_size(algorithm) == std::ssize(digest) &&
+         EVP_DigestFinal(context, digest.data(), nullptr) == 1;
+}
+
 }  // namespace
 
 CopyOnWriteBuffer CipherUtils::Base64Decoded(ByteSpan text) {
@@ -64,23 +79,14 @@ CopyOnWriteBuffer CipherUtils::RsaPublicDecrypt(ByteSpan data, ByteSpan pem_publ
   return plain;
 }
 
-DigestContext DigestContext::NewSha1Ctx() { return DigestContext(EVP_sha1()); }
+CipherUtils::DigestCtx CipherUtils::NewSha1Ctx() { return NewContext(); }
+bool CipherUtils::Sha1Init(const DigestCtx& context) { return Begin(context.get(), EVP_sha1()); }
+bool CipherUtils::Sha1Update(const DigestCtx& context, ByteSpan bytes) { return Feed(context.get(), bytes); }
+bool CipherUtils::Sha1Final(const DigestCtx& context, Sha1Digest& digest) { return Finish(context.get(), digest); }
 
-DigestContext DigestContext::NewMd5Ctx() { return DigestContext(EVP_md5()); }
-
-DigestContext::DigestContext(const EVP_MD* algorithm) : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-  if (context_ && EVP_DigestInit(context_.get(), algorithm) != 1) context_.reset();
-}
-
-void DigestContext::Update(ByteSpan bytes) {
-  if (context_ && EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) != 1) context_.reset();
-}
-
-std::string DigestContext::Final() {
-  uint8_t digest[EVP_MAX_MD_SIZE];
-  unsigned size = 0;
-  if (!context_ || EVP_DigestFinal(context_.get(), digest, &size) != 1) return {};
-  return std::string(AsText({digest, size}));
-}
+CipherUtils::DigestCtx CipherUtils::NewMd5Ctx() { return NewContext(); }
+bool CipherUtils::Md5Init(const DigestCtx& context) { return Begin(context.get(), EVP_md5()); }
+bool CipherUtils::Md5Update(const DigestCtx& context, ByteSpan bytes) { return Feed(context.get(), bytes); }
+bool CipherUtils::Md5Final(const DigestCtx& context, Md5Digest& digest) { return Finish(context.get(), digest); }
 
 }  // namespace mistra

@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/base/encoding.h"
@@ -17,6 +18,8 @@ namespace mistra {
 namespace {
 
 constexpr uint64_t kSignatureFileSizeLimit = 5 << 20;
+// The setting that holds the signer's key.
+constexpr char GENERAL_PUB_KEY[] = "sdk_model_public_key";
 // The DER that turns an uncompressed P-256 point into a SubjectPublicKeyInfo.
 constexpr char kP256KeyPrefixHex[] = "3059301306072a8648ce3d020106082a8648ce3d030107034200";
 
@@ -50,33 +53,42 @@ std::optional<ModelInfo> DecodeProtoBufFile(const fs::path& path) {
 }
 
 auto GeneralPublicKey() {
-  const std::string point = platform::system::SettingString("sdk_model_public_key");
+  const std::string point = platform::system::SettingString(GENERAL_PUB_KEY);
   const platform::Bytes der = platform::HexDecode(kP256KeyPrefixHex + point).value_or(platform::Bytes());
   const uint8_t* cursor = der.data();
   return Own(d2i_PUBKEY(nullptr, &cursor, der.size()), EVP_PKEY_free);
 }
 
+bool DigestFileList(const std::vector<FileInfo>& files, CipherUtils::Sha1Digest& digest) {
+  const auto sha1 = CipherUtils::NewSha1Ctx();
+  const auto add = [&](const FileInfo& file) { return CipherUtils::Sha1Update(sha1, AsBytes(file.name + file.md5)); };
+  return CipherUtils::Sha1Init(sha1) && std::ranges::all_of(files, add) && CipherUtils::Sha1Final(sha1, digest);
+}
+
 bool VerifySignature(const ModelInfo& info) {
-  DigestContext sha1 = DigestContext::NewSha1Ctx();
-  for (const FileInfo& file : info.files) sha1.Update(AsBytes(file.name + file.md5));
-  const std::string digest = sha1.Final();
+  CipherUtils::Sha1Digest digest;
+  if (!DigestFileList(info.files, digest)) return false;
 
   const auto key = GeneralPublicKey();
   const auto context = Own(key ? EVP_PKEY_CTX_new(key.get(), nullptr) : nullptr, EVP_PKEY_CTX_free);
   const ByteSpan signature = AsBytes(info.signature);
   const bool valid =
-      context && !digest.empty() && EVP_PKEY_verify_init(context.get()) == 1 &&
-      EVP_PKEY_verify(context.get(), signature.data(), signature.size(), AsBytes(digest).data(), digest.size()) == 1;
+      context && EVP_PKEY_verify_init(context.get()) == 1 &&
+      EVP_PKEY_verify(context.get(), signature.data(), signature.size(), digest.data(), digest.size()) == 1;
   ERR_clear_error();
   return valid;
 }
 
 bool HasDigest(const fs::path& path, const std::string& expected_md5) {
   std::ifstream file(path, std::ios::binary);
-  DigestContext md5 = DigestContext::NewMd5Ctx();
+  const auto md5 = CipherUtils::NewMd5Ctx();
+  if (!CipherUtils::Md5Init(md5)) return false;
   char block[16 << 10];
-  while (file.read(block, sizeof block).gcount() > 0) md5.Update(AsBytes({block, static_cast<size_t>(file.gcount())}));
-  return file.eof() && !expected_md5.empty() && md5.Final() == expected_md5;
+  while (const size_t size = file.read(block, sizeof block).gcount()) {
+    if (!CipherUtils::Md5Update(md5, AsBytes({block, size}))) return false;
+  }
+  CipherUtils::Md5Digest digest;
+  return file.eof() && CipherUtils::Md5Final(md5, digest) && AsText(digest) == expected_md5;
 }
 
 }  // namespace
