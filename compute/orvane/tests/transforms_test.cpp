@@ -217,6 +217,13 @@ TEST(Transforms, AnyLength) {
     MISTRA_orvane_ikft2(handle, data.data(), data.data());
     ExpectClose(data, x);
     MISTRA_orvane_kft_close(handle);
+
+    DrftPlan plan;
+    MISTRA_kiss_drft_init(&plan, n);
+    MISTRA_kiss_drft_forward(&plan, data.data());
+    ExpectClose(data, half_complex);
+    MISTRA_kiss_drft_backward(&plan, data.data());
+    ExpectClose(data, x, n);
   }
 }
 

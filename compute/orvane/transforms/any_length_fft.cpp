@@ -5,6 +5,19 @@
 
 #include "compute/orvane/transforms/plans.h"
 
+void MISTRA_kiss_drft_init(DrftPlan* plan, int n) {
+  plan->transform.reset();
+  if (orvane::IsTransformSize(n)) plan->transform.emplace(n);
+}
+
+void MISTRA_kiss_drft_forward(DrftPlan* plan, float* data) {
+  if (plan->transform) plan->transform->ForwardHalfComplex(data, data);
+}
+
+void MISTRA_kiss_drft_backward(DrftPlan* plan, float* data) {
+  if (plan->transform) plan->transform->InverseHalfComplex(data, data);
+}
+
 struct AnyLengthFft {
   fft::RealFft plan;
   std::vector<float> half_complex;

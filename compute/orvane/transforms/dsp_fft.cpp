@@ -59,19 +59,24 @@ void MISTRA_fft_scale(const float* in, float* out, int count, float factor) {
 
 int16_t MISTRA_aec_fft_init(int size) {
   if (size != kEchoBlock) return -1;
-  EchoPlan();
+  MISTRA_orvane_aec_rdft_init();
   return 0;
 }
 
 int16_t MISTRA_aec_fft(const float* in, float* out, int size) {
   if (size != kEchoBlock) return -1;
   MISTRA_fft_scale(in, out, kEchoBlock, 1.0f / kEchoBlock);
-  EchoPlan().ForwardPacked(out, out);
+  MISTRA_orvane_aec_rdft_forward_128(out);
   return 0;
 }
 
 int16_t MISTRA_aec_ifft(const float* in, float* out, int size) {
   if (size != kEchoBlock) return -1;
-  EchoPlan().InversePacked(in, out);
+  MISTRA_fft_scale(in, out, kEchoBlock, 2);
+  MISTRA_orvane_aec_rdft_inverse_128(out);
   return 0;
 }
+
+void MISTRA_orvane_aec_rdft_init() { EchoPlan(); }
+void MISTRA_orvane_aec_rdft_forward_128(float* data) { EchoPlan().ForwardPacked(data, data); }
+void MISTRA_orvane_aec_rdft_inverse_128(float* data) { EchoPlan().InversePacked(data, data, 0.5f); }

@@ -30,3 +30,8 @@ void MISTRA_fft_scale(const float* in, float* out, int count, float factor);
 int16_t MISTRA_aec_fft_init(int size);
 int16_t MISTRA_aec_fft(const float* in, float* out, int size);
 int16_t MISTRA_aec_ifft(const float* in, float* out, int size);
+
+// The same pair in place, unscaled: together they give 64 times the signal.
+void MISTRA_orvane_aec_rdft_init();
+void MISTRA_orvane_aec_rdft_forward_128(float* data);
+void MISTRA_orvane_aec_rdft_inverse_128(float* data);

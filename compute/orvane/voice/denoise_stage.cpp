@@ -1,6 +1,7 @@
 #include "compute/orvane/voice/denoise_stage.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "compute/orvane/buffers/pieces.h"
 
@@ -30,7 +31,9 @@ bool DenoiseStage::Prepare(int frame_ms) {
 }
 
 void DenoiseStage::Run(int16_t* samples, int count) {
-  if (!Prepare(count * 1000 / channels_ / sample_rate_)) return;
+  // Of a block a little longer than its frame, a suppressor would leave the end raw and out of step with the rest.
+  const auto [frame_ms, rest] = std::div(count / channels_ * 1000, sample_rate_);
+  if (rest != 0 || !Prepare(frame_ms)) return;
   const std::span<int16_t> internal = to_internal_rate_.Run(std::span(samples, count));
   ProcessChannels(internal.data(), static_cast<int>(internal.size()), channels_, internal.data(),
                   [this](int channel, int16_t* plane, int frames) { suppressors_[channel]->Process(plane, frames); });

@@ -21,8 +21,8 @@ class CipherUtils {
   // Recovers what the private key enciphered in PKCS #1 v1.5 blocks, up to the first block that fails.
   static CopyOnWriteBuffer RsaPublicDecrypt(ByteSpan data, ByteSpan pem_public_key);
 
-  // Digests of data that comes in pieces; a context serves one thread at a time. Each step returns whether it succeeded.
-  // A context is freed when its owner ends, or earlier by a Delete function.
+  // Digests of data that comes in pieces; a context serves one thread at a time. Each step returns whether it
+  // succeeded. A context is freed when its owner ends, or earlier by a Delete function.
   using DigestCtx = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>;
   using Sha1Digest = std::array<uint8_t, 20>;
   using Md5Digest = std::array<uint8_t, 16>;

@@ -35,7 +35,8 @@ class UdpRecovery : public testing::Test, public UdpAsyncChannel::Client {
  protected:
   UdpRecovery() {
     server_.Bind({net::IpAddress::Loopback(), 0});
-    server_.ReceiveEach([this](platform::ByteView datagram, const net::EndPoint& from) { server_.SendTo(datagram, from); });
+    server_.ReceiveEach(
+        [this](platform::ByteView datagram, const net::EndPoint& from) { server_.SendTo(datagram, from); });
     channel_.Init({net::IpAddress::Loopback(), 0});
   }
   ~UdpRecovery() override { send_errors.clear(); }

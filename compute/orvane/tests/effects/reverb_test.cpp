@@ -133,5 +133,26 @@ TEST(SchroederReverb, MatchesItsRecursionsInEachChannel) {
   }
 }
 
+TEST(SchroederReverb, GainsMayChangeWithEveryFrame) {
+  constexpr int kFrames = 4000;
+  constexpr int kSwitch = 2500;
+  ReverbState reverb{
+      .parameters = {.wet = 0.5f}, .all_pass_ms = {5, 1.7f}, .decay_ms = 600, .channels = 2, .sample_rate = 16000};
+  MISTRA_ReverbCalcu_API(&reverb);
+  Floats dry(kFrames);
+  Floats wet(kFrames);
+  std::fill_n(dry.begin(), kSwitch, 1);
+  std::fill(wet.begin() + kSwitch, wet.end(), 0.5f);
+  const Pcm left = PcmNoise(kFrames, 3000, 1);
+  const Pcm right = PcmNoise(kFrames, 3000, 2);
+  Pcm stream = Interleave({left, right});
+  Pcm expected =
+      Interleave({ReferenceSchroeder(left, reverb.parameters), ReferenceSchroeder(right, reverb.parameters)});
+  std::copy_n(stream.begin(), 2 * kSwitch, expected.begin());
+
+  MISTRA_ReverbRun_API_VR(&reverb, stream.data(), stream.size(), stream.data(), dry.data(), wet.data());
+  for (size_t i = 0; i < stream.size(); ++i) ASSERT_NEAR(stream[i], expected[i], 1) << i;
+}
+
 }  // namespace
 }  // namespace orvane::test

@@ -71,6 +71,26 @@ TEST(LpcResynthesis, RestoresSpeechUnlessTheModeAltersIt) {
   }
 }
 
+TEST(LpcResynthesis, AnalysisAloneGivesAPredictorForEachWholeHop) {
+  constexpr int kHop = 1000;
+  Pcm in = PcmNoise(3 * kHop, 3000);
+  for (size_t n = 4; n < in.size(); ++n) {
+    for (int k = 1; k <= 4; ++k) in[n] -= kPredictor[k] * in[n - k];
+  }
+  const auto state = std::make_unique<LpcState>();
+  state->frameLength = 2 * kHop;
+  state->order = 4;
+  MISTRA_LPCCalcu_API(state.get());
+  double first[5], second[5];
+  double* const predictors[] = {first, second};
+  int frames = 0;
+  MISTRA_LPCanaRun_API(state.get(), in.data(), 3 * kHop / 2, predictors, &frames);
+  EXPECT_EQ(frames, 1);
+  MISTRA_LPCanaRun_API(state.get(), &in[3 * kHop / 2], 3 * kHop / 2, predictors, &frames);
+  ASSERT_EQ(frames, 2);
+  for (int k = 0; k <= 4; ++k) EXPECT_NEAR(second[k], kPredictor[k], 0.1);
+}
+
 TEST(PitchDetector, FindsThePeriodOfAPulseTrain) {
   for (const int period : {25, 57, 100, 140}) {
     PitchNcc pitch;

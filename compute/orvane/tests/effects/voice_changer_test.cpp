@@ -129,6 +129,37 @@ TEST(VoiceChanger, EveryVoiceAndEffectChangesSpeechAndKeepsItAudible) {
   }
 }
 
+// With the real suppressors, and mainly for the sanitisers.
+TEST(VoiceChanger, OneChangerGoesThroughEverySettingAndFormat) {
+  Changer changer(16000, 1, kNone, kNone);
+  for (const auto& [rate, frames] :
+       {std::pair{16000, 320}, {48000, 960}, {48000, 1000}, {11025, 221}, {22050, 441}, {96000, 960}, {8000, 1}}) {
+    for (const int channels : {1, 2}) {
+      const int count = frames * channels;
+      Pcm out(kVoiceChangerMaxBlocks * count);
+      for (int setting = 0; setting <= 55; ++setting) {
+        ASSERT_EQ(MISTRA_libVoiceChangerCalcu_API(changer.handle, rate, channels, setting, setting), 0);
+        for (int block = 0; block < 4; ++block) {
+          Pcm in = PcmNoise(count, 30000, block + 1);
+          int written = -1;
+          MISTRA_libVoiceChangerRun_API(changer.handle, in.data(), count, out.data(), &written);
+          ASSERT_EQ(written % count, 0);
+        }
+      }
+    }
+  }
+}
+
+TEST(VoiceChanger, DoesNotDenoiseABlockThatOverhangsAFrame) {
+  const Changer changer(48000, 1, kNone, 0);
+  const Pcm noise = PcmNoise(1000);
+  Pcm in = noise;
+  Pcm out(in.size());
+  int written = 0;
+  MISTRA_libVoiceChangerRun_API(changer.handle, in.data(), in.size(), out.data(), &written);
+  EXPECT_EQ(out, noise);
+}
+
 TEST(VoiceChanger, OnlyTheGateDropsBlocks) {
   Changer changer(16000, 1, kNone, kGate);
   changer.handle->denoise.SetSuppressors({});
