@@ -29,6 +29,26 @@ using SCPushHandler =
 // The messaging controller: the channel that carries commands and pushes.
 class IJorumCoreController {
  public:
+  struct Evt_LogIn : ZuzEvent<"LogIn"> {
+    int nResult = 0;
+    QString strTinyIdOrErr;
+  };
+  struct Evt_LogOut : ZuzEvent<"LogOut"> {
+    int nResult = 0;
+    QString message;
+  };
+  struct Evt_ForceOffline : ZuzEvent<"ForceOffline"> {
+    bool wasConnected = false;
+  };
+  struct Evt_ConnectStateChange : ZuzEvent<"ConnectStateChange"> {
+    int connected = 0;
+  };
+  // At most once in ten seconds.
+  struct Evt_PushArrival : ZuzEvent<"PushArrival"> {};
+  // A reliable push must be acknowledged.
+  struct Evt_PushAck : ZuzEvent<"PushAck"> {
+    uint64_t storeSeq = 0;
+  };
   // Fired on a controller whose command has finally timed out.
   struct Evt_SendProtoError : ZuzEvent<"SendProtoError"> {
     int code = 0;

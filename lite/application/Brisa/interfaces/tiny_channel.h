@@ -4,10 +4,29 @@
 #include <QString>
 
 #include "lite/application/Brisa/util/net/cs_request.h"
+#include "lite/framework/edubase/context/event.h"
 
 // The websocket channel inside a hidden page, which only the tutoring editions use.
 class IInitTinyChannelCoreController {
  public:
+  // The page reports these by number.
+  enum TinyEventType : int {
+    TinyEvent_WebLoadStart = 0,
+    TinyEvent_WebLoadOk = 1,
+    TinyEvent_WebLoadFailed = 2,
+    TinyEvent_Connected = 3,
+    TinyEvent_ConnectError = 4,
+    TinyEvent_Disconnected = 5,
+    TinyEvent_ConnectFailedAfterRetry = 6,
+  };
+
+  struct Evt_TinyEvent : ZuzEvent<"TinyEvent"> {
+    int eventType = TinyEvent_WebLoadStart;
+    QString extInfo;
+  };
+  // The account has logged in elsewhere.
+  struct Evt_TinyTickedOff : ZuzEvent<"TinyTickedOff"> {};
+
   // Whether the channel has logged in and can carry commands.
   virtual bool TinyOk() = 0;
   virtual void NotifyClassRoomInfo(bool entered, unsigned termId) = 0;

@@ -22,6 +22,22 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
   };
 
   struct Login : CCoreControllerBase, ILoginCoreController {
+    void OnPhoneUserLogin(const LoginKeys&, const QString&) override {}
+    void OnMrlUserLogin(const LoginKeys&, const QString&) override {}
+    void OnTarnUserLogin(LoginAccountType, const LoginKeys&, const QString&, bool) override {}
+    bool OnWebUserLogin(const LoginKeys&, const QString&, bool) override { return false; }
+    void OnBindResult(bool) override {}
+    void OnLoginFailed_AndRestartAppOrClearLoginState(const QString&) override {}
+    quint64 CanDirectLoginLastUser() override { return 0; }
+    bool TryDirectLoginUser(quint64) override { return false; }
+    void SaveLoginKeysInfo(const QString&, const LoginKeys&) override {}
+    void ClearSavedLoginKeysInfo() override {}
+    QString GetHeadImageFile(quint64) override { return {}; }
+    bool IsAccountLoggedIn(const QString&) override { return false; }
+    qint64 GetTimeAfterLogin() override { return 0; }
+    quint64 GetAllLoginStepCompletedTime() override { return 0; }
+    void UpdateLoginCookies(const LoginKeys&) override {}
+    void RequestReStartWhenNeedUpdateInPellorOrMurmelAccount() override {}
     void LogOut() override { record("log out"); }
     quint64 GetCurrentLoginUin() override { return kUin; }
     quint64 GetParloTinyId() override { return kUin; }
