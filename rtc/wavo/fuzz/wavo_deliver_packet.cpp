@@ -2,6 +2,7 @@
 #include "rtc/wavo/tests/support/participant.h"
 #include "tests/service/rooms/rooms.h"
 #include "tests/service/test_service.h"
+#include "tests/support/home.h"
 
 namespace wavo::test {
 
@@ -30,6 +31,7 @@ struct Target {
 
 // The first byte is the length of the head; the body follows it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const test_support::ScopedProgramHome home;  // The servers would refuse the token of an earlier run.
   static auto* const target = new wavo::test::Target;
   if (size == 0 || data[0] >= size) return 0;
   const wavo::ByteSpan rest(data + 1, size - 1);

@@ -4,6 +4,8 @@
 #include "rtc/wavo/tests/support/participant.h"
 #include "tests/service/rooms/rooms.h"
 #include "tests/service/test_service.h"
+#include "tests/support/home.h"
+#include "tests/support/process.h"
 
 namespace wavo::test {
 namespace {
@@ -50,6 +52,17 @@ TEST_F(RoomTest, AgreesAKeyThenUsesTheStoredTokenUntilItIsRefused) {
   clock.RunUntilIdle();
   rooms.ports().on_captured = nullptr;
   EXPECT_EQ(captured.find(SignalServer::SignatureFor("ann")), captured.npos);
+}
+
+TEST(StoredToken, LetsTheNextProcessInWithoutASignature) {
+  service::TestService service;
+  service.Use<service::Rooms>();
+  const auto visit = [](Text signature) {
+    return test_support::RunCommand({test_support::BuiltProgram("wavo_visitor"), "ann", signature}).output;
+  };
+  EXPECT_EQ(visit("forged"), "join:-100018 ");
+  EXPECT_EQ(visit(SignalServer::SignatureFor("ann")), "join:0 ");
+  EXPECT_EQ(visit("forged"), "join:0 ");
 }
 
 TEST_F(RoomTest, RefusesABadSignatureAndSendsNothingWithoutAKey) {
