@@ -13,5 +13,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt5DBus.so\n"
          "called_from_lib:libQt5XcbQpa.so\n"
          "called_from_lib:libdbus-1.so\n"
-         "called_from_lib:libglib-2.0.so\n";
+         "called_from_lib:libglib-2.0.so\n"
+         "mutex:libxcb.so\n"
+         "race:swrast_dri.so\n";
 }

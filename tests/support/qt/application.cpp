@@ -18,6 +18,7 @@ std::optional<QApplication> application;
 class Teardown : public testing::Environment {
   void TearDown() override {
     SetWhileWaiting(nullptr);
+    if (application) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // As exec() would.
     application.reset();
     display.reset();
   }
