@@ -142,7 +142,8 @@ void Loop::Poll(bool wait) {
   SetBusy(true);
   if (driver_ == Driver::kHost && !watches_.empty() && !queue_.empty()) Wake();  // A callback may nest.
   for (const epoll_event& event : std::span(events).first(std::max(count, 0))) {
-    const auto watch = watches_.find(event.data.u64);
+    const uint64_t id = event.data.u64;  // The record is packed, so a reference into it would be misaligned.
+    const auto watch = watches_.find(id);
     if (watch == watches_.end()) continue;
     const bool failed = event.events & (EPOLLERR | EPOLLHUP);
     const Readiness ready{.read = failed || (event.events & EPOLLIN), .write = failed || (event.events & EPOLLOUT)};
