@@ -13,6 +13,9 @@ using platform::camera::Camera;
 using Error = VykCVideoCaptureError;
 
 constexpr Size kPresets[] = {{640, 480}, {960, 540}, {1280, 720}, {1920, 1080}};
+// Longer than it takes to notice an unplugged camera, which is no interruption.
+constexpr std::chrono::seconds kRecoveryPeriod{1};
+constexpr int kInterruptionReason = 1;
 
 }  // namespace
 
@@ -48,7 +51,7 @@ void VykCCameraCapturer::start() {
 void VykCCameraCapturer::stop() {
   VIDEO_LOG(kInfo, "[VideoCapture]VykCCameraCapturer stop");
   OnQueue([this] {
-    camera_.reset();
+    CloseCamera();
     watcher_.reset();
   });
 }
@@ -59,13 +62,14 @@ void VykCCameraCapturer::OnQueue(std::function<void()> task) {
 
 void VykCCameraCapturer::StartSession() {
   const auto devices = platform::camera::ListDevices();
-  watcher_.emplace(devices, [this](const platform::camera::Device& device, bool connected) {
+  const bool authorized = platform::system::IsPermissionGranted(platform::system::Permission::kCamera);
+  watcher_.emplace(devices, [this, authorized](const platform::camera::Device& device, bool connected) {
     VIDEO_LOG(kInfo, "VykCCameraCapturer device updated: {}, is connected: {}", device.name, connected);
-    if (device.id == device_id_ && !connected) camera_.reset();
+    if (device.id == device_id_ && authorized) connected ? StartRecovery() : CloseCamera();
     NotifyEvent([id = device.id, connected](auto& observer) { observer.onCameraStateChanged(id, connected); });
   });
 
-  if (!platform::system::IsPermissionGranted(platform::system::Permission::kCamera)) {
+  if (!authorized) {
     VIDEO_LOG(kError, "[VideoCapture]Camera capture is unauthorized");
     notifyFrame(nullptr, Error::unauthorized);
   } else if (std::ranges::count(devices, device_id_, &platform::camera::Device::id) == 0) {
@@ -77,15 +81,42 @@ void VykCCameraCapturer::StartSession() {
 }
 
 void VykCCameraCapturer::OpenCamera() {
+  if (TryOpenCamera()) return;
+  VIDEO_LOG(kError, "[VideoCapture]error getting video input device: {}", device_id_);
+  notifyFrame(nullptr, Error::cameraStartFailed);
+}
+
+bool VykCCameraCapturer::TryOpenCamera() {
   const Camera::Listener listener{
       .on_frame = [this](PixelBufferRef buffer) { notifyFrame(VykCVideoFrame::initWithSampleBuffer(buffer)); },
-      .on_failure = [](const std::string& why) { VIDEO_LOG(kInfo, "VykCCameraCapturer session error: {}", why); }};
+      .on_failure = std::bind_front(&VykCCameraCapturer::handleCaptureSessionRuntimeError, this)};
   camera_.reset();  // A device streams to one user at a time.
   open_mode_ = WantedMode();
   camera_ = Camera::Open(device_id_, open_mode_, listener);
-  if (camera_) return;
-  VIDEO_LOG(kError, "[VideoCapture]error getting video input device: {}", device_id_);
-  notifyFrame(nullptr, Error::cameraStartFailed);
+  if (camera_) recovery_timer_.Stop();
+  return camera_ != nullptr;
+}
+
+void VykCCameraCapturer::CloseCamera() {
+  recovery_timer_.Stop();
+  camera_.reset();
+}
+
+void VykCCameraCapturer::handleCaptureSessionRuntimeError(const std::string& reason) {
+  VIDEO_LOG(kInfo, "VykCCameraCapturer session error: {}", reason);
+  if (camera_) StartRecovery();
+}
+
+void VykCCameraCapturer::StartRecovery() {
+  recovery_timer_.StartRepeating(kRecoveryPeriod, [this] {
+    if (TryOpenCamera()) {
+      VIDEO_LOG(kInfo, "VykCCameraCapturer session interruption ended");
+      NotifyEvent(&VykCVideoCaptureReportDelegate::onCameraInterruptionEnd);
+    } else {
+      VIDEO_LOG(kInfo, "VykCCameraCapturer session interrupted, reason: {}", kInterruptionReason);
+      NotifyEvent([](auto& observer) { observer.onCameraInterrupted(kInterruptionReason); });
+    }
+  });
 }
 
 void VykCCameraCapturer::UpdateMode() {

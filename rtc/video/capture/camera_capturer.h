@@ -5,7 +5,8 @@
 
 namespace mistra::video {
 
-// Runs one camera, on a queue of its own. Its frames are NV12, upright and not mirrored.
+// Runs one camera, on a queue of its own. Its frames are NV12, upright and not mirrored. A camera that stops
+// delivering while it is plugged in counts as interrupted until it can be opened again.
 class VykCCameraCapturer final : public VykIVideoCaptureInterface {
  public:
   // The smallest preset that holds the size, whichever way up that is, or else the largest.
@@ -25,6 +26,10 @@ class VykCCameraCapturer final : public VykIVideoCaptureInterface {
   void OnQueue(std::function<void()> task);
   void StartSession();
   void OpenCamera();
+  bool TryOpenCamera();
+  void CloseCamera();
+  void handleCaptureSessionRuntimeError(const std::string& reason);
+  void StartRecovery();
   void UpdateMode();
   platform::camera::Mode WantedMode() const;
 
@@ -37,6 +42,7 @@ class VykCCameraCapturer final : public VykIVideoCaptureInterface {
   platform::camera::Mode open_mode_;
   std::unique_ptr<platform::camera::Camera> camera_;
   std::optional<platform::camera::DeviceWatcher> watcher_;
+  platform::task::Timer recovery_timer_{queue_.queue()};
 };
 
 // Any thread.

@@ -12,6 +12,9 @@ class VykCVideoCaptureReportDelegate {
   virtual void onCaptureFirstFrame() = 0;
   virtual void onCaptureFrame(const FrameRef& frame) = 0;
   virtual void onCameraStateChanged(const std::string& device_id, bool connected) = 0;
+  // Each may be repeated, and an end may come without an interruption.
+  virtual void onCameraInterrupted(int reason) = 0;
+  virtual void onCameraInterruptionEnd() = 0;
   // A screen share's source has gone, cannot be pictured at present, or can again.
   virtual void onCapturerDidStop() = 0;
   virtual void onCapturerDidPause() = 0;

@@ -73,12 +73,17 @@ void VykCVideoEncodeController::enableRoiEncoding(bool enable) {
 
 bool VykCVideoEncodeController::notifyError() {
   if (property_.encoder_type != EncoderType::kHardware) return false;
-  (property_.codec == VideoCodec::kH265 ? hardware_hevc_error_ : hardware_error_) = true;
+  if (property_.codec == VideoCodec::kH265) {
+    hardware_hevc_error_ = true;
+    if (const auto delegate = delegate_.lock()) delegate->onHevcUnsupported();
+  } else {
+    hardware_error_ = true;
+  }
   return updateStrategy();
 }
 
 void VykCVideoEncodeController::setRpsIDRFramerate(int frame_rate, bool is_rps_idr) {
-  throttle_->setIsRpsIdrMode(is_rps_idr ? std::optional(frame_rate) : std::nullopt);
+  throttle_->setIsRpsIdrMode(is_rps_idr && frame_rate > 0 ? std::optional(frame_rate) : std::nullopt);
 }
 
 EncoderProperty VykCVideoEncodeController::ChooseEncoder() const {
@@ -106,7 +111,7 @@ void VykCVideoEncodeController::createEncoder() {
                  ? CreateHardwareEncoder(property_.codec, config_, retain(this))
                  : CreateSoftwareEncoder(config_, retain(this));
   setupStreamLine();
-  if (const auto delegate = delegate_.lock()) delegate->onEncoderTypeChanged(stream_, property_, encoder_->features());
+  if (const auto delegate = delegate_.lock()) delegate->onEncoderTypeChanged(stream_, property_);
 }
 
 void VykCVideoEncodeController::setupStreamLine() {

@@ -10,7 +10,9 @@ namespace mistra::video {
 class VykCVideoEncodeControllerDelegate : public VykCVideoEncodeReportDelegate {
  public:
   // After each new encoder.
-  virtual void onEncoderTypeChanged(VideoStreamType stream, const EncoderProperty& property, uint64_t features) = 0;
+  virtual void onEncoderTypeChanged(VideoStreamType stream, const EncoderProperty& property) = 0;
+  // The HEVC encoder has failed; the stream goes on in H.264.
+  virtual void onHevcUnsupported() = 0;
 };
 
 // Encodes one stream: throttle, encoder, report. It chooses the encoder, and replaces it when the settings ask for

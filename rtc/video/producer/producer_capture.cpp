@@ -25,11 +25,7 @@ void VykCVideoProducer::StartCapture(const CaptureParams& params) {
 
 void VykCVideoProducer::StopCapture() {
   logApi("stopCapture");
-  OnQueue([this] {
-    if (isScreenCapture()) bridge_->onScreenStopped(kByUser);
-    if (capturer_) std::exchange(capturer_, nullptr)->removeObserver(capture_report_);
-    screen_size_ = {};
-  });
+  OnQueue([this] { stopCapture(); });
 }
 
 void VykCVideoProducer::PauseCapture() {
@@ -126,6 +122,16 @@ void VykCVideoProducer::onCameraStateChanged(const std::string& device_id, bool 
                 MakeCameraDeviceStateChangedEventMsg(device_id, connected));
 }
 
+void VykCVideoProducer::onCameraInterrupted(int reason) {
+  if (std::exchange(is_camera_interrupted_, true)) return;
+  bridge_->Tell(&Client::OnCameraInterrupted, reason, EventMsg("Video: Camera interruption."));
+}
+
+void VykCVideoProducer::onCameraInterruptionEnd() {
+  if (!std::exchange(is_camera_interrupted_, false)) return;
+  bridge_->Tell(&Client::OnCameraInterruptionEnd, EventMsg("Video: Camera is resumed from interruption"));
+}
+
 void VykCVideoProducer::startCapture(SourceType type) {
   setIsPausing(false);
   if (capturer_) return;
@@ -145,6 +151,14 @@ void VykCVideoProducer::startCapture(SourceType type) {
   if (isScreenCapture()) bridge_->Tell(&Client::OnScreenStarted, EventMsg("Video: Screen capture start."));
 }
 
+void VykCVideoProducer::stopCapture() {
+  if (isScreenCapture()) bridge_->onScreenStopped(kByUser);
+  // Clients hold back the picture during an interruption, and would go on doing so with the next source.
+  onCameraInterruptionEnd();
+  if (capturer_) std::exchange(capturer_, nullptr)->removeObserver(capture_report_);
+  screen_size_ = {};
+}
+
 void VykCVideoProducer::setIsPausing(bool pausing) {
   if (std::exchange(is_pausing_, pausing) != pausing) setupStreamLine();
 }
@@ -157,7 +171,7 @@ void VykCVideoProducer::selectCameraDevice(const std::optional<VideoDeviceInfo>&
     selected = device;
   }
   if (captureType() != SourceType::kCamera) return;
-  std::exchange(capturer_, nullptr)->removeObserver(capture_report_);
+  stopCapture();
   startCapture(SourceType::kCamera);
 }
 

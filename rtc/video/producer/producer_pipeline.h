@@ -69,11 +69,14 @@ class VykCVideoProducer final : public VideoProducer,
   void onCaptureFirstFrame() override;
   void onCaptureFrame(const FrameRef& frame) override;
   void onCameraStateChanged(const std::string& device_id, bool connected) override;
+  void onCameraInterrupted(int reason) override;
+  void onCameraInterruptionEnd() override;
   void onCapturerDidStop() override { bridge_->onScreenStopped(kBySystem); }
   void onCapturerDidPause() override { bridge_->onScreenPaused(kBySystem); }
   void onCapturerDidResume() override { bridge_->onScreenResumed(kBySystem); }
   void onScreenSizeChange(Size size) override;
-  void onEncoderTypeChanged(VideoStreamType stream, const EncoderProperty& property, uint64_t features) override;
+  void onEncoderTypeChanged(VideoStreamType stream, const EncoderProperty& property) override;
+  void onHevcUnsupported() override;
   void onEncodeFrame(const FrameRef& frame, VideoStreamType stream, bool is_first) override;
 
   void OnQueue(std::function<void()> task);
@@ -83,12 +86,14 @@ class VykCVideoProducer final : public VideoProducer,
   SourceType captureType() const { return capturer_ ? capturer_->captureType() : SourceType::kNone; }
   bool isScreenCapture() const { return captureType() == SourceType::kScreenShare; }
   void startCapture(SourceType type);
+  void stopCapture();
   void setIsPausing(bool pausing);
   void selectCameraDevice(const std::optional<VideoDeviceInfo>& device);
   void ChangeCaptureConfig(std::function<void(VykCVideoCaptureConfig&)> change);
 
   const std::shared_ptr<VykCVideoEncodeController>& encoderForStream(VideoStreamType stream);
   EncodeUsage encodeUsage() const;
+  uint64_t CommonEncoderFeatures() const;
   void enableTranscodingMode(bool enable);
   void updateEncodeResolution(EncodeParams* params, VideoStreamType stream);
   void notifyEncodeParamsChanged(VideoStreamType stream);
@@ -111,6 +116,7 @@ class VykCVideoProducer final : public VideoProducer,
   VykCVideoCaptureConfig capture_config_;
   CapturerRef capturer_;
   bool is_pausing_ = false;
+  bool is_camera_interrupted_ = false;
   Size screen_size_;
   const std::shared_ptr<VykCVideoRenderConfig> render_config_ = std::make_shared<VykCVideoRenderConfig>();
   std::shared_ptr<VykCViewVideoRenderer> local_renderer_;

@@ -96,12 +96,17 @@ void VykCVideoProducer::onScreenSizeChange(Size size) {
   }
 }
 
-void VykCVideoProducer::onEncoderTypeChanged(VideoStreamType stream, const EncoderProperty& property,
-                                             uint64_t features) {
+void VykCVideoProducer::onEncoderTypeChanged(VideoStreamType stream, const EncoderProperty& property) {
   preprocessor_->setOutputFormat(IsHardwareEncoderType(property.encoder_type) ? VykCVideoFormatBGRA
                                                                               : VykCVideoFormatI420VideoRange);
-  preprocessor_->setEncoderFeatures(features);
+  preprocessor_->setEncoderFeatures(CommonEncoderFeatures());
   bridge_->onEncoderTypeChanged(stream, property);
+}
+
+void VykCVideoProducer::onHevcUnsupported() {
+  EncodeAbility ability = GetEncodeAbility();
+  ability.supports_hevc = false;
+  bridge_->Tell(&Client::OnEncodeAbilityChanged, ability);
 }
 
 void VykCVideoProducer::onEncodeFrame(const FrameRef& frame, VideoStreamType stream, bool is_first) {
@@ -120,6 +125,15 @@ const std::shared_ptr<VykCVideoEncodeController>& VykCVideoProducer::encoderForS
 
 EncodeUsage VykCVideoProducer::encodeUsage() const {
   return isScreenCapture() ? EncodeUsage::kScreenRealTime : EncodeUsage::kCameraRealTime;
+}
+
+// All encoders get the same frame, and one that cannot trim it would squeeze it.
+uint64_t VykCVideoProducer::CommonEncoderFeatures() const {
+  uint64_t features = ~uint64_t{0};
+  for (const auto& [stream, controller] : encoders_) {
+    if (controller->encoder()) features &= controller->encoder()->features();
+  }
+  return features;
 }
 
 void VykCVideoProducer::enableTranscodingMode(bool enable) {

@@ -34,6 +34,7 @@ class VideoProducer {
     virtual void OnCameraStarted(const VideoProducer*, const EventMsg&) {}
     virtual void OnCameraDeviceStateChanged(const VideoProducer*, const std::string& /*device_id*/, bool /*connected*/,
                                             const EventMsg&) {}
+    // The camera is plugged in but gives no pictures. That ends when it does again, or is no longer the source.
     virtual void OnCameraInterrupted(const VideoProducer*, int /*reason*/, const EventMsg&) {}
     virtual void OnCameraInterruptionEnd(const VideoProducer*, const EventMsg&) {}
     virtual void OnScreenStarted(const VideoProducer*, const EventMsg&) {}
@@ -41,6 +42,7 @@ class VideoProducer {
     virtual void OnScreenPaused(const VideoProducer*, int /*reason*/, const EventMsg&) {}
     virtual void OnScreenResumed(const VideoProducer*, int /*reason*/, const EventMsg&) {}
     virtual void OnEncoderTypeChanged(const VideoProducer*, VideoStreamType, const EncoderProperty&, const EventMsg&) {}
+    // When the HEVC encoder has failed.
     virtual void OnEncodeAbilityChanged(const VideoProducer*, const EncodeAbility&) {}
     virtual void OnEncodedFrame(const VideoProducer* producer, VideoStreamType stream,
                                 std::unique_ptr<VideoFrame> frame) = 0;
@@ -51,6 +53,12 @@ class VideoProducer {
     // Fills the destination. Both are valid during the call only, in which a texture's context is current.
     virtual void OnCustomPreprocessFrame(const VideoProducer*, const NativePixelFrame* /*source*/,
                                          const NativePixelFrame* /*destination*/) {}
+
+    // The desktop's producer has no occasion for these.
+    virtual void OnWarning(const VideoProducer*, VykMistraWarning, const EventMsg&) {}
+    virtual void OnScreenCovered(const VideoProducer*, const EventMsg&) {}
+    virtual void OnGLContextCreated(const VideoProducer*) {}
+    virtual void OnGLContextDestroy(const VideoProducer*) {}
   };
 
   // The client is held weakly.
@@ -105,6 +113,11 @@ class VideoProducer {
   // The handle is never null, but holds no image when there was none to take.
   virtual void Snapshot(SnapshotSourceType source, std::function<void(ImageHandle)> callback) = 0;
   virtual VideoStats::RangedStats GetStats(VideoStreamType stream) = 0;
+
+  // These are accepted and change nothing on the desktop.
+  void SetPausedImage(const ImageHandle&, int /*frame_rate*/) {}
+  void SetCameraFocusPosition(int /*x*/, int /*y*/) {}
+  void SetHWEncoderDeviceRelatedParams(const std::string&) {}
 };
 
 }  // namespace mistra::video

@@ -59,6 +59,26 @@ class ScreenShareTest : public testing::Test {
   Preview preview_{1280, 720};
 };
 
+TEST_F(ScreenShareTest, SourcesAreListedWithTheirThumbnails) {
+  const auto sources = VideoScreenCapturer::GetScreenCaptureSources({80, 80}, {16, 16});
+  ASSERT_EQ(sources.size(), 4u);
+  EXPECT_EQ(sources[0].type, ScreenSourceInfo::kDisplay);
+  EXPECT_EQ(sources[1].sourceId, std::to_string(blue_));
+  const ScreenSourceInfo& covered = sources[2];
+  EXPECT_TRUE(covered.sourceName.starts_with("red-")) << covered.sourceName;
+
+  const ImageRef thumbnail = covered.thumbnail();
+  const ImageRef fitted = covered.fittedThumbnail();
+  ASSERT_TRUE(thumbnail && fitted);
+  EXPECT_EQ(thumbnail->height(), 60);
+  ASSERT_EQ(fitted->height(), 80);
+  const auto column = [&](int y) {
+    return reinterpret_cast<const uint32_t*>(fitted->plane(0) + y * fitted->stride(0))[20];
+  };
+  EXPECT_EQ(column(5), 0u);
+  EXPECT_EQ(column(40), 0xFF000000 | kRed);
+}
+
 TEST_F(ScreenShareTest, ADisplayIsSharedWholeCroppedOrWithoutAWindow) {
   CaptureParams params = Display();
   preview_->StartCapture(params);
