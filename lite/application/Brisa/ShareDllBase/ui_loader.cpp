@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QLatin1String kHostPrefix("CT_");
+const QLatin1String kHostPrefix("CT_");
 // Ends a description that, directly or not, names itself as a delegate.
 constexpr int kMaxLoadDepth = 32;
 
