@@ -1,10 +1,10 @@
 #include <signal.h>
 
 #include <QCoreApplication>
-#include <QUrl>
 #include <algorithm>
 
 #include "lite/framework/edubase/edudebug/debug.h"
+#include "lite/framework/edubase/edudebug/environment.h"
 #include "lite/framework/edubase/platform/process_util.h"
 #include "platform/system/folders.h"
 #include "platform/system/process.h"
@@ -16,14 +16,13 @@ namespace system = platform::system;
 
 constexpr char kHelperProgram[] = "QtWebEngineProcess";
 
-// All programs share the one helper program. The browser tells each helper the name of its application.
-bool IsHelperOf(const system::ProcessInfo& process, const QString& application) {
+// All programs share the one helper program. Ours are told by their log file, which lies in the product's data folder.
+bool IsOurHelper(const system::ProcessInfo& process) {
   if (process.executable.filename() != kHelperProgram) return false;
-  const QString mark = "--application-name=" + QUrl::toPercentEncoding(application);
-  // A helper may have rewritten its arguments as one line.
-  return std::ranges::any_of(process.arguments, [&](const std::string& argument) {
-    return QString::fromStdString(argument).split(' ').contains(mark);
-  });
+  const std::string mark = "--log-file=" + Debug::GetWindowsAppDataDir().toStdString() + "/Quillon/";
+  // A helper rewrites its arguments as one line.
+  return std::ranges::any_of(process.arguments,
+                             [&](const std::string& argument) { return argument.find(mark) != argument.npos; });
 }
 
 // By name, so that a client from another bundle, or one whose file an upgrade has replaced, keeps its helpers.
@@ -35,7 +34,7 @@ bool HasClient(const system::ProcessInfo& helper, const std::string& clientName)
 
 }  // namespace
 
-void ForceKillCefHelperProcess(const QString& applicationName) {
+void ForceKillCefHelperProcess(const QString& /*applicationName*/) {
   if (!qApp) return;
   const std::filesystem::path client = system::ExecutablePath();
   const std::string clientName = client.filename();
@@ -45,8 +44,7 @@ void ForceKillCefHelperProcess(const QString& applicationName) {
     return;
   }
   for (const system::ProcessInfo& process : processes) {
-    const bool ours = IsHelperOf(process, applicationName) || IsHelperOf(process, QCoreApplication::applicationName());
-    if (ours && !HasClient(process, clientName)) kill(process.id, SIGKILL);
+    if (IsOurHelper(process) && !HasClient(process, clientName)) kill(process.id, SIGKILL);
   }
   ZUZ_INFO("尝试清理系统已有的 {} helper残余进程", clientName);
 }

@@ -79,7 +79,8 @@ QString GetExecSuffix() { return {}; }
 
 QString URLLocalResPreSuffix() { return "file://localhost"; }
 
-QString GetEnvironmentVariableQ(const QString& name) { return QString::fromLatin1(qgetenv(name.toLocal8Bit())); }
+// In the encoding that SetEnvironmentVariableQ writes, or extending "PATH" would garble its other entries.
+QString GetEnvironmentVariableQ(const QString& name) { return QString::fromUtf8(qgetenv(name.toUtf8())); }
 
 bool SetEnvironmentVariableQ(const QString& name, const QString& value) {
   QString list = QString(value).replace(';', ':');

@@ -18,7 +18,7 @@ constexpr std::pair<QMetaType::Type, int> kFixedSizes[] = {
     {QMetaType::Double, 8},      {QMetaType::Float, 8},     {QMetaType::QChar, 2},   {QMetaType::QDate, 8},
     {QMetaType::QTime, 4},       {QMetaType::QPoint, 8},    {QMetaType::QSize, 8},   {QMetaType::QRect, 16},
     {QMetaType::QPointF, 16},    {QMetaType::QSizeF, 16},   {QMetaType::QRectF, 32}, {QMetaType::QUuid, 16},
-    {QMetaType::QColor, 11},
+    {QMetaType::QColor, 11},     {QMetaType::Nullptr, 0},
 };
 
 // Walks over a serialised variant without allocating. The toolkit's reader reserves whatever a length field says.

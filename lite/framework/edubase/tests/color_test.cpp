@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <sys/mman.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <span>
 
 #include "lite/framework/edubase/color/kernels/kernels.h"
+#include "lite/framework/edubase/color/kernels/mmx_blocks.h"
+#include "lite/framework/edubase/color/kernels/sse2_blocks.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -101,6 +104,24 @@ TEST(ColorKernels, EveryVectorKernelEqualsItsPortableOne) {
 }
 
 double Rounded(double value) { return std::round(std::clamp(value, 0.0, 255.0)); }
+
+TEST(ColorKernels, TheBlocksThatNoKernelUses) {
+  const __m128i zero{};
+  const __m128i two = _mm_set1_epi16(2);
+  const __m128i last_pixel_one = _mm_setr_epi16(0, 0, 0, 0, 1, 0, 0, 0);
+  __m128i average;
+  fun_MO_SSE2_4AVE_V2(zero, last_pixel_one, zero, zero, zero, zero, &average);
+  EXPECT_EQ(_mm_extract_epi16(average, 0), 1);
+  fun_MO_SSE2_4AVE_PART(two, last_pixel_one, zero, two, &average);
+  EXPECT_EQ(_mm_extract_epi16(average, 0), (2 + 2 + 0 + 1 + 2) >> 2);
+
+  const auto all = [](int16_t value) { return _mm_set1_pi16(value); };
+  __m64 lanes;
+  fun_MO_madds_4Y_2(all(1), all(10), all(1), all(2), all(3), all(4), _mm_setr_pi32(0, 2), 1, &lanes);
+  const auto words = std::bit_cast<std::array<int16_t, 4>>(lanes);
+  _mm_empty();
+  EXPECT_THAT(words, ElementsAre(2, 41, 6, 81));
+}
 
 TEST(ColorConversion, ToRgbFollowsBt601) {
   for (const auto& [convert, bytes] : {std::pair<Conversion*, int>{I420_RGB24, 3}, {I420_RGB32, 4}}) {

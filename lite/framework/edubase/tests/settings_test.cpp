@@ -136,6 +136,7 @@ TEST(VariantCodec, ReadsWhatTheToolkitWritesAndNoShortenedForm) {
                                QSize(3, 4),
                                QRectF(1, 2, 3, 4),
                                QColor(Qt::red),
+                               QVariant::fromValue(nullptr),  // What a JSON null becomes.
                                QVariantHash{{"k", QVariant()}}};
   const QByteArray bytes = SerializeVariant(values);
   EXPECT_EQ(DeserializeVariant(bytes), QVariant(values));

@@ -1,5 +1,6 @@
 #include <QFileOpenEvent>
 
+#include "lite/framework/edubase/edudebug/environment.h"
 #include "lite/framework/edubase/platform/local_hardware_info.h"
 #include "lite/framework/edubase/platform/platform_util.h"
 #include "lite/framework/edubase/platform/tests/desktop_test.h"
@@ -44,6 +45,9 @@ TEST_F(SystemTest, PathListsGetColonsAndNeverTheWorkingDirectory) {
   const ScopedEnvironment other("OTHER_LIST", "");
   EXPECT_TRUE(SetEnvironmentVariableQ("PATH", ";/a;;/b;"));
   EXPECT_EQ(GetEnvironmentVariableQ("PATH"), "/a:/b");
+  SetEnvironmentVariableQ("PATH", "/home/老师/bin");
+  SetEnvironmentVariableQ("PATH", GetEnvironmentVariableQ("PATH") + ";/b");
+  EXPECT_STREQ(getenv("PATH"), "/home/老师/bin:/b");
   SetEnvironmentVariableQ("OTHER_LIST", "a;b;");
   EXPECT_STREQ(getenv("OTHER_LIST"), "a:b:");
 }
@@ -92,19 +96,20 @@ TEST_F(SystemTest, LockingTheScreenCallsTheFirstWatcher) {
 TEST_F(SystemTest, OnlyThisApplicationsOrphanedHelpersAreEnded) {
   const std::string helper = Home() / "QtWebEngineProcess";
   std::filesystem::copy_file("/usr/bin/xmessage", helper);
-  const std::string ours = "--application-name=class" + std::to_string(getpid());
+  const std::string log = "--log-file=" + BaseLib::Debug::GetWindowsAppDataDir().toStdString();
+  const std::string ours = log + "/Quillon/web/cefLogFile.log";
   const auto runs = [&](int id) {
     const auto process = platform::system::GetProcessInfo(id);
     return process && process->executable == helper;
   };
   // These two are children of a shell, not of a client.
-  const ChildProcess shell({"sh", "-c", "$0 $1 & echo $!; $0 $1x & echo $!; wait", helper, ours});
+  const ChildProcess shell({"sh", "-c", "$0 $1 & echo $!; $0 $2 & echo $!; wait", helper, ours, log + "/Other/log"});
   const ChildProcess inUse({helper, ours});
   int orphan = 0, foreign = 0;
   ASSERT_TRUE(WaitFor([&] { return sscanf(shell.Output().c_str(), "%d %d", &orphan, &foreign) == 2; }));
   ASSERT_TRUE(WaitFor([&] { return runs(orphan) && runs(foreign) && runs(inUse.pid()); }));
 
-  ForceKillCefHelperProcess("class" + QString::number(getpid()));
+  ForceKillCefHelperProcess("class");
   EXPECT_TRUE(WaitFor([&] { return !runs(orphan); }));
   EXPECT_TRUE(runs(foreign));
   EXPECT_TRUE(inUse.IsRunning());
