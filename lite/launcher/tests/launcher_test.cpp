@@ -9,6 +9,7 @@
 #include "tests/support/display.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -108,13 +109,15 @@ TEST_F(Launcher, TheConfigurationSurvivesARestartWithTheServiceDown) {
   }
 }
 
-TEST_F(Launcher, AFrozenClientIsKilledAndComesBack) {
+TEST_F(Launcher, AFrozenClientIsKilledAndComesBackWithItsClassPending) {
+  const ScopedEnvironment clock("USE_TEST_CLOCK", "1");
   {
     const ChildProcess client({program_, "--open-url", "vykzuzproto://test/freeze"}, options_);
     EXPECT_EQ(client.Wait(), 128 + SIGKILL) << client.Errors();
   }
-  EXPECT_TRUE(WaitForEvent("arguments opencourse?termid=0&fuin=456&freeze_auto_restart&reStartFromLastClass=1&\n"))
+  EXPECT_TRUE(WaitForEvent("arguments opencourse?termid=1234&fuin=456&freeze_auto_restart&reStartFromLastClass=1&\n"))
       << Events();
+  EXPECT_TRUE(WaitForEvent("pending 1234\n")) << Events();
 }
 
 TEST_F(Launcher, RunsBrowserHelpersAndExplainsAMissingLibrary) {

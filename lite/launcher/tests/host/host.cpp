@@ -6,24 +6,23 @@
 #include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/core/app_exit.h"
+#include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/core/core_events.h"
-#include "lite/application/Brisa/util/core/framework.h"
-#include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/csc/common_pairs.h"
-#include "lite/framework/edubase/bugreport/bug_report.h"
 #include "lite/framework/edubase/edugrackleadaptor/process.h"
+#include "platform/task/test_clock.h"
 
 namespace {
 
 using namespace Zuz::Core;
 
-void Freeze() {
-  GetSelfTinyID();
-  std::thread([] {
-    FrameworkPrivite::OnAppMainThraedFreeze();
-    ZuzBugReport::DoReport();
-  }).detach();
-  std::this_thread::sleep_for(std::chrono::minutes(5));
+// The main thread never returns to its event loop, while the watchdog's time flies.
+void FreezeInAClass() {
+  StartClassRoom(1234, {}, kEnterAsStudent);
+  for (;;) {
+    platform::task::TestClock::Current()->Advance(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void ExitOnceThePairIsKnown() {
@@ -38,7 +37,7 @@ void OnUrl() {
   SmallHost::record("url " + url.toStdString());
   if (url.endsWith("/exit")) ExitApp({}, 7, "touch", QDir::homePath() + "/a||" + QDir::homePath() + "/b");
   if (url.endsWith("/restart")) RestartApp(1234, kCloudTypeNew, "more=1");
-  if (url.endsWith("/freeze")) Freeze();
+  if (url.endsWith("/freeze")) FreezeInAClass();
   if (url.endsWith("/pair")) ExitOnceThePairIsKnown();
 }
 
@@ -59,6 +58,7 @@ extern "C" BaseLib::ICoreApplicationHost* GetCoreApplication() {
   SmallHost::record = [](const std::string& line) {
     std::ofstream(QDir::homePath().toStdString() + "/events", std::ios::app) << line << '\n';
   };
+  if (qEnvironmentVariableIsSet("USE_TEST_CLOCK")) static platform::task::TestClock clock;
   static Host host;
   return &host;
 }

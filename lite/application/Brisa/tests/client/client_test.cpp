@@ -105,7 +105,10 @@ ClientTest::ClientTest(quint64 uin) : ticket_(service_.Use<service::Logins>().Is
 
 ClientTest::~ClientTest() {
   ZuzContextMgr* contexts = ZuzContextMgr::Instance();
-  for (const auto& [id, context] : contexts->getAllContext()) contexts->UnRegContext(id);
+  for (const auto& [id, context] : contexts->getAllContext()) {
+    contexts->UnRegContext(id);
+    delete context;  // The manager would wait for longer than the program may run.
+  }
   contexts->UnRegContext(CZuzContext::kGlobalID);
   test_support::ProcessEvents();
   BaseLib::Debug::detail::ExchangeErrorCollector({});

@@ -14,8 +14,10 @@ using namespace Zuz::FunctionSwitch;
 using Zuz::Server::TeacherOperationRecorderServer::RecordOperation;
 
 struct TinyChannel : CCoreControllerBase, IInitTinyChannelCoreController {
-  void SendCsRequestByTiny(QPointer<CCoreControllerBase>, const std::string&, std::string&, int,
-                           Zuz::Net::CSReplyCallBack, bool, bool, int) override {}
+  void SendCsRequestByTiny(QPointer<CCoreControllerBase>, const std::string& cmd, std::string& body, int,
+                           Zuz::Net::CSReplyCallBack callback, bool, bool, int) override {
+    callback(0, cmd, "tiny carried " + body);
+  }
   void SendCsRequestByTinyWithTraceidCallback(QPointer<CCoreControllerBase>, const std::string&, std::string&, int,
                                               Zuz::Net::CSReplyTraceidCallBack, bool, bool, int) override {}
   bool TinyOk() override { return ok; }
@@ -59,6 +61,22 @@ TEST_F(TutoringEdition, TheRuleChoosesTheChannel) {
     EXPECT_TRUE(IsConfigEnableTiny());
     EXPECT_EQ(CanUseSSO(), sso) << "rule " << rule << ", tiny " << tinyOk;
   }
+}
+
+TEST_F(TutoringEdition, ACommandTakesTheTinyChannelOrFailsAtOnce) {
+  const auto send = [] {
+    std::string body = "bytes";
+    std::string outcome;
+    Zuz::Net::SendCSRequestViaBuf(
+        Zuz::Core::GetGoloableController(), "0x1", {}, body,
+        [&](int code, const std::string&, const std::string& text) { outcome = std::to_string(code) + ' ' + text; },
+        false, false, 0);
+    return outcome;
+  };
+  world.serverPairs[kRuleKey] = "1";
+  EXPECT_EQ(send(), "0 tiny carried bytes");
+  delete tiny_;
+  EXPECT_EQ(send(), "-100 no channel to use");
 }
 
 TEST_F(TutoringEdition, OnlyItsTeacherHasOperationsRecorded) {

@@ -31,6 +31,18 @@ TEST_F(BeforeLogin, AnOpenCourseCommandStaysPending) {
   EXPECT_EQ(Traced("hidden"), 0);
 }
 
+TEST_F(BeforeLogin, APartnersTicketsBecomeCookiesAndStayOutOfTheLog) {
+  const QString command = "Tessel --tep-token=hidden&smartschool?uidUin=123&uidA2=hidden1&a2_ticket=hidden2";
+  CThirdPartySchoolCmd::GetInstance()->DealThirdPartySchoolCmd(command);
+  DealOpenCourseCmd(command, 0);
+  QMap<QString, QString> cookies;
+  CThirdPartySchoolCmd::GetInstance()->GetCMDCookie(cookies);
+  EXPECT_EQ(cookies.size(), 9);
+  EXPECT_EQ(cookies["uid_uin"] + ' ' + cookies["uid_a2"] + ' ' + cookies["a2_ticket"], "123 hidden1 hidden2");
+  EXPECT_EQ(Traced("uidUin=123"), 1);
+  EXPECT_EQ(Traced("hidden"), 0);
+}
+
 TEST(Watchdog, ReportsAFreezeAfterThreeProbesAndADoubleCheck) {
   platform::task::TestClock clock;
   std::atomic<bool> answering = true;

@@ -1,12 +1,14 @@
 #include "lite/application/Brisa/interfaces/jorum.h"
 #include "lite/application/Brisa/protowraper/room_authorisation.h"
 #include "lite/application/Brisa/tests/client/client_test.h"
+#include "lite/application/Brisa/util/core/channels.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/csc/error_tips.h"
 #include "lite/application/Brisa/util/csc/item_sync.h"
 #include "lite/application/Brisa/util/net/qapp_pkg.h"
 #include "lite/application/Brisa/util/net/sc_push.h"
+#include "lite/application/Brisa/util/proto_def/proto_def.h"
 #include "lite/application/eduproto/proto/Cmd0x415.pb.h"
 #include "platform/task/test_clock.h"
 #include "tests/service/requests/classes.h"
@@ -79,6 +81,18 @@ TEST_F(Commands, PushesReachTheirHandlers) {
                                  [&](const std::string&, uint64_t seq) { seen += std::to_string(seq); });
   commands_.Send(Directory::kTeacher, {"0x4", "news", 77});
   EXPECT_TRUE(WaitFor([&] { return seen == "news77"; }));
+}
+
+TEST_F(Commands, APushOfThePageBecomesAnOrdinaryFrame) {
+  ProtoDef::DynamicRegistePBToMap();
+  proto::QAppPkg<codec::QAppRequest> package;
+  package.m_frame = Core::OnWebPushMessage(room_, 77, "trace", "0x4", R"({"uint32_flower_count": 5})");
+  ASSERT_EQ(package.Decode(), 0);
+  EXPECT_EQ(package.m_msg.cmd(), "0x4");
+  EXPECT_EQ(package.m_msg.seq(), 77u);
+  EXPECT_EQ(package.m_msg.trace_id(), "trace");
+  EXPECT_EQ(package.m_body, "\x18\x05");
+  EXPECT_EQ(Core::OnWebPushMessage(room_, 78, "trace", "unknown", "{}"), "");
 }
 
 TEST_F(Commands, AClassroomGetsItsSignatureInAllThreeWays) {

@@ -51,6 +51,23 @@ TEST_F(Http, RepliesAreDecodedAndFailuresGetTheirCodes) {
   EXPECT_THAT(Get("https://forged.test/gbk"), FieldsAre(10000, ""));
 }
 
+TEST_F(Http, ACertificateOfAnUnknownAuthorityFails) {
+  Serve("/page", Response::Html("forged"));
+  const service::LocalService other(Home() / "other");
+  test_support::WriteFile(Home() / "service/ca.pem", test_support::ReadFile(Home() / "other/ca.pem"));
+  EXPECT_THAT(Get(kSite + "/page"), FieldsAre(10000, ""));
+  EXPECT_THAT(http_.Requests("*", "/page"), testing::IsEmpty());
+}
+
+TEST_F(Http, ARedirectThatCallsItsBodyCompressedIsFollowed) {
+  Serve("/target", Response::Html("whole"));
+  Serve("/moved", {.status = 302,
+                   .headers = {{"Location", kSite.toStdString() + "/target"}, {"Content-Encoding", "gzip"}},
+                   .body = "not compressed at all"});
+  DownLoadFileToPath(kSite + "/moved", path_, FileResult(&owner_));
+  EXPECT_THAT(NextAnswer(), FieldsAre(0, "whole"));
+}
+
 TEST_F(Http, NeitherAForeignHostNorTheLogSeesTheTicket) {
   Serve("/echo", Response::Html(R"({"a2_ticket": ")" + ticket_ + "\"}"));
   Serve("/hop", Response::Redirect("/away"));

@@ -22,9 +22,6 @@ bool SetWindowQVariant(CZuzHwnd window, const QString& name, const QVariant& val
 QVariant GetWindowQVariant(CZuzHwnd window, const QString& name);
 void SwitchToWindow(CZuzHwnd window);
 
-// Plays a short sound at half volume, in place of one that is still playing. Main thread.
-void PlayMusic(const QString& url);
-
 bool IsAppStartFromVykZuzPlatform();
 QString GetSentraUrl();
 bool IsExistSentra();

@@ -42,6 +42,8 @@ int ErrorCodeOfReply(int status, bool failed) {
 
 CZuzNetworkRequest::CZuzNetworkRequest(QObject*, bool autoDelete) : m_bAutoDelete(autoDelete) {
   moveToThread(GetHttpMgrInstance());
+  // At exit its clean-up will not come, and an unfinished download would leave its file behind.
+  if (autoDelete) connect(GetHttpMgrInstance(), &QThread::finished, this, &QObject::deleteLater);
 }
 
 CZuzNetworkRequest::~CZuzNetworkRequest() {
