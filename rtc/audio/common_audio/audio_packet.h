@@ -4,7 +4,7 @@
 
 namespace mistra::audio {
 
-enum class AudioPacketType : int32_t { kAudio = 1, kFec = 2, kEndOfStream = 4 };
+enum class AudioPacketType : int32_t { kAudio = 1, kFec = 2, kRetransmitted = 3, kEndOfStream = 4 };
 enum class AacPacketType : int32_t { kSequenceHeader = 0, kRaw = 1, kUnknown = 2 };
 
 // What the room's packet header says about a packet.

@@ -39,11 +39,6 @@ struct FecRow {
 };
 
 class CRSEngine {
- public:
-  static uint8_t lMult(uint8_t a, uint8_t b);
-  // 0 when either is 0.
-  static uint8_t lDiv(uint8_t a, uint8_t b);
-
  protected:
   using MatrixRow = std::array<uint8_t, kMaxDataRows>;
 
@@ -64,10 +59,6 @@ class CRSDecoder : public CRSEngine {
   // Uses the first N rows, and leaves the N data rows one after the other in `output`.
   static int enRSDecodeProcess(const FECHeader& group, std::span<const FecRow> rows, std::vector<uint8_t>* output);
   static int CheckRSParameters(const FECHeader& header);
-
- private:
-  using Matrix = std::array<MatrixRow, kMaxDataRows>;
-  static Matrix Invert(Matrix matrix, int size);
 };
 
 // The block that carries one parity row:

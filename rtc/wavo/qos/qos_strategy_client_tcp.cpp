@@ -89,7 +89,7 @@ void QosStrategyClientTcp::Conclude(StreamType type, VideoInfo& video, float bit
 
 void QosStrategyClientTcp::Push(VideoQoSControl control) {
   if (const auto result = results_.find(control.stream_type); result != results_.end()) {
-    control.bitrate = control.pacer_setting_1 = result->second.bitrate;
+    control.bitrate = control.pacing_bitrate = result->second.bitrate;
     control.frame_rate = result->second.frame_rate;
   }
   delegate_->OnVideoQosChanged(control);

@@ -41,9 +41,9 @@ struct VideoQoSControl {
     field(8, m.height);
     field(9, m.rps_distance);
     field(20, m.extra_switch);
-    field(21, m.pacer_setting_1);
-    field(22, m.pacer_setting_2);
-    field(23, m.pacer_setting_3);
+    field(21, m.pacing_bitrate);
+    field(22, m.max_queue_delay_ms);
+    field(23, m.padding_multiple);
     field(24, m.unlimited_gop);
     field(25, m.svc_enabled);
     field(27, m.priority_arq_rate);
@@ -58,9 +58,9 @@ struct VideoQoSControl {
   int32_t width = 0;
   int32_t height = 0;
   int32_t rps_distance = 0;
-  int32_t pacer_setting_1 = 0;
-  int32_t pacer_setting_2 = 0;
-  int32_t pacer_setting_3 = 0;
+  int32_t pacing_bitrate = 0;
+  int32_t max_queue_delay_ms = 0;
+  int32_t padding_multiple = 0;
   int32_t unlimited_gop = kNotSet;
   int32_t svc_enabled = 0;
   int32_t extra_switch = 0;

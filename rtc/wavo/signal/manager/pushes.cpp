@@ -117,7 +117,7 @@ void SignalManager::HandleStreamingControlRequest(const AccessS2CRequest& reques
   if (StreamingControlRequest push; push.Init(body)) {
     control_options_ = push.GetControlOptions();
     for (VideoQoSControl& video : control_options_.video) {
-      if (params_.mode == WavoMode::kRtc && video.rps_enabled != 0) video.pacer_setting_1 = 0;
+      if (params_.mode == WavoMode::kRtc && video.rps_enabled != 0) video.pacing_bitrate = 0;
       if (video.unlimited_gop == VideoQoSControl::kNotSet)
         video.unlimited_gop = IsUnlimitedGopEnabled(video.stream_type);
     }

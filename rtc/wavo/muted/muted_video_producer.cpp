@@ -1,4 +1,4 @@
-#include "rtc/wavo/video/muted_video_producer.h"
+#include "rtc/wavo/muted/muted_video_producer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "rtc/wavo/audio/audio_channel_selector.h"
+#include "rtc/wavo/playout/audio_channel_selector.h"
 
 #include <algorithm>
 #include <cmath>
