@@ -96,6 +96,8 @@ TEST_F(ProducerTest, EncodesAFileCameraIntoTwoStreamsWithEachEncoder) {
       const Stream& frames = sink_->streams[stream];
       const std::string source = Ffmpeg(Format("-i {} -vf scale=iw/{}:-1:flags=area -f rawvideo -", file, divisor));
       EXPECT_GT(Psnr(DecodeWithFfmpeg(frames), source), 32);
+      EXPECT_EQ(ProbeWithFfprobe(Stream(frames.begin(), frames.begin() + 17)),
+                Format("K______________K_ {},{},{}", hevc ? "hevc" : "h264", 640 / divisor, 480 / divisor));
       EXPECT_EQ(frames[0].codec, hevc ? VideoCodec::kH265 : VideoCodec::kH264);
       EXPECT_EQ(frames[14].frame_index, 14u);
       EXPECT_EQ(frames[15].frame_type, VideoFrameType::kIdr);

@@ -64,6 +64,17 @@ std::string DecodeWithFfmpeg(const Stream& stream, const std::string& output) {
       bytes);
 }
 
+std::string ProbeWithFfprobe(const Stream& stream) {
+  std::string bytes;
+  for (const VideoFrame& frame : stream) bytes += AsText(frame.data);
+  std::istringstream lines(test_support::OutputOf(
+      {"ffprobe", "-show_entries", "stream=codec_name,width,height:packet=flags", "-of", "csv=p=0", "-"},
+      {.input = bytes}));
+  std::string found;
+  for (std::string line; lines >> line;) found += line.find(',') == line.npos ? line.substr(0, 1) : ' ' + line;
+  return found;
+}
+
 double Psnr(std::string_view a, std::string_view b) {
   if (a.empty() || a.size() != b.size()) return 0;
   double error = 0;

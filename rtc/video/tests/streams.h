@@ -22,6 +22,9 @@ PixelBufferRef PictureAt(const std::string& pictures, size_t index);
 // The pattern as ffmpeg encodes it, with the given options. The time stamps are 100 ms apart.
 Stream EncodeWithFfmpeg(VideoCodec codec, int count, const std::string& options);
 std::string DecodeWithFfmpeg(const Stream& stream, const std::string& output = "-pix_fmt yuv420p");
+// What ffprobe finds: a "K" for each key frame and a "_" for each other frame, then codec and size.
+std::string ProbeWithFfprobe(const Stream& stream);
+
 double Psnr(std::string_view a, std::string_view b);
 
 }  // namespace mistra::video
