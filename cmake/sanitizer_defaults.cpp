@@ -4,7 +4,8 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libQt5WebEngineCore.so\n"
-         "leak:libx265.so\n";
+         "leak:libx265.so\n"
+         "leak:ZuzWebApp::CreateWebView\n";  // Ours, but a view outlives its widget and is left alone at exit.
 }
 
 // These are not instrumented and lock through futexes, so their own allocations would look like races.

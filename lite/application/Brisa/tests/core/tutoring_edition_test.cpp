@@ -100,6 +100,9 @@ TEST_F(TutoringEdition, OnlyItsTeacherHasOperationsRecorded) {
       request.action_data(),
       testing::MatchesRegex(
           R"(\{"proto_dec":"unknow","timestamp":[0-9]{13},"zproto_body":"\{\}","zproto_cmd":"FakeLiveCgi"\}.)"));
+
+  Zuz::Core::EndClassRoom(9);
+  EXPECT_TRUE(test_support::WaitFor([] { return !Zuz::Core::IsInClassRoom(); }));
 }
 
 }  // namespace
