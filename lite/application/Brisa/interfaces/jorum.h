@@ -9,6 +9,10 @@
 
 class CCoreControllerBase;
 
+namespace codec {
+class ExtInfo;
+}
+
 // The completion of one command. Whoever implements it is a QObject too, and gets none once it is gone.
 class IProtoCallBack {
  public:
@@ -16,7 +20,6 @@ class IProtoCallBack {
 
   // Main thread.
   virtual void OnSuccess(const char* data, int len) = 0;
-  // Any thread.
   virtual void OnError(int code, const QString& text) = 0;
 
   // Told of the same completion. The messaging controller sets it before each send.
@@ -25,6 +28,10 @@ class IProtoCallBack {
 
 using SCPushHandler =
     std::function<void(std::string body, uint64_t seq, uint64_t storeSeq, const ZuzProtoParse::PushExtInfo& ext)>;
+
+// Sees a push before its handlers, which get it only if `goOn` is set.
+using PushPreHandler = std::function<void(const std::string& body, const codec::ExtInfo& ext, const std::string& cmd,
+                                          bool& goOn, int64_t seq, ZuzProtoParse::PushExtInfo& info)>;
 
 // The messaging controller: the channel that carries commands and pushes.
 class IJorumCoreController {
@@ -54,11 +61,38 @@ class IJorumCoreController {
     int code = 0;
   };
 
+  struct StateNumInTwoMinutes {
+    uint64_t tick = 0;
+    int successCount = 0;
+    int errorCount = 0;
+  };
+
+  // The results come as events.
+  virtual void LogIn(const std::string& identifier, const std::string& signature, bool forD12, bool testEnvironment,
+                     bool clientFakeTestEnvironment) = 0;
+  virtual void LogOut() = 0;
   virtual bool IsLogIn() = 0;
+  // The user's id in the messaging service; 0 unless logged in.
+  virtual int64_t GetPARLORealTinyid() = 0;
+  virtual bool IsInPARLOTestEvn() = 0;
+  virtual bool IsInClientFakeTestEvn() = 0;
+
   // Completes the callback once, and does not own it.
   virtual void SendProto(const std::string& name, const std::string& frame, IProtoCallBack* callback) = 0;
   // The handler runs on the main thread for as long as the owner lives.
   virtual void RegisterServerPush(CCoreControllerBase* owner, const std::string& cmd, SCPushHandler handler) = 0;
+  // There is one; a later one replaces it.
+  virtual void SetPushPreHandle(CCoreControllerBase* owner, PushPreHandler handler) = 0;
+  // Straight to the handlers. `cmd` starts with "0x210_".
+  virtual void DispathPush(const std::string& cmd, const std::string& body, uint64_t seq,
+                           const ZuzProtoParse::PushExtInfo& info) = 0;
+  virtual void DispathPushFromTiny(const std::string& frame) = 0;
+
+  // Of commands, and of connection attempts.
+  virtual StateNumInTwoMinutes GetProtoSuccessStateNumInTwoMinutes() = 0;
+  virtual StateNumInTwoMinutes GetPARLOSuccessStateNumInTwoMinutes() = 0;
+  // For developers. The rates are fractions; zeros switch it off.
+  virtual void SetWeekNetWorkSimulate(float lossRate, int delayMs, float pushLossRate) = 0;
 
  protected:
   ~IJorumCoreController() = default;

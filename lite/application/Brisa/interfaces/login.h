@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 #include <map>
 #include <set>
 
@@ -61,6 +61,19 @@ class ILoginCoreController {
     QString key;
     bool bAllowSkipReload = false;
   };
+
+  // The receiver of a single sign-on, which this platform does not offer.
+  class SSOLoginCallbackWarper;
+
+  // These check and mark the start of a login that a page carries out; false if it may not go on. The password is the
+  // page's business. `Login` takes the user id and the password.
+  virtual bool Login(const QStringList& credentials) = 0;
+  virtual bool LoginUser(const QString& account, const QString& password, bool remember) = 0;
+  virtual bool FastLoginUser(const QString& account) = 0;
+  // These have no effect on this platform.
+  virtual void InitSSOLoginCallback(SSOLoginCallbackWarper* callback) = 0;
+  virtual void SSORequestSwitchToUser(const QString& account) = 0;
+  virtual void ClearRememberPsw(const QString& account) = 0;
 
   // The four ways in. `userInfo` is JSON or empty. A direct login does not offer to remember the keys.
   virtual void OnPhoneUserLogin(const LoginKeys& keys, const QString& userInfo) = 0;

@@ -23,7 +23,7 @@ struct {
   QString ticket;
 } g_user;
 
-class Messaging final : public CCoreControllerBase, public IJorumCoreController {
+class Messaging final : public SmallHost::Messaging {
  public:
   Messaging() { g_user.commands->Attach(g_user.uin, receiver_); }
 
@@ -67,7 +67,7 @@ class Messaging final : public CCoreControllerBase, public IJorumCoreController 
       });
 };
 
-struct Login final : SmallHost::Login {
+struct LoggedInUser final : SmallHost::User {
   quint64 GetCurrentLoginUin() override { return g_user.uin; }
   std::map<QString, QString> GetWebSKey(bool) override {
     return {{"uid_uin", QString::number(g_user.uin)}, {"uid_a2", g_user.ticket}};
@@ -98,7 +98,7 @@ ClientTest::ClientTest(quint64 uin) : ticket_(service_.Use<service::Logins>().Is
 
   g_user = {&commands_, uin, QString::fromStdString(ticket_)};
   SmallHost::Register<Messaging>("IJorumCoreController");
-  SmallHost::Register<Login>("ILoginCoreController");
+  SmallHost::Register<LoggedInUser>("ILoginCoreController");
   Zuz::Core::GetGolobalContext();
   Zuz::Core::SetSelfTinyID(uin);
 }

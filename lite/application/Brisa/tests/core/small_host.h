@@ -19,9 +19,26 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
     bool IsLogIn() override { return connected; }
     void SendProto(const std::string&, const std::string&, IProtoCallBack*) override {}
     void RegisterServerPush(CCoreControllerBase*, const std::string&, SCPushHandler) override {}
+    void LogIn(const std::string&, const std::string&, bool, bool, bool) override {}
+    void LogOut() override {}
+    int64_t GetPARLORealTinyid() override { return kUin; }
+    bool IsInPARLOTestEvn() override { return false; }
+    bool IsInClientFakeTestEvn() override { return false; }
+    void SetPushPreHandle(CCoreControllerBase*, PushPreHandler) override {}
+    void DispathPush(const std::string&, const std::string&, uint64_t, const ZuzProtoParse::PushExtInfo&) override {}
+    void DispathPushFromTiny(const std::string&) override {}
+    StateNumInTwoMinutes GetProtoSuccessStateNumInTwoMinutes() override { return {}; }
+    StateNumInTwoMinutes GetPARLOSuccessStateNumInTwoMinutes() override { return {}; }
+    void SetWeekNetWorkSimulate(float, int, float) override {}
   };
 
-  struct Login : CCoreControllerBase, ILoginCoreController {
+  struct User : CCoreControllerBase, ILoginCoreController {
+    bool Login(const QStringList&) override { return false; }
+    bool LoginUser(const QString&, const QString&, bool) override { return false; }
+    bool FastLoginUser(const QString&) override { return false; }
+    void InitSSOLoginCallback(SSOLoginCallbackWarper*) override {}
+    void SSORequestSwitchToUser(const QString&) override {}
+    void ClearRememberPsw(const QString&) override {}
     void OnPhoneUserLogin(const LoginKeys&, const QString&) override {}
     void OnMrlUserLogin(const LoginKeys&, const QString&) override {}
     void OnTarnUserLogin(LoginAccountType, const LoginKeys&, const QString&, bool) override {}
@@ -80,7 +97,7 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
     record("event " + std::to_string(event));
     if (event != ACE_AppStart) return;
     Register<Messaging>("IJorumCoreController");
-    Register<Login>("ILoginCoreController");
+    Register<User>("ILoginCoreController");
   }
 
   QWidget* GetOrCreateAppBizUI(AppBizUIType) override {

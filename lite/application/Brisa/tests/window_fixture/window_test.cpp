@@ -30,7 +30,7 @@ void StartClient(BaseLib::ICoreApplicationHost* host) {
 
   // Application-wide events need a global controller, and downloads a login.
   RegisterIfAbsent<CCoreControllerBase>("IJorumCoreController");
-  RegisterIfAbsent<SmallHost::Login>("ILoginCoreController");
+  RegisterIfAbsent<SmallHost::User>("ILoginCoreController");
   Zuz::Core::FrameworkPrivite::OnAppStart(AppZuzSecondary, host, 0, nullptr);
 }
 

@@ -149,8 +149,8 @@ bool LookUpCourse(Entry& entry) {
   auto* courses = IsAppForD12() ? nullptr : FindGlobalController<ICourseListCoreController>();
   if (!courses) return true;
   const bool wantsId = entry.extData.isEmpty() && !entry.restart;
-  if (const auto course = courses->GetCourseInfo(entry.termId)) {
-    if (wantsId) entry.extData["cid"] = course->courseId;
+  if (const auto* course = courses->GetCourseInfo(entry.termId)) {
+    if (wantsId) entry.extData["cid"] = course->course_short_old_ID;
     return true;
   }
   if (courses->IsFetchingList()) return false;

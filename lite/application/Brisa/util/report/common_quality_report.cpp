@@ -103,7 +103,8 @@ class CQualityMoniterReportForCommonUseCoreController : public CCoreControllerBa
 
   QString GenerateReportData(const GroupKey& key, const std::vector<Item>& items) {
     auto* courses = termId_ ? TryFindController<ICourseListCoreController>() : nullptr;
-    if (const auto course = courses ? courses->GetCourseInfo(termId_) : std::nullopt) courseId_ = course->courseId;
+    if (const auto* course = courses ? courses->GetCourseInfo(termId_) : nullptr)
+      courseId_ = course->course_short_old_ID;
     if (key.page != Zuz::CommonQualityReport::kVideoRoomPage) ZUZ_FAULT();
 
     Json::Value record;
