@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "rtc/wavo/records/enums.h"
@@ -23,5 +25,18 @@ class EncodedDataInterface {
   virtual void DidEncodeAudio(mistra::audio::AudioPacket* packet) = 0;
   virtual void WillDecodeAudio(const std::string& user_id, mistra::audio::AudioPacket* packet) = 0;
 };
+
+// Lets the application add bytes of its own to audio packets. Called on the media threads.
+class AudioPacketExtraDataInterface {
+ public:
+  virtual ~AudioPacketExtraDataInterface() = default;
+  virtual void OnReceiveAudioExtraData(const std::string& user_id, const CopyOnWriteBuffer& data) = 0;
+  // The user id is empty.
+  virtual void OnSendAudioPacketExtraData(const std::string& user_id, CopyOnWriteBuffer& data) = 0;
+};
+
+// Nothing takes the listener away.
+using EncodedDataListener = std::optional<std::weak_ptr<EncodedDataInterface>>;
+using AudioExtraDataListener = std::optional<std::weak_ptr<AudioPacketExtraDataInterface>>;
 
 }  // namespace wavo

@@ -8,19 +8,10 @@
 #include "rtc/mistra_base/stats/rate_statistics.h"
 #include "rtc/wavo/network/bandwidth_estimator.h"
 #include "rtc/wavo/network/network_channel.h"
+#include "rtc/wavo/network/transport_delegate.h"
 #include "rtc/wavo/protocol/packet.h"
 
 namespace wavo {
-
-// A transport of the application's, used in place of the engine's own sockets.
-class TransportDelegate {
- public:
-  enum class Protocol { kDatagram = 0 };
-
-  // On the network thread.
-  virtual void Send(const uint8_t* data, size_t size, const net::EndPoint& to, Protocol protocol) = 0;
-  virtual ~TransportDelegate() = default;
-};
 
 // The engine's one socket layer: one UDP channel for all datagram destinations and one connection per TCP destination,
 // addressed by ids that are never reused. Any thread may call; the sockets live on the network thread, so Close it, and

@@ -19,6 +19,11 @@ struct AudioSettings {
 };
 using AudioLimits = AudioSettings;
 
+struct AudioAbilityOptions {
+  AudioLimits limits{.encode_bitrate_bps = 40000};
+  AudioSettings settings;
+};
+
 struct VideoLimits {
   static void Fields(auto& m, auto field) {
     field(1, m.support_rps);

@@ -58,6 +58,7 @@ struct KeyPathPoint {
   StreamType stream_type = StreamType::kNone;
   uint64_t time = 0;  // Monotonic milliseconds.
   std::string text;
+  std::string user_id;  // Stands for the tiny id where that is not known.
 };
 
 enum class EventID : uint32_t {

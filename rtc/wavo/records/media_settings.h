@@ -21,6 +21,19 @@ struct ChorusParam {
   int32_t audio_type = 0;
 };
 
+enum class AudioMuteMode : int32_t {
+  kSendSilence = 0,
+  kSendEndOfStream = 1,
+  kUnpublish = 2,  // The others see no audio stream, not a muted one.
+};
+
+struct AudioMuteSettings {
+  bool operator==(const AudioMuteSettings&) const = default;
+
+  AudioMuteMode mode = AudioMuteMode::kSendSilence;
+  bool auto_produce_muted_pcm = false;  // The channel makes its own silence, so that capture may stop.
+};
+
 struct VideoMuteSettings {
   int64_t base_pts = 0;
   int32_t frame_rate = 0;

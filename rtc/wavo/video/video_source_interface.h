@@ -20,6 +20,7 @@ class VideoSourceInterface {
     bool hevc = false;
     std::optional<int32_t> rps_idr_frame_rate;
     std::optional<bool> unlimited_gop;
+    int32_t min_bitrate = 0;  // Reported by the source; QoS does not set it.
   };
 
   virtual ~VideoSourceInterface() = default;
