@@ -41,6 +41,16 @@ class IInitTinyChannelCoreController {
                                                       Zuz::Net::CSReplyTraceidCallBack callback, bool unused,
                                                       bool noDumpRsp, int retryCount) = 0;
 
+  // The relay for pages, which use the channel with request numbers of their own. Handlers last as long as their owner.
+  using ImportantEventHandle = std::function<void(TinyEventType, const QString& extInfo)>;
+  using PushArrivedHandle = std::function<void(const std::string& push)>;
+  using CsRequstRspHandle = std::function<void(int seq, const std::string& request, const std::string& response)>;
+  virtual void RegisteClientWebTinyImportantEventHandle(CCoreControllerBase* owner, ImportantEventHandle handle) = 0;
+  virtual void RegisteClientWebTinyPushArrivedHandle(CCoreControllerBase* owner, PushArrivedHandle handle) = 0;
+  virtual void RegisteClientWebTinyCsRequstRspHandle(CCoreControllerBase* owner, CsRequstRspHandle handle) = 0;
+  // Returns the reason for a refusal, or nothing when the request has gone out.
+  virtual QString WebCallNativeToSendTinyCsRequest(const std::string& request, int seq) = 0;
+
  protected:
   ~IInitTinyChannelCoreController() = default;
 };

@@ -234,8 +234,8 @@ void AnnounceEntry(const Entry& entry, bool teacher) {
 
   if (!IsAppForD12()) {
     IUIZuzWebKitControllerBase::Evt_ZuzCallWebPageFunction event;
-    event.function = "ZuzClassRoomEnterNotify";
-    event.argument = QString::number(entry.termId);
+    event.strFunctionName = "ZuzClassRoomEnterNotify";
+    event.strCallParam = QString::number(entry.termId);
     if (global) global->FireEvent(event);
   } else if (auto* courses = FindGlobalController<IK12InquireTeacherAndCourseInfoCoreController>()) {
     courses->GetCourseInfoWhenStartClassRoom(entry.termId);

@@ -8,5 +8,9 @@ namespace Zuz::Core::Event {
 struct Evt_AppWillQuit : ZuzEvent<"AppWillQuit"> {};
 // The system has handed the client a URL, and the command protocol has seen it.
 struct Evt_SetUrlSchemes : ZuzEvent<"SetUrlSchemes"> {};
+// Reaches the hosted pages as "OnZuzThemeChange".
+struct Evt_ContextThemeChange : ZuzEvent<"ContextThemeChange"> {
+  QString themeName;  // "dark" or "light".
+};
 
 }  // namespace Zuz::Core::Event

@@ -19,6 +19,8 @@ QString ReportTestHost() { return Setting("report_test_host", "report-test.quill
 QString TableReportHost() { return Setting("table_report_host", "activity.quillon.test"); }
 QString FeedbackHost() { return Setting("feedback_host", "feedback.quillon.test"); }
 QString MessengerDomain() { return Setting("messenger_domain", "messenger.quillon.test"); }
+QString MessengerLoginHost() { return Setting("messenger_login_host", "login.messenger.quillon.test"); }
+QString DocumentHost() { return Setting("document_host", "docs.quillon.test"); }
 
 bool IsInDomain(const QUrl& url, const QString& domain) {
   const QString host = url.host();

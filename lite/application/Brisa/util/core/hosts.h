@@ -14,6 +14,8 @@ QString ReportTestHost();
 QString TableReportHost();
 QString FeedbackHost();
 QString MessengerDomain();
+QString MessengerLoginHost();
+QString DocumentHost();
 
 // Whether the URL's host is the domain or lies under it.
 bool IsInDomain(const QUrl& url, const QString& domain);

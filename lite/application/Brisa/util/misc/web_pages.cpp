@@ -20,7 +20,6 @@
 namespace Zuz::Misc {
 namespace {
 
-constexpr char kWindowDescription[] = ":/res/ui/controls/WebpageWindowd.ui";
 constexpr char kWindowNamePrefix[] = "ZuzMiscWebWnd";
 constexpr char kFeedbackUrlKey[] = "tarnClassroomFeedbackUrl";
 constexpr int kHandlerQueryLimitMs = 3000;
@@ -44,7 +43,7 @@ QString NewWindowId() {
 QWidget* CreateWebWindow(const CCoreControllerBase& owner, const QString& name) {
   QWidget* window = nullptr;
   const auto giveName = [name](CCoreControllerBase*, const QString&, QString& instanceName) { instanceName = name; };
-  Core::CreateGFObjectInContext(owner.GetContextID(), kWindowDescription, &window, nullptr, giveName);
+  Core::CreateGFObjectInContext(owner.GetContextID(), IUIWebWndController::xtml, &window, nullptr, giveName);
   return window;
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class CUIZuzWebKitControllerBase;
+
+// Answers the calls that every hosted page may make, whichever controller hosts it. Main thread.
+class ZuzWebKitBaseJsHandler {
+ public:
+  explicit ZuzWebKitBaseJsHandler(CUIZuzWebKitControllerBase* host);
+
+  // False: neither the table nor the application host knows the name, and the caller must look further.
+  bool HandleJSCall(const QString& method, const QString& param, QString& result);
+
+ private:
+  using Handler = std::function<QString(ZuzWebKitBaseJsHandler&, const QString& param)>;
+  static const Handler* FindHandler(const QString& method);
+
+  QString CallGrackleApi(const QString& param);
+  QString ZuzOpenClass(const QString& param);
+  QString ZuzTransformLoginStateUrl(const QString& param);
+  QString ZuzGetChannelName();
+  QString HandleZuzTestEchoData(const QString& param);
+  QString TestHexConvert(const QString& param);
+  QString ShowWebToast(const QString& param);
+  QString GetLocalTimestamp();
+  QString GetCurrentThemeInfo();
+
+  const QPointer<CUIZuzWebKitControllerBase> m_pHost;
+};
