@@ -4,9 +4,11 @@
 
 namespace mistra::audio {
 
-enum class AudioReverbType : int32_t;
-enum class AudioReverbParamType : int32_t;
-enum class AudioChangerType : int32_t;
+// 1 to 11 choose a preset, in the order of the SDK's VoiceReverbType and VoiceChangerType.
+enum class AudioReverbType : int32_t { kOff = 0 };
+enum class AudioChangerType : int32_t { kOff = 0 };
+// No reverb has a parameter that can be set.
+enum class AudioReverbParamType : int32_t {};
 
 // The effects on the captured voice. Any thread.
 class AudioEffectsInterface {
