@@ -79,6 +79,11 @@ class SmallHost : public BaseLib::ICoreApplicationHost {
     void MinimizeOrRestoreWnd(bool) override {}
     void UpdateUserName(const QString&) override {}
     void SetWebAction(const QString&) override {}
+    void ShowContextMenuToCursorPos() override {}
+    void UpdateMenuUpgradeInfoRedPoint(bool) override {}
+    void CanGoBack(PageType) override {}
+    void ShowLoginWnd() override {}
+    void AdjustWndPositionAfterDrag() override {}
     void DestoryWnd() override {
       record("destroy first page");
       deleteLater();

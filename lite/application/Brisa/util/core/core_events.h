@@ -12,5 +12,7 @@ struct Evt_SetUrlSchemes : ZuzEvent<"SetUrlSchemes"> {};
 struct Evt_ContextThemeChange : ZuzEvent<"ContextThemeChange"> {
   QString themeName;  // "dark" or "light".
 };
+// The main windows listen, but no desktop here has a dock that fires it.
+struct Evt_DockIconClicked : ZuzEvent<"DockIconClicked"> {};
 
 }  // namespace Zuz::Core::Event

@@ -10,4 +10,15 @@ inline constexpr char TransparentAtStackedWid[] = "TransparentAtStackedWid";
 // bool: the widget stays where it is when it is dragged.
 inline constexpr char DisableDragMove[] = "__UIUtil_DisableDragMove";
 
+// The overlays that the application's styles paint on buttons. bool, or a QColor where the name says so.
+inline constexpr char NoBlendForgroundWhenDisable[] = "NoBlendForgroundWhenDisable";
+inline constexpr char Color_ForgroundColorWhenDisable[] = "ForgroundColorWhenDisable";
+inline constexpr char NoPushBackgroundWhenMouseDown[] = "NoPushBackgroundWhenMouseDown";
+inline constexpr char PushBackgroundWhenStateOn[] = "PushBackgroundWhenStateOn";
+inline constexpr char Color_PushBackgroundWhenStateOn[] = "PushBackgroundColorWhenStateOn";
+inline constexpr char NoPushBackgroundWhenHover[] = "NoPushBackgroundWhenHover";
+// bool: a tool button's icon is scaled to the screen also while it is checked, or under the pointer.
+inline constexpr char NoIconSelectIconEffect[] = "NoIconSelectIconEffect";
+inline constexpr char NoIconLighterWhenHover[] = "NoIconLighterWhenHover";
+
 }  // namespace Zuz::QTProperty
