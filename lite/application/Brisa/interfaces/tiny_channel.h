@@ -33,6 +33,11 @@ class IInitTinyChannelCoreController {
   virtual QString GetTinyDeviceGuid() = 0;
   // Starts the hidden page, once cookies can be set.
   virtual void InitTinyWebview() = 0;
+  virtual void CloseTinyChannel() = 0;
+  // Names the address with which the client is to restart should connecting fail.
+  virtual void NeedChangeTinyIp(bool change, QString address) = 0;
+  // Asks the page to upload its log. False when the channel is down.
+  virtual bool UploadLog() = 0;
   virtual void SendCsRequestByTiny(QPointer<CCoreControllerBase> owner, const std::string& cmd, std::string& body,
                                    int bodyLen, Zuz::Net::CSReplyCallBack callback, bool unused, bool noDumpRsp,
                                    int retryCount) = 0;
@@ -42,6 +47,7 @@ class IInitTinyChannelCoreController {
                                                       bool noDumpRsp, int retryCount) = 0;
 
   // The relay for pages, which use the channel with request numbers of their own. Handlers last as long as their owner.
+  static constexpr int kLastPageSeq = 200000000;
   using ImportantEventHandle = std::function<void(TinyEventType, const QString& extInfo)>;
   using PushArrivedHandle = std::function<void(const std::string& push)>;
   using CsRequstRspHandle = std::function<void(int seq, const std::string& request, const std::string& response)>;
@@ -53,4 +59,10 @@ class IInitTinyChannelCoreController {
 
  protected:
   ~IInitTinyChannelCoreController() = default;
+};
+
+// Keeps the list of the channel's addresses. It acts on its own.
+class ITinyDnsParseCoreController {
+ protected:
+  ~ITinyDnsParseCoreController() = default;
 };
