@@ -94,7 +94,7 @@ class DeviceManager : public video::VideoProducer::Client,
   void OnCameraStarted(Producer, const EventMsg&) override;
   void OnRenderFirstFrame(Producer, uint32_t width, uint32_t height, const EventMsg&) override;
   void OnCustomRenderFrame(Producer, std::unique_ptr<video::NativePixelFrame> frame) override;
-  void OnEncodedFrame(Producer, video::VideoStreamType, std::unique_ptr<VideoFrame>) override;
+  void OnEncodedFrame(Producer, video::VideoStreamType, std::unique_ptr<video::VideoFrame>) override;
 
   void OnPlayoutVolume(int level) override;
   void OnCaptureVolume(int level) override;
