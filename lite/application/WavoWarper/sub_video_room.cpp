@@ -5,7 +5,8 @@
 
 using namespace mistra;
 
-bool CWavoSubVideoRoom::EnterSubVideoRoom(IWavoCloud* pHost, const WavoParams& params, std::function<void()> onEntered) {
+bool CWavoSubVideoRoom::EnterSubVideoRoom(IWavoCloud* pHost, const WavoParams& params,
+                                          std::function<void()> onEntered) {
   ZUZ_REQUIRE(pHost, false);
   m_pHost = pHost;
   ZUZ_REQUIRE(m_wavoSubCloud == nullptr, false);

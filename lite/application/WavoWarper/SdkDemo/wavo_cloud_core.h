@@ -43,7 +43,8 @@ class WavoCloudCore : public mistra::IWavoCloudCallback,
   void stopPreview();
   bool IsStartPreview() const { return m_bPreviewing; }
   void startScreen(mistra::VykView view) { startScreenCapture(view, mistra::WavoVideoStreamTypeSub, nullptr); }
-  void startScreenCapture(mistra::VykView view, mistra::WavoVideoStreamType type, const mistra::WavoVideoEncParam* param);
+  void startScreenCapture(mistra::VykView view, mistra::WavoVideoStreamType type,
+                          const mistra::WavoVideoEncParam* param);
   void stopScreen() { m_pCloud->stopScreenCapture(); }
   // The caller releases the list.
   mistra::IWavoScreenCaptureSourceList* GetWndList();

@@ -12,7 +12,8 @@ constexpr int kMicWatchdogMs = 2000;
 
 WavoAudioQuality QualityUnder(const EncoderConditions& conditions) {
   if (conditions.bitrateScale <= 0.8f) return WavoAudioQualitySpeech;
-  return conditions.bitrateScale > 0.9f && conditions.highQualityAudio ? WavoAudioQualityMusic : WavoAudioQualityDefault;
+  return conditions.bitrateScale > 0.9f && conditions.highQualityAudio ? WavoAudioQualityMusic
+                                                                       : WavoAudioQualityDefault;
 }
 
 std::string SwitchRequest(std::string_view api, bool enable, int level) {
@@ -108,8 +109,9 @@ bool CWavoVideoRoom::PushMixExternalAudioFrame(bool publish, bool playout, const
     if (noFrame.Due()) ZUZ_FAULT();
     return true;
   }
-  const WavoAudioFrame sound{WavoAudioFrameFormatPCM, static_cast<char*>(frame->data), frame->length, frame->sampleRate,
-                             frame->channels, getWavoCloud()->generateCustomPTS()};
+  const WavoAudioFrame sound{WavoAudioFrameFormatPCM, static_cast<char*>(frame->data),
+                             frame->length,           frame->sampleRate,
+                             frame->channels,         getWavoCloud()->generateCustomPTS()};
   getWavoCloud()->mixExternalAudioFrame(&sound);
   return true;
 }

@@ -119,8 +119,8 @@ void CWavoVideoRoom::onUserAudioAvailable(const char* userId, bool available) {
 
 void CWavoVideoRoom::onFirstVideoFrame(const char* userId, WavoVideoStreamType type, int, int) {
   if (!userId || !*userId || userId == m_ownUserId.Get()) return;
-  NotifyEndpointUpdate(userId,
-                       type == WavoVideoStreamTypeSub ? Zuz::EVENT_ID_HAS_SCREEN_VIDEO : Zuz::EVENT_ID_HAS_CAMERA_VIDEO);
+  NotifyEndpointUpdate(
+      userId, type == WavoVideoStreamTypeSub ? Zuz::EVENT_ID_HAS_SCREEN_VIDEO : Zuz::EVENT_ID_HAS_CAMERA_VIDEO);
 }
 
 void CWavoVideoRoom::onFirstAudioFrame(const char* userId) {

@@ -69,10 +69,10 @@ QString CWavoVideoRoom::Util_GetRoomStatParam(ZuzRoomStatParam* statistics) {
     statistics->receivedBytes = received;
   }
 
-  QString text = zuzSprintfSafeFmt("sdk:{}, id({}-{}) cpu({:.2f}%-{:.2f}%) iden:{} role:{} srv:{}\r\n",
-                                   GetWavoSdkVersion(), m_dataCenter->getLocalUserInfo()->roomId, m_creation.sdkAppId,
-                                   now.systemCpu / 100.0, now.appCpu / 100.0, m_ownUserId.Get(), m_role,
-                                   m_serverAddress.Get());
+  QString text =
+      zuzSprintfSafeFmt("sdk:{}, id({}-{}) cpu({:.2f}%-{:.2f}%) iden:{} role:{} srv:{}\r\n", GetWavoSdkVersion(),
+                        m_dataCenter->getLocalUserInfo()->roomId, m_creation.sdkAppId, now.systemCpu / 100.0,
+                        now.appCpu / 100.0, m_ownUserId.Get(), m_role, m_serverAddress.Get());
   text += zuzSprintfSafeFmt(
       "网络：时延={},\n-send={}(+{})kbps,sendPkg={},sendLoss={} lastSubTS:{} lastMainTS:{}\n"
       "-recv={}(kbps),recvPkg={},recvLoss={} udtSend:{} udtRecv{}\r\n",

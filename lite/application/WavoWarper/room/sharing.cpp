@@ -10,7 +10,8 @@ namespace {
 constexpr int kScreenFps = 12;
 constexpr int kSmoothScreenFps = 22;
 constexpr int kScreenLevel = 8;
-constexpr IZuzVideoRoom::ZuzEncodeVideoParam kMediaRequest{.level = 7, .fps = 20, .biz = IZuzVideoRoom::VideoBiz_MediaFile};
+constexpr IZuzVideoRoom::ZuzEncodeVideoParam kMediaRequest{
+    .level = 7, .fps = 20, .biz = IZuzVideoRoom::VideoBiz_MediaFile};
 constexpr QSize kDefaultThumbnailSize(220, 150);
 constexpr SIZE kIconSize{50, 50};
 constexpr int kMsPerSecond = 1000;

@@ -115,7 +115,8 @@ class CWavoVideoRoom : public QObject,
   int Speak_SetSelectedPlayerId(QString id) override;
   QString Speak_GetSelectedPlayerId() override;
   int Speak_GetPlayerList(StringPairVector* playerList) override;
-  void onDeviceChange(const char* deviceId, mistra::VykMediaDeviceType type, mistra::VykMediaDeviceState state) override;
+  void onDeviceChange(const char* deviceId, mistra::VykMediaDeviceType type,
+                      mistra::VykMediaDeviceState state) override;
   void onTestMicVolume(uint32_t volume) override { m_micLevel = volume; }
   void onAudioDeviceCaptureVolumeChanged(uint32_t volume, bool) override { m_captureDeviceVolume = volume; }
   void onAudioDevicePlayoutVolumeChanged(uint32_t volume, bool) override { m_playoutDeviceVolume = volume; }
@@ -143,7 +144,8 @@ class CWavoVideoRoom : public QObject,
   void onConnectionRecovery() override;
   void onMicDidReady() override;
   void onUserVoiceVolume(const mistra::WavoVolumeInfo* volumes, uint32_t count, uint32_t totalVolume) override;
-  void onRecvCustomCmdMsg(const char* userId, int32_t cmdId, uint32_t seq, const uint8_t* message, uint32_t size) override;
+  void onRecvCustomCmdMsg(const char* userId, int32_t cmdId, uint32_t seq, const uint8_t* message,
+                          uint32_t size) override;
   void onScreenCaptureStoped(int reason) override;
 
   // frames.cpp

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "rtc/sdk/common/manager/native/audio_effect_manager_api.h"
+#include "rtc/sdk/common/manager/public/i_vyk_audio_effect_manager.h"
 #include "rtc/sdk/wavo/cpp/wavo_cloud_callback.h"
 
 namespace mistra {
@@ -81,7 +81,8 @@ class IWavoCloud {
   virtual void stopMicDeviceTest() = 0;
   virtual void startSpeakerDeviceTest(const char* path) = 0;
   virtual void stopSpeakerDeviceTest() = 0;
-  virtual void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, bool captureMouse, bool highlightWindow) = 0;
+  virtual void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, bool captureMouse,
+                                         bool highlightWindow) = 0;
 
  protected:
   virtual ~IWavoCloud() = default;
@@ -108,8 +109,11 @@ class IWavoCloud {
   virtual void stopPublishCDNStream() = 0;
   // Null stops the mixing.
   virtual void setMixTranscodingConfig(const WavoTranscodingConfig* config) = 0;
-  virtual void startPublishMediaStream(const WavoPublishTarget* target, const WavoStreamEncoderParam* encoder, const WavoStreamMixingConfig* mixing) = 0;
-  virtual void updatePublishMediaStream(const char* taskId, const WavoPublishTarget* target, const WavoStreamEncoderParam* encoder, const WavoStreamMixingConfig* mixing) = 0;
+  virtual void startPublishMediaStream(const WavoPublishTarget* target, const WavoStreamEncoderParam* encoder,
+                                       const WavoStreamMixingConfig* mixing) = 0;
+  virtual void updatePublishMediaStream(const char* taskId, const WavoPublishTarget* target,
+                                        const WavoStreamEncoderParam* encoder,
+                                        const WavoStreamMixingConfig* mixing) = 0;
   virtual void stopPublishMediaStream(const char* taskId) = 0;
 
   virtual void startLocalPreview(VykView view) = 0;
@@ -156,7 +160,9 @@ class IWavoCloud {
   virtual IVykDeviceManager* getDeviceManager() = 0;
   virtual void setBeautyStyle(WavoBeautyStyle style, uint32_t beauty, uint32_t whiteness, uint32_t ruddiness) = 0;
   // `source` is a path, or width x height BGRA pixels; null removes the mark. Its place is in fractions of the picture.
-  virtual void setWaterMark(WavoVideoStreamType type, const char* source, WavoWaterMarkSrcType sourceType, uint32_t width, uint32_t height, float x, float y, float widthRatio, bool visibleOnLocalPreview) = 0;
+  virtual void setWaterMark(WavoVideoStreamType type, const char* source, WavoWaterMarkSrcType sourceType,
+                            uint32_t width, uint32_t height, float x, float y, float widthRatio,
+                            bool visibleOnLocalPreview) = 0;
   virtual IVykAudioEffectManager* getAudioEffectManager() = 0;
   virtual void startSystemAudioLoopback(const char* deviceName) = 0;
   virtual void stopSystemAudioLoopback() = 0;
@@ -168,7 +174,8 @@ class IWavoCloud {
   virtual void resumeScreenCapture() = 0;
   // The caller releases the list.
   virtual IWavoScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbnailSize, const SIZE& iconSize) = 0;
-  virtual void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, const WavoScreenCaptureProperty& property) = 0;
+  virtual void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area,
+                                         const WavoScreenCaptureProperty& property) = 0;
   virtual void setSubStreamEncoderParam(const WavoVideoEncParam& param) = 0;
   virtual void setSubStreamMixVolume(uint32_t volume) = 0;
   virtual void addExcludedShareWindow(VykView window) = 0;
@@ -189,9 +196,12 @@ class IWavoCloud {
   virtual uint64_t generateCustomPTS() = 0;
 
   // These answer 0, or -1 for a format that is not offered.
-  virtual int setLocalVideoProcessCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType, IWavoVideoFrameCallback* callback) = 0;
-  virtual int setLocalVideoRenderCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType, IWavoVideoRenderCallback* callback) = 0;
-  virtual int setRemoteVideoRenderCallback(const char* userId, WavoVideoPixelFormat format, WavoVideoBufferType bufferType, IWavoVideoRenderCallback* callback) = 0;
+  virtual int setLocalVideoProcessCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType,
+                                           IWavoVideoFrameCallback* callback) = 0;
+  virtual int setLocalVideoRenderCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType,
+                                          IWavoVideoRenderCallback* callback) = 0;
+  virtual int setRemoteVideoRenderCallback(const char* userId, WavoVideoPixelFormat format,
+                                           WavoVideoBufferType bufferType, IWavoVideoRenderCallback* callback) = 0;
   virtual int setAudioFrameCallback(IWavoAudioFrameCallback* callback) = 0;
   virtual int setCapturedRawAudioFrameCallbackFormat(const WavoAudioFrameCallbackFormat* format) = 0;
   virtual int setLocalProcessedAudioFrameCallbackFormat(const WavoAudioFrameCallbackFormat* format) = 0;

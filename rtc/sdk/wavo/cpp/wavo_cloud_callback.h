@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rtc/sdk/common/manager/native/device_manager_api.h"
+#include "rtc/sdk/common/manager/public/i_vyk_device_manager.h"
 #include "rtc/sdk/wavo/cpp/wavo_types.h"
 
 namespace mistra {
