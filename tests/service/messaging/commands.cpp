@@ -60,6 +60,11 @@ std::vector<Call> Commands::Calls(const std::string& command) const {
   return calls;
 }
 
+void Commands::ForgetCalls() {
+  const auto lock = service_.Lock();
+  calls_.clear();
+}
+
 Reply Commands::Execute(uint64_t uin, const codec::QAppRequest& record) {
   const auto lock = service_.Lock();
   const Call call{.uin = uin, .command = BareName(record.cmd()), .body = record.body(), .record = record};

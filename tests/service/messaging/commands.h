@@ -68,6 +68,8 @@ class Commands {
   // The latest calls of a command, or of all, oldest first.
   std::vector<Call> Calls(const std::string& command = {}) const;
 
+  void ForgetCalls();
+
   // To every channel that the user has open.
   void Send(uint64_t uin, const Push& push);
   void FilterPushes(PushFilter filter);

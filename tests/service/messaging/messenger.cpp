@@ -9,6 +9,7 @@ constexpr char kHost[] = "127.0.0.1";
 constexpr size_t kLongestFrame = size_t{16} << 20;
 constexpr int kNotLoggedIn = 6014;
 constexpr int kBadOperation = 6017;
+constexpr int kTimedOut = 9520;
 
 std::string Frame(const char* type, Json::Value message = {}) {
   message["type"] = type;
@@ -167,6 +168,7 @@ void Messenger::RunCommand(Peer& peer, const Json::Value& id, const Json::Value&
   }
   const bool readable = !framed || (Unframe(body, record) && record.cmd() == name);
   const Reply reply = readable ? commands_.Execute(peer.uin, record) : Reply{codec::QAPP_EC_REQ_BAD_PKG, "bad frame"};
+  if (reply.lost && time_out_at_once_) peer.outbox.Send(ReplyFrame(id, kTimedOut, "no reply"), reply.delay);
   if (reply.lost) return;
 
   Json::Value result;

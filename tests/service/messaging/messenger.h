@@ -23,6 +23,8 @@ class Messenger {
   void DropConnections() { listener_.DropConnections(); }
   // While down, it cuts every connection.
   void SetDown(bool down);
+  // Answers a command whose reply is lost with the time-out code, which spares a test the wait.
+  void TimeOutAtOnce(bool on) { time_out_at_once_ = on; }
   // Writes to the user's connection without framing.
   void SendBytes(uint64_t uin, std::string bytes);
 
@@ -47,6 +49,7 @@ class Messenger {
   const std::string signing_key_;
   std::map<uint64_t, Peer*> logged_in_;
   std::atomic<bool> down_ = false;
+  std::atomic<bool> time_out_at_once_ = false;
   Listener listener_;
 };
 

@@ -1,6 +1,8 @@
 #include <csignal>
 #include <iostream>
 
+#include "tests/service/accounts/accounts.h"
+#include "tests/service/accounts/courses.h"
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"
@@ -24,6 +26,8 @@ void UseAllFeatures(service::LocalService& service) {
   // One line for each area.
   service.Use<service::Reports>();
   service.Use<service::Messenger>();
+  service.Use<service::Accounts>();
+  service.Use<service::Courses>();
   service.Use<service::CloudMixer>();
   service.Use<service::CompletionReports>();
   service.Use<service::SpeedTestNodes>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lite/application/Brisa/interfaces/push_ext_info.h"
+#include "lite/application/pellixwrapper/proto_callback.h"
 #include "lite/framework/edubase/context/event.h"
 
 class CCoreControllerBase;
@@ -13,21 +14,11 @@ namespace codec {
 class ExtInfo;
 }
 
-// The completion of one command. Whoever implements it is a QObject too, and gets none once it is gone.
-class IProtoCallBack {
- public:
-  virtual ~IProtoCallBack() = default;
-
-  // Main thread.
-  virtual void OnSuccess(const char* data, int len) = 0;
-  virtual void OnError(int code, const QString& text) = 0;
-
-  // Told of the same completion. The messaging controller sets it before each send.
-  IProtoCallBack* m_pStatisticsCallBack = nullptr;
-};
-
 using SCPushHandler =
     std::function<void(std::string body, uint64_t seq, uint64_t storeSeq, const ZuzProtoParse::PushExtInfo& ext)>;
+
+// The type of an extension whose data numbers a reliable push.
+inline constexpr uint32_t kReliablePushExtensionType = 101;
 
 // Sees a push before its handlers, which get it only if `goOn` is set.
 using PushPreHandler = std::function<void(const std::string& body, const codec::ExtInfo& ext, const std::string& cmd,

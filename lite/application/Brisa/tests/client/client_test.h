@@ -3,15 +3,17 @@
 #include <gmock/gmock.h>
 
 #include "lite/application/Brisa/ShareDllBase/class_controller_base.h"
+#include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/net/cs_request.h"
-#include "tests/service/messaging/commands.h"
+#include "tests/service/messaging/messenger.h"
 #include "tests/service/test_service.h"
 #include "tests/support/wait.h"
 
 // A client that is logged in to a local service, with a new global context and empty settings.
 //
-// Commands and pushes pass through the real request layer to `commands_`, and HTTP goes to `service_`. A lost reply
-// times out at once. The rate check is off.
+// Commands and pushes pass through the real controllers and the messaging channel to `commands_`, and HTTP goes to
+// `service_`. A lost reply times out at once. The rate check is off. The login's last act, with its event and the main
+// window, waits for the web container, which the fixture does not start.
 class ClientTest : public testing::Test {
  protected:
   struct Answer {
@@ -19,8 +21,14 @@ class ClientTest : public testing::Test {
     std::string body;
   };
 
+  // With 0 nobody logs in.
   explicit ClientTest(quint64 uin = service::Directory::kTeacher);
   ~ClientTest() override;
+
+  template <class Interface>
+  static Interface& Global() {
+    return *Zuz::Core::FindGlobalController<Interface>();
+  }
 
   // A controller in a new classroom context.
   CCoreClassControllerBase* OpenClassRoom(CZuzContext::ContextType type = CZuzContext::kCourse |
@@ -38,9 +46,13 @@ class ClientTest : public testing::Test {
 
   service::TestService service_;
   service::Commands& commands_ = service_.Use<service::Commands>();
+  service::Messenger& messenger_ = service_.Use<service::Messenger>();
   std::string ticket_;  // The cookie "uid_a2".
   std::deque<Answer> answers_;
 
  private:
+  void LogIn(quint64 uin);
+  static void UseOwnSettings();
+
   QStringList traces_;
 };

@@ -1,5 +1,6 @@
 #include "lite/application/Brisa/util/core/hosts.h"
 
+#include "lite/application/Brisa/util/core/app_type.h"
 #include "platform/system/settings.h"
 
 namespace Zuz::Hosts {
@@ -21,6 +22,14 @@ QString FeedbackHost() { return Setting("feedback_host", "feedback.quillon.test"
 QString MessengerDomain() { return Setting("messenger_domain", "messenger.quillon.test"); }
 QString MessengerLoginHost() { return Setting("messenger_login_host", "login.messenger.quillon.test"); }
 QString DocumentHost() { return Setting("document_host", "docs.quillon.test"); }
+QString AvatarHost() { return Setting("avatar_host", "avatar.messenger.quillon.test"); }
+
+QString PullHost() {
+  return Core::IsAppForZuz() ? Setting("course_pull_host", "course-pull.quillon.test")
+                             : Setting("tutoring_pull_host", "tutoring-pull.quillon.test");
+}
+
+QString DefaultAvatarUrl() { return Setting("default_avatar_url", "https://course.quillon.test/pages/avatar.png"); }
 
 bool IsInDomain(const QUrl& url, const QString& domain) {
   const QString host = url.host();

@@ -16,6 +16,11 @@ QString FeedbackHost();
 QString MessengerDomain();
 QString MessengerLoginHost();
 QString DocumentHost();
+QString AvatarHost();
+// Of this edition: where lost reliable pushes are fetched.
+QString PullHost();
+
+QString DefaultAvatarUrl();
 
 // Whether the URL's host is the domain or lies under it.
 bool IsInDomain(const QUrl& url, const QString& domain);
