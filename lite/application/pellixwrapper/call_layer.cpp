@@ -131,7 +131,8 @@ void Layer::Request(const std::string& command, const std::string& body, BytesCa
     if (code != 0) return done(code, text, {});
     if (JsonString(reply, kResponseKey) != kSsoOperation)
       return done(kParseFailed, "resp internal op is not sso data", {});
-    done(0, text, Base64Util::Base64Decode(JsonString(JsonMember(reply, "response_sso_data_res"), "sso_data_res_body")));
+    done(0, text,
+         Base64Util::Base64Decode(JsonString(JsonMember(reply, "response_sso_data_res"), "sso_data_res_body")));
   });
 }
 

@@ -90,9 +90,9 @@ Courses::Courses(LocalService& service) : service_(service) {
   const Directory& directory = service.directory();
   commands.HandleMessage<list::ReqBody>(
       "0x6ff_0x504", [&directory](uint64_t uin, const auto& request) { return AnswerList(directory, uin, request); });
-  commands.HandleMessage<teachers::GetTeacherInfoReq>("GetTeacherInfoByUin", [&directory](uint64_t, const auto& request) {
-    return AnswerTeacher(directory.FindAccount(request.uin()));
-  });
+  commands.HandleMessage<teachers::GetTeacherInfoReq>(
+      "GetTeacherInfoByUin",
+      [&directory](uint64_t, const auto& request) { return AnswerTeacher(directory.FindAccount(request.uin())); });
   commands.HandleMessage<GetLiveTermInfoReq>("GetLiveTermInfo", [&directory](uint64_t, const auto& request) {
     return AnswerTerm(directory.FindCourse(request.term_id()));
   });

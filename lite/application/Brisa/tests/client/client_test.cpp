@@ -5,6 +5,7 @@
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/csc/common_pairs.h"
+#include "lite/application/pellixwrapper/call_layer.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -45,8 +46,8 @@ ClientTest::ClientTest(quint64 uin) : ticket_(service_.Use<service::Logins>().Is
 }
 
 void ClientTest::LogIn(quint64 uin) {
-  const ILoginCoreController::LoginKeys keys = {{"uid_uin", QString::number(uin)},
-                                                {"uid_a2", QString::fromStdString(ticket_)}};
+  const ILoginCoreController::LoginKeys keys = {
+      {"uid_uin", QString::number(uin)}, {"uid_a2", QString::fromStdString(ticket_)}, {"uid_type", "0"}};
   Global<ILoginCoreController>().OnTarnUserLogin(ILoginCoreController::TarnLogin, keys, {}, true);
   UseOwnSettings();
 
@@ -93,6 +94,14 @@ void ClientTest::SetCommonPairs(const std::string& pairs) {
 
 Zuz::Net::CSReplyCallBack ClientTest::Collect() {
   return [this](int code, const std::string&, const std::string& body) { answers_.push_back({code, body}); };
+}
+
+void ClientTest::Settle() {
+  // The channel keeps order, and this operation is no command.
+  const auto answered = std::make_shared<bool>();
+  CRealJorumIntImplForZuz::get()->UserIdToTinyId({}, [answered](auto&&...) { *answered = true; });
+  if (!test_support::WaitFor([&] { return *answered; })) throw std::runtime_error("the channel is stuck");
+  test_support::ProcessEvents();
 }
 
 ClientTest::Answer ClientTest::NextAnswer() {

@@ -41,6 +41,9 @@ class ClientTest : public testing::Test {
   Zuz::Net::CSReplyCallBack Collect();
   Answer NextAnswer();
 
+  // Waits until the service has seen every command sent so far, and the pushes that it sent before have come.
+  static void Settle();
+
   // How many traces so far contain the text.
   int Traced(const QString& text) const { return traces_.filter(text).size(); }
 

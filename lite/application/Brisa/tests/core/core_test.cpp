@@ -46,6 +46,10 @@ struct WebWindow : CCoreControllerBase, IUIWebWndController {
     world.webPages.push_back(properties);
     world.webPages.back()["window"] = GetControllerName();
   }
+  void Refresh() override {}
+  void Hide(bool) override {}
+  void SetDeleteOnClose() override {}
+  void OnBeforeCloseWindow(CZuzFunction<void()>) override {}
 
   QWidget window;
 };

@@ -24,6 +24,13 @@ struct TinyChannel : CCoreControllerBase, IInitTinyChannelCoreController {
   void NotifyClassRoomInfo(bool, unsigned) override {}
   QString GetTinyDeviceGuid() override { return {}; }
   void InitTinyWebview() override {}
+  void CloseTinyChannel() override {}
+  void NeedChangeTinyIp(bool, QString) override {}
+  bool UploadLog() override { return false; }
+  void RegisteClientWebTinyImportantEventHandle(CCoreControllerBase*, ImportantEventHandle) override {}
+  void RegisteClientWebTinyPushArrivedHandle(CCoreControllerBase*, PushArrivedHandle) override {}
+  void RegisteClientWebTinyCsRequstRspHandle(CCoreControllerBase*, CsRequstRspHandle) override {}
+  QString WebCallNativeToSendTinyCsRequest(const std::string&, int) override { return {}; }
 
   bool ok = false;
 };

@@ -67,10 +67,12 @@ TEST_F(Commands, TheEleventhWithinTwoSecondsIsDropped) {
   SetCommonPairs("{}");
   platform::task::TestClock clock;
   for (int i = 0; i < 12; ++i) Net::SendCSRequest(room_, "0x3", &message_, _ProtCallbackNull_);
+  Settle();
   EXPECT_EQ(commands_.Calls("0x3").size(), 10u);
   EXPECT_EQ(Traced("2秒内请求5次"), 5);
   clock.Advance(2001ms);
   Net::SendCSRequest(room_, "0x3", &message_, _ProtCallbackNull_);
+  Settle();
   EXPECT_EQ(commands_.Calls("0x3").size(), 11u);
 }
 

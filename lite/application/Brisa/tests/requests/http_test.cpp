@@ -55,7 +55,8 @@ TEST_F(Http, ACertificateOfAnUnknownAuthorityFails) {
   Serve("/page", Response::Html("forged"));
   const service::LocalService other(Home() / "other");
   test_support::WriteFile(Home() / "service/ca.pem", test_support::ReadFile(Home() / "other/ca.pem"));
-  EXPECT_THAT(Get(kSite + "/page"), FieldsAre(10000, ""));
+  // A host to which the login has left no connection open.
+  EXPECT_THAT(Get("https://new.quillon.test/page"), FieldsAre(10000, ""));
   EXPECT_THAT(http_.Requests("*", "/page"), testing::IsEmpty());
 }
 

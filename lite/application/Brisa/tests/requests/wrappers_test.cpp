@@ -60,6 +60,7 @@ class Wrappers : public ClientTest {
   void Check(const std::string& call, const std::function<void()>& send) {
     const size_t before = commands_.Calls().size();
     send();
+    Settle();
     const auto calls = commands_.Calls();
     const std::string line = kind_ + ' ' + call.substr(0, call.find('(')) + " -> " +
                              (calls.size() > before ? Decoded(calls.back()) : "") + ";\n";

@@ -23,7 +23,7 @@ bool IsServiceUrl(const QUrl& url) {
                              Hosts::ReportTestHost(),
                              Hosts::TableReportHost(),
                              Hosts::FeedbackHost(),
-Hosts::PullHost(),
+                             Hosts::PullHost(),
                              Hosts::MessengerDomain()};
   return std::ranges::any_of(domains, [&](const QString& domain) { return Hosts::IsInDomain(url, domain); });
 }

@@ -163,8 +163,9 @@ CourseInfo* CCourseListCoreController::EntryFor(const Json::Value& course) {
 void CCourseListCoreController::AddResentCourseHistory(unsigned termId, const QString& name) {
   CourseHistory history;
   GetResentCourseHistory(history);
-  history.erase(std::remove_if(history.begin(), history.end(), [=](const auto& entry) { return entry.first == termId; }),
-                history.end());
+  history.erase(
+      std::remove_if(history.begin(), history.end(), [=](const auto& entry) { return entry.first == termId; }),
+      history.end());
   history.prepend({termId, name});
 
   QByteArray bytes;

@@ -64,7 +64,8 @@ void AnnounceRestart(int reason, unsigned termId, const CCoreControllerBase* con
   };
   if (reason == Command::kNoRestart) return;
   if (reason == Command::kRestartToSwitchAccount) Zuz::UIUtil::ShowToast("切换账号成功");
-  if (reason == Command::kRestartAfterFreeze) recovered("课堂已经从无响应中恢复", Quality::QualityModule::AppNoResponse);
+  if (reason == Command::kRestartAfterFreeze)
+    recovered("课堂已经从无响应中恢复", Quality::QualityModule::AppNoResponse);
   if (reason == Command::kRestartAfterCrash) recovered("课堂已经从错误中恢复", Quality::QualityModule::AppCrash);
   Zuz::DataReport::CReport("AutoRestarFromCrash").Val(1, termId).Val(2, reason).Submit(controller);
 }
@@ -123,7 +124,8 @@ void CLoginCoreController::_loginComplete() {
   m_nAllStepCompletedTime = Util::Time::GetTickCount64();
   MarkLoggedInAccount(Account());
   Command::UpdateInstanceInfo();
-  ZUZ_INFO("【web】 登录完成，登录方式是tiny {}， sso {}", m_nTinyStateWhenLogin == kTinyConnected, m_bParloLoginComplete);
+  ZUZ_INFO("【web】 登录完成，登录方式是tiny {}， sso {}", m_nTinyStateWhenLogin == kTinyConnected,
+           m_bParloLoginComplete);
   FireEvent(Evt_OnLogIn());
   if (!Command::IsNoUIModeForFakeLive()) Core::ShowAppMainWndAfterLogin();
   Zuz::Debug::OnLoginComplete(this);

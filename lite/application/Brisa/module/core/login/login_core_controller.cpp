@@ -43,7 +43,8 @@ void CLoginCoreController::OnInitController() {
 
   BaseLib::Base::PostDelayInMainThread(this, kStartUpLoginDelayMs, [this] {
     // The full course edition leaves this to its login window.
-    if (m_currentLoginStep != STEP_0_NotStart || (Zuz::Core::IsAppForZuz() && !Zuz::Core::IsAppSubTypeForLite())) return;
+    if (m_currentLoginStep != STEP_0_NotStart || (Zuz::Core::IsAppForZuz() && !Zuz::Core::IsAppSubTypeForLite()))
+      return;
     if (const quint64 uin = Zuz::VykZuzProto::GetPendingLoginUin()) TryDirectLoginUser(uin);
   });
 }
@@ -91,9 +92,10 @@ void CLoginCoreController::UpdateLoginCookies(const LoginKeys& cookies) {
 }
 
 std::set<QString> CLoginCoreController::GetAllWebLoginStateCookieKeys() {
-  std::set<QString> names = {"treceid", "openid", "uid_appid", "uid_a2", "uid_type", "uid_origin_uid_type",
-                             "uid_uin", "bkn", "uin", "skey", "p_skey", "p_uin", "luin", "lskey", "p_lskey", "p_luin",
-                             "webui_loginuin", "a2", "a2_ticket"};
+  std::set<QString> names = {"treceid",  "openid", "uid_appid", "uid_a2", "uid_type",       "uid_origin_uid_type",
+                             "uid_uin",  "bkn",    "uin",       "skey",   "p_skey",         "p_uin",
+                             "luin",     "lskey",  "p_lskey",   "p_luin", "webui_loginuin", "a2",
+                             "a2_ticket"};
   QString more;
   Zuz::CSC::GetCommonPairValue("LoginCookieExKeys", more);
   for (const QString& name : more.split(';', Qt::SkipEmptyParts)) names.insert(name);

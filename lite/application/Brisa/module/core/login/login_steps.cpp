@@ -40,8 +40,8 @@ void DropSystemProxy() {
   if (proxy.type() == QNetworkProxy::NoProxy) return;
   Zuz::UIUtil::ShowMsgBoxAsync(
       nullptr,
-      zuzSprintfSafeFmt("当前系统代理({}:{} {})无法进行网络通信，可能会导致功能异常，请检查系统代理。", proxy.hostName(),
-                        proxy.port(), proxy.type()),
+      zuzSprintfSafeFmt("当前系统代理({}:{} {})无法进行网络通信，可能会导致功能异常，请检查系统代理。",
+                        proxy.hostName(), proxy.port(), proxy.type()),
       CLoginCoreController::tr("提示"));
   QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
   Zuz::Net::GetHttpMgrInstance()->ZuzSetProxy(QNetworkProxy());

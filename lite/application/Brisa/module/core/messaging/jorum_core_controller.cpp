@@ -141,9 +141,10 @@ void CJorumCoreController::SendProto(const std::string& name, const std::string&
       if (guarded.get()) guarded.get()->OnError(kSimulatedLossCode, QObject::tr("弱网络模拟"));
     });
   } else if (simulated_delay_ms_ != 0) {
-    PostDelayInMainThread(&Module(), simulated_delay_ms_, [this, name, frame, guarded = GuardedProtoCallBack(callback)] {
-      if (guarded.get()) module_->SendProto(name, frame, guarded.get());
-    });
+    PostDelayInMainThread(&Module(), simulated_delay_ms_,
+                          [this, name, frame, guarded = GuardedProtoCallBack(callback)] {
+                            if (guarded.get()) module_->SendProto(name, frame, guarded.get());
+                          });
   } else {
     Module().SendProto(name, frame, callback);
   }
