@@ -10,7 +10,7 @@
 namespace mistra {
 
 // Any thread; most of the work is done later, on the API thread, and answered through IWavoCloudCallback. No callback
-// is owned. Once a frame, audio or log callback has been replaced it is not running and will not be called again.
+// is owned. Once a processing, audio or log callback has been replaced it is not running and will not be called again.
 class IWavoCloud {
  public:
   // The main cloud, made on first use.
