@@ -66,10 +66,7 @@ std::map<int, std::string> WavoUtil::split(char* text, const char* delimiters) {
   return tokens;
 }
 
-void md5_init(md5_state_s* state) {
-  state->context = CipherUtils::NewMd5Ctx();
-  CipherUtils::Md5Init(state->context);
-}
+void md5_init(md5_state_s* state) { CipherUtils::Md5Init(state->context); }
 
 void md5_append(md5_state_s* state, const uint8_t* data, int length) {
   if (length > 0) CipherUtils::Md5Update(state->context, {data, size_t(length)});

@@ -24,7 +24,7 @@ struct WavoUtil {
 inline constexpr int kMd5Length = 16;
 
 struct md5_state_s {
-  mistra::CipherUtils::DigestCtx context;
+  mistra::CipherUtils::DigestCtx context = mistra::CipherUtils::NewMd5Ctx();
 };
 
 void md5_init(md5_state_s* state);

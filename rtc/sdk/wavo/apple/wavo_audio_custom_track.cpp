@@ -26,7 +26,9 @@ void WavoAudioCustomTrack::enablePlayout(bool enable) {
   if (enable) setPlayoutVolume(playout_volume);
 }
 
-int WavoAudioCustomTrack::writeData(const WavoAudioFrame& frame) { return track->MixExternalAudioFrame(frame.convertToInnerFrame()); }
+int WavoAudioCustomTrack::writeData(const WavoAudioFrame& frame) {
+  return track->MixExternalAudioFrame(frame.convertToInnerFrame());
+}
 
 void WavoAudioCustomTrack::setPlayoutVolume(int volume) {
   playout_volume = volume;

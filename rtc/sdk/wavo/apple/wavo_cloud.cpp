@@ -102,31 +102,37 @@ std::vector<WavoCloud::Ptr> WavoCloud::wavoSubClouds() const {
 WavoCloud::Pipeline* WavoCloud::pipeline() const { return room_->pipeline.get(); }
 
 void WavoCloud::setNetEnv(int environment) {
-  sharedInstance()->callExperimentalAPI(fmt::format(R"({{"api" : "setNetEnv", "params" : {{"env" : {}}}}})", environment));
+  sharedInstance()->callExperimentalAPI(
+      fmt::format(R"({{"api" : "setNetEnv", "params" : {{"env" : {}}}}})", environment));
 }
 
 uint64_t WavoCloud::generateCustomPTS() { return mistra::PTS::NowMs(); }
 
 void WavoCloud::setLogDelegate(std::weak_ptr<WavoLogDelegate> logDelegate) {
   Pipeline::SetLogCallback([=](Text line, mistra::LogSetting::LogLevel level) {
-    if (const auto delegate = logDelegate.lock()) delegate->onLog(line, mistra::wavo::ConvertLogLevel(level), "WavoCloud");
+    if (const auto delegate = logDelegate.lock())
+      delegate->onLog(line, mistra::wavo::ConvertLogLevel(level), "WavoCloud");
   });
 }
 
 void WavoCloud::apiLog(Text text) { MISTRA_LOG(kInfo, "wavo_api {}", text); }
 
 void WavoCloud::setMixTranscodingConfig(Maybe<WavoTranscodingConfig> config) {
-  pipeline()->SetMixTranscodingConfig(config ? std::make_unique<wavo::MixedTranscodingConfig>(config->convertToCppParams()) : nullptr);
+  pipeline()->SetMixTranscodingConfig(
+      config ? std::make_unique<wavo::MixedTranscodingConfig>(config->convertToCppParams()) : nullptr);
 }
 
 void WavoCloud::startPublishMediaStream(const WavoPublishTarget& target, Maybe<WavoStreamEncoderParam> encoderParam,
                                         Maybe<WavoStreamMixingConfig> mixingConfig) {
-  pipeline()->StartPublishMediaStream(target.convertToCppParams(), ConvertIfGiven(encoderParam), ConvertIfGiven(mixingConfig));
+  pipeline()->StartPublishMediaStream(target.convertToCppParams(), ConvertIfGiven(encoderParam),
+                                      ConvertIfGiven(mixingConfig));
 }
 
 void WavoCloud::updatePublishMediaStream(Text taskId, const WavoPublishTarget& target,
-                                         Maybe<WavoStreamEncoderParam> encoderParam, Maybe<WavoStreamMixingConfig> mixingConfig) {
-  pipeline()->UpdatePublishMediaStream(taskId, target.convertToCppParams(), ConvertIfGiven(encoderParam), ConvertIfGiven(mixingConfig));
+                                         Maybe<WavoStreamEncoderParam> encoderParam,
+                                         Maybe<WavoStreamMixingConfig> mixingConfig) {
+  pipeline()->UpdatePublishMediaStream(taskId, target.convertToCppParams(), ConvertIfGiven(encoderParam),
+                                       ConvertIfGiven(mixingConfig));
 }
 
 void WavoCloud::setVideoEncodeParams(Maybe<WavoVideoEncParam> param, int forStream) {
@@ -138,7 +144,8 @@ void WavoCloud::setVideoEncoderRotation(int rotation) {
 }
 
 void WavoCloud::setGSensorMode(int mode) {
-  pipeline()->SetGSensor(Stream::kBig, mode == 0 ? video::GSensorMode::kUiFixLayout : mistra::wavo::ConvertGSensorMode(mode));
+  pipeline()->SetGSensor(Stream::kBig,
+                         mode == 0 ? video::GSensorMode::kUiFixLayout : mistra::wavo::ConvertGSensorMode(mode));
 }
 
 int WavoCloud::enableEncSmallVideoStream(bool enable, Maybe<WavoVideoEncParam> withQuality) {
@@ -152,7 +159,8 @@ void WavoCloud::setWatermark(Image image, int, const video::Rect& rect) {
 }
 
 void WavoCloud::setLocalViewMirror(bool mirror) {
-  pipeline()->SetLocalRenderParams(Stream::kBig, {.mirror_mode = mirror ? video::MirrorMode::kEnable : video::MirrorMode::kDisable});
+  pipeline()->SetLocalRenderParams(Stream::kBig,
+                                   {.mirror_mode = mirror ? video::MirrorMode::kEnable : video::MirrorMode::kDisable});
 }
 
 void WavoCloud::snapshotVideo(Text userId, int type, int sourceType, SnapshotBlock completionBlock) {
@@ -186,8 +194,10 @@ int WavoCloud::resumeScreenCapture() {
   return 0;
 }
 
-std::vector<WavoScreenCaptureSourceInfo> WavoCloud::getScreenCaptureSourcesWithThumbnailSize(video::Size thumbnailSize, video::Size iconSize) {
-  return mistra::wavo::ConvertEach(pipeline()->GetScreenSources(thumbnailSize, iconSize), WavoScreenCaptureSourceInfo::initWithSource);
+std::vector<WavoScreenCaptureSourceInfo> WavoCloud::getScreenCaptureSourcesWithThumbnailSize(video::Size thumbnailSize,
+                                                                                             video::Size iconSize) {
+  return mistra::wavo::ConvertEach(pipeline()->GetScreenSources(thumbnailSize, iconSize),
+                                   WavoScreenCaptureSourceInfo::initWithSource);
 }
 
 void WavoCloud::selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const video::Rect& rect,
@@ -207,7 +217,8 @@ void WavoCloud::setSubStreamEncoderParam(Maybe<WavoVideoEncParam> param) {
 
 void WavoCloud::sendCustomVideoData(int type, const WavoVideoFrame& frame) {
   video::FrameRef inner = frame.convertToInnerFrame();
-  if (inner) pipeline()->SendCustomVideoFrame(Stream(type), std::make_unique<video::NativePixelFrame>(std::move(inner)));
+  if (inner)
+    pipeline()->SendCustomVideoFrame(Stream(type), std::make_unique<video::NativePixelFrame>(std::move(inner)));
 }
 
 void WavoCloud::getCustomAudioRenderingFrame(WavoAudioFrame& frame) {
@@ -218,18 +229,22 @@ void WavoCloud::getCustomAudioRenderingFrame(WavoAudioFrame& frame) {
   frame.data = std::move(rendered.data);
 }
 
-int WavoCloud::setLocalVideoProcessDelegete(const std::shared_ptr<WavoVideoFrameDelegate>& delegate, int pixelFormat, int bufferType) {
+int WavoCloud::setLocalVideoProcessDelegete(const std::shared_ptr<WavoVideoFrameDelegate>& delegate, int pixelFormat,
+                                            int bufferType) {
   pipelineClient->SetVideoPreprocessDelegate(delegate);
   pipeline()->SetVideoDataClient(pipelineClient);
-  pipeline()->EnableVideoCustomPreprocess(delegate != nullptr, Stream::kBig, ConvertPixelFormat(pixelFormat), ConvertBufferType(bufferType));
+  pipeline()->EnableVideoCustomPreprocess(delegate != nullptr, Stream::kBig, ConvertPixelFormat(pixelFormat),
+                                          ConvertBufferType(bufferType));
   return 0;
 }
 
-int WavoCloud::setRemoteVideoRenderDelegate(Text userId, const std::shared_ptr<WavoVideoRenderDelegate>& delegate, int pixelFormat, int bufferType) {
+int WavoCloud::setRemoteVideoRenderDelegate(Text userId, const std::shared_ptr<WavoVideoRenderDelegate>& delegate,
+                                            int pixelFormat, int bufferType) {
   pipelineClient->SetVideoRenderDelegate(userId, delegate);
   pipeline()->SetVideoDataClient(pipelineClient);
   for (const Stream stream : {Stream::kBig, Stream::kSub}) {
-    pipeline()->EnableVideoCustomRender(delegate != nullptr, userId, stream, ConvertPixelFormat(pixelFormat), ConvertBufferType(bufferType));
+    pipeline()->EnableVideoCustomRender(delegate != nullptr, userId, stream, ConvertPixelFormat(pixelFormat),
+                                        ConvertBufferType(bufferType));
   }
   return 0;
 }
@@ -253,7 +268,8 @@ int WavoCloud::setMixedPlayAudioFrameDelegateFormat(const WavoAudioFrameDelegate
 }
 
 bool WavoCloud::sendCustomCmdMsg(uint32_t cmdID, const WavoData& data, bool reliable, bool ordered) {
-  return !data.empty() && pipeline()->SendCustomMessage(cmdID, std::string(data.begin(), data.end()), reliable, ordered);
+  return !data.empty() &&
+         pipeline()->SendCustomMessage(cmdID, std::string(data.begin(), data.end()), reliable, ordered);
 }
 
 // A negative count is a command, on which the pipeline gives no verdict.
@@ -268,7 +284,8 @@ int WavoCloud::startSpeedTest(const WavoSpeedTestParams& params) {
   return pipeline()->StartSpeedTest(test);
 }
 
-void WavoCloud::startSpeedTest(uint32_t sdkAppId, Text userId, Text userSig, mistra::wavo::WavoPipelineClient::SpeedTestBlock completion) {
+void WavoCloud::startSpeedTest(uint32_t sdkAppId, Text userId, Text userSig,
+                               mistra::wavo::WavoPipelineClient::SpeedTestBlock completion) {
   pipelineClient->SetLegacySpeedTestCallback(std::move(completion));
   pipeline()->StartSpeedTest({.sdk_app_id = sdkAppId, .user_id = userId, .user_sig = userSig});
 }
@@ -299,7 +316,8 @@ std::shared_ptr<VykBeautyManager> WavoCloud::getBeautyManager() {
 
 std::shared_ptr<VykAudioEffectManager> WavoCloud::getAudioEffectManager() {
   const std::lock_guard lock(mutex_);
-  if (!audioEffectManager) audioEffectManager = std::make_shared<VykAudioEffectManager>(pipeline()->GetAudioEffectManager());
+  if (!audioEffectManager)
+    audioEffectManager = std::make_shared<VykAudioEffectManager>(pipeline()->GetAudioEffectManager());
   return audioEffectManager;
 }
 
@@ -312,7 +330,8 @@ void WavoCloud::setBeautyStyle(int style, int beautyLevel, int whitenessLevel, i
 }
 
 void WavoCloud::playAudioEffect(const WavoAudioEffectParam& effect) {
-  const auto music = VykAudioMusicParam::initWithBGMID(effect.effectId, effect.path, effect.loopCount, effect.publish, true);
+  const auto music =
+      VykAudioMusicParam::initWithBGMID(effect.effectId, effect.path, effect.loopCount, effect.publish, true);
   getAudioEffectManager()->playAudioEffect(music, effect.volume, [weak = weak_from_this()](int32_t id, int32_t code) {
     const Ptr self = weak.lock();
     if (const auto delegate = self ? self->delegate() : nullptr) delegate->onAudioEffectFinished(id, code);

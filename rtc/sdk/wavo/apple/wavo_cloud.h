@@ -35,7 +35,9 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   Pipeline* pipeline() const;
 
   std::shared_ptr<WavoCloudDelegate> delegate() const { return pipelineClient->GetWavoCloudDelegate(); }
-  void setDelegate(std::weak_ptr<WavoCloudDelegate> delegate) { pipelineClient->SetWavoCloudDelegate(std::move(delegate)); }
+  void setDelegate(std::weak_ptr<WavoCloudDelegate> delegate) {
+    pipelineClient->SetWavoCloudDelegate(std::move(delegate));
+  }
   // Only kept: events always come on the main thread.
   platform::task::RunnerPtr delegateQueue() const { return delegate_queue_; }
   void setDelegateQueue(platform::task::RunnerPtr queue) { delegate_queue_ = std::move(queue); }
@@ -51,25 +53,35 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   static void setLogDelegate(std::weak_ptr<WavoLogDelegate> logDelegate);
 
   // The room.
-  void enterRoom(const WavoParams& params, int appScene) { pipeline()->EnterRoom(params.convertToCppParams(), mistra::wavo::WavoAppScene(appScene)); }
+  void enterRoom(const WavoParams& params, int appScene) {
+    pipeline()->EnterRoom(params.convertToCppParams(), mistra::wavo::WavoAppScene(appScene));
+  }
   void exitRoom() { pipeline()->ExitRoom(true); }
   void switchRole(int role) { pipeline()->SwitchRole(mistra::wavo::WavoRoleType(role)); }
-  void switchRole(int role, Text privateMapKey) { pipeline()->SwitchRole(mistra::wavo::WavoRoleType(role), privateMapKey); }
+  void switchRole(int role, Text privateMapKey) {
+    pipeline()->SwitchRole(mistra::wavo::WavoRoleType(role), privateMapKey);
+  }
   void switchRoom(const WavoSwitchRoomConfig& config) { pipeline()->SwitchRoom(config.convertToCppParams()); }
   void connectOtherRoom(Text json) { pipeline()->ConnectOtherRoom(json); }
   void disconnectOtherRoom() { pipeline()->DisconnectOtherRoom(); }
   void setDefaultStreamRecvMode(bool audio, bool video) { pipeline()->SetDefaultStreamRecvMode(audio, video); }
-  void setNetworkQosParam(const WavoNetworkQosParam& param) { pipeline()->SetQosConfigParams(param.convertToCppParams()); }
+  void setNetworkQosParam(const WavoNetworkQosParam& param) {
+    pipeline()->SetQosConfigParams(param.convertToCppParams());
+  }
 
   // Publishing beyond the room.
   void startPublishing(Text streamId, int type) { pipeline()->StartPublishing(streamId, Stream(type)); }
   void stopPublishing() { pipeline()->StopPublishing(); }
-  void startPublishCDNStream(const WavoPublishCDNParam& param) { pipeline()->StartPublishCDNStream(param.convertToCppParams()); }
+  void startPublishCDNStream(const WavoPublishCDNParam& param) {
+    pipeline()->StartPublishCDNStream(param.convertToCppParams());
+  }
   void stopPublishCDNStream() { pipeline()->StopPublishCDNStream(); }
   // None stops the mixing.
   void setMixTranscodingConfig(Maybe<WavoTranscodingConfig> config);
-  void startPublishMediaStream(const WavoPublishTarget& target, Maybe<WavoStreamEncoderParam> encoderParam, Maybe<WavoStreamMixingConfig> mixingConfig);
-  void updatePublishMediaStream(Text taskId, const WavoPublishTarget& target, Maybe<WavoStreamEncoderParam> encoderParam, Maybe<WavoStreamMixingConfig> mixingConfig);
+  void startPublishMediaStream(const WavoPublishTarget& target, Maybe<WavoStreamEncoderParam> encoderParam,
+                               Maybe<WavoStreamMixingConfig> mixingConfig);
+  void updatePublishMediaStream(Text taskId, const WavoPublishTarget& target,
+                                Maybe<WavoStreamEncoderParam> encoderParam, Maybe<WavoStreamMixingConfig> mixingConfig);
   void stopPublishMediaStream(Text taskId) { pipeline()->StopPublishMediaStream(taskId); }
 
   // Local video.
@@ -77,8 +89,12 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   void updateLocalView(View view) { pipeline()->UpdateLocalView(Stream::kBig, mistra::video::WrapView(view)); }
   void stopLocalPreview() { pipeline()->StopLocalPreview(); }
   void muteLocalVideo(int type, bool mute) { pipeline()->MuteLocalVideo(Stream(type), mute); }
-  void setVideoMuteImage(Image image, int fps) { pipeline()->SetMuteImage(Stream::kBig, mistra::video::WrapImage(std::move(image)), fps); }
-  void setLocalRenderParams(const WavoRenderParams& params) { pipeline()->SetLocalRenderParams(Stream::kBig, params.convertToCppParams()); }
+  void setVideoMuteImage(Image image, int fps) {
+    pipeline()->SetMuteImage(Stream::kBig, mistra::video::WrapImage(std::move(image)), fps);
+  }
+  void setLocalRenderParams(const WavoRenderParams& params) {
+    pipeline()->SetLocalRenderParams(Stream::kBig, params.convertToCppParams());
+  }
   void setVideoEncoderParam(Maybe<WavoVideoEncParam> param) { setVideoEncodeParams(param, kBigStream); }
   void setVideoEncodeParams(Maybe<WavoVideoEncParam> param, int forStream);
   void setVideoEncoderRotation(int rotation);
@@ -91,13 +107,21 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   void snapshotVideo(Text userId, int type, int sourceType, SnapshotBlock completionBlock);
 
   // Remote video.
-  void startRemoteView(Text userId, int type, View view) { pipeline()->StartRemoteView(userId, Stream(type), mistra::video::WrapView(view)); }
-  void updateRemoteView(View view, int type, Text forUser) { pipeline()->UpdateRemoteView(forUser, Stream(type), mistra::video::WrapView(view)); }
+  void startRemoteView(Text userId, int type, View view) {
+    pipeline()->StartRemoteView(userId, Stream(type), mistra::video::WrapView(view));
+  }
+  void updateRemoteView(View view, int type, Text forUser) {
+    pipeline()->UpdateRemoteView(forUser, Stream(type), mistra::video::WrapView(view));
+  }
   void stopRemoteView(Text userId, int type) { pipeline()->StopRemoteView(userId, Stream(type)); }
   void stopAllRemoteView() { pipeline()->StopAllRemoteView(); }
-  void muteRemoteVideoStream(Text userId, int type, bool mute) { pipeline()->MuteRemoteVideo(userId, Stream(type), mute); }
+  void muteRemoteVideoStream(Text userId, int type, bool mute) {
+    pipeline()->MuteRemoteVideo(userId, Stream(type), mute);
+  }
   void muteAllRemoteVideoStreams(bool mute) { pipeline()->MuteAllRemoteVideo(mute); }
-  void setRemoteRenderParams(Text userId, int type, const WavoRenderParams& params) { pipeline()->SetRemoteRenderParams(userId, Stream(type), params.convertToCppParams()); }
+  void setRemoteRenderParams(Text userId, int type, const WavoRenderParams& params) {
+    pipeline()->SetRemoteRenderParams(userId, Stream(type), params.convertToCppParams());
+  }
   void setRemoteVideoStreamType(Text userId, int type) { pipeline()->SetRemoteVideoStreamType(userId, Stream(type)); }
 
   // Screen sharing, which runs on one stream at a time.
@@ -107,8 +131,10 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   int resumeScreenCapture();
   int screenStreamType() const { return screen_stream_type_; }
   void setScreenStreamType(int type) { screen_stream_type_ = type; }
-  std::vector<WavoScreenCaptureSourceInfo> getScreenCaptureSourcesWithThumbnailSize(mistra::video::Size thumbnailSize, mistra::video::Size iconSize);
-  void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const mistra::video::Rect& rect, bool capturesCursor, bool highlight);
+  std::vector<WavoScreenCaptureSourceInfo> getScreenCaptureSourcesWithThumbnailSize(mistra::video::Size thumbnailSize,
+                                                                                    mistra::video::Size iconSize);
+  void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const mistra::video::Rect& rect,
+                                 bool capturesCursor, bool highlight);
   void setSubStreamEncoderParam(Maybe<WavoVideoEncParam> param);
   void addExcludedShareWindow(int64_t window) { ForBothSources(&Pipeline::AddExcludedShareWindow, window); }
   void removeExcludedShareWindow(int64_t window) { ForBothSources(&Pipeline::RemoveExcludedShareWindow, window); }
@@ -124,19 +150,32 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   void enableCustomVideoCapture(int type, bool enable) { pipeline()->EnableCustomVideoCapture(Stream(type), enable); }
   void sendCustomVideoData(int type, const WavoVideoFrame& frame);
   void enableCustomAudioCapture(bool enable) { pipeline()->EnableCustomAudioCapture(enable); }
-  void sendCustomAudioData(const WavoAudioFrame& frame) { pipeline()->SendCustomAudioData(frame.convertToInnerFrame()); }
-  void enableMixExternalAudioFrame(bool publish, bool playout) { pipeline()->EnableMixExternalAudioFrame(publish, playout); }
+  void sendCustomAudioData(const WavoAudioFrame& frame) {
+    pipeline()->SendCustomAudioData(frame.convertToInnerFrame());
+  }
+  void enableMixExternalAudioFrame(bool publish, bool playout) {
+    pipeline()->EnableMixExternalAudioFrame(publish, playout);
+  }
   // The milliseconds now buffered, or -1 while mixing is off.
-  int mixExternalAudioFrame(const WavoAudioFrame& frame) { return pipeline()->MixExternalAudioFrame(frame.convertToInnerFrame()); }
-  void setMixExternalAudioVolume(int publishVolume, int playoutVolume) { pipeline()->SetMixExternalAudioVolume(publishVolume, playoutVolume); }
+  int mixExternalAudioFrame(const WavoAudioFrame& frame) {
+    return pipeline()->MixExternalAudioFrame(frame.convertToInnerFrame());
+  }
+  void setMixExternalAudioVolume(int publishVolume, int playoutVolume) {
+    pipeline()->SetMixExternalAudioVolume(publishVolume, playoutVolume);
+  }
   void enableCustomAudioRendering(bool enable) { pipeline()->EnableCustomAudioRendering(enable); }
   // Fills as many bytes as the frame has, in its format.
   void getCustomAudioRenderingFrame(WavoAudioFrame& frame);
 
   // Frame delegates; null removes one. The results are 0, or -1 for a format that is not offered.
-  int setLocalVideoProcessDelegete(const std::shared_ptr<WavoVideoFrameDelegate>& delegate, int pixelFormat, int bufferType);
-  int setLocalVideoRenderDelegate(const std::shared_ptr<WavoVideoRenderDelegate>& delegate, int pixelFormat, int bufferType) { return setRemoteVideoRenderDelegate("", delegate, pixelFormat, bufferType); }
-  int setRemoteVideoRenderDelegate(Text userId, const std::shared_ptr<WavoVideoRenderDelegate>& delegate, int pixelFormat, int bufferType);
+  int setLocalVideoProcessDelegete(const std::shared_ptr<WavoVideoFrameDelegate>& delegate, int pixelFormat,
+                                   int bufferType);
+  int setLocalVideoRenderDelegate(const std::shared_ptr<WavoVideoRenderDelegate>& delegate, int pixelFormat,
+                                  int bufferType) {
+    return setRemoteVideoRenderDelegate("", delegate, pixelFormat, bufferType);
+  }
+  int setRemoteVideoRenderDelegate(Text userId, const std::shared_ptr<WavoVideoRenderDelegate>& delegate,
+                                   int pixelFormat, int bufferType);
   void setAudioFrameDelegate(const std::shared_ptr<WavoAudioFrameDelegate>& delegate);
   int setCapturedRawAudioFrameDelegateFormat(const WavoAudioFrameDelegateFormat& format);
   int setLocalProcessedAudioFrameDelegateFormat(const WavoAudioFrameDelegateFormat& format);
@@ -153,16 +192,27 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   int getAudioCaptureVolume() { return pipeline()->GetAudioCaptureVolume(); }
   void setAudioPlayoutVolume(int volume) { pipeline()->SetAudioPlayoutVolume(volume); }
   int getAudioPlayoutVolume() { return pipeline()->GetAudioPlayoutVolume(); }
-  void enableAudioVolumeEvaluation(uint32_t interval, bool enable_vad = false) { pipeline()->EnableAudioVolumeEvaluation(interval, enable_vad); }
-  void setRemoteAudioParallelParams(const WavoAudioParallelParams& params) { pipeline()->SetRemoteAudioSelectorParams(params.convertToCppParams()); }
+  void enableAudioVolumeEvaluation(uint32_t interval, bool enable_vad = false) {
+    pipeline()->EnableAudioVolumeEvaluation(interval, enable_vad);
+  }
+  void setRemoteAudioParallelParams(const WavoAudioParallelParams& params) {
+    pipeline()->SetRemoteAudioSelectorParams(params.convertToCppParams());
+  }
   void enable3DSpatialAudioEffect(bool enable) { pipeline()->Enable3DSpatialAudioEffect(enable); }
   // Each points to three numbers.
-  void updateSelf3DSpatialPosition(const int* position, const float* axisForward, const float* axisRight, const float* axisUp) { pipeline()->UpdateSelf3DSpatialPosition(position, axisForward, axisRight, axisUp); }
+  void updateSelf3DSpatialPosition(const int* position, const float* axisForward, const float* axisRight,
+                                   const float* axisUp) {
+    pipeline()->UpdateSelf3DSpatialPosition(position, axisForward, axisRight, axisUp);
+  }
 
   // Recording, messages and the speed test.
-  int startAudioRecording(const WavoAudioRecordingParams& params) { return pipeline()->StartAudioRecording({params.filePath, int32_t(params.recordingContent)}); }
+  int startAudioRecording(const WavoAudioRecordingParams& params) {
+    return pipeline()->StartAudioRecording({params.filePath, int32_t(params.recordingContent)});
+  }
   void stopAudioRecording() { pipeline()->StopAudioRecording(); }
-  void startLocalRecording(const WavoLocalRecordingParams& params) { pipeline()->StartLocalRecording({params.filePath, int32_t(params.recordType), params.interval}); }
+  void startLocalRecording(const WavoLocalRecordingParams& params) {
+    pipeline()->StartLocalRecording({params.filePath, int32_t(params.recordType), params.interval});
+  }
   void stopLocalRecording() { pipeline()->StopLocalRecording(); }
   // False when the message is empty, too long or over the budget.
   bool sendCustomCmdMsg(uint32_t cmdID, const WavoData& data, bool reliable, bool ordered);
@@ -197,27 +247,42 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   void stopRemoteSubStreamView(Text userId) { stopRemoteView(userId, kSubStream); }
   void muteLocalVideo(bool mute) { muteLocalVideo(kBigStream, mute); }
   void muteRemoteVideoStream(Text userId, bool mute) { muteRemoteVideoStream(userId, kBigStream, mute); }
-  void snapshotVideo(Text userId, int type, SnapshotBlock completionBlock) { snapshotVideo(userId, type, int(mistra::video::SnapshotSourceType::kView), std::move(completionBlock)); }
+  void snapshotVideo(Text userId, int type, SnapshotBlock completionBlock) {
+    snapshotVideo(userId, type, int(mistra::video::SnapshotSourceType::kView), std::move(completionBlock));
+  }
   void enableCustomVideoCapture(bool enable) { enableCustomVideoCapture(kBigStream, enable); }
   void sendCustomVideoData(const WavoVideoFrame& frame) { sendCustomVideoData(kBigStream, frame); }
   void setPriorRemoteVideoStreamType(int type) { pipeline()->SetPriorRemoteVideoStreamType(Stream(type)); }
   void setAudioQuality(int quality) { pipeline()->SetAudioQuality(mistra::wavo::WavoAudioQuality(quality)); }
   void startLocalAudio() { pipeline()->StartLocalAudio(); }
-  void startSpeedTest(uint32_t sdkAppId, Text userId, Text userSig, mistra::wavo::WavoPipelineClient::SpeedTestBlock completion);
+  void startSpeedTest(uint32_t sdkAppId, Text userId, Text userSig,
+                      mistra::wavo::WavoPipelineClient::SpeedTestBlock completion);
 
-  void setRemoteViewFillMode(Text userId, int mode) { pipeline()->SetRemoteRenderParams(userId, Stream::kBig, FillOnly(mode)); }
-  void setRemoteViewRotation(Text userId, int rotation) { pipeline()->SetRemoteRenderParams(userId, Stream::kBig, RotationOnly(rotation)); }
-  void setRemoteSubStreamViewFillMode(Text userId, int mode) { pipeline()->SetRemoteRenderParams(userId, Stream::kSub, FillOnly(mode)); }
-  void setRemoteSubStreamViewRotation(Text userId, int rotation) { pipeline()->SetRemoteRenderParams(userId, Stream::kSub, RotationOnly(rotation)); }
+  void setRemoteViewFillMode(Text userId, int mode) {
+    pipeline()->SetRemoteRenderParams(userId, Stream::kBig, FillOnly(mode));
+  }
+  void setRemoteViewRotation(Text userId, int rotation) {
+    pipeline()->SetRemoteRenderParams(userId, Stream::kBig, RotationOnly(rotation));
+  }
+  void setRemoteSubStreamViewFillMode(Text userId, int mode) {
+    pipeline()->SetRemoteRenderParams(userId, Stream::kSub, FillOnly(mode));
+  }
+  void setRemoteSubStreamViewRotation(Text userId, int rotation) {
+    pipeline()->SetRemoteRenderParams(userId, Stream::kSub, RotationOnly(rotation));
+  }
   void setLocalViewFillMode(int mode) { pipeline()->SetLocalRenderParams(Stream::kBig, FillOnly(mode)); }
   void setLocalViewRotation(int rotation) { pipeline()->SetLocalRenderParams(Stream::kBig, RotationOnly(rotation)); }
   void setLocalViewMirror(bool mirror);
 
   void startCameraDeviceTestInView(View view) { getDeviceManager()->startCameraDeviceTest(view); }
   void stopCameraDeviceTest() { getDeviceManager()->stopCameraDeviceTest(); }
-  void startMicDeviceTest(int interval, VykDeviceManager::MicTestBlock testEcho) { getDeviceManager()->startMicDeviceTest(interval, std::move(testEcho)); }
+  void startMicDeviceTest(int interval, VykDeviceManager::MicTestBlock testEcho) {
+    getDeviceManager()->startMicDeviceTest(interval, std::move(testEcho));
+  }
   void stopMicDeviceTest() { getDeviceManager()->stopMicDeviceTest(); }
-  void startSpeakerDeviceTest(Text path, VykDeviceManager::SpeakerTestBlock onVolumeChanged) { getDeviceManager()->startSpeakerDeviceTest(path, std::move(onVolumeChanged)); }
+  void startSpeakerDeviceTest(Text path, VykDeviceManager::SpeakerTestBlock onVolumeChanged) {
+    getDeviceManager()->startSpeakerDeviceTest(path, std::move(onVolumeChanged));
+  }
   void stopSpeakerDeviceTest() { getDeviceManager()->stopSpeakerDeviceTest(); }
   std::vector<VykMediaDeviceInfo> getMicDevicesList() { return getDeviceManager()->getDevicesList(kMic); }
   std::vector<VykMediaDeviceInfo> getSpeakerDevicesList() { return getDeviceManager()->getDevicesList(kSpeaker); }
@@ -245,7 +310,10 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   void setReverbType(int type) { getAudioEffectManager()->setVoiceReverbType(type); }
   void setVoiceChangerType(int type) { getAudioEffectManager()->setVoiceChangerType(type); }
   void enableAudioEarMonitoring(bool enable) { getAudioEffectManager()->enableVoiceEarMonitor(enable); }
-  void playBGM(Text path, VykAudioEffectManager::CodeBlock begin, VykAudioEffectManager::ProgressBlock progress, VykAudioEffectManager::CodeBlock complete) { getAudioEffectManager()->playBGM(path, std::move(begin), std::move(progress), std::move(complete)); }
+  void playBGM(Text path, VykAudioEffectManager::CodeBlock begin, VykAudioEffectManager::ProgressBlock progress,
+               VykAudioEffectManager::CodeBlock complete) {
+    getAudioEffectManager()->playBGM(path, std::move(begin), std::move(progress), std::move(complete));
+  }
   void stopBGM() { getAudioEffectManager()->stopBGM(); }
   void pauseBGM() { getAudioEffectManager()->pauseBGM(); }
   void resumeBGM() { getAudioEffectManager()->resumeBGM(); }
@@ -273,14 +341,17 @@ class WavoCloud : public std::enable_shared_from_this<WavoCloud> {
   explicit WavoCloud(const Ptr& mainCloud);
 
   static mistra::video::RenderParams FillOnly(int mode) { return {.render_mode = mistra::wavo::ConvertFillMode(mode)}; }
-  static mistra::video::RenderParams RotationOnly(int rotation) { return {.rotation = mistra::wavo::ConvertRoation(rotation)}; }
+  static mistra::video::RenderParams RotationOnly(int rotation) {
+    return {.rotation = mistra::wavo::ConvertRoation(rotation)};
+  }
 
   template <class Method, class... Args>
   void ForBothSources(Method method, const Args&... args) {
     for (const Stream stream : {Stream::kBig, Stream::kSub}) std::invoke(method, pipeline(), stream, args...);
   }
 
-  const std::shared_ptr<mistra::wavo::WavoPipelineClient> pipelineClient = std::make_shared<mistra::wavo::WavoPipelineClient>();
+  const std::shared_ptr<mistra::wavo::WavoPipelineClient> pipelineClient =
+      std::make_shared<mistra::wavo::WavoPipelineClient>();
   const std::shared_ptr<Room> room_;
   const std::weak_ptr<WavoCloud> main_cloud_;
   platform::task::RunnerPtr delegate_queue_;

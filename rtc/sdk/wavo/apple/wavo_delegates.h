@@ -57,7 +57,8 @@ class WavoCloudDelegate {
   virtual void onNetworkQuality(const WavoQualityInfo& /*local*/, const std::vector<WavoQualityInfo>& /*remote*/) {}
   virtual void onSpeedTestResult(const WavoSpeedTestResult&) {}
 
-  virtual void onRecvCustomCmdMsgUserId(Text /*userId*/, int /*cmdID*/, uint32_t /*seq*/, const WavoData& /*message*/) {}
+  virtual void onRecvCustomCmdMsgUserId(Text /*userId*/, int /*cmdID*/, uint32_t /*seq*/, const WavoData& /*message*/) {
+  }
   virtual void onMissCustomCmdMsgUserId(Text /*userId*/, int /*cmdID*/, int /*errCode*/, int /*missed*/) {}
   virtual void onRecvSEIMsg(Text /*userId*/, const WavoData& /*message*/) {}
 

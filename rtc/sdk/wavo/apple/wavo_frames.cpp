@@ -63,7 +63,8 @@ void WavoVideoFrame::copyFromVideoFrame(const VykCVideoFrame& frame) {
 void WavoVideoFrame::copyToVideoFrame(VykCVideoFrame& frame) const {
   if (bufferType == kNoBuffer) MISTRA_LOG(kError, "Unknown buffer type");
   if (bufferType == kPixelBuffer && pixelBuffer) frame.pixelBuffer = pixelBuffer;
-  if (bufferType == kData && frame.dataFrame && frame.dataFrame->data.size() == data.size()) frame.dataFrame->data = data;
+  if (bufferType == kData && frame.dataFrame && frame.dataFrame->data.size() == data.size())
+    frame.dataFrame->data = data;
   if (bufferType == kTexture && frame.textureData) frame.textureData->texture = textureId;
 }
 

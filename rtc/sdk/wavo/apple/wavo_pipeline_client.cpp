@@ -12,7 +12,8 @@ constexpr int kWarningEncoderTypeChanged = 1104;
 
 }  // namespace
 
-void WavoPipelineClient::SetVideoRenderDelegate(Text user_id, const std::shared_ptr<WavoVideoRenderDelegate>& delegate) {
+void WavoPipelineClient::SetVideoRenderDelegate(Text user_id,
+                                                const std::shared_ptr<WavoVideoRenderDelegate>& delegate) {
   const std::lock_guard lock(lock_);
   if (delegate) {
     render_delegates_[user_id] = delegate;

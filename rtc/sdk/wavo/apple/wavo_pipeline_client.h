@@ -17,9 +17,15 @@ class WavoPipelineClient final : public PipelineClient, public VideoDataClient, 
 
   void SetWavoCloudDelegate(std::weak_ptr<Delegate> delegate) { Store(delegate_, std::move(delegate)); }
   std::shared_ptr<Delegate> GetWavoCloudDelegate() { return Load(delegate_); }
-  void SetVideoPreprocessDelegate(std::weak_ptr<WavoVideoFrameDelegate> delegate) { Store(process_delegate_, std::move(delegate)); }
-  void SetAudioFrameDelegate(std::weak_ptr<WavoAudioFrameDelegate> delegate) { Store(audio_delegate_, std::move(delegate)); }
-  void SetDeviceTestDelegate(std::weak_ptr<::VykDeviceManager> delegate) { Store(device_test_delegate_, std::move(delegate)); }
+  void SetVideoPreprocessDelegate(std::weak_ptr<WavoVideoFrameDelegate> delegate) {
+    Store(process_delegate_, std::move(delegate));
+  }
+  void SetAudioFrameDelegate(std::weak_ptr<WavoAudioFrameDelegate> delegate) {
+    Store(audio_delegate_, std::move(delegate));
+  }
+  void SetDeviceTestDelegate(std::weak_ptr<::VykDeviceManager> delegate) {
+    Store(device_test_delegate_, std::move(delegate));
+  }
   // For all of the user's streams; the local user's id is empty.
   void SetVideoRenderDelegate(Text user_id, const std::shared_ptr<WavoVideoRenderDelegate>& delegate);
   void SetLegacySpeedTestCallback(SpeedTestBlock block) { Store(speed_test_block_, std::move(block)); }
@@ -41,13 +47,21 @@ class WavoPipelineClient final : public PipelineClient, public VideoDataClient, 
   void OnUserEnter(Text user_id) override { Tell(&Delegate::onUserEnter, user_id); }
   void OnUserExit(Text user_id) override { Tell(&Delegate::onUserExit, user_id, 0); }
   void OnUserVideoAvailable(Text user_id, Type type, bool available) override;
-  void OnUserAudioAvailable(Text user_id, bool available) override { Tell(&Delegate::onUserAudioAvailable, user_id, available); }
+  void OnUserAudioAvailable(Text user_id, bool available) override {
+    Tell(&Delegate::onUserAudioAvailable, user_id, available);
+  }
   void OnFirstAudioFrame(Text user_id) override { Tell(&Delegate::onFirstAudioFrame, user_id); }
   void OnSendFirstLocalAudioFrame() override { Tell(&Delegate::onSendFirstLocalAudioFrame); }
-  void OnFirstVideoFrame(Text user_id, Type type, uint32_t width, uint32_t height) override { Tell(&Delegate::onFirstVideoFrame, user_id, int(type), width, height); }
+  void OnFirstVideoFrame(Text user_id, Type type, uint32_t width, uint32_t height) override {
+    Tell(&Delegate::onFirstVideoFrame, user_id, int(type), width, height);
+  }
   void OnSendFirstLocalVideoFrame(Type type) override { Tell(&Delegate::onSendFirstLocalVideoFrame, int(type)); }
-  void OnRemoteVideoStatusUpdate(Text user_id, Type type, WavoAVStatusType status) override { Tell(&Delegate::onRemoteVideoStatusUpdated, user_id, int(type), int(status), 0, Info{}); }
-  void OnUserVideoSizeChanged(Text user_id, Type type, uint32_t width, uint32_t height) override { Tell(&Delegate::onUserVideoSizeChanged, user_id, int(type), width, height); }
+  void OnRemoteVideoStatusUpdate(Text user_id, Type type, WavoAVStatusType status) override {
+    Tell(&Delegate::onRemoteVideoStatusUpdated, user_id, int(type), int(status), 0, Info{});
+  }
+  void OnUserVideoSizeChanged(Text user_id, Type type, uint32_t width, uint32_t height) override {
+    Tell(&Delegate::onUserVideoSizeChanged, user_id, int(type), width, height);
+  }
 
   void OnScreenCaptureStarted() override { Tell(&Delegate::onScreenCaptureStarted); }
   void OnScreenCaptureStopped(int reason) override { Tell(&Delegate::onScreenCaptureStoped, reason); }
@@ -63,35 +77,66 @@ class WavoPipelineClient final : public PipelineClient, public VideoDataClient, 
   void OnTestSpeakerVolume(uint32_t volume) override;
 
   void OnUserVoiceVolume(const std::vector<WavoVolumeInfo>& volumes, uint16_t total) override;
-  void OnStatsCollected(const WavoStatistics& figures) override { Tell(&Delegate::onStatistics, ::WavoStatistics::initWithCppParams(figures)); }
+  void OnStatsCollected(const WavoStatistics& figures) override {
+    Tell(&Delegate::onStatistics, ::WavoStatistics::initWithCppParams(figures));
+  }
   void OnNetworkQuality(const WavoQualityInfo& local, const std::vector<WavoQualityInfo>& remote) override;
   void OnSpeedTest(const ::wavo::SpeedInfo& info, uint32_t finished, uint32_t total) override;
-  void OnSpeedTest(const ::wavo::SpeedInfo& info) override { Tell(&Delegate::onSpeedTestResult, WavoSpeedTestResult::initWithCppParams(info)); }
+  void OnSpeedTest(const ::wavo::SpeedInfo& info) override {
+    Tell(&Delegate::onSpeedTestResult, WavoSpeedTestResult::initWithCppParams(info));
+  }
 
-  void OnCustomMessageReceived(Text user_id, uint32_t cmd_id, uint32_t seq, Text data, uint32_t) override { Tell(&Delegate::onRecvCustomCmdMsgUserId, user_id, cmd_id, seq, WavoData(data)); }
-  void OnCustomMessageMissed(Text user_id, uint32_t cmd_id, int code, uint32_t missed) override { Tell(&Delegate::onMissCustomCmdMsgUserId, user_id, cmd_id, code, missed); }
-  void OnSEIMessageReceived(Text user_id, Type, const CopyOnWriteBuffer& data, uint8_t) override { Tell(&Delegate::onRecvSEIMsg, user_id, data); }
+  void OnCustomMessageReceived(Text user_id, uint32_t cmd_id, uint32_t seq, Text data, uint32_t) override {
+    Tell(&Delegate::onRecvCustomCmdMsgUserId, user_id, cmd_id, seq, WavoData(data));
+  }
+  void OnCustomMessageMissed(Text user_id, uint32_t cmd_id, int code, uint32_t missed) override {
+    Tell(&Delegate::onMissCustomCmdMsgUserId, user_id, cmd_id, code, missed);
+  }
+  void OnSEIMessageReceived(Text user_id, Type, const CopyOnWriteBuffer& data, uint8_t) override {
+    Tell(&Delegate::onRecvSEIMsg, user_id, data);
+  }
 
   void OnLocalRecordBegin(int code, Text path) override { Tell(&Delegate::onLocalRecordBegin, code, path); }
-  void OnLocalRecording(int64_t duration_ms, Text path) override { Tell(&Delegate::onLocalRecording, duration_ms, path); }
+  void OnLocalRecording(int64_t duration_ms, Text path) override {
+    Tell(&Delegate::onLocalRecording, duration_ms, path);
+  }
   void OnLocalRecordComplete(int code, Text path) override { Tell(&Delegate::onLocalRecordComplete, code, path); }
 
-  void OnConnectOtherRoom(Text, Text user_id, int code, Text message) override { Tell(&Delegate::onConnectOtherRoom, user_id, code, message); }
+  void OnConnectOtherRoom(Text, Text user_id, int code, Text message) override {
+    Tell(&Delegate::onConnectOtherRoom, user_id, code, message);
+  }
   void OnDisconnectOtherRoom(int code, Text message) override { Tell(&Delegate::onDisconnectOtherRoom, code, message); }
   void OnStartPublishing(int code, Text message) override { Tell(&Delegate::onStartPublishing, code, message); }
   void OnStopPublishing(int code, Text message) override { Tell(&Delegate::onStopPublishing, code, message); }
-  void OnStartPublishCDNStream(int code, Text message) override { Tell(&Delegate::onStartPublishCDNStream, code, message); }
-  void OnStopPublishCDNStream(int code, Text message) override { Tell(&Delegate::onStopPublishCDNStream, code, message); }
-  void OnSetMixTranscodingConfig(int code, Text message) override { Tell(&Delegate::onSetMixTranscodingConfig, code, message); }
-  void OnStartPublishMediaStream(Text task_id, int code, Text message, Text) override { Tell(&Delegate::onStartPublishMediaStream, task_id, code, message, Info{}); }
-  void OnUpdatePublishMediaStream(Text task_id, int code, Text message, Text) override { Tell(&Delegate::onUpdatePublishMediaStream, task_id, code, message, Info{}); }
-  void OnStopPublishMediaStream(Text task_id, int code, Text message, Text) override { Tell(&Delegate::onStopPublishMediaStream, task_id, code, message, Info{}); }
-  void OnCdnStreamStateChanged(Text url, uint32_t status, int code, Text message, Text) override { Tell(&Delegate::onCdnStreamStateChanged, url, status, code, message, Info{}); }
+  void OnStartPublishCDNStream(int code, Text message) override {
+    Tell(&Delegate::onStartPublishCDNStream, code, message);
+  }
+  void OnStopPublishCDNStream(int code, Text message) override {
+    Tell(&Delegate::onStopPublishCDNStream, code, message);
+  }
+  void OnSetMixTranscodingConfig(int code, Text message) override {
+    Tell(&Delegate::onSetMixTranscodingConfig, code, message);
+  }
+  void OnStartPublishMediaStream(Text task_id, int code, Text message, Text) override {
+    Tell(&Delegate::onStartPublishMediaStream, task_id, code, message, Info{});
+  }
+  void OnUpdatePublishMediaStream(Text task_id, int code, Text message, Text) override {
+    Tell(&Delegate::onUpdatePublishMediaStream, task_id, code, message, Info{});
+  }
+  void OnStopPublishMediaStream(Text task_id, int code, Text message, Text) override {
+    Tell(&Delegate::onStopPublishMediaStream, task_id, code, message, Info{});
+  }
+  void OnCdnStreamStateChanged(Text url, uint32_t status, int code, Text message, Text) override {
+    Tell(&Delegate::onCdnStreamStateChanged, url, status, code, message, Info{});
+  }
 
-  int OnPreprocessVideoFrame(Type, const video::NativePixelFrame* source, const video::NativePixelFrame* destination) override;
+  int OnPreprocessVideoFrame(Type, const video::NativePixelFrame* source,
+                             const video::NativePixelFrame* destination) override;
   void OnRenderVideoFrame(Text user_id, Type type, std::unique_ptr<video::NativePixelFrame> frame) override;
 
-  void OnCaptureProcessedData(audio::AudioFrame* frame) override { Lend(frame, &WavoAudioFrameDelegate::onCapturedRawAudioFrame); }
+  void OnCaptureProcessedData(audio::AudioFrame* frame) override {
+    Lend(frame, &WavoAudioFrameDelegate::onCapturedRawAudioFrame);
+  }
   void OnPlayoutData(audio::AudioFrame* frame) override { Lend(frame, &WavoAudioFrameDelegate::onMixedPlayAudioFrame); }
   void OnMixedAllData(audio::AudioFrame* frame) override { Lend(frame, &WavoAudioFrameDelegate::onMixedAllAudioFrame); }
   void OnLocalAudioStreamData(audio::AudioFrame* frame) override;

@@ -16,9 +16,9 @@ constexpr struct {
   int code;
   video::Size size;
 } kLandscapeSizes[] = {
-    {3, {160, 160}},   {5, {270, 270}},   {7, {480, 480}},   {50, {160, 120}},   {52, {240, 180}},
-    {54, {280, 210}},  {56, {320, 240}},  {58, {400, 300}},  {60, {480, 360}},   {62, {640, 480}},
-    {64, {960, 720}},  {100, {160, 90}},  {102, {256, 144}}, {104, {320, 180}},  {106, {480, 270}},
+    {3, {160, 160}},   {5, {270, 270}},   {7, {480, 480}},    {50, {160, 120}},    {52, {240, 180}},
+    {54, {280, 210}},  {56, {320, 240}},  {58, {400, 300}},   {60, {480, 360}},    {62, {640, 480}},
+    {64, {960, 720}},  {100, {160, 90}},  {102, {256, 144}},  {104, {320, 180}},   {106, {480, 270}},
     {108, {640, 360}}, {110, {960, 540}}, {112, {1280, 720}}, {114, {1920, 1080}},
 };
 
@@ -30,7 +30,8 @@ std::string DescribeEach(const std::vector<Item>& items) {
 }  // namespace
 
 internal::WavoParams WavoParams::convertToCppParams() const {
-  return {sdkAppId, userId, userSig, roomId, strRoomId, internal::WavoRoleType(role), streamId, userDefineRecordId, privateMapKey, bussInfo};
+  return {sdkAppId,           userId,        userSig, roomId, strRoomId, internal::WavoRoleType(role), streamId,
+          userDefineRecordId, privateMapKey, bussInfo};
 }
 
 internal::WavoVideoEncParams WavoVideoEncParam::convertToCppParams() const {
@@ -64,7 +65,8 @@ video::Size WavoVideoEncParam::resolution() const {
 }
 
 video::RenderParams WavoRenderParams::convertToCppParams() const {
-  return {internal::ConvertFillMode(fillMode), internal::ConvertMirrorMode(mirrorType), internal::ConvertRoation(rotation)};
+  return {internal::ConvertFillMode(fillMode), internal::ConvertMirrorMode(mirrorType),
+          internal::ConvertRoation(rotation)};
 }
 
 std::string WavoRenderParams::description() const {
@@ -82,8 +84,14 @@ wavo::RemoteAudioSelectorParams WavoAudioParallelParams::convertToCppParams() co
 }
 
 WavoLocalStatistics WavoLocalStatistics::initWithCppParams(const internal::WavoLocalStatistics& figures) {
-  return {figures.width, figures.height, figures.frame_rate, figures.video_bitrate, figures.audio_sample_rate,
-          figures.audio_bitrate, int(figures.stream_type), figures.audio_capture_state};
+  return {figures.width,
+          figures.height,
+          figures.frame_rate,
+          figures.video_bitrate,
+          figures.audio_sample_rate,
+          figures.audio_bitrate,
+          int(figures.stream_type),
+          figures.audio_capture_state};
 }
 
 std::string WavoLocalStatistics::description() const {
@@ -93,10 +101,23 @@ std::string WavoLocalStatistics::description() const {
 
 WavoRemoteStatistics WavoRemoteStatistics::initWithCppParams(const internal::WavoRemoteStatistics& figures) {
   constexpr uint32_t kNoFinalLoss = 0;
-  return {figures.user_id, figures.audio_packet_loss, figures.video_packet_loss, figures.width, figures.height,
-          figures.frame_rate, figures.video_bitrate, figures.audio_sample_rate, figures.audio_bitrate,
-          figures.jitter_buffer_delay, figures.point2point_delay, figures.audio_total_block_time, figures.audio_block_rate,
-          figures.video_total_block_time, figures.video_block_rate, kNoFinalLoss, int(figures.stream_type)};
+  return {figures.user_id,
+          figures.audio_packet_loss,
+          figures.video_packet_loss,
+          figures.width,
+          figures.height,
+          figures.frame_rate,
+          figures.video_bitrate,
+          figures.audio_sample_rate,
+          figures.audio_bitrate,
+          figures.jitter_buffer_delay,
+          figures.point2point_delay,
+          figures.audio_total_block_time,
+          figures.audio_block_rate,
+          figures.video_total_block_time,
+          figures.video_block_rate,
+          kNoFinalLoss,
+          int(figures.stream_type)};
 }
 
 std::string WavoRemoteStatistics::description() const {
@@ -122,7 +143,8 @@ WavoStatistics WavoStatistics::initWithCppParams(const internal::WavoStatistics&
 
 std::string WavoStatistics::description() const {
   return fmt::format("CPU\tApp: {}%, Sys: {}%,  RTT: {}, Receive: {}B, Sent: {}B\nLocal: {}, Remote: {}", appCpu,
-                     systemCpu, rtt, receivedBytes, sentBytes, DescribeEach(localStatistics), DescribeEach(remoteStatistics));
+                     systemCpu, rtt, receivedBytes, sentBytes, DescribeEach(localStatistics),
+                     DescribeEach(remoteStatistics));
 }
 
 wavo::SpeedTestParams WavoSpeedTestParams::convertToCppParams() const {
@@ -139,8 +161,9 @@ std::string WavoSpeedTestParams::description() const {
 }
 
 WavoSpeedTestResult WavoSpeedTestResult::initWithCppParams(const wavo::SpeedInfo& info) {
-  return {info.success, info.error_message, info.ip, int(info.quality), info.up_lost_rate, info.down_lost_rate, info.rtt,
-          info.available_up_bandwidth, info.available_down_bandwidth};
+  return {info.success,      info.error_message,          info.ip,
+          int(info.quality), info.up_lost_rate,           info.down_lost_rate,
+          info.rtt,          info.available_up_bandwidth, info.available_down_bandwidth};
 }
 
 std::string WavoSpeedTestResult::description() const {

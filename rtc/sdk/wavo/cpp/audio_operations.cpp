@@ -14,7 +14,9 @@ audio::DataCallbackFormat ToCallbackFormat(const WavoAudioFrameCallbackFormat& f
 
 }  // namespace
 
-void WavoCloud::startLocalAudio(WavoAudioQuality quality) { pipeline_->StartLocalAudio(wavo::WavoAudioQuality(quality)); }
+void WavoCloud::startLocalAudio(WavoAudioQuality quality) {
+  pipeline_->StartLocalAudio(wavo::WavoAudioQuality(quality));
+}
 
 void WavoCloud::stopLocalAudio() { pipeline_->StopLocalAudio(); }
 
@@ -72,7 +74,9 @@ void WavoCloud::sendCustomAudioData(const WavoAudioFrame* frame) {
   if (frame) pipeline_->SendCustomAudioData(ToInternalAudioFrame(*frame));
 }
 
-void WavoCloud::enableMixExternalAudioFrame(bool publish, bool playout) { pipeline_->EnableMixExternalAudioFrame(publish, playout); }
+void WavoCloud::enableMixExternalAudioFrame(bool publish, bool playout) {
+  pipeline_->EnableMixExternalAudioFrame(publish, playout);
+}
 
 int WavoCloud::mixExternalAudioFrame(const WavoAudioFrame* frame) {
   return frame ? pipeline_->MixExternalAudioFrame(ToInternalAudioFrame(*frame)) : kRefused;

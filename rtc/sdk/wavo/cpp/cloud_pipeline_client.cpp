@@ -133,7 +133,8 @@ int Client::OnPreprocessVideoFrame(StreamType, const video::NativePixelFrame* so
 void Client::OnRenderVideoFrame(Text user_id, StreamType type, std::unique_ptr<video::NativePixelFrame> frame) {
   auto picture = ToWavoVideoFrame(frame.get());
   IWavoVideoRenderCallback* callback = RenderCallbackOf(user_id);
-  if (picture && callback) callback->onRenderVideoFrame(user_id.c_str(), ToExternalWavoVideoStreamType(type), &*picture);
+  if (picture && callback)
+    callback->onRenderVideoFrame(user_id.c_str(), ToExternalWavoVideoStreamType(type), &*picture);
 }
 
 template <class Call>

@@ -29,7 +29,9 @@ class WavoCloud::WavoCloudPipelineClient final : public wavo::PipelineClient,
   void OnSwitchRoom(int code, Text message) override { Fire(&Callback::onSwitchRoom, code, message); }
   void OnSwitchRole(int code, Text message) override { Fire(&Callback::onSwitchRole, code, message); }
   void OnError(int code, Text message) override { Fire(&Callback::onError, code, message, nullptr); }
-  void OnWarning(int code, Text message, const Json::Value&) override { Fire(&Callback::onWarning, code, message, nullptr); }
+  void OnWarning(int code, Text message, const Json::Value&) override {
+    Fire(&Callback::onWarning, code, message, nullptr);
+  }
   void OnConnectionLost() override { Fire(&Callback::onConnectionLost); }
   void OnTryToReconnect() override { Fire(&Callback::onTryToReconnect); }
   void OnConnectionRecovery() override { Fire(&Callback::onConnectionRecovery); }
@@ -37,13 +39,17 @@ class WavoCloud::WavoCloudPipelineClient final : public wavo::PipelineClient,
   void OnUserOnline(Text user_id) override { Fire(&Callback::onRemoteUserEnterRoom, user_id); }
   void OnUserOffline(Text user_id, int reason) override { Fire(&Callback::onRemoteUserLeaveRoom, user_id, reason); }
   void OnUserVideoAvailable(Text user_id, StreamType type, bool available) override;
-  void OnUserAudioAvailable(Text user_id, bool available) override { Fire(&Callback::onUserAudioAvailable, user_id, available); }
+  void OnUserAudioAvailable(Text user_id, bool available) override {
+    Fire(&Callback::onUserAudioAvailable, user_id, available);
+  }
   void OnFirstAudioFrame(Text user_id) override { Fire(&Callback::onFirstAudioFrame, user_id); }
   void OnSendFirstLocalAudioFrame() override { Fire(&Callback::onSendFirstLocalAudioFrame); }
   void OnFirstVideoFrame(Text user_id, StreamType type, uint32_t width, uint32_t height) override {
     Fire(&Callback::onFirstVideoFrame, user_id, WavoVideoStreamType(type), width, height);
   }
-  void OnSendFirstLocalVideoFrame(StreamType type) override { Fire(&Callback::onSendFirstLocalVideoFrame, WavoVideoStreamType(type)); }
+  void OnSendFirstLocalVideoFrame(StreamType type) override {
+    Fire(&Callback::onSendFirstLocalVideoFrame, WavoVideoStreamType(type));
+  }
   void OnRemoteVideoStatusUpdate(Text user_id, StreamType type, wavo::WavoAVStatusType status) override {
     Fire(&Callback::onRemoteVideoStatusUpdated, user_id, ToExternalWavoVideoStreamType(type), WavoAVStatusType(status),
          WavoAVStatusChangeReasonInternal, nullptr);
@@ -65,8 +71,12 @@ class WavoCloud::WavoCloudPipelineClient final : public wavo::PipelineClient,
   void OnDeviceChanged(Text device_id, MediaDeviceType type, MediaDeviceState state) override {
     Fire(&Callback::onDeviceChange, device_id, ToExternalMediaDeviceType(type), ToExternalMediaDeviceState(state));
   }
-  void OnAudioDevicePlayoutVolumeChanged(uint32_t volume, bool muted) override { Fire(&Callback::onAudioDevicePlayoutVolumeChanged, volume, muted); }
-  void OnAudioDeviceCaptureVolumeChanged(uint32_t volume, bool muted) override { Fire(&Callback::onAudioDeviceCaptureVolumeChanged, volume, muted); }
+  void OnAudioDevicePlayoutVolumeChanged(uint32_t volume, bool muted) override {
+    Fire(&Callback::onAudioDevicePlayoutVolumeChanged, volume, muted);
+  }
+  void OnAudioDeviceCaptureVolumeChanged(uint32_t volume, bool muted) override {
+    Fire(&Callback::onAudioDeviceCaptureVolumeChanged, volume, muted);
+  }
   void OnAudioSystemLoopbackError(int code) override { Fire(&Callback::onSystemAudioLoopbackError, code); }
   void OnTestMicVolume(uint32_t volume) override { Fire(&Callback::onTestMicVolume, volume); }
   void OnTestSpeakerVolume(uint32_t volume) override { Fire(&Callback::onTestSpeakerVolume, volume); }
@@ -75,10 +85,13 @@ class WavoCloud::WavoCloudPipelineClient final : public wavo::PipelineClient,
   void OnStatsCollected(const wavo::WavoStatistics& figures) override;
   void OnNetworkQuality(const wavo::WavoQualityInfo& local, const std::vector<wavo::WavoQualityInfo>& remote) override;
   void OnSpeedTest(const ::wavo::SpeedInfo& info, uint32_t finished, uint32_t total) override;
-  void OnSpeedTest(const ::wavo::SpeedInfo& info) override { Fire(&Callback::onSpeedTestResult, ToExternalSpeedTestResult(info)); }
+  void OnSpeedTest(const ::wavo::SpeedInfo& info) override {
+    Fire(&Callback::onSpeedTestResult, ToExternalSpeedTestResult(info));
+  }
 
   void OnCustomMessageReceived(Text user_id, uint32_t cmd_id, uint32_t seq, Text data, uint32_t) override {
-    Fire(&Callback::onRecvCustomCmdMsg, user_id, cmd_id, seq, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    Fire(&Callback::onRecvCustomCmdMsg, user_id, cmd_id, seq, reinterpret_cast<const uint8_t*>(data.data()),
+         data.size());
   }
   void OnCustomMessageMissed(Text user_id, uint32_t cmd_id, int code, uint32_t missed) override {
     Fire(&Callback::onMissCustomCmdMsg, user_id, cmd_id, code, missed);
@@ -88,16 +101,26 @@ class WavoCloud::WavoCloudPipelineClient final : public wavo::PipelineClient,
   }
 
   void OnLocalRecordBegin(int code, Text path) override { Fire(&Callback::onLocalRecordBegin, code, path); }
-  void OnLocalRecording(int64_t duration_ms, Text path) override { Fire(&Callback::onLocalRecording, duration_ms, path); }
+  void OnLocalRecording(int64_t duration_ms, Text path) override {
+    Fire(&Callback::onLocalRecording, duration_ms, path);
+  }
   void OnLocalRecordComplete(int code, Text path) override { Fire(&Callback::onLocalRecordComplete, code, path); }
 
-  void OnConnectOtherRoom(Text, Text user_id, int code, Text message) override { Fire(&Callback::onConnectOtherRoom, user_id, code, message); }
+  void OnConnectOtherRoom(Text, Text user_id, int code, Text message) override {
+    Fire(&Callback::onConnectOtherRoom, user_id, code, message);
+  }
   void OnDisconnectOtherRoom(int code, Text message) override { Fire(&Callback::onDisconnectOtherRoom, code, message); }
   void OnStartPublishing(int code, Text message) override { Fire(&Callback::onStartPublishing, code, message); }
   void OnStopPublishing(int code, Text message) override { Fire(&Callback::onStopPublishing, code, message); }
-  void OnStartPublishCDNStream(int code, Text message) override { Fire(&Callback::onStartPublishCDNStream, code, message); }
-  void OnStopPublishCDNStream(int code, Text message) override { Fire(&Callback::onStopPublishCDNStream, code, message); }
-  void OnSetMixTranscodingConfig(int code, Text message) override { Fire(&Callback::onSetMixTranscodingConfig, code, message); }
+  void OnStartPublishCDNStream(int code, Text message) override {
+    Fire(&Callback::onStartPublishCDNStream, code, message);
+  }
+  void OnStopPublishCDNStream(int code, Text message) override {
+    Fire(&Callback::onStopPublishCDNStream, code, message);
+  }
+  void OnSetMixTranscodingConfig(int code, Text message) override {
+    Fire(&Callback::onSetMixTranscodingConfig, code, message);
+  }
   void OnStartPublishMediaStream(Text task_id, int code, Text message, Text) override {
     Fire(&Callback::onStartPublishMediaStream, task_id, code, message, nullptr);
   }
@@ -111,7 +134,8 @@ class WavoCloud::WavoCloudPipelineClient final : public wavo::PipelineClient,
     Fire(&Callback::onCdnStreamStateChanged, url, status, code, message, nullptr);
   }
 
-  int OnPreprocessVideoFrame(StreamType, const video::NativePixelFrame* source, const video::NativePixelFrame* destination) override;
+  int OnPreprocessVideoFrame(StreamType, const video::NativePixelFrame* source,
+                             const video::NativePixelFrame* destination) override;
   void OnRenderVideoFrame(Text user_id, StreamType type, std::unique_ptr<video::NativePixelFrame> frame) override;
 
   void OnCaptureProcessedData(audio::AudioFrame* frame) override;

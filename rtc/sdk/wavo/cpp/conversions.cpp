@@ -219,10 +219,10 @@ std::unique_ptr<::wavo::MixedTranscodingConfig> ToMixedTranscodingConfig(const W
 
 std::shared_ptr<::wavo::StreamEncoderParam> ToWavoStreamEncoderParams(const WavoStreamEncoderParam* param) {
   if (!param) return nullptr;
-  return std::make_shared<::wavo::StreamEncoderParam>(::wavo::StreamEncoderParam{
-      param->videoEncodedWidth, param->videoEncodedHeight, param->videoEncodedFPS, param->videoEncodedGOP,
-      param->videoEncodedKbps, param->audioEncodedSampleRate, param->audioEncodedChannelNum, param->audioEncodedKbps,
-      param->audioEncodedCodecType});
+  return std::make_shared<::wavo::StreamEncoderParam>(
+      ::wavo::StreamEncoderParam{param->videoEncodedWidth, param->videoEncodedHeight, param->videoEncodedFPS,
+                                 param->videoEncodedGOP, param->videoEncodedKbps, param->audioEncodedSampleRate,
+                                 param->audioEncodedChannelNum, param->audioEncodedKbps, param->audioEncodedCodecType});
 }
 
 std::shared_ptr<::wavo::StreamMixingConfig> ToWavoStreamMixingConfig(const WavoStreamMixingConfig* config) {

@@ -14,7 +14,8 @@ constexpr uint64_t kBgraBytes = 4;
 
 char* MutableChars(CopyOnWriteBuffer& bytes) { return reinterpret_cast<char*>(bytes.MutableData()); }
 
-video::PixelBufferRef ConvertToInternalImageWithData(const char* pixels, uint64_t length, uint32_t width, uint32_t height) {
+video::PixelBufferRef ConvertToInternalImageWithData(const char* pixels, uint64_t length, uint32_t width,
+                                                     uint32_t height) {
   if (!platform::codec::IsPossibleSize(width, height) || length < kBgraBytes * width * height) return nullptr;
   auto image = video::PixelBuffer::Create({platform::codec::PixelLayout::kBgra, int(width), int(height)});
   const ByteSpan bytes(reinterpret_cast<const uint8_t*>(pixels), kBgraBytes * width * height);

@@ -19,7 +19,9 @@ void WavoCloud::enableAudioVolumeEvaluation(uint32_t interval) { enableAudioVolu
 
 void WavoCloud::startLocalAudio() { startLocalAudio(WavoAudioQualityDefault); }
 
-void WavoCloud::setAudioQuality(WavoAudioQuality quality) { pipeline_->SetAudioQuality(wavo::WavoAudioQuality(quality)); }
+void WavoCloud::setAudioQuality(WavoAudioQuality quality) {
+  pipeline_->SetAudioQuality(wavo::WavoAudioQuality(quality));
+}
 
 void WavoCloud::setMicVolumeOnMixing(uint32_t volume) { setAudioCaptureVolume(volume); }
 
@@ -29,20 +31,27 @@ void WavoCloud::startSpeedTest(uint32_t sdkAppId, const char* userId, const char
 
 // Video.
 
-void WavoCloud::startRemoteView(const char* userId, VykView view) { startRemoteView(userId, WavoVideoStreamTypeBig, view); }
+void WavoCloud::startRemoteView(const char* userId, VykView view) {
+  startRemoteView(userId, WavoVideoStreamTypeBig, view);
+}
 
 void WavoCloud::stopRemoteView(const char* userId) { stopRemoteView(userId, WavoVideoStreamTypeBig); }
 
-void WavoCloud::startRemoteSubStreamView(const char* userId, VykView view) { startRemoteView(userId, WavoVideoStreamTypeSub, view); }
+void WavoCloud::startRemoteSubStreamView(const char* userId, VykView view) {
+  startRemoteView(userId, WavoVideoStreamTypeSub, view);
+}
 
 void WavoCloud::stopRemoteSubStreamView(const char* userId) { stopRemoteView(userId, WavoVideoStreamTypeSub); }
 
 void WavoCloud::setLocalViewFillMode(WavoVideoFillMode mode) { pipeline_->SetLocalRenderParams(kBig, Only(mode)); }
 
-void WavoCloud::setLocalViewRotation(WavoVideoRotation rotation) { pipeline_->SetLocalRenderParams(kBig, Only(rotation)); }
+void WavoCloud::setLocalViewRotation(WavoVideoRotation rotation) {
+  pipeline_->SetLocalRenderParams(kBig, Only(rotation));
+}
 
 void WavoCloud::setLocalViewMirror(bool mirror) {
-  pipeline_->SetLocalRenderParams(kBig, {.mirror_mode = mirror ? video::MirrorMode::kEnable : video::MirrorMode::kDisable});
+  pipeline_->SetLocalRenderParams(kBig,
+                                  {.mirror_mode = mirror ? video::MirrorMode::kEnable : video::MirrorMode::kDisable});
 }
 
 void WavoCloud::setRemoteViewFillMode(const char* userId, WavoVideoFillMode mode) {
@@ -71,12 +80,14 @@ void WavoCloud::sendCustomVideoData(const WavoVideoFrame* frame) { sendCustomVid
 
 void WavoCloud::muteLocalVideo(bool mute) { muteLocalVideo(WavoVideoStreamTypeBig, mute); }
 
-void WavoCloud::muteRemoteVideoStream(const char* userId, bool mute) { muteRemoteVideoStream(userId, WavoVideoStreamTypeBig, mute); }
+void WavoCloud::muteRemoteVideoStream(const char* userId, bool mute) {
+  muteRemoteVideoStream(userId, WavoVideoStreamTypeBig, mute);
+}
 
 void WavoCloud::startScreenCapture(VykView view) { startScreenCapture(view, WavoVideoStreamTypeSub, nullptr); }
 
-void WavoCloud::selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, bool captureMouse,
-                                          bool highlightWindow) {
+void WavoCloud::selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area,
+                                          bool captureMouse, bool highlightWindow) {
   selectScreenCaptureTarget(source, area, {.captureMouse = captureMouse, .highlightWindow = highlightWindow});
 }
 
@@ -143,39 +154,67 @@ void WavoCloud::resumeAudioEffect(int effectId) { audio_effect_manager_->resumeP
 
 // Devices.
 
-IVykDeviceCollection* WavoCloud::getCameraDevicesList() { return device_manager_->getDevicesList(VykMediaDeviceTypeCamera); }
+IVykDeviceCollection* WavoCloud::getCameraDevicesList() {
+  return device_manager_->getDevicesList(VykMediaDeviceTypeCamera);
+}
 
 IVykDeviceCollection* WavoCloud::getMicDevicesList() { return device_manager_->getDevicesList(VykMediaDeviceTypeMic); }
 
-IVykDeviceCollection* WavoCloud::getSpeakerDevicesList() { return device_manager_->getDevicesList(VykMediaDeviceTypeSpeaker); }
+IVykDeviceCollection* WavoCloud::getSpeakerDevicesList() {
+  return device_manager_->getDevicesList(VykMediaDeviceTypeSpeaker);
+}
 
-IVykDeviceInfo* WavoCloud::getCurrentCameraDevice() { return device_manager_->getCurrentDevice(VykMediaDeviceTypeCamera); }
+IVykDeviceInfo* WavoCloud::getCurrentCameraDevice() {
+  return device_manager_->getCurrentDevice(VykMediaDeviceTypeCamera);
+}
 
 IVykDeviceInfo* WavoCloud::getCurrentMicDevice() { return device_manager_->getCurrentDevice(VykMediaDeviceTypeMic); }
 
-IVykDeviceInfo* WavoCloud::getCurrentSpeakerDevice() { return device_manager_->getCurrentDevice(VykMediaDeviceTypeSpeaker); }
+IVykDeviceInfo* WavoCloud::getCurrentSpeakerDevice() {
+  return device_manager_->getCurrentDevice(VykMediaDeviceTypeSpeaker);
+}
 
-void WavoCloud::setCurrentCameraDevice(const char* deviceId) { device_manager_->setCurrentDevice(VykMediaDeviceTypeCamera, deviceId); }
+void WavoCloud::setCurrentCameraDevice(const char* deviceId) {
+  device_manager_->setCurrentDevice(VykMediaDeviceTypeCamera, deviceId);
+}
 
-void WavoCloud::setCurrentMicDevice(const char* deviceId) { device_manager_->setCurrentDevice(VykMediaDeviceTypeMic, deviceId); }
+void WavoCloud::setCurrentMicDevice(const char* deviceId) {
+  device_manager_->setCurrentDevice(VykMediaDeviceTypeMic, deviceId);
+}
 
-void WavoCloud::setCurrentSpeakerDevice(const char* deviceId) { device_manager_->setCurrentDevice(VykMediaDeviceTypeSpeaker, deviceId); }
+void WavoCloud::setCurrentSpeakerDevice(const char* deviceId) {
+  device_manager_->setCurrentDevice(VykMediaDeviceTypeSpeaker, deviceId);
+}
 
-uint32_t WavoCloud::getCurrentMicDeviceVolume() { return device_manager_->getCurrentDeviceVolume(VykMediaDeviceTypeMic); }
+uint32_t WavoCloud::getCurrentMicDeviceVolume() {
+  return device_manager_->getCurrentDeviceVolume(VykMediaDeviceTypeMic);
+}
 
-uint32_t WavoCloud::getCurrentSpeakerVolume() { return device_manager_->getCurrentDeviceVolume(VykMediaDeviceTypeSpeaker); }
+uint32_t WavoCloud::getCurrentSpeakerVolume() {
+  return device_manager_->getCurrentDeviceVolume(VykMediaDeviceTypeSpeaker);
+}
 
-void WavoCloud::setCurrentMicDeviceVolume(uint32_t volume) { device_manager_->setCurrentDeviceVolume(VykMediaDeviceTypeMic, volume); }
+void WavoCloud::setCurrentMicDeviceVolume(uint32_t volume) {
+  device_manager_->setCurrentDeviceVolume(VykMediaDeviceTypeMic, volume);
+}
 
-void WavoCloud::setCurrentSpeakerVolume(uint32_t volume) { device_manager_->setCurrentDeviceVolume(VykMediaDeviceTypeSpeaker, volume); }
+void WavoCloud::setCurrentSpeakerVolume(uint32_t volume) {
+  device_manager_->setCurrentDeviceVolume(VykMediaDeviceTypeSpeaker, volume);
+}
 
 bool WavoCloud::getCurrentMicDeviceMute() { return device_manager_->getCurrentDeviceMute(VykMediaDeviceTypeMic); }
 
-bool WavoCloud::getCurrentSpeakerDeviceMute() { return device_manager_->getCurrentDeviceMute(VykMediaDeviceTypeSpeaker); }
+bool WavoCloud::getCurrentSpeakerDeviceMute() {
+  return device_manager_->getCurrentDeviceMute(VykMediaDeviceTypeSpeaker);
+}
 
-void WavoCloud::setCurrentMicDeviceMute(bool mute) { device_manager_->setCurrentDeviceMute(VykMediaDeviceTypeMic, mute); }
+void WavoCloud::setCurrentMicDeviceMute(bool mute) {
+  device_manager_->setCurrentDeviceMute(VykMediaDeviceTypeMic, mute);
+}
 
-void WavoCloud::setCurrentSpeakerDeviceMute(bool mute) { device_manager_->setCurrentDeviceMute(VykMediaDeviceTypeSpeaker, mute); }
+void WavoCloud::setCurrentSpeakerDeviceMute(bool mute) {
+  device_manager_->setCurrentDeviceMute(VykMediaDeviceTypeSpeaker, mute);
+}
 
 void WavoCloud::startCameraDeviceTest(VykView view) {
   if (view) device_manager_->startCameraDeviceTest(reinterpret_cast<void*>(view));

@@ -15,7 +15,8 @@ constexpr wavo::WavoVideoStreamType kSourceStreams[] = {kBig, kSub};
 // Empty for a frame that can be sent.
 std::string_view ObjectionTo(const WavoVideoFrame* frame) {
   if (!frame || !frame->data || frame->length == 0 || frame->width == 0 || frame->height == 0) {
-    return "sendCustomVideoData with invalid param.frame = null or data = null or length = 0 or width = 0 or height = 0";
+    return "sendCustomVideoData with invalid param.frame = null or data = null or length = 0 or width = 0 or height = "
+           "0";
   }
   if (frame->videoFormat == WavoVideoPixelFormat_Texture_2D || frame->bufferType == WavoVideoBufferType_Texture) {
     return "sendCustomVideoData with texture param is not supported on Windows";
@@ -35,7 +36,9 @@ void WavoCloud::updateLocalView(VykView view) { pipeline_->UpdateLocalView(kBig,
 
 void WavoCloud::stopLocalPreview() { pipeline_->StopLocalPreview(); }
 
-void WavoCloud::muteLocalVideo(WavoVideoStreamType type, bool mute) { pipeline_->MuteLocalVideo(Unchecked(type), mute); }
+void WavoCloud::muteLocalVideo(WavoVideoStreamType type, bool mute) {
+  pipeline_->MuteLocalVideo(Unchecked(type), mute);
+}
 
 void WavoCloud::setVideoMuteImage(const WavoImageBuffer* image, int fps) {
   const WavoImageBuffer pixels = image ? *image : WavoImageBuffer{};
@@ -130,19 +133,23 @@ void WavoCloud::startScreenCapture(VykView view, WavoVideoStreamType type, const
   pipeline_->UpdateLocalView(stream, ToInternalView(view));
 }
 
-void WavoCloud::stopScreenCapture() { pipeline_->StopScreenCapture(screen_stream_type_, video::SourceType::kScreenShare); }
+void WavoCloud::stopScreenCapture() {
+  pipeline_->StopScreenCapture(screen_stream_type_, video::SourceType::kScreenShare);
+}
 
 void WavoCloud::pauseScreenCapture() { pipeline_->PauseScreenCapture(screen_stream_type_); }
 
 void WavoCloud::resumeScreenCapture() { pipeline_->ResumeScreenCapture(screen_stream_type_); }
 
 IWavoScreenCaptureSourceList* WavoCloud::getScreenCaptureSources(const SIZE& thumbnailSize, const SIZE& iconSize) {
-  return ToExternalScreenSourceList(pipeline_->GetScreenSources(ToInternalSize(thumbnailSize), ToInternalSize(iconSize)));
+  return ToExternalScreenSourceList(
+      pipeline_->GetScreenSources(ToInternalSize(thumbnailSize), ToInternalSize(iconSize)));
 }
 
 void WavoCloud::selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area,
                                           const WavoScreenCaptureProperty& property) {
-  for (const auto stream : kSourceStreams) pipeline_->SetCaptureParams(stream, ToScreenCaptureParams(source, area, property));
+  for (const auto stream : kSourceStreams)
+    pipeline_->SetCaptureParams(stream, ToScreenCaptureParams(source, area, property));
 }
 
 void WavoCloud::addExcludedShareWindow(VykView window) {
@@ -179,10 +186,11 @@ void WavoCloud::sendCustomVideoData(WavoVideoStreamType type, const WavoVideoFra
   if (const std::string_view objection = ObjectionTo(frame); !objection.empty()) return WarnOfCustomVideo(objection);
   const auto factory = FrameFactoryOf(type);
   if (!factory) {
-    return WarnOfCustomVideo("sendCustomVideoData with invalid status: no frame factory, maybe not enable custom capture?");
+    return WarnOfCustomVideo(
+        "sendCustomVideoData with invalid status: no frame factory, maybe not enable custom capture?");
   }
-  auto copy = factory->Create(ToVideoBufferType(frame->bufferType), ToVideoPixelFormat(frame->videoFormat), frame->width,
-                              frame->height, frame->data, RequiredLength(*frame), 0, frame->timestamp);
+  auto copy = factory->Create(ToVideoBufferType(frame->bufferType), ToVideoPixelFormat(frame->videoFormat),
+                              frame->width, frame->height, frame->data, RequiredLength(*frame), 0, frame->timestamp);
   if (!copy) return WarnOfCustomVideo("sendCustomVideoData failed. Convert failed!");
   pipeline_->SendCustomVideoFrame(Unchecked(type), std::move(copy));
 }

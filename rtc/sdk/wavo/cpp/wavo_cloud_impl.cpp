@@ -128,7 +128,9 @@ void WavoCloud::switchRole(WavoRoleType role, const char* privateMapKey) {
   pipeline_->SwitchRole(wavo::WavoRoleType(role), ToText(privateMapKey));
 }
 
-void WavoCloud::switchRoom(const WavoSwitchRoomConfig& config) { pipeline_->SwitchRoom(ToInternalWavoSwitchRoomConfig(config)); }
+void WavoCloud::switchRoom(const WavoSwitchRoomConfig& config) {
+  pipeline_->SwitchRoom(ToInternalWavoSwitchRoomConfig(config));
+}
 
 void WavoCloud::connectOtherRoom(const char* json) { pipeline_->ConnectOtherRoom(ToText(json)); }
 

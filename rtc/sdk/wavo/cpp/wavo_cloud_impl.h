@@ -85,7 +85,8 @@ class WavoCloud final : public IWavoCloud {
   void stopMicDeviceTest() override;
   void startSpeakerDeviceTest(const char* path) override;
   void stopSpeakerDeviceTest() override;
-  void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, bool captureMouse, bool highlightWindow) override;
+  void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, bool captureMouse,
+                                 bool highlightWindow) override;
 
   // The current operations: wavo_cloud_impl.cpp has rooms, publishing, messages and the log; video_operations.cpp and
   // audio_operations.cpp have the media.
@@ -106,8 +107,10 @@ class WavoCloud final : public IWavoCloud {
   void startPublishCDNStream(const WavoPublishCDNParam& param) override;
   void stopPublishCDNStream() override;
   void setMixTranscodingConfig(const WavoTranscodingConfig* config) override;
-  void startPublishMediaStream(const WavoPublishTarget* target, const WavoStreamEncoderParam* encoder, const WavoStreamMixingConfig* mixing) override;
-  void updatePublishMediaStream(const char* taskId, const WavoPublishTarget* target, const WavoStreamEncoderParam* encoder, const WavoStreamMixingConfig* mixing) override;
+  void startPublishMediaStream(const WavoPublishTarget* target, const WavoStreamEncoderParam* encoder,
+                               const WavoStreamMixingConfig* mixing) override;
+  void updatePublishMediaStream(const char* taskId, const WavoPublishTarget* target,
+                                const WavoStreamEncoderParam* encoder, const WavoStreamMixingConfig* mixing) override;
   void stopPublishMediaStream(const char* taskId) override;
   void startLocalPreview(VykView view) override;
   void updateLocalView(VykView view) override;
@@ -147,7 +150,8 @@ class WavoCloud final : public IWavoCloud {
   void updateSelf3DSpatialPosition(int* position, float* forward, float* right, float* up) override;
   IVykDeviceManager* getDeviceManager() override;
   void setBeautyStyle(WavoBeautyStyle style, uint32_t beauty, uint32_t whiteness, uint32_t ruddiness) override;
-  void setWaterMark(WavoVideoStreamType type, const char* source, WavoWaterMarkSrcType sourceType, uint32_t width, uint32_t height, float x, float y, float widthRatio, bool visibleOnLocalPreview) override;
+  void setWaterMark(WavoVideoStreamType type, const char* source, WavoWaterMarkSrcType sourceType, uint32_t width,
+                    uint32_t height, float x, float y, float widthRatio, bool visibleOnLocalPreview) override;
   IVykAudioEffectManager* getAudioEffectManager() override;
   void startSystemAudioLoopback(const char* deviceName) override;
   void stopSystemAudioLoopback() override;
@@ -157,7 +161,8 @@ class WavoCloud final : public IWavoCloud {
   void pauseScreenCapture() override;
   void resumeScreenCapture() override;
   IWavoScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbnailSize, const SIZE& iconSize) override;
-  void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area, const WavoScreenCaptureProperty& property) override;
+  void selectScreenCaptureTarget(const WavoScreenCaptureSourceInfo& source, const RECT& area,
+                                 const WavoScreenCaptureProperty& property) override;
   void setSubStreamEncoderParam(const WavoVideoEncParam& param) override;
   void setSubStreamMixVolume(uint32_t volume) override;
   void addExcludedShareWindow(VykView window) override;
@@ -174,9 +179,12 @@ class WavoCloud final : public IWavoCloud {
   int mixExternalAudioFrame(const WavoAudioFrame* frame) override;
   void setMixExternalAudioVolume(int publishVolume, int playoutVolume) override;
   uint64_t generateCustomPTS() override;
-  int setLocalVideoProcessCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType, IWavoVideoFrameCallback* callback) override;
-  int setLocalVideoRenderCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType, IWavoVideoRenderCallback* callback) override;
-  int setRemoteVideoRenderCallback(const char* userId, WavoVideoPixelFormat format, WavoVideoBufferType bufferType, IWavoVideoRenderCallback* callback) override;
+  int setLocalVideoProcessCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType,
+                                   IWavoVideoFrameCallback* callback) override;
+  int setLocalVideoRenderCallback(WavoVideoPixelFormat format, WavoVideoBufferType bufferType,
+                                  IWavoVideoRenderCallback* callback) override;
+  int setRemoteVideoRenderCallback(const char* userId, WavoVideoPixelFormat format, WavoVideoBufferType bufferType,
+                                   IWavoVideoRenderCallback* callback) override;
   int setAudioFrameCallback(IWavoAudioFrameCallback* callback) override;
   int setCapturedRawAudioFrameCallbackFormat(const WavoAudioFrameCallbackFormat* format) override;
   int setLocalProcessedAudioFrameCallbackFormat(const WavoAudioFrameCallbackFormat* format) override;

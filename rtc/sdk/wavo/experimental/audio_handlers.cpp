@@ -52,7 +52,8 @@ void ExperimentalApiInvoker::SetAudioCacheType(Params params) {
   if (!number) return RefuseLacking("setAudioCacheType", "type");
   const auto type = WavoAudiencePlayType(*number);
   MISTRA_LOG(kInfo, "SetAudioCacheType, type:{}", AudiencePlayTypeToString(type));
-  const auto config = WavoServerConfigStorageHelper::GetServerAudioPlayConfig(PersistStorageFactory::GetGlobalStorage());
+  const auto config =
+      WavoServerConfigStorageHelper::GetServerAudioPlayConfig(PersistStorageFactory::GetGlobalStorage());
   if (type == WavoAudiencePlayType::kLowDelay) {
     engine_->SetAudioCacheLimits(config.audio_min_cache_anchor, config.audio_max_cache_anchor);
   } else {
@@ -117,7 +118,8 @@ void ExperimentalApiInvoker::SetCustom3aImplement(Params params) {
   if (!readable) return;
   const bool has_strategy = custom.create_strategy && custom.destroy_strategy;
   const bool has_processor = custom.create_processor && custom.destroy_processor;
-  if (!has_strategy && !has_processor) return MISTRA_LOG(kWarning, "setCustom3aImplement[illegal value]: invalid params");
+  if (!has_strategy && !has_processor)
+    return MISTRA_LOG(kWarning, "setCustom3aImplement[illegal value]: invalid params");
   audio_engine_->SetCustom3aImplement(custom);
 }
 

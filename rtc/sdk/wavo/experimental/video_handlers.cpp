@@ -71,7 +71,8 @@ void ExperimentalApiInvoker::SetCaptureResolution(Params params) {
 void ExperimentalApiInvoker::SetMediaCodecConfig(Params params) {
   if (params.isMember("encProperties")) {
     const std::string properties = platform::WriteJson(params["encProperties"]);
-    for (const auto stream : kSourceStreams) local_video_->GetVideoProducer(stream)->SetHWEncoderDeviceRelatedParams(properties);
+    for (const auto stream : kSourceStreams)
+      local_video_->GetVideoProducer(stream)->SetHWEncoderDeviceRelatedParams(properties);
   }
   if (params.isMember("decProperties")) {
     remote_video_->SetHWDecoderDeviceRelatedParams(platform::WriteJson(params["decProperties"]));
@@ -82,7 +83,8 @@ void ExperimentalApiInvoker::SetHEVCEnabled(Params params) {
   const auto enable = IsEnable(params);
   if (!enable) return Refuse("SetHEVCEnable: get enable failed.");
   MISTRA_LOG(kInfo, "ENABLE HEVC: {}", *enable);
-  for (const auto stream : kSourceStreams) local_video_->GetVideoStream(stream)->EnableHevc(*enable, HevcEnableFlag::kByApi);
+  for (const auto stream : kSourceStreams)
+    local_video_->GetVideoStream(stream)->EnableHevc(*enable, HevcEnableFlag::kByApi);
 }
 
 void ExperimentalApiInvoker::SetPerformanceMode(Params params) {
@@ -90,7 +92,8 @@ void ExperimentalApiInvoker::SetPerformanceMode(Params params) {
   if (!number) return;
   const auto mode = ::wavo::PerformanceMode(*number);
   if (mode == ::wavo::PerformanceMode::kHighPerformance) {
-    pipeline_->SetCaptureParams(kBig, {.source = video::SourceType::kCamera, .mode = video::ProducerMode::kPerformance});
+    pipeline_->SetCaptureParams(kBig,
+                                {.source = video::SourceType::kCamera, .mode = video::ProducerMode::kPerformance});
   }
   engine_->SetPerformanceMode(mode);
 }
