@@ -1,0 +1,9 @@
+#pragma once
+
+class IMemberListAndRoleRightCoreController {
+ public:
+  virtual int GetTotalMemberCount() = 0;
+
+ protected:
+  ~IMemberListAndRoleRightCoreController() = default;
+};
