@@ -188,7 +188,7 @@ void SendZuzClassRoomHeartBeat(ClassController* pCT, unsigned userOpt, const std
   int sent = 0;
   int received = 0;
   for (const auto& [user, state] : users) {
-    if (state.cameraTimeStamp == 0 && state.screenTimeStamp == 0) continue;
+    if (state.cameraTimeStamp == 0 && state.subTimeStamp == 0) continue;
     ++(user == std::to_string(GetSelfTinyID()) ? sent : received);
   }
 

@@ -1,0 +1,1 @@
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
