@@ -172,6 +172,8 @@ bool IsValidStreamType(WavoVideoStreamType type);
 
 // Width and height. An unknown code gives 640 by 360.
 std::pair<uint32_t, uint32_t> WavoVideoResolutionToSize(WavoVideoResolution resolution, WavoVideoResolutionMode mode);
+// What the settings ask for, explicitly or else by their resolution code.
+std::pair<std::optional<uint32_t>, std::optional<uint32_t>> EncodedSize(const WavoVideoEncParams& settings);
 
 }  // namespace mistra::wavo::internal
 
