@@ -75,8 +75,7 @@ void LocalVideoStream::StartCapture(const video::CaptureParams& params) {
     return;
   }
   context_.NotifyKeyPathPoint(CreateKeyPathPoint(KeyPathEvent::kCameraInitStarted));
-  // A producer does not replace a capture that is merely paused.
-  if (std::exchange(capture_paused_, false)) capture_producer_->StopCapture();
+  capture_paused_ = false;
   capture_source_ = params.source;
   capture_producer_->StartCapture(params);
   Report(EventID::kLocalVideoState, kCaptureStarted, StreamType::kNone);
