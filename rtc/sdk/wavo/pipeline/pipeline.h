@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "platform/task/event.h"
 #include "platform/task/timer.h"
 #include "rtc/audio/audio_engine.h"
 #include "rtc/audio/audio_quality_manager.h"
@@ -316,6 +315,7 @@ class Pipeline final : public PipelineInterface,
   // The pieces of which every operation is made. Any thread.
   static const char* Flag(bool value) { return value ? "True" : "False"; }
   static std::string ViewToString(const video::ViewHandle& view);
+  static std::string RenderParamsToString(const video::RenderParams& params);
   static std::string TypeArgument(Type type) { return "stream_type:" + VideoStreamTypeToString(type); }
   // The lines read "wavo_api(id): name [arguments]".
   std::string ApiLine(std::string_view name, std::string_view arguments) const;
@@ -348,7 +348,6 @@ class Pipeline final : public PipelineInterface,
   void DoExitRoomByRunningModule();
   void ClearRoomStatus();
   bool IsHiddenFromClient(Error code) const;
-  void DoSetQosConfigParams(const WavoNetworkQosParam& params);
   void AddQosConfigParamsChangeEvent();
 
   // The stored configuration.
@@ -422,7 +421,6 @@ class Pipeline final : public PipelineInterface,
   FrequencyLimiter<int> capture_volume_limiter_;
   FrequencyLimiter<int> playout_volume_limiter_;
   MessageBudget message_budget_;
-  task::Event exit_event_{task::Event::Mode::kAutoReset};
   mutable std::mutex audio_data_client_mutex_;
   std::weak_ptr<AudioDataClient> audio_data_client_;
 
