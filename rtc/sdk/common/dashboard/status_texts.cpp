@@ -59,23 +59,35 @@ std::string LocalText(const WavoStats& stats, const VideoStatsReport& video, int
   const AudioStatsReport audio = stats.local_report->audio.value_or(kNoAudio);
   const PacketCounts& v = video.packets;
   const PacketCounts& a = audio.packets;
-  return Line("RTT:{}ms SEND:{: 5}kbps LOSS:{}-{}-{}-{}|{}-{}-{}-{}|{}%", stats.rtt, Kbps(stats.local_report->network.bitrate),
-              v.lost_after_recovery, v.fec_recovered, v.retransmitted, v.lost, a.lost_after_recovery, a.fec_recovered, a.retransmitted, a.lost, stats.up_loss) +
-         Line("BIT:{}|-1|{}kbps RES:{}x{} FPS:{}-{}", Kbps(video.codec_bitrate), Kbps(audio.codec_bitrate), video.width, video.height, video.frame_rate, video.network_frame_rate) +
-         Line("FEC:{}%|{}%  ARQ:{}|{}kbps  RPS:{}", video.redundancy_percent, audio.redundancy_percent, Kbps(video.arq_bitrate), Kbps(audio.arq_bitrate), video.reference_distance) +
-         Line("CPU:{}%|{}%    QOS:|{}kbps|{}-{}", stats.app_cpu, stats.system_cpu, qos_kbps, video.previous_fec_percent, video.redundancy_percent) +
+  return Line("RTT:{}ms SEND:{: 5}kbps LOSS:{}-{}-{}-{}|{}-{}-{}-{}|{}%", stats.rtt,
+              Kbps(stats.local_report->network.bitrate), v.lost_after_recovery, v.fec_recovered, v.retransmitted,
+              v.lost, a.lost_after_recovery, a.fec_recovered, a.retransmitted, a.lost, stats.up_loss) +
+         Line("BIT:{}|-1|{}kbps RES:{}x{} FPS:{}-{}", Kbps(video.codec_bitrate), Kbps(audio.codec_bitrate), video.width,
+              video.height, video.frame_rate, video.network_frame_rate) +
+         Line("FEC:{}%|{}%  ARQ:{}|{}kbps  RPS:{}", video.redundancy_percent, audio.redundancy_percent,
+              Kbps(video.arq_bitrate), Kbps(audio.arq_bitrate), video.reference_distance) +
+         Line("CPU:{}%|{}%    QOS:|{}kbps|{}-{}", stats.app_cpu, stats.system_cpu, qos_kbps, video.previous_fec_percent,
+              video.redundancy_percent) +
          "SVR:" + stats.access_server;
 }
 
-std::string RemoteText(const WavoStats& stats, const RemoteChannelStatsReport& report, const VideoStatsReport& video, uint32_t point_to_point_delay) {
+std::string RemoteText(const WavoStats& stats, const RemoteChannelStatsReport& report, const VideoStatsReport& video,
+                       uint32_t point_to_point_delay) {
   const AudioStatsReport& audio = report.audio;
   const PacketCounts& v = video.packets;
   const PacketCounts& a = audio.packets;
-  return Line("RTT:{}ms RECV:{}kbps LOSS:{}-{}-{}%|{}-{}-{}%|{}%", stats.rtt, Kbps(report.network.bitrate), v.lost_after_recovery, v.lost, LossPercent(v), a.lost_after_recovery, a.lost, LossPercent(a), stats.down_loss) +
-         Line("BIT:{}|{}kbps RES:{}x{} FPS:{}-{}", Kbps(video.codec_bitrate), Kbps(audio.codec_bitrate), video.width, video.height, video.frame_rate, video.network_frame_rate) +
-         Line("FEC:{}-{}-{}%|{}-{}-{}%    ARQ:{}-{}|{}-{}", v.fec_recovered, v.lost, video.redundancy_percent, a.fec_recovered, a.lost, audio.redundancy_percent, v.retransmitted, v.arq_recovered, a.retransmitted, a.arq_recovered) +
-         Line("CPU:{}%|{}%  RPS:{}  LFR:{}", stats.app_cpu, stats.system_cpu, video.reference_distance, v.lost_after_recovery) +
-         Line("Jitter: {},{}|{},{}|{}  p2pDelay: {} ", audio.jitter_buffer_delay, video.jitter_buffer_delay, video.freeze_count, video.freeze_time, audio.target_delay, point_to_point_delay) +
+  return Line("RTT:{}ms RECV:{}kbps LOSS:{}-{}-{}%|{}-{}-{}%|{}%", stats.rtt, Kbps(report.network.bitrate),
+              v.lost_after_recovery, v.lost, LossPercent(v), a.lost_after_recovery, a.lost, LossPercent(a),
+              stats.down_loss) +
+         Line("BIT:{}|{}kbps RES:{}x{} FPS:{}-{}", Kbps(video.codec_bitrate), Kbps(audio.codec_bitrate), video.width,
+              video.height, video.frame_rate, video.network_frame_rate) +
+         Line("FEC:{}-{}-{}%|{}-{}-{}%    ARQ:{}-{}|{}-{}", v.fec_recovered, v.lost, video.redundancy_percent,
+              a.fec_recovered, a.lost, audio.redundancy_percent, v.retransmitted, v.arq_recovered, a.retransmitted,
+              a.arq_recovered) +
+         Line("CPU:{}%|{}%  RPS:{}  LFR:{}", stats.app_cpu, stats.system_cpu, video.reference_distance,
+              v.lost_after_recovery) +
+         Line("Jitter: {},{}|{},{}|{}  p2pDelay: {} ", audio.jitter_buffer_delay, video.jitter_buffer_delay,
+              video.freeze_count, video.freeze_time, audio.target_delay, point_to_point_delay) +
          Line("QUALITY: {}", audio.stutter_count);
 }
 

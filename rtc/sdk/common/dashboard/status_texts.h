@@ -12,6 +12,7 @@ struct StatusText {
 };
 
 std::vector<StatusText> LocalStatusTexts(const ::wavo::WavoStats& stats);
-std::vector<StatusText> RemoteStatusTexts(const ::wavo::WavoStats& stats, const ::wavo::RemoteChannelStatsReport& report);
+std::vector<StatusText> RemoteStatusTexts(const ::wavo::WavoStats& stats,
+                                          const ::wavo::RemoteChannelStatsReport& report);
 
 }  // namespace mistra::dashboard

@@ -22,7 +22,9 @@ std::string Stamped(const std::string& text) {
 
 }  // namespace
 
-std::string WavoDashboardManager::GetDashboardLocalUser() const { return Format("local_user_{}", static_cast<const void*>(this)); }
+std::string WavoDashboardManager::GetDashboardLocalUser() const {
+  return Format("local_user_{}", static_cast<const void*>(this));
+}
 
 void WavoDashboardManager::AddDashboard(const std::string& user_id, StreamType type) {
   if (type == kNone) return;
@@ -48,7 +50,8 @@ void WavoDashboardManager::RemoveDashboard(const std::string& user_id, StreamTyp
     users_.erase(found);
     return;
   }
-  const bool camera_remains = (type == kBigStream || type == kSmallStream) && (types.contains(kBigStream) || types.contains(kSmallStream));
+  const bool camera_remains =
+      (type == kBigStream || type == kSmallStream) && (types.contains(kBigStream) || types.contains(kSmallStream));
   if (type == kAudio || camera_remains || types == std::set{kAudio}) return;
   const std::string id = DashboardId(user_id, type);
   if (ids.erase(id)) view_->RemoveDashboard(id);

@@ -20,7 +20,8 @@ class WavoDashboardManager final : public dashboard::WavoDashboardLogManager {
  public:
   using StreamType = ::wavo::StreamType;
 
-  explicit WavoDashboardManager(dashboard::DashboardManager* view = dashboard::DashboardManager::GetInstance()) : view_(view) {}
+  explicit WavoDashboardManager(dashboard::DashboardManager* view = dashboard::DashboardManager::GetInstance())
+      : view_(view) {}
 
   void ShowDashboard(bool show) { view_->ShowDashboard(show); }
   void AddDashboard(const std::string& user_id, StreamType type);

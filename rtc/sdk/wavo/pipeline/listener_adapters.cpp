@@ -46,10 +46,14 @@ class VykMistraBufferWithBufferZeroOnFree final : public VykMistraBuffer {
 
 int StreamTypeToWavoVideoStreamType(::wavo::StreamType type) {
   switch (type) {
-    case ::wavo::StreamType::kBigStream: return 0;
-    case ::wavo::StreamType::kSmallStream: return 1;
-    case ::wavo::StreamType::kSubStream: return 2;
-    default: return -1;
+    case ::wavo::StreamType::kBigStream:
+      return 0;
+    case ::wavo::StreamType::kSmallStream:
+      return 1;
+    case ::wavo::StreamType::kSubStream:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -64,7 +68,8 @@ void EncodedDataProcessingListener::DidEncodeVideo(::wavo::StreamType type, vide
   Process(&Listener::didEncodeVideo, "", StreamTypeToWavoVideoStreamType(type), frame->data);
 }
 
-void EncodedDataProcessingListener::WillDecodeVideo(const std::string& user_id, ::wavo::StreamType type, video::VideoFrame* frame) {
+void EncodedDataProcessingListener::WillDecodeVideo(const std::string& user_id, ::wavo::StreamType type,
+                                                    video::VideoFrame* frame) {
   Process(&Listener::willDecodeVideo, user_id, StreamTypeToWavoVideoStreamType(type), frame->data);
 }
 
@@ -76,7 +81,8 @@ void EncodedDataProcessingListener::WillDecodeAudio(const std::string& user_id, 
   Process(&Listener::willDecodeAudio, user_id, kAudioStreamType, packet->payload);
 }
 
-void EncodedDataProcessingListener::Process(bool (Listener::*method)(VykMistraEncodedData&), const std::string& user_id, int stream_type, CopyOnWriteBuffer& media) {
+void EncodedDataProcessingListener::Process(bool (Listener::*method)(VykMistraEncodedData&), const std::string& user_id,
+                                            int stream_type, CopyOnWriteBuffer& media) {
   std::shared_lock lock(mutex_);
   if (!listener_) return;
   const VykMistraBufferWithCopyOnWrite input(media);

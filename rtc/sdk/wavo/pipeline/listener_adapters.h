@@ -21,7 +21,8 @@ class EncodedDataProcessingListener final : public ::wavo::EncodedDataInterface 
  private:
   using Listener = IVykMistraEncodedDataProcessingListener;
 
-  void Process(bool (Listener::*method)(VykMistraEncodedData&), const std::string& user_id, int stream_type, CopyOnWriteBuffer& media);
+  void Process(bool (Listener::*method)(VykMistraEncodedData&), const std::string& user_id, int stream_type,
+               CopyOnWriteBuffer& media);
 
   std::shared_mutex mutex_;
   Listener* listener_ = nullptr;

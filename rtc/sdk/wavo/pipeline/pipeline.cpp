@@ -41,7 +41,8 @@ Pipeline::Pipeline(std::weak_ptr<PipelineClient> client, const EngineFactory& cr
   unlimited_gop_ = ApplyPersistentStorageConfig().unlimited_gop;
 
   const auto level_of = [this](manager::internal::MediaDeviceType type) {
-    return DeviceLevel{static_cast<uint32_t>(devices_->GetCurrentDeviceVolume(type)), devices_->GetCurrentDeviceMute(type)};
+    return DeviceLevel{static_cast<uint32_t>(devices_->GetCurrentDeviceVolume(type)),
+                       devices_->GetCurrentDeviceMute(type)};
   };
   speaker_ = level_of(manager::internal::MediaDeviceType::kSpeaker);
   microphone_ = level_of(manager::internal::MediaDeviceType::kMicrophone);
@@ -50,14 +51,17 @@ Pipeline::Pipeline(std::weak_ptr<PipelineClient> client, const EngineFactory& cr
 Pipeline::~Pipeline() { Uninit(); }
 
 void Pipeline::CreateManagers() {
-  devices_ = std::make_shared<manager::DeviceManager>(audio_engine_->GetDevice(), logger_, runner_, self_, self_, dispatcher_, &audio_quality_);
+  devices_ = std::make_shared<manager::DeviceManager>(audio_engine_->GetDevice(), logger_, runner_, self_, self_,
+                                                      dispatcher_, &audio_quality_);
   local_video_ = std::make_unique<LocalVideoManager>(context_);
   remote_video_ = std::make_unique<RemoteVideoManager>(context_);
   audio_effects_ = std::make_shared<manager::AudioEffectManager>(logger_, dispatcher_, self_);
-  local_audio_ = std::make_unique<LocalAudioManager>(audio_engine_, engine_.get(), &audio_quality_, audio_effects_, context_.client);
+  local_audio_ = std::make_unique<LocalAudioManager>(audio_engine_, engine_.get(), &audio_quality_, audio_effects_,
+                                                     context_.client);
   custom_track_ = std::make_unique<AudioCustomTrack>(local_audio_.get(), audio_engine_);
   remote_audio_ = std::make_unique<RemoteAudioManager>(audio_engine_);
-  experimental_api_ = std::make_unique<ExperimentalApiInvoker>(audio_engine_, local_audio_.get(), local_video_.get(), remote_video_.get(), this, engine_.get(), logger_);
+  experimental_api_ = std::make_unique<ExperimentalApiInvoker>(audio_engine_, local_audio_.get(), local_video_.get(),
+                                                               remote_video_.get(), this, engine_.get(), logger_);
   recordings_ = LocalRecordingWrapper::Create(this, local_video_.get(), local_audio_.get(), runner_);
 }
 
@@ -125,11 +129,14 @@ void Pipeline::LogApi(std::string_view name, std::string_view arguments, Where w
   WriteLogLine(LogSeverity::kInfo, where.file_name(), static_cast<int>(where.line()), ApiLine(name, arguments));
 }
 
-void Pipeline::LogOnlineApi(std::string_view name, std::string_view arguments, LogMessageLevel level, Where where) const {
-  LogMessage(where.file_name(), static_cast<int>(where.line()), level, logger_, nullptr, true).Write(ApiLine(name, arguments));
+void Pipeline::LogOnlineApi(std::string_view name, std::string_view arguments, LogMessageLevel level,
+                            Where where) const {
+  LogMessage(where.file_name(), static_cast<int>(where.line()), level, logger_, nullptr, true)
+      .Write(ApiLine(name, arguments));
 }
 
-void Pipeline::TrackApi(ApiCode code, std::string_view name, std::string_view arguments, std::string detail, Where where) const {
+void Pipeline::TrackApi(ApiCode code, std::string_view name, std::string_view arguments, std::string detail,
+                        Where where) const {
   ::wavo::KeyPathPoint point = CreateKeyPathPoint(KeyPathEvent::kFunctionUsed, static_cast<int>(code));
   point.text = std::move(detail);
   context_.NotifyKeyPathPoint(std::move(point));
@@ -143,8 +150,10 @@ bool Pipeline::CheckStreamType(Type type) const {
 }
 
 void Pipeline::ReportInvalidParam(const char* operation, std::string_view parameter) const {
-  LogMessage(__FILE__, __LINE__, LogMessageLevel::kError, logger_, operation, true).Write(Format("{} param invalid", parameter));
-  Tell(&PipelineClient::OnError, ::wavo::ERR_INVALID_PARAMETER, Format("[API][{}]:invalid param {}", operation, parameter));
+  LogMessage(__FILE__, __LINE__, LogMessageLevel::kError, logger_, operation, true)
+      .Write(Format("{} param invalid", parameter));
+  Tell(&PipelineClient::OnError, ::wavo::ERR_INVALID_PARAMETER,
+       Format("[API][{}]:invalid param {}", operation, parameter));
 }
 
 void Pipeline::Report(EventID id, uint32_t value, Text user_id) const {

@@ -83,14 +83,17 @@ class Pipeline final : public PipelineInterface,
   void SetMuteImage(Type type, video::ImageHandle image, uint32_t fps) override;
   void EnableBlackStream(Type type, video::CaptureParams params, bool enable) override;
   void GetCaptureInfo(Type type, CaptureInfoCallback callback) override;
-  void SetCaptureInfo(Type type, std::optional<video::SourceType> source, std::shared_ptr<video::VideoProducer> producer) override;
+  void SetCaptureInfo(Type type, std::optional<video::SourceType> source,
+                      std::shared_ptr<video::VideoProducer> producer) override;
   void SetVideoEncodeParams(Type type, const WavoVideoEncParams& params) override;
   void SetEncodeRotation(Type type, video::VideoRotation rotation) override;
   void SetEncodeMirror(Type type, bool mirror) override;
   void SetGSensor(Type type, video::GSensorMode mode) override;
   void EnableSmallStream(bool enable) override;
-  void EnableVideoCustomPreprocess(bool enable, Type type, video::PixelFormat format, video::BufferType buffer_type) override;
-  void SetWatermark(Type type, video::ImageHandle image, double x, double y, double width, bool visible_on_local_preview) override;
+  void EnableVideoCustomPreprocess(bool enable, Type type, video::PixelFormat format,
+                                   video::BufferType buffer_type) override;
+  void SetWatermark(Type type, video::ImageHandle image, double x, double y, double width,
+                    bool visible_on_local_preview) override;
   void StartScreenCapture(Type type, const video::CaptureParams& params) override;
   void StopScreenCapture(Type type, video::SourceType source) override;
   void PauseScreenCapture(Type type) override;
@@ -114,8 +117,10 @@ class Pipeline final : public PipelineInterface,
   void MuteAllRemoteVideo(bool mute) override;
   void SetPriorRemoteVideoStreamType(Type type) override;
   void SetRemoteVideoStreamType(const std::string& user_id, Type type) override;
-  void Snapshot(const std::string& user_id, Type type, video::SnapshotSourceType source, SnapshotCallback callback) override;
-  void EnableVideoCustomRender(bool enable, const std::string& user_id, Type type, video::PixelFormat format, video::BufferType buffer_type) override;
+  void Snapshot(const std::string& user_id, Type type, video::SnapshotSourceType source,
+                SnapshotCallback callback) override;
+  void EnableVideoCustomRender(bool enable, const std::string& user_id, Type type, video::PixelFormat format,
+                               video::BufferType buffer_type) override;
   void StartLocalAudio(WavoAudioQuality quality) override;
   void StartLocalAudio() override;
   void SetAudioQuality(WavoAudioQuality quality) override;
@@ -134,12 +139,14 @@ class Pipeline final : public PipelineInterface,
   void EnableAudioVolumeEvaluation(uint32_t interval_ms, bool enable_vad) override;
   void SetRemoteAudioSelectorParams(const ::wavo::RemoteAudioSelectorParams& params) override;
   void Enable3DSpatialAudioEffect(bool enable) override;
-  void UpdateSelf3DSpatialPosition(const int* position, const float* axis_forward, const float* axis_right, const float* axis_up) override;
+  void UpdateSelf3DSpatialPosition(const int* position, const float* axis_forward, const float* axis_right,
+                                   const float* axis_up) override;
   void StartSystemLoopback(const std::string& device_id) override;
   void StopSystemLoopback() override;
   void SetSystemLoopbackVolume(uint32_t volume) override;
   void EnableAudioFrameNotification(bool enable) override;
-  void SetRemoteAudioStreamDataCallbackFormat(const std::string& user_id, const audio::DataCallbackFormat& format) override;
+  void SetRemoteAudioStreamDataCallbackFormat(const std::string& user_id,
+                                              const audio::DataCallbackFormat& format) override;
   int SetLocalAudioStreamDataCallbackFormat(const audio::DataCallbackFormat& format) override;
   int SetCapturedRawAudioFrameCallbackFormat(const audio::DataCallbackFormat& format) override;
   int SetMixedPlayAudioFrameCallbackFormat(const audio::DataCallbackFormat& format) override;
@@ -168,8 +175,11 @@ class Pipeline final : public PipelineInterface,
   void StartPublishCDNStream(const ::wavo::ThirdPartyCdnConfig& config) override;
   void StopPublishCDNStream() override;
   void SetMixTranscodingConfig(std::unique_ptr<::wavo::MixedTranscodingConfig> config) override;
-  void StartPublishMediaStream(const ::wavo::PublishTarget& target, std::shared_ptr<::wavo::StreamEncoderParam> encoder, std::shared_ptr<::wavo::StreamMixingConfig> mixing) override;
-  void UpdatePublishMediaStream(const std::string& task_id, const ::wavo::PublishTarget& target, std::shared_ptr<::wavo::StreamEncoderParam> encoder, std::shared_ptr<::wavo::StreamMixingConfig> mixing) override;
+  void StartPublishMediaStream(const ::wavo::PublishTarget& target, std::shared_ptr<::wavo::StreamEncoderParam> encoder,
+                               std::shared_ptr<::wavo::StreamMixingConfig> mixing) override;
+  void UpdatePublishMediaStream(const std::string& task_id, const ::wavo::PublishTarget& target,
+                                std::shared_ptr<::wavo::StreamEncoderParam> encoder,
+                                std::shared_ptr<::wavo::StreamMixingConfig> mixing) override;
   void StopPublishMediaStream(const std::string& task_id) override;
 
  private:
@@ -320,9 +330,11 @@ class Pipeline final : public PipelineInterface,
   // The lines read "wavo_api(id): name [arguments]".
   std::string ApiLine(std::string_view name, std::string_view arguments) const;
   void LogApi(std::string_view name, std::string_view arguments, Where where = Where::current()) const;
-  void LogOnlineApi(std::string_view name, std::string_view arguments, LogMessageLevel level = LogMessageLevel::kInfo, Where where = Where::current()) const;
+  void LogOnlineApi(std::string_view name, std::string_view arguments, LogMessageLevel level = LogMessageLevel::kInfo,
+                    Where where = Where::current()) const;
   // Counts the call and logs it online.
-  void TrackApi(ApiCode code, std::string_view name, std::string_view arguments = {}, std::string detail = {}, Where where = Where::current()) const;
+  void TrackApi(ApiCode code, std::string_view name, std::string_view arguments = {}, std::string detail = {},
+                Where where = Where::current()) const;
   bool CheckStreamType(Type type) const;
   void ReportInvalidParam(const char* operation, std::string_view parameter) const;
   void Report(EventID id, uint32_t value, Text user_id = {}) const;

@@ -26,9 +26,12 @@ void PipelineInterface::SetLogLevel(WavoLogLevel level) { LogSetting::SetLogLeve
 void PipelineInterface::SetConsoleLogEnabled(bool enabled) { LogSetting::SetConsoleLogEnabled(enabled); }
 void PipelineInterface::SetLogCompressEnabled(bool enabled) { LogSetting::SetLogCompressEnabled(enabled); }
 void PipelineInterface::SetLogFilePath(const std::string& directory) { LogSetting::SetLogPath(directory); }
-void PipelineInterface::SetLogCallback(LogSetting::LogCallback callback) { LogSetting::SetLogCallback(std::move(callback)); }
+void PipelineInterface::SetLogCallback(LogSetting::LogCallback callback) {
+  LogSetting::SetLogCallback(std::move(callback));
+}
 
-std::unique_ptr<PipelineInterface> PipelineInterface::CreatePipelineInThread(std::weak_ptr<PipelineClient> client, task::Thread* thread) {
+std::unique_ptr<PipelineInterface> PipelineInterface::CreatePipelineInThread(std::weak_ptr<PipelineClient> client,
+                                                                             task::Thread* thread) {
   if (!thread) return nullptr;
   return thread->runner()->Call([&] { return std::make_unique<Pipeline>(std::move(client)); });
 }
@@ -37,7 +40,8 @@ void PipelineInterface::DestroyPipeline(std::unique_ptr<PipelineInterface> pipel
   thread->Post([pipeline = std::move(pipeline)]() mutable { pipeline.reset(); });
 }
 
-void PipelineInterface::DestroyPipelineAndThread(std::unique_ptr<PipelineInterface> pipeline, std::unique_ptr<task::Thread> thread) {
+void PipelineInterface::DestroyPipelineAndThread(std::unique_ptr<PipelineInterface> pipeline,
+                                                 std::unique_ptr<task::Thread> thread) {
   // The thread must take posts until the pipeline is gone, as its parts wait for each other while they end.
   const task::RunnerPtr runner = thread->runner();
   runner->Post([pipeline = std::move(pipeline), thread = std::move(thread)]() mutable {

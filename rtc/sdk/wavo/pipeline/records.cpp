@@ -62,9 +62,11 @@ std::pair<uint32_t, uint32_t> WavoVideoResolutionToSize(WavoVideoResolution reso
 }
 
 std::pair<std::optional<uint32_t>, std::optional<uint32_t>> EncodedSize(const WavoVideoEncParams& settings) {
-  if (!settings.video_resolution || !settings.video_resolution_mode) return {settings.video_width, settings.video_height};
-  const auto [width, height] = WavoVideoResolutionToSize(static_cast<WavoVideoResolution>(*settings.video_resolution),
-                                                         static_cast<WavoVideoResolutionMode>(*settings.video_resolution_mode));
+  if (!settings.video_resolution || !settings.video_resolution_mode)
+    return {settings.video_width, settings.video_height};
+  const auto [width, height] =
+      WavoVideoResolutionToSize(static_cast<WavoVideoResolution>(*settings.video_resolution),
+                                static_cast<WavoVideoResolutionMode>(*settings.video_resolution_mode));
   return {settings.video_width.value_or(width), settings.video_height.value_or(height)};
 }
 

@@ -81,7 +81,9 @@ ServerVideoConfig Helper::GetServerVideoConfig(Storage storage) { return Read<Se
 ServerBaseConfig Helper::GetServerBaseConfig(Storage storage) { return Read<ServerBaseConfig>(storage); }
 
 void Helper::SetAudioPersistStorage(Storage storage, const ServerAudioConfig& config) { Write(storage, config); }
-void Helper::SetAudioPlayPersistStorage(Storage storage, const ServerAudioPlayConfig& config) { Write(storage, config); }
+void Helper::SetAudioPlayPersistStorage(Storage storage, const ServerAudioPlayConfig& config) {
+  Write(storage, config);
+}
 void Helper::SetVideoPersistStorage(Storage storage, const ServerVideoConfig& config) { Write(storage, config); }
 void Helper::SetBasePersistStorage(Storage storage, const ServerBaseConfig& config) { Write(storage, config); }
 

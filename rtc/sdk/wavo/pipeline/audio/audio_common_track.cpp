@@ -19,7 +19,8 @@ size_t AudioCommonTrack::WriteData(const audio::AudioFrame& frame) {
   if (!IsMixable(frame)) return 0;
   std::lock_guard lock(mutex_);
   if (frame.sample_rate != sample_rate_ || frame.channels != channels_) {
-    MISTRA_LOG(kInfo, "AudioCommonTrack SampleRate: {} -> {} Channels: {} -> {}", sample_rate_, frame.sample_rate, channels_, frame.channels);
+    MISTRA_LOG(kInfo, "AudioCommonTrack SampleRate: {} -> {} Channels: {} -> {}", sample_rate_, frame.sample_rate,
+               channels_, frame.channels);
     buffer_.Clear();
     sample_rate_ = frame.sample_rate;
     channels_ = frame.channels;

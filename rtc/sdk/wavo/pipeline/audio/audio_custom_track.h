@@ -13,7 +13,8 @@ class LocalAudioManager;
 class AudioCustomTrack {
  public:
   // Without the manager nothing can be published.
-  AudioCustomTrack(LocalAudioManager* local_audio, audio::AudioEngine* audio_engine) : local_audio_(local_audio), audio_engine_(audio_engine) {}
+  AudioCustomTrack(LocalAudioManager* local_audio, audio::AudioEngine* audio_engine)
+      : local_audio_(local_audio), audio_engine_(audio_engine) {}
   ~AudioCustomTrack() { Clean(); }
 
   void EnableMixExternalAudioFrame(bool publish, bool playout);

@@ -12,7 +12,10 @@ constexpr char kTag[] = "WavoPipeline-LocalAudioManager:";
 constexpr uint32_t kMaxBacklogMs = 500;
 
 audio::AudioEncodeParams ToEncodeParams(const audio::AudioQualityParams& quality) {
-  return {.channels = quality.channels, .sample_rate = quality.sample_rate, .bitrate = quality.encode_bitrate, .encode_mode = quality.encode_mode};
+  return {.channels = quality.channels,
+          .sample_rate = quality.sample_rate,
+          .bitrate = quality.encode_bitrate,
+          .encode_mode = quality.encode_mode};
 }
 
 std::unique_ptr<audio::AudioPacket> ToPacket(audio::AudioFrame&& frame) {
@@ -34,7 +37,8 @@ bool HasSamples(const audio::AudioFrame& frame) { return frame.sample_rate > 0 &
 
 }  // namespace
 
-LocalAudioManager::LocalAudioManager(audio::AudioEngine* audio_engine, ::wavo::Engine* engine, audio::AudioQualityManager* quality,
+LocalAudioManager::LocalAudioManager(audio::AudioEngine* audio_engine, ::wavo::Engine* engine,
+                                     audio::AudioQualityManager* quality,
                                      std::shared_ptr<manager::AudioEffectManager> effects, ClientEvents client)
     : audio_engine_(audio_engine),
       engine_(engine),

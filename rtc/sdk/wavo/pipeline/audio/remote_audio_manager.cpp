@@ -44,11 +44,13 @@ std::vector<WavoVolumeInfo> RemoteAudioManager::GetVolumeLevels() {
   return levels;
 }
 
-void RemoteAudioManager::SetRemoteStreamDataCallback(const std::string& user_id, audio::RemoteAudioStreamDataCallback* callback) {
+void RemoteAudioManager::SetRemoteStreamDataCallback(const std::string& user_id,
+                                                     audio::RemoteAudioStreamDataCallback* callback) {
   if (callback || GetStream(user_id)) EnsureStreamCreated(user_id).track().SetRemoteStreamDataCallback(callback);
 }
 
-void RemoteAudioManager::SetRemoteStreamDataCallbackFormat(const std::string& user_id, const audio::DataCallbackFormat& format) {
+void RemoteAudioManager::SetRemoteStreamDataCallbackFormat(const std::string& user_id,
+                                                           const audio::DataCallbackFormat& format) {
   EnsureStreamCreated(user_id).track().SetRemoteStreamDataCallbackFormat(format);
 }
 

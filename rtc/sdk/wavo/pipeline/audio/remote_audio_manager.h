@@ -33,7 +33,9 @@ class RemoteAudioManager {
   void SetRemoteStreamDataCallbackFormat(const std::string& user_id, const audio::DataCallbackFormat& format);
   void EnableCustomAudioRendering(bool enable) { audio_engine_->SetCustomAudioRenderingEnabled(RenderId(), enable); }
   // Any thread.
-  void GetCustomAudioRenderingFrame(audio::AudioFrame* frame) { audio_engine_->GetCustomAudioRenderingFrame(RenderId(), frame); }
+  void GetCustomAudioRenderingFrame(audio::AudioFrame* frame) {
+    audio_engine_->GetCustomAudioRenderingFrame(RenderId(), frame);
+  }
 
  private:
   uint64_t RenderId() const { return reinterpret_cast<uintptr_t>(this); }

@@ -21,7 +21,8 @@ std::array<T, 3> Triple(const T* values) {
 }  // namespace
 
 void Pipeline::StartLocalAudio(WavoAudioQuality quality) {
-  TrackApi(ApiCode::kStartLocalAudio, __func__, "audio_quality:" + AudioQualityToString(quality), Format("{}", quality));
+  TrackApi(ApiCode::kStartLocalAudio, __func__, "audio_quality:" + AudioQualityToString(quality),
+           Format("{}", quality));
   Run([this, quality] { DoStartLocalAudio(quality); });
 }
 
@@ -99,13 +100,16 @@ void Pipeline::DoSetRemoteAudioVolume(Text user_id, uint32_t volume) {
   remote_audio_->SetRemoteAudioVolume(user_id, volume);
 }
 
-uint32_t Pipeline::GetRemoteAudioVolume(const std::string& user_id) { return remote_audio_->GetRemoteAudioVolume(user_id); }
+uint32_t Pipeline::GetRemoteAudioVolume(const std::string& user_id) {
+  return remote_audio_->GetRemoteAudioVolume(user_id);
+}
 
 void Pipeline::MuteRemoteAudio(const std::string& user_id, bool mute) {
   TrackApi(ApiCode::kMuteRemoteAudio, __func__, Format("user_id: {}|mute:{}", user_id, Flag(mute)));
   Run([this, user_id, mute] {
     remote_audio_->Mute(user_id, mute);
-    mute ? engine_->Unsubscribe(user_id, StreamType::kAudio, false) : engine_->Subscribe(user_id, StreamType::kAudio, false);
+    mute ? engine_->Unsubscribe(user_id, StreamType::kAudio, false)
+         : engine_->Subscribe(user_id, StreamType::kAudio, false);
     Report(EventID::kRemoteAudioMuted, mute, user_id);
   });
 }
@@ -128,7 +132,8 @@ void Pipeline::EnableCustomAudioCapture(bool enable) {
 int Pipeline::SendCustomAudioData(const audio::AudioFrame& frame) { return local_audio_->SendCustomAudioData(frame); }
 
 void Pipeline::EnableAudioVolumeEvaluation(uint32_t interval_ms, bool enable_vad) {
-  MISTRA_LOG(kInfo, "{} Enable audio volume evaluation with interval:{}ms enable vad:{}", *this, interval_ms, enable_vad);
+  MISTRA_LOG(kInfo, "{} Enable audio volume evaluation with interval:{}ms enable vad:{}", *this, interval_ms,
+             enable_vad);
   Run([this, interval_ms, enable_vad] { DoEnableAudioVolumeEvaluation(interval_ms, enable_vad); });
 }
 
@@ -137,7 +142,8 @@ void Pipeline::DoEnableAudioVolumeEvaluation(uint32_t interval_ms, bool enable_v
   if (interval_ms == 0) return StopAudioVolumeEvaluation();
   interval_ms = std::max(interval_ms, kMinEvaluationIntervalMs);
   if (std::exchange(volume_evaluation_interval_ms_, interval_ms) == interval_ms) return;
-  volume_evaluation_timer_.StartRepeating(std::chrono::milliseconds(interval_ms), [this] { DoPerformAudioVolumeEvaluation(); });
+  volume_evaluation_timer_.StartRepeating(std::chrono::milliseconds(interval_ms),
+                                          [this] { DoPerformAudioVolumeEvaluation(); });
 }
 
 void Pipeline::StopAudioVolumeEvaluation() {
@@ -156,7 +162,10 @@ void Pipeline::DoPerformAudioVolumeEvaluation() {
 void Pipeline::SetRemoteAudioSelectorParams(const ::wavo::RemoteAudioSelectorParams& params) {
   const size_t defaults = params.default_selected_users.size();
   if (params.max_count != 0 && defaults >= params.max_count) {
-    MISTRA_LOG(kWarning, "{} DoSetRemoteAudioSelectorParams params invalid! max_count {} less than default_selected_users count {}", *this, params.max_count, defaults);
+    MISTRA_LOG(
+        kWarning,
+        "{} DoSetRemoteAudioSelectorParams params invalid! max_count {} less than default_selected_users count {}",
+        *this, params.max_count, defaults);
     return;
   }
   Run([this, params] { engine_->SetRemoteAudioSelectorParams(params); });
@@ -169,10 +178,13 @@ void Pipeline::Enable3DSpatialAudioEffect(bool enable) {
   });
 }
 
-void Pipeline::UpdateSelf3DSpatialPosition(const int* position, const float* axis_forward, const float* axis_right, const float* axis_up) {
+void Pipeline::UpdateSelf3DSpatialPosition(const int* position, const float* axis_forward, const float* axis_right,
+                                           const float* axis_up) {
   if (!position || !axis_forward || !axis_right || !axis_up) return;
-  Run([this, place = Triple(position), forward = Triple(axis_forward), right = Triple(axis_right), up = Triple(axis_up)] {
-    audio_engine_->GetAudioSpatialEffectorInterface()->UpdateSelfPosition(place.data(), forward.data(), right.data(), up.data());
+  Run([this, place = Triple(position), forward = Triple(axis_forward), right = Triple(axis_right),
+       up = Triple(axis_up)] {
+    audio_engine_->GetAudioSpatialEffectorInterface()->UpdateSelfPosition(place.data(), forward.data(), right.data(),
+                                                                          up.data());
   });
 }
 

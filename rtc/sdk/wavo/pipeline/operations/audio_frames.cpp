@@ -72,12 +72,14 @@ void Pipeline::OnRemoteAudioStreamData(AudioFrame* frame, Text user_id) {
 }
 
 void Pipeline::SetRemoteAudioStreamDataCallbackFormat(const std::string& user_id, const DataCallbackFormat& format) {
-  MISTRA_LOG(kInfo, "{} Set remote audio stream data callback format {} for user: {}", *this, DataCallbackFormatToString(format), user_id);
+  MISTRA_LOG(kInfo, "{} Set remote audio stream data callback format {} for user: {}", *this,
+             DataCallbackFormatToString(format), user_id);
   Run([this, user_id, format] { remote_audio_->SetRemoteStreamDataCallbackFormat(user_id, format); });
 }
 
 int Pipeline::SetLocalAudioStreamDataCallbackFormat(const DataCallbackFormat& format) {
-  return SetCallbackFormat("send stream data", format, [this, format] { local_audio_->SetLocalAudioStreamDataCallbackFormat(format); });
+  return SetCallbackFormat("send stream data", format,
+                           [this, format] { local_audio_->SetLocalAudioStreamDataCallbackFormat(format); });
 }
 
 int Pipeline::SetCapturedRawAudioFrameCallbackFormat(const DataCallbackFormat& format) {
@@ -107,7 +109,8 @@ void Pipeline::EnableCustomAudioRendering(bool enable) {
 void Pipeline::GetCustomAudioRenderingFrame(AudioFrame* frame) { remote_audio_->GetCustomAudioRenderingFrame(frame); }
 
 void Pipeline::EnableMixExternalAudioFrame(bool enable_publish, bool enable_playout) {
-  MISTRA_LOG(kInfo, "{} {} publish and {} playout for mix external audio frame", *this, Verb(enable_publish), Verb(enable_playout));
+  MISTRA_LOG(kInfo, "{} {} publish and {} playout for mix external audio frame", *this, Verb(enable_publish),
+             Verb(enable_playout));
   Run([=, this] { custom_track_->EnableMixExternalAudioFrame(enable_publish, enable_playout); });
 }
 

@@ -23,7 +23,8 @@ void Pipeline::TraceAudioEvent(const char* name, Text text, LogMessageLevel leve
 
 void Pipeline::OnAudioError(audio::VykMistraError code, AudioEvent event) {
   TraceAudioEvent(__func__, Format("Error code: {}, msg: {}", code, event), LogMessageLevel::kError);
-  if (code == audio::VykMistraError::kMicrophoneNotAuthorized) Report(EventID::kMediaError, kMicrophonePermissionDenied);
+  if (code == audio::VykMistraError::kMicrophoneNotAuthorized)
+    Report(EventID::kMediaError, kMicrophonePermissionDenied);
   if (std::ranges::count(kMicrophoneErrors, static_cast<int>(code)) > 0) local_audio_running_ = false;
   Tell(&PipelineClient::OnError, static_cast<int>(code), event.text);
 }
@@ -109,7 +110,8 @@ void Pipeline::OnAudioDevicesRemoved(AudioEvent event, AudioDevices devices) {
 }
 
 void Pipeline::DispatchDeviceChangeEvent(const audio::AudioDeviceInfo& device, MediaDeviceState state) const {
-  Tell(&PipelineClient::OnDeviceChanged, device.id, manager::internal::DeviceDirectionToMidiaDeviceType(device.direction), state);
+  Tell(&PipelineClient::OnDeviceChanged, device.id,
+       manager::internal::DeviceDirectionToMidiaDeviceType(device.direction), state);
 }
 
 void Pipeline::OnCameraDeviceAdd(const video::VideoDeviceInfo& device) {

@@ -29,7 +29,8 @@ std::string EncParamsToString(const WavoVideoEncParams& params) {
     if (value) text += Format("{}:{}|", name, *value);
   }
   if (params.rc_method) text += Format("rc_method:{}|", RcMethodToString(video::RcMethod(*params.rc_method)));
-  if (params.strategy) text += Format("strategy:{}|", EncoderStrategyToString(video::EncoderStrategy(*params.strategy)));
+  if (params.strategy)
+    text += Format("strategy:{}|", EncoderStrategyToString(video::EncoderStrategy(*params.strategy)));
   return text;
 }
 
@@ -45,10 +46,12 @@ void Pipeline::DoSetEncodeParams(Type type, const WavoVideoEncParams& params) {
   const auto [width, height] = EncodedSize(params);
   engine_->AddMonitorEvent(CreateEventReport(EventID::kEncodeParams3, "", params.video_bitrate, {}, engine_type));
   engine_->AddMonitorEvent(CreateEventReport(EventID::kEncodeParams2, "", params.video_fps, {}, engine_type));
-  engine_->AddMonitorEvent(CreateEventReport(EventID::kEncodeParams1, "", width.value_or(0), height.value_or(0), engine_type));
+  engine_->AddMonitorEvent(
+      CreateEventReport(EventID::kEncodeParams1, "", width.value_or(0), height.value_or(0), engine_type));
   local_video_->SetEncodeParams(type, params);
   if (!params.strategy) return;
-  local_video_->GetVideoProducer(type)->SetEncoderStrategy(ToVideoStreamType(type), video::EncoderStrategy(*params.strategy));
+  local_video_->GetVideoProducer(type)->SetEncoderStrategy(ToVideoStreamType(type),
+                                                           video::EncoderStrategy(*params.strategy));
 }
 
 void Pipeline::SetEncodeRotation(Type type, video::VideoRotation rotation) {
@@ -71,15 +74,20 @@ void Pipeline::EnableSmallStream(bool enable) {
   Run([this, enable] { local_video_->EnableSmallStream(enable); });
 }
 
-void Pipeline::EnableVideoCustomPreprocess(bool enable, Type type, video::PixelFormat format, video::BufferType buffer_type) {
+void Pipeline::EnableVideoCustomPreprocess(bool enable, Type type, video::PixelFormat format,
+                                           video::BufferType buffer_type) {
   TrackApi(ApiCode::kEnableVideoCustomPreprocess, __func__,
-           Format("enabled:{}|{}|format:{}|type:{}", Flag(enable), TypeArgument(type), PixelFormatToString(format), BufferTypeToString(buffer_type)));
+           Format("enabled:{}|{}|format:{}|type:{}", Flag(enable), TypeArgument(type), PixelFormatToString(format),
+                  BufferTypeToString(buffer_type)));
   RunWithProducer(type, [=](VideoProducer& producer) { producer.EnableCustomPreprocess(enable, format, buffer_type); });
 }
 
-void Pipeline::SetWatermark(Type type, video::ImageHandle image, double x, double y, double width, bool visible_on_local_preview) {
-  LogApi(__func__, Format("{}|x:{}|y:{}|width:{}|visible_on_local_preview:{}", TypeArgument(type), x, y, width, visible_on_local_preview));
-  RunWithProducer(type, [=](VideoProducer& producer) { producer.SetWatermark(image, x, y, width, visible_on_local_preview); });
+void Pipeline::SetWatermark(Type type, video::ImageHandle image, double x, double y, double width,
+                            bool visible_on_local_preview) {
+  LogApi(__func__, Format("{}|x:{}|y:{}|width:{}|visible_on_local_preview:{}", TypeArgument(type), x, y, width,
+                          visible_on_local_preview));
+  RunWithProducer(
+      type, [=](VideoProducer& producer) { producer.SetWatermark(image, x, y, width, visible_on_local_preview); });
 }
 
 }  // namespace mistra::wavo

@@ -38,7 +38,8 @@ std::string Pipeline::RenderParamsToString(const video::RenderParams& params) {
 }
 
 void Pipeline::StartLocalPreview(bool front_camera, video::ViewHandle view) {
-  TrackApi(ApiCode::kStartLocalPreview, __func__, Format("front_camera:{}|view:{}", Flag(front_camera), ViewToString(view)));
+  TrackApi(ApiCode::kStartLocalPreview, __func__,
+           Format("front_camera:{}|view:{}", Flag(front_camera), ViewToString(view)));
   Run([this, front_camera, view] { DoStartLocalCapture(front_camera, view); });
 }
 
@@ -62,7 +63,8 @@ void Pipeline::DoStartCapture(Type type, const video::CaptureParams& params) {
 
 void Pipeline::EnableUnlimitedGop(Type type) {
   if ((unlimited_gop_ & ::wavo::StreamTypeToVideoSupportBitMask(TransferWavoVideoStreamType(type))) == 0) return;
-  local_video_->GetVideoProducer(type)->SetEncodeParams(ToVideoStreamType(type), {.reference_strategy = video::ReferenceStrategy::kUnlimitedGop});
+  local_video_->GetVideoProducer(type)->SetEncodeParams(
+      ToVideoStreamType(type), {.reference_strategy = video::ReferenceStrategy::kUnlimitedGop});
 }
 
 void Pipeline::StopLocalPreview() {
@@ -84,7 +86,8 @@ void Pipeline::SetLocalRenderParams(Type type, const video::RenderParams& params
 }
 
 void Pipeline::SetCaptureParams(Type type, const video::CaptureParams& params) {
-  TrackApi(ApiCode::kSetCaptureParams, __func__, Format("{}|{}", TypeArgument(type), VideoCaptureParamToString(params)));
+  TrackApi(ApiCode::kSetCaptureParams, __func__,
+           Format("{}|{}", TypeArgument(type), VideoCaptureParamToString(params)));
   RunWithProducer(type, [params](VideoProducer& producer) { producer.SetCaptureParams(params); });
 }
 
@@ -102,13 +105,16 @@ void Pipeline::EnableCustomVideoCapture(Type type, bool enable) {
   TrackApi(ApiCode::kEnableCustomVideoCapture, __func__, Format("{}|enable:{}", TypeArgument(type), Flag(enable)));
   if (!CheckStreamType(type)) return;
   Run([this, type, enable] {
-    enable ? DoStartCapture(type, {.source = SourceType::kCustom}) : local_video_->StopCapture(type, SourceType::kCustom);
+    enable ? DoStartCapture(type, {.source = SourceType::kCustom})
+           : local_video_->StopCapture(type, SourceType::kCustom);
   });
 }
 
 void Pipeline::SendCustomVideoFrame(Type type, std::unique_ptr<video::NativePixelFrame> frame) {
   if (!frame) return;
-  RunWithProducer(type, [frame = std::move(frame)](VideoProducer& producer) mutable { producer.SendCustomVideoFrame(std::move(frame)); });
+  RunWithProducer(type, [frame = std::move(frame)](VideoProducer& producer) mutable {
+    producer.SendCustomVideoFrame(std::move(frame));
+  });
 }
 
 void Pipeline::MuteLocalVideo(Type type, bool mute) {
@@ -122,13 +128,17 @@ void Pipeline::SetMuteImage(Type type, video::ImageHandle image, uint32_t fps) {
 }
 
 void Pipeline::EnableBlackStream(Type type, video::CaptureParams params, bool enable) {
-  LogApi(__func__, Format("{}|enable:{}|source:{}|width:{}|height:{}", TypeArgument(type), enable, params.source, params.width.value_or(0), params.height.value_or(0)));
-  if (CheckStreamType(type)) Run([this, params, enable] { local_video_->EnableBlackFrame(Type::kBig, params, enable); });
+  LogApi(__func__, Format("{}|enable:{}|source:{}|width:{}|height:{}", TypeArgument(type), enable, params.source,
+                          params.width.value_or(0), params.height.value_or(0)));
+  if (CheckStreamType(type))
+    Run([this, params, enable] { local_video_->EnableBlackFrame(Type::kBig, params, enable); });
 }
 
 void Pipeline::GetCaptureInfo(Type type, CaptureInfoCallback callback) {
   if (!CheckStreamType(type) || !callback) return;
-  Run([this, type, callback] { callback(local_video_->GetVideoProducer(type), local_video_->GetVideoStream(type)->GetCaptureSource()); });
+  Run([this, type, callback] {
+    callback(local_video_->GetVideoProducer(type), local_video_->GetVideoStream(type)->GetCaptureSource());
+  });
 }
 
 void Pipeline::SetCaptureInfo(Type type, std::optional<SourceType> source, std::shared_ptr<VideoProducer> producer) {
@@ -171,12 +181,14 @@ std::vector<video::VykCScreenSourceInfo> Pipeline::GetScreenSources(video::Size 
 
 void Pipeline::AddExcludedShareWindow(Type type, int64_t window_id) {
   LogApi(__func__, Format("{}|window_id:{}", TypeArgument(type), window_id));
-  RunWithProducer(type, [=](VideoProducer& producer) { producer.GetScreenCapturer()->AddExcludedShareWindow(window_id); });
+  RunWithProducer(type,
+                  [=](VideoProducer& producer) { producer.GetScreenCapturer()->AddExcludedShareWindow(window_id); });
 }
 
 void Pipeline::RemoveExcludedShareWindow(Type type, int64_t window_id) {
   LogApi(__func__, Format("{}|window_id:{}", TypeArgument(type), window_id));
-  RunWithProducer(type, [=](VideoProducer& producer) { producer.GetScreenCapturer()->RemoveExcludedShareWindow(window_id); });
+  RunWithProducer(type,
+                  [=](VideoProducer& producer) { producer.GetScreenCapturer()->RemoveExcludedShareWindow(window_id); });
 }
 
 void Pipeline::RemoveAllExcludedShareWindow(Type type) {
@@ -186,12 +198,14 @@ void Pipeline::RemoveAllExcludedShareWindow(Type type) {
 
 void Pipeline::AddIncludedShareWindow(Type type, int64_t window_id) {
   LogApi(__func__, Format("{}|window_id:{}", TypeArgument(type), window_id));
-  RunWithProducer(type, [=](VideoProducer& producer) { producer.GetScreenCapturer()->AddIncludedShareWindow(window_id); });
+  RunWithProducer(type,
+                  [=](VideoProducer& producer) { producer.GetScreenCapturer()->AddIncludedShareWindow(window_id); });
 }
 
 void Pipeline::RemoveIncludedShareWindow(Type type, int64_t window_id) {
   LogApi(__func__, Format("{}|window_id:{}", TypeArgument(type), window_id));
-  RunWithProducer(type, [=](VideoProducer& producer) { producer.GetScreenCapturer()->RemoveIncludedShareWindow(window_id); });
+  RunWithProducer(type,
+                  [=](VideoProducer& producer) { producer.GetScreenCapturer()->RemoveIncludedShareWindow(window_id); });
 }
 
 void Pipeline::RemoveAllIncludedShareWindow(Type type) {
@@ -215,7 +229,8 @@ void Pipeline::OnLocalChannelRemoved(std::shared_ptr<::wavo::LocalChannel> chann
 }
 
 void Pipeline::OnSendFirstLocalFrame(StreamType type) {
-  context_.LogEvent(LogMessageLevel::kInfo, __func__, Format("Send first local {} frame success", StreamTypeToMainString(type)));
+  context_.LogEvent(LogMessageLevel::kInfo, __func__,
+                    Format("Send first local {} frame success", StreamTypeToMainString(type)));
   AppendLocalDashboardLog(type, "Send first local frame success");
   if (type == StreamType::kAudio) {
     Tell(&PipelineClient::OnSendFirstLocalAudioFrame);

@@ -12,7 +12,9 @@ enum CustomDataCommand { kPublish = -1, kUnpublish = -2, kSend = -3, kStopReceiv
 
 bool Pipeline::SendCustomMessage(uint32_t cmd_id, const std::string& data, bool reliable, bool ordered) {
   if (!CheckCanSendMsg(data.size())) return false;
-  Run([this, message = ::wavo::CustomMessageParams{cmd_id, data, reliable, ordered}] { engine_->SendCustomMessage(message); });
+  Run([this, message = ::wavo::CustomMessageParams{cmd_id, data, reliable, ordered}] {
+    engine_->SendCustomMessage(message);
+  });
   return true;
 }
 
@@ -40,7 +42,8 @@ void Pipeline::DoCustomDataCommand(int command, const CopyOnWriteBuffer& data) {
   switch (command) {
     case kPublish:
     case kUnpublish:
-      context_.LogEvent(LogMessageLevel::kApi, "online_logger_", command == kUnpublish ? "Mute CustomData" : "Unmute CustomData");
+      context_.LogEvent(LogMessageLevel::kApi, "online_logger_",
+                        command == kUnpublish ? "Mute CustomData" : "Unmute CustomData");
       return local_video_->Mute(Type::kCustomData, command == kUnpublish);
     case kSend:
       return local_video_->SendCustomData(data);

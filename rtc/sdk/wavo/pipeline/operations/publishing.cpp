@@ -34,13 +34,16 @@ std::optional<JoinOtherRoomParams> ReadLink(const Json::Value& object) {
 
 std::string LinkToString(const JoinOtherRoomParams& link) {
   if (link.link_type == RoomLinkType::kUser) {
-    return Format("link type:user|destination_room_id:{}|user_id:{}", link.destination_room_id, link.destination_user_id);
+    return Format("link type:user|destination_room_id:{}|user_id:{}", link.destination_room_id,
+                  link.destination_user_id);
   }
-  return Format("link type:room|destination_room_id:{}|origin_room_id:{}", link.destination_room_id, link.origin_room_id);
+  return Format("link type:room|destination_room_id:{}|origin_room_id:{}", link.destination_room_id,
+                link.origin_room_id);
 }
 
 std::string TaskToString(const ::wavo::PublishTarget& target, const EncoderParam& encoder, const MixingConfig& mixing) {
-  return Format("PublishTarget:{}|StreamEncoderParam:{}|StreamMixingConfig:{}", target, encoder ? encoder->ToString() : "null", mixing ? mixing->ToString() : "null");
+  return Format("PublishTarget:{}|StreamEncoderParam:{}|StreamMixingConfig:{}", target,
+                encoder ? encoder->ToString() : "null", mixing ? mixing->ToString() : "null");
 }
 
 std::string Outcome(std::string_view what, ::wavo::Error code, const std::string& message) {
@@ -51,7 +54,8 @@ std::string Outcome(std::string_view what, ::wavo::Error code, const std::string
 
 void Pipeline::ConnectOtherRoom(const std::string& json) {
   const auto object = platform::ParseJsonObject(json);
-  if (!object) return context_.LogEvent(LogMessageLevel::kError, "online_logger_", "ConnectOtherRoom Param is not json string.");
+  if (!object)
+    return context_.LogEvent(LogMessageLevel::kError, "online_logger_", "ConnectOtherRoom Param is not json string.");
   const auto link = ReadLink(*object);
   if (!link) return ReportInvalidParam(__func__, "none user or room param");
   TrackApi(ApiCode::kConnectOtherRoom, __func__, LinkToString(*link));
@@ -64,7 +68,8 @@ void Pipeline::DisconnectOtherRoom() {
 }
 
 void Pipeline::StartPublishing(const std::string& stream_id, Type type) {
-  TrackApi(ApiCode::kStartPublishing, __func__, Format("stream id:{}|stream type:{}", stream_id, VideoStreamTypeToString(type)));
+  TrackApi(ApiCode::kStartPublishing, __func__,
+           Format("stream id:{}|stream type:{}", stream_id, VideoStreamTypeToString(type)));
   if (!CheckStreamType(type)) return;
   Run([this, stream_id, type] { engine_->StartCdnPublishing(stream_id, TransferWavoVideoStreamType(type)); });
 }
@@ -76,7 +81,8 @@ void Pipeline::StopPublishing() {
 
 void Pipeline::StartPublishCDNStream(const ::wavo::ThirdPartyCdnConfig& config) {
   TrackApi(ApiCode::kStartPublishCdnStream, __func__,
-           Format("appid:{}|bizid:{}|url:{}", static_cast<uint32_t>(config.app_id), static_cast<uint32_t>(config.biz_id), config.url));
+           Format("appid:{}|bizid:{}|url:{}", static_cast<uint32_t>(config.app_id),
+                  static_cast<uint32_t>(config.biz_id), config.url));
   Run([this, config] { engine_->StartThirdPartyCdnPublishing(config); });
 }
 
@@ -87,7 +93,9 @@ void Pipeline::StopPublishCDNStream() {
 
 void Pipeline::SetMixTranscodingConfig(std::unique_ptr<::wavo::MixedTranscodingConfig> config) {
   TrackApi(ApiCode::kSetMixTranscodingConfig, __func__, "config:" + (config ? config->ToString() : "nullptr"));
-  Run([this, config = std::move(config)] { config ? engine_->StartMixedTranscoding(*config) : engine_->StopMixedTranscoding(); });
+  Run([this, config = std::move(config)] {
+    config ? engine_->StartMixedTranscoding(*config) : engine_->StopMixedTranscoding();
+  });
 }
 
 void Pipeline::StartPublishMediaStream(const ::wavo::PublishTarget& target, EncoderParam encoder, MixingConfig mixing) {
@@ -95,8 +103,10 @@ void Pipeline::StartPublishMediaStream(const ::wavo::PublishTarget& target, Enco
   Run([=, this] { engine_->StartPublishMediaStream(target, encoder, mixing); });
 }
 
-void Pipeline::UpdatePublishMediaStream(const std::string& task_id, const ::wavo::PublishTarget& target, EncoderParam encoder, MixingConfig mixing) {
-  TrackApi(ApiCode::kUpdatePublishMediaStream, __func__, Format("task_id:{}|{}", task_id, TaskToString(target, encoder, mixing)));
+void Pipeline::UpdatePublishMediaStream(const std::string& task_id, const ::wavo::PublishTarget& target,
+                                        EncoderParam encoder, MixingConfig mixing) {
+  TrackApi(ApiCode::kUpdatePublishMediaStream, __func__,
+           Format("task_id:{}|{}", task_id, TaskToString(target, encoder, mixing)));
   Run([=, this] { engine_->UpdatePublishMediaStream(task_id, target, encoder, mixing); });
 }
 
@@ -112,7 +122,8 @@ void Pipeline::OnJoinOtherRoom(Text room_id, Text user_id, Error code, Text mess
 }
 
 void Pipeline::OnLeftOtherRoom(Error code, Text message) {
-  context_.LogEvent(LogMessageLevel::kInfo, "onDisconnectedOtherRoom", Outcome("Disconnected other room", code, message));
+  context_.LogEvent(LogMessageLevel::kInfo, "onDisconnectedOtherRoom",
+                    Outcome("Disconnected other room", code, message));
   Tell(&PipelineClient::OnDisconnectOtherRoom, code, message);
 }
 
@@ -162,7 +173,8 @@ void Pipeline::OnStopPublishMediaStream(Text task_id, Error code, Text message, 
 }
 
 void Pipeline::OnCdnStreamStateChanged(Text url, uint32_t status, Error code, Text message, Text extra) {
-  TracePublishing(Format("{} status:{} code:{} msg:{} extra:{} cdn_url:{}", __func__, status, code, message, extra, url));
+  TracePublishing(
+      Format("{} status:{} code:{} msg:{} extra:{} cdn_url:{}", __func__, status, code, message, extra, url));
   Tell(&PipelineClient::OnCdnStreamStateChanged, url, status, code, message, extra);
 }
 

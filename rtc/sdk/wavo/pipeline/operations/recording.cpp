@@ -19,7 +19,8 @@ void Pipeline::StopAudioRecording() {
 }
 
 void Pipeline::StartLocalRecording(const WavoLocalRecordingParams& params) {
-  MISTRA_LOG(kInfo, "{} start local recording {}, {}, {}", *this, params.file_path, params.interval, params.record_type);
+  MISTRA_LOG(kInfo, "{} start local recording {}, {}, {}", *this, params.file_path, params.interval,
+             params.record_type);
   Run([this, params] { recordings_->StartLocalRecording(params); });
 }
 
@@ -33,7 +34,9 @@ void Pipeline::OnLocalRecordingStart(int code, Text path) {
   Tell(&PipelineClient::OnLocalRecordBegin, code, path);
 }
 
-void Pipeline::OnLocalRecordingProgress(int64_t duration_ms, Text path) { Tell(&PipelineClient::OnLocalRecording, duration_ms, path); }
+void Pipeline::OnLocalRecordingProgress(int64_t duration_ms, Text path) {
+  Tell(&PipelineClient::OnLocalRecording, duration_ms, path);
+}
 
 void Pipeline::OnLocalRecordingComplete(int code, Text path) {
   MISTRA_LOG(kInfo, "wavo_api onLocalRecordComplete {}, {}", code, path);
@@ -42,7 +45,8 @@ void Pipeline::OnLocalRecordingComplete(int code, Text path) {
 
 void Pipeline::OnAudioRecordingFailed(recording::Error error) {
   MISTRA_LOG(kError, "wavo_api OnAudioRecordingFailed {}", error);
-  Tell(&PipelineClient::OnWarning, kAudioRecordingFailedWarning, "audio recording failed", Json::Value(Json::objectValue));
+  Tell(&PipelineClient::OnWarning, kAudioRecordingFailedWarning, "audio recording failed",
+       Json::Value(Json::objectValue));
 }
 
 }  // namespace mistra::wavo

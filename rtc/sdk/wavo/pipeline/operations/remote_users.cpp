@@ -44,7 +44,8 @@ void Pipeline::OnRemoteChannelAdded(std::shared_ptr<::wavo::RemoteChannel> chann
 
 void Pipeline::OnRemoteChannelRemoved(std::shared_ptr<::wavo::RemoteChannel> channel) {
   Run([this, id = ::wavo::ChannelId{channel->GetId().user_id, channel->GetType()}] {
-    id.stream_type == StreamType::kAudio ? remote_audio_->RemoveNetworkChannel(id) : remote_video_->RemoveNetworkChannel(id);
+    id.stream_type == StreamType::kAudio ? remote_audio_->RemoveNetworkChannel(id)
+                                         : remote_video_->RemoveNetworkChannel(id);
   });
 }
 
@@ -68,7 +69,8 @@ void Pipeline::OnPlayFirstRemoteAudioFrame(Text user_id) {
 }
 
 void Pipeline::OnRemoteVideoOutputStatusUpdate(const ::wavo::VideoOutputStatus& status) {
-  Tell(&PipelineClient::OnRemoteVideoStatusUpdate, status.user_id, ToWavoStreamType(status.stream_type), ToWavoAVStatusType(status.status));
+  Tell(&PipelineClient::OnRemoteVideoStatusUpdate, status.user_id, ToWavoStreamType(status.stream_type),
+       ToWavoAVStatusType(status.status));
 }
 
 }  // namespace mistra::wavo

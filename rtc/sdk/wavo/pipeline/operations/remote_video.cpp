@@ -87,7 +87,8 @@ void Pipeline::DoStopRemoteView(Text user_id, Type type) {
 
 void Pipeline::MuteRemoteVideo(const std::string& user_id, Type type, bool mute) {
   if (!CheckStreamType(type)) return;
-  TrackApi(ApiCode::kMuteRemoteVideo, __func__, Format("user_id:{}|{}|mute:{}", user_id, TypeArgument(type), Flag(mute)));
+  TrackApi(ApiCode::kMuteRemoteVideo, __func__,
+           Format("user_id:{}|{}|mute:{}", user_id, TypeArgument(type), Flag(mute)));
   Run([this, user_id, type, mute] { DoMuteRemoteVideo(user_id, type, mute); });
 }
 
@@ -99,7 +100,9 @@ void Pipeline::DoMuteRemoteVideo(Text user_id, Type type, bool mute) {
 
 void Pipeline::MuteAllRemoteVideo(bool mute) {
   TrackApi(ApiCode::kMuteAllRemoteVideo, __func__, Format("mute:{}", Flag(mute)));
-  Run([this, mute] { mute ? engine_->Unsubscribe(::wavo::MediaType::kVideo) : engine_->Subscribe(::wavo::MediaType::kVideo); });
+  Run([this, mute] {
+    mute ? engine_->Unsubscribe(::wavo::MediaType::kVideo) : engine_->Subscribe(::wavo::MediaType::kVideo);
+  });
 }
 
 void Pipeline::SetPriorRemoteVideoStreamType(Type type) {
@@ -115,19 +118,23 @@ void Pipeline::SetRemoteVideoStreamType(const std::string& user_id, Type type) {
   Run([this, user_id, type] { engine_->SetUserPreferredRemoteVideo(user_id, TransferWavoVideoStreamType(type)); });
 }
 
-void Pipeline::Snapshot(const std::string& user_id, Type type, video::SnapshotSourceType source, SnapshotCallback callback) {
+void Pipeline::Snapshot(const std::string& user_id, Type type, video::SnapshotSourceType source,
+                        SnapshotCallback callback) {
   if (!CheckStreamType(type) || !callback) return;
-  LogApi(__func__, Format("user_id:{}|{}|source_type:{}", user_id, TypeArgument(type), SnapshotSourceTypeToString(source)));
+  LogApi(__func__,
+         Format("user_id:{}|{}|source_type:{}", user_id, TypeArgument(type), SnapshotSourceTypeToString(source)));
   Run([this, user_id, type, source, callback] {
     if (user_id.empty()) return local_video_->GetVideoProducer(type)->Snapshot(source, callback);
     ConsumerOf(user_id, type).Snapshot(source, callback);
   });
 }
 
-void Pipeline::EnableVideoCustomRender(bool enable, const std::string& user_id, Type type, video::PixelFormat format, video::BufferType buffer_type) {
+void Pipeline::EnableVideoCustomRender(bool enable, const std::string& user_id, Type type, video::PixelFormat format,
+                                       video::BufferType buffer_type) {
   if (!CheckStreamType(type)) return;
   TrackApi(ApiCode::kEnableVideoCustomRender, __func__,
-           Format("enabled:{}|user_id:{}|stream:{}|format:{}|type:{}", Flag(enable), user_id, VideoStreamTypeToString(type), PixelFormatToString(format), BufferTypeToString(buffer_type)));
+           Format("enabled:{}|user_id:{}|stream:{}|format:{}|type:{}", Flag(enable), user_id,
+                  VideoStreamTypeToString(type), PixelFormatToString(format), BufferTypeToString(buffer_type)));
   Run([=, this] {
     if (user_id.empty()) return local_video_->GetVideoProducer(type)->EnableCustomRender(enable, format, buffer_type);
     ConsumerOf(user_id, type).EnableCustomRender(enable, format, buffer_type);

@@ -42,7 +42,9 @@ void LogBanner() {
   const std::string rule(104, '=');
   MISTRA_LOG(kInfo, "wavo_api {}", rule);
   MISTRA_LOG(kInfo, "wavo_api {}", rule);
-  MISTRA_LOG(kInfo, "wavo_api ============= SDK Version:{} Device Name::{} System Version:{} =============", GetSDKVersion(), SystemInfo::GetPlatformInfo(), SystemInfo::GetSystemOSVersion());
+  MISTRA_LOG(kInfo,
+             "wavo_api ============= SDK Version:{} Device Name::{} System Version:{} =============", GetSDKVersion(),
+             SystemInfo::GetPlatformInfo(), SystemInfo::GetSystemOSVersion());
   MISTRA_LOG(kInfo, "wavo_api {}\n", rule);
   MISTRA_LOG(kInfo, "wavo_api {}\n", rule);
 }
@@ -51,8 +53,10 @@ void LogBanner() {
 
 void Pipeline::EnterRoom(const WavoParams& params, WavoAppScene scene) {
   TrackApi(ApiCode::kEnterRoom, __func__,
-           Format("sdkAppId:{}|user_id:{}|room_id:{}|str_room_id:{}|role:{}|stream_id:{}|user_define_record_id:{}|business_info:{}",
-                  params.sdk_app_id, params.user_id, params.room_id, params.str_room_id, RoleTypeToString(params.role), params.stream_id, params.user_define_record_id, params.business_info));
+           Format("sdkAppId:{}|user_id:{}|room_id:{}|str_room_id:{}|role:{}|stream_id:{}|user_define_record_id:{}|"
+                  "business_info:{}",
+                  params.sdk_app_id, params.user_id, params.room_id, params.str_room_id, RoleTypeToString(params.role),
+                  params.stream_id, params.user_define_record_id, params.business_info));
   Report(EventID::kEnterRoomRequested, params.room_id);
   Run([this, scene, init = ToInitParams(params, scene)] {
     scene_ = scene;
@@ -74,8 +78,11 @@ void Pipeline::DoJoinRoom(::wavo::WavoInitParams params) {
   params.unlimited_gop = unlimited_gop_ = video_config.unlimited_gop;
   AddCodecAbilities(video_config, params);
   MISTRA_ONLINE_LOG(logger_, kApi,
-                    " mode:{} media_type:{} recv_mode:{} allow_receive_sub_video:{} allow_rps:{} unlimited_gop:{} support_video_codec:{} expect_video_codec:{}",
-                    ModeToString(params.mode), CallModeToString(params.media_type), RecvModeToString(params.recv_mode), params.allow_receive_sub_video, params.allow_rps, params.unlimited_gop, params.support_video_codec, params.expect_video_codec);
+                    " mode:{} media_type:{} recv_mode:{} allow_receive_sub_video:{} allow_rps:{} unlimited_gop:{} "
+                    "support_video_codec:{} expect_video_codec:{}",
+                    ModeToString(params.mode), CallModeToString(params.media_type), RecvModeToString(params.recv_mode),
+                    params.allow_receive_sub_video, params.allow_rps, params.unlimited_gop, params.support_video_codec,
+                    params.expect_video_codec);
   engine_->JoinRoom(params);
   local_video_->EnablePublish(true);
   local_audio_->InitIfNeeded();
@@ -155,7 +162,8 @@ void Pipeline::DoExitRoomByRunningModule() {
   const auto [code, message] = kick_out_;
   ClearRoomStatus();
   if (code != 0) {
-    context_.LogEvent(LogMessageLevel::kError, "OnExitRoom", Format("Kick out by server error code:{}, msg:{}", code, message));
+    context_.LogEvent(LogMessageLevel::kError, "OnExitRoom",
+                      Format("Kick out by server error code:{}, msg:{}", code, message));
   } else {
     context_.LogEvent(LogMessageLevel::kInfo, "OnExitRoom", "Exit room success.");
   }
@@ -194,8 +202,9 @@ void Pipeline::OnSwitchRoom(Error code, std::optional<int> elapsed_ms) {
   const bool success = code == ::wavo::ERR_NULL;
   Report(EventID::kEnterRoomAnswered, success);
   LogOnlineApi(__func__, Format("code:{}|elapsed_time_ms:{}", code, elapsed_ms.value_or(0)));
-  AppendLocalDashboardLog(StreamType::kNone, success ? Format("Switch room success with duration(ms):{}", elapsed_ms.value_or(0))
-                                                     : Format("Switch room failed with error code:{}", code));
+  AppendLocalDashboardLog(StreamType::kNone,
+                          success ? Format("Switch room success with duration(ms):{}", elapsed_ms.value_or(0))
+                                  : Format("Switch room failed with error code:{}", code));
   if (!IsHiddenFromClient(code)) Tell(&PipelineClient::OnSwitchRoom, code, "");
 }
 
@@ -240,7 +249,8 @@ void Pipeline::OnConnectionStateChanged(ConnectionState from, ConnectionState to
 }
 
 void Pipeline::SetDefaultStreamRecvMode(bool audio, bool video) {
-  TrackApi(ApiCode::kSetDefaultStreamRecvMode, __func__, Format("auto_recv_audio:{}|auto_recv_video:{}", Flag(audio), Flag(video)));
+  TrackApi(ApiCode::kSetDefaultStreamRecvMode, __func__,
+           Format("auto_recv_audio:{}|auto_recv_video:{}", Flag(audio), Flag(video)));
   using enum ::wavo::StreamRecvMode;
   const auto with_audio = video ? kAuto : kAudioOnly;
   const auto without_audio = video ? kVideoOnly : kManual;
@@ -265,7 +275,8 @@ void Pipeline::SetCheckDuplicateEnterRoom(bool check) {
 // The server always controls: the mode is only logged.
 void Pipeline::SetQosConfigParams(const WavoNetworkQosParam& params) {
   TrackApi(ApiCode::kSetQosConfigParams, __func__,
-           Format("preference:{}|controlMode:{}", WavoVideoQosPreferenceToString(params.preference), WavoQosControlModeToString(params.control_mode)),
+           Format("preference:{}|controlMode:{}", WavoVideoQosPreferenceToString(params.preference),
+                  WavoQosControlModeToString(params.control_mode)),
            Format("{}", params.preference));
   Run([this, preference = TransferWavoVideoQosPreference(params.preference)] {
     if (std::exchange(qos_.preference, preference) == preference) return;
@@ -277,7 +288,8 @@ void Pipeline::SetQosConfigParams(const WavoNetworkQosParam& params) {
 void Pipeline::AddQosConfigParamsChangeEvent() {
   const auto preference = static_cast<uint32_t>(qos_.preference.value_or(::wavo::VideoQosPreference::kNone));
   const uint32_t mode_and_preference = static_cast<uint32_t>(qos_.control_mode) * 100 + preference;
-  engine_->AddMonitorEvent(CreateEventReport(EventID::kQosConfigChanged, "", mode_and_preference, static_cast<uint32_t>(scene_)));
+  engine_->AddMonitorEvent(
+      CreateEventReport(EventID::kQosConfigChanged, "", mode_and_preference, static_cast<uint32_t>(scene_)));
 }
 
 }  // namespace mistra::wavo

@@ -43,7 +43,8 @@ void Pipeline::DoApplyPersistentStorageAudioConfig(const std::shared_ptr<Persist
 void Pipeline::OnJoinRoomServerConfig(const ::wavo::JoinRoomServerConfig& config) {
   Run([this, on = config.hevc_encode_on] {
     MISTRA_LOG(kInfo, "OnJoinRoomServerConfig HEVC on: {}", on);
-    for (const Type type : {Type::kBig, Type::kSub}) local_video_->GetVideoStream(type)->EnableHevc(on, HevcEnableFlag::kByServer);
+    for (const Type type : {Type::kBig, Type::kSub})
+      local_video_->GetVideoStream(type)->EnableHevc(on, HevcEnableFlag::kByServer);
   });
 }
 

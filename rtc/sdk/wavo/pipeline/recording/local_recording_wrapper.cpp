@@ -78,7 +78,8 @@ class LocalRecordingWrapper::Recording final : public EncodedVideoFrameCallback,
 
   void SubscribeVideo(LocalVideoManager* video) {
     video->AddEncodedVideoFrameCallback(WavoVideoStreamType::kBig, shared_from_this());
-    unsubscribe_.push_back([this, video] { video->RemoveEncodedVideoFrameCallback(WavoVideoStreamType::kBig, shared_from_this()); });
+    unsubscribe_.push_back(
+        [this, video] { video->RemoveEncodedVideoFrameCallback(WavoVideoStreamType::kBig, shared_from_this()); });
   }
 
   void Unsubscribe() {
@@ -90,15 +91,20 @@ class LocalRecordingWrapper::Recording final : public EncodedVideoFrameCallback,
   const bool is_audio_recording;
 
  private:
-  void OnEncodedFrame(WavoVideoStreamType, std::unique_ptr<video::VideoFrame> frame) override { recorder->WriteVideoFrame(std::move(frame)); }
-  void OnLocalAudioFrame(std::unique_ptr<audio::AudioFrame> frame) override { recorder->WriteAudioFrame(std::move(frame)); }
+  void OnEncodedFrame(WavoVideoStreamType, std::unique_ptr<video::VideoFrame> frame) override {
+    recorder->WriteVideoFrame(std::move(frame));
+  }
+  void OnLocalAudioFrame(std::unique_ptr<audio::AudioFrame> frame) override {
+    recorder->WriteAudioFrame(std::move(frame));
+  }
   void OnMixedAllData(audio::AudioFrame* frame) override { recorder->WriteAudioFrame(frame->Clone()); }
   void OnPlayoutData(audio::AudioFrame* frame) override { recorder->WriteAudioFrame(frame->Clone()); }
 
   std::vector<std::function<void()>> unsubscribe_;
 };
 
-std::shared_ptr<LocalRecordingWrapper> LocalRecordingWrapper::Create(Client* client, LocalVideoManager* video, LocalAudioManager* audio, task::RunnerPtr runner) {
+std::shared_ptr<LocalRecordingWrapper> LocalRecordingWrapper::Create(Client* client, LocalVideoManager* video,
+                                                                     LocalAudioManager* audio, task::RunnerPtr runner) {
   return std::shared_ptr<LocalRecordingWrapper>(new LocalRecordingWrapper(client, video, audio, std::move(runner)));
 }
 
@@ -134,7 +140,8 @@ LocalRecordingWrapper::AudioResult LocalRecordingWrapper::PrepareAndStartAudio(c
   return started->WaitFor(kAudioStartLimit) ? kStarted : kTimedOut;
 }
 
-void LocalRecordingWrapper::DoStartAudioRecording(std::shared_ptr<Recorder> recorder, const WavoAudioRecordingParams& params) {
+void LocalRecordingWrapper::DoStartAudioRecording(std::shared_ptr<Recorder> recorder,
+                                                  const WavoAudioRecordingParams& params) {
   Stop(audio_recording_);
   audio_recording_ = unfinished_.emplace_back(std::make_shared<Recording>(recorder, params.file_path, true));
   recorder->Start({params.file_path, ToRecodingMediaFormat(params.file_path)});
@@ -151,13 +158,15 @@ bool LocalRecordingWrapper::StopAudioRecording() {
 void LocalRecordingWrapper::StartLocalRecording(const WavoLocalRecordingParams& params) {
   using enum WavoLocalRecordingParams::Type;
   if (media_recording_) return client_->OnLocalRecordingStart(kFailed, media_recording_->path);
-  if (ToRecodingMediaFormat(params.file_path) != MediaFormat::kMp4) return client_->OnLocalRecordingStart(kNotMp4, params.file_path);
+  if (ToRecodingMediaFormat(params.file_path) != MediaFormat::kMp4)
+    return client_->OnLocalRecordingStart(kNotMp4, params.file_path);
   const auto recorder = Recorder::Create(weak_from_this());
   if (!recorder) return client_->OnLocalRecordingStart(kFailed, params.file_path);
 
   const int32_t type = params.record_type;
   media_recording_ = unfinished_.emplace_back(std::make_shared<Recording>(recorder, params.file_path, false));
-  recorder->Start({params.file_path, MediaFormat::kMp4, params.interval, type != kVideo, std::min<int32_t>(type, kBoth)});
+  recorder->Start(
+      {params.file_path, MediaFormat::kMp4, params.interval, type != kVideo, std::min<int32_t>(type, kBoth)});
   if (type == kAudio || type == kBoth) media_recording_->SubscribeAudio(WavoAudioRecordingParams::kLocal, audio_);
   if (type == kVideo || type == kBoth) media_recording_->SubscribeVideo(video_);
   MISTRA_LOG(kInfo, "local recording start,path:{},recordtype:{},interval:{}", params.file_path, type, params.interval);
@@ -211,7 +220,8 @@ void LocalRecordingWrapper::OnRecordingComplete(const Recorder* recorder, Error 
 
 void LocalRecordingWrapper::WithRecording(const Recorder* recorder, std::function<void(const RecordingPtr&)> handle) {
   runner_->Post([self = shared_from_this(), recorder, handle = std::move(handle)] {
-    const auto found = std::ranges::find(self->unfinished_, recorder, [](const RecordingPtr& known) { return known->recorder.get(); });
+    const auto found =
+        std::ranges::find(self->unfinished_, recorder, [](const RecordingPtr& known) { return known->recorder.get(); });
     if (found != self->unfinished_.end()) return handle(RecordingPtr(*found));
     if (self->client_) MISTRA_LOG(kError, "not found releasing local recording obj");
   });

@@ -14,7 +14,8 @@ class LocalVideoManager;
 
 // A pipeline's two recordings: the room's sound, and the local user's sound and camera. The audio recording may be
 // started and stopped from any thread; all else belongs to the runner.
-class LocalRecordingWrapper final : public recording::LocalRecording::Client, public std::enable_shared_from_this<LocalRecordingWrapper> {
+class LocalRecordingWrapper final : public recording::LocalRecording::Client,
+                                    public std::enable_shared_from_this<LocalRecordingWrapper> {
  public:
   // On the runner.
   class Client {
@@ -26,10 +27,17 @@ class LocalRecordingWrapper final : public recording::LocalRecording::Client, pu
     virtual void OnAudioRecordingFailed(recording::Error error) = 0;
   };
 
-  enum AudioResult { kStarted = 0, kAlreadyStarted = -1, kCannotCreateFile = -2, kUnsupportedFormat = -3, kTimedOut = -4 };
+  enum AudioResult {
+    kStarted = 0,
+    kAlreadyStarted = -1,
+    kCannotCreateFile = -2,
+    kUnsupportedFormat = -3,
+    kTimedOut = -4
+  };
 
   // The client and the managers must live until Destroy.
-  static std::shared_ptr<LocalRecordingWrapper> Create(Client* client, LocalVideoManager* video, LocalAudioManager* audio, task::RunnerPtr runner);
+  static std::shared_ptr<LocalRecordingWrapper> Create(Client* client, LocalVideoManager* video,
+                                                       LocalAudioManager* audio, task::RunnerPtr runner);
 
   // Waits up to three seconds for the runner.
   int StartAudioRecording(const WavoAudioRecordingParams& params);

@@ -7,7 +7,8 @@
 namespace mistra::wavo {
 
 // Sends the application's data as the key frames of a stream of its own. It begins muted. The pipeline's thread.
-class LocalCustomStream final : public ::wavo::VideoSourceInterface, public std::enable_shared_from_this<LocalCustomStream> {
+class LocalCustomStream final : public ::wavo::VideoSourceInterface,
+                                public std::enable_shared_from_this<LocalCustomStream> {
  public:
   static std::shared_ptr<LocalCustomStream> Create(RoomContext context);
 

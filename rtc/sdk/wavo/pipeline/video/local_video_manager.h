@@ -16,14 +16,20 @@ class LocalVideoManager {
 
   // Never null.
   const std::shared_ptr<LocalVideoStream>& GetVideoStream(Type type) const { return type == Type::kSub ? sub_ : big_; }
-  std::shared_ptr<video::VideoProducer> GetVideoProducer(Type type) const { return GetVideoStream(type)->GetVideoProducer(); }
+  std::shared_ptr<video::VideoProducer> GetVideoProducer(Type type) const {
+    return GetVideoStream(type)->GetVideoProducer();
+  }
   // Any thread.
-  std::shared_ptr<manager::BeautyManagerProxy> GetBeautyManager(Type type) const { return GetVideoStream(type)->GetBeautyManager(); }
+  std::shared_ptr<manager::BeautyManagerProxy> GetBeautyManager(Type type) const {
+    return GetVideoStream(type)->GetBeautyManager();
+  }
 
   void SetVideoDataClient(const std::weak_ptr<VideoDataClient>& client);
   void AddEncodedVideoFrameCallback(Type type, const FrameCallback& callback);
   void RemoveEncodedVideoFrameCallback(Type type, const FrameCallback& callback);
-  void AddNetworkChannel(const std::shared_ptr<::wavo::LocalChannel>& channel) { SetNetworkChannel(channel->GetType(), channel); }
+  void AddNetworkChannel(const std::shared_ptr<::wavo::LocalChannel>& channel) {
+    SetNetworkChannel(channel->GetType(), channel);
+  }
   void RemoveNetworkChannel(StreamType type) { SetNetworkChannel(type, nullptr); }
 
   void StartCapture(Type type, const video::CaptureParams& params) { GetVideoStream(type)->StartCapture(params); }

@@ -27,7 +27,8 @@ uint32_t StoredHevcFlags() {
 std::shared_ptr<LocalVideoStream> LocalVideoStream::Create(WavoVideoStreamType type, RoomContext context) {
   std::shared_ptr<LocalVideoStream> stream(new LocalVideoStream(type, std::move(context)));
   stream->capture_producer_ = Producer::Create(stream);
-  stream->beauty_manager_ = std::make_shared<manager::BeautyManagerProxy>(stream->capture_producer_->GetBeautyManager());
+  stream->beauty_manager_ =
+      std::make_shared<manager::BeautyManagerProxy>(stream->capture_producer_->GetBeautyManager());
   return stream;
 }
 
@@ -173,7 +174,8 @@ void LocalVideoStream::UpdateState() {
   const bool has_picture = capture_source_ != SourceType::kNone || black_frame_producer_;
   const bool published = has_picture && publish_enabled_ && (!muted_ || mute_producer_);
   SetPublished(engine_type_, published);
-  if (engine_type_ == StreamType::kBigStream) SetPublished(StreamType::kSmallStream, published && small_stream_enabled_);
+  if (engine_type_ == StreamType::kBigStream)
+    SetPublished(StreamType::kSmallStream, published && small_stream_enabled_);
 }
 
 LocalVideoStream::ProducerPtr LocalVideoStream::SelectProducer() const {

@@ -72,8 +72,10 @@ class LocalVideoStream final : public ::wavo::VideoSourceInterface,
   uint32_t GetExpectedCodec();
 
   // A listener is held weakly, and keeps the encoders running also outside a room.
-  void AddEncodedVideoFrameCallback(WavoVideoStreamType type, const std::shared_ptr<EncodedVideoFrameCallback>& callback);
-  void RemoveEncodedVideoFrameCallback(WavoVideoStreamType type, const std::shared_ptr<EncodedVideoFrameCallback>& callback);
+  void AddEncodedVideoFrameCallback(WavoVideoStreamType type,
+                                    const std::shared_ptr<EncodedVideoFrameCallback>& callback);
+  void RemoveEncodedVideoFrameCallback(WavoVideoStreamType type,
+                                       const std::shared_ptr<EncodedVideoFrameCallback>& callback);
 
   void SendSEIMessage(const CopyOnWriteBuffer& data, int repeat_count);
   // 0 is the default.
@@ -103,7 +105,8 @@ class LocalVideoStream final : public ::wavo::VideoSourceInterface,
   void OnWarning(const Producer*, video::VykMistraWarning code, const EventMsg& message) override;
   void OnCaptureFirstFrame(const Producer*, const EventMsg& message) override;
   void OnCameraStarted(const Producer*, const EventMsg& message) override;
-  void OnCameraDeviceStateChanged(const Producer*, const std::string& device_id, bool connected, const EventMsg& message) override;
+  void OnCameraDeviceStateChanged(const Producer*, const std::string& device_id, bool connected,
+                                  const EventMsg& message) override;
   void OnCameraInterrupted(const Producer*, int reason, const EventMsg& message) override;
   void OnCameraInterruptionEnd(const Producer*, const EventMsg& message) override;
   void OnScreenStarted(const Producer*, const EventMsg& message) override;
@@ -111,13 +114,17 @@ class LocalVideoStream final : public ::wavo::VideoSourceInterface,
   void OnScreenPaused(const Producer*, int reason, const EventMsg& message) override;
   void OnScreenResumed(const Producer*, int reason, const EventMsg& message) override;
   void OnScreenCovered(const Producer*, const EventMsg& message) override;
-  void OnEncoderTypeChanged(const Producer*, video::VideoStreamType stream, const video::EncoderProperty& property, const EventMsg& message) override;
+  void OnEncoderTypeChanged(const Producer*, video::VideoStreamType stream, const video::EncoderProperty& property,
+                            const EventMsg& message) override;
   void OnRenderFirstFrame(const Producer*, uint32_t width, uint32_t height, const EventMsg& message) override;
-  void OnEncodedFrame(const Producer*, video::VideoStreamType stream, std::unique_ptr<video::VideoFrame> frame) override;
+  void OnEncodedFrame(const Producer*, video::VideoStreamType stream,
+                      std::unique_ptr<video::VideoFrame> frame) override;
   void OnEncodeAbilityChanged(const Producer*, const video::EncodeAbility& ability) override;
-  void OnDecidedEncodeParams(const Producer*, video::VideoStreamType stream, const video::EncodeParams& params) override;
+  void OnDecidedEncodeParams(const Producer*, video::VideoStreamType stream,
+                             const video::EncodeParams& params) override;
   void OnCustomRenderFrame(const Producer*, std::unique_ptr<video::NativePixelFrame> frame) override;
-  void OnCustomPreprocessFrame(const Producer*, const video::NativePixelFrame* source, const video::NativePixelFrame* destination) override;
+  void OnCustomPreprocessFrame(const Producer*, const video::NativePixelFrame* source,
+                               const video::NativePixelFrame* destination) override;
 
   // State.
   void Set(bool& flag, bool value);

@@ -41,7 +41,8 @@ video::EncodeParams ToProducerParams(const WavoVideoEncParams& settings) {
   };
   std::tie(params.width, params.height) = EncodedSize(settings);
   if (settings.video_resolution_mode) {
-    const bool portrait = WavoVideoResolutionMode(*settings.video_resolution_mode) == WavoVideoResolutionMode::kPortrait;
+    const bool portrait =
+        WavoVideoResolutionMode(*settings.video_resolution_mode) == WavoVideoResolutionMode::kPortrait;
     params.resolution_mode = portrait ? video::ResolutionMode::kPortrait : video::ResolutionMode::kLandscape;
   }
   if (settings.rc_method) params.rc_method = static_cast<video::RcMethod>(*settings.rc_method);
@@ -98,7 +99,8 @@ std::optional<LocalVideoStream::EncodeParams> LocalVideoStream::GetEncodeParams(
   return std::nullopt;
 }
 
-void LocalVideoStream::OnDecidedEncodeParams(const Producer*, video::VideoStreamType stream, const video::EncodeParams& params) {
+void LocalVideoStream::OnDecidedEncodeParams(const Producer*, video::VideoStreamType stream,
+                                             const video::EncodeParams& params) {
   UpdateEntry(ToEngineType(stream), params);
   UpdateNetworkChannelAbility(ToEngineType(stream));
 }
@@ -132,7 +134,8 @@ video::EncodeParams LocalVideoStream::CreateEncodeParams(video::VideoStreamType 
 video::EncodeParams LocalVideoStream::StandInEncodeParams() {
   const EncodeParams entry = Entry(engine_type_);
   const bool unlimited_gop = entry.unlimited_gop.value_or(false);
-  video::EncodeParams params{.reference_strategy = DecideReferenceStrategy(false, unlimited_gop, entry.svc && !unlimited_gop)};
+  video::EncodeParams params{.reference_strategy =
+                                 DecideReferenceStrategy(false, unlimited_gop, entry.svc && !unlimited_gop)};
   if (entry.width > 0) params.width = entry.width;
   if (entry.height > 0) params.height = entry.height;
   if (entry.frame_rate > 0) params.framerate = entry.frame_rate;
@@ -206,7 +209,9 @@ void LocalVideoStream::UpdateNetworkChannelAbility(StreamType type) {
   channel->SetAbilityOptions(options);
 }
 
-void LocalVideoStream::RequestKeyFrame(StreamType type) { GetVideoProducer()->RequestKeyFrame(ToVideoStreamType(type)); }
+void LocalVideoStream::RequestKeyFrame(StreamType type) {
+  GetVideoProducer()->RequestKeyFrame(ToVideoStreamType(type));
+}
 
 void LocalVideoStream::DispatchRpsAck(StreamType type, uint32_t frame_index, uint16_t reference_bitmap) {
   GetVideoProducer()->DeliverRpsAck(ToVideoStreamType(type), {.frame_index = frame_index, .bitmap = reference_bitmap});
@@ -230,7 +235,8 @@ void LocalVideoStream::DispatchRpsAck(StreamType type, uint32_t frame_index, uin
   };
 }
 
-void LocalVideoStream::OnEncodedFrame(const Producer*, video::VideoStreamType stream, std::unique_ptr<video::VideoFrame> frame) {
+void LocalVideoStream::OnEncodedFrame(const Producer*, video::VideoStreamType stream,
+                                      std::unique_ptr<video::VideoFrame> frame) {
   std::unique_lock lock(mutex_);
   last_encoded_[stream] = {frame->gop_index, frame->frame_index};
   const auto channel = channels_[ToEngineType(stream)];
@@ -257,7 +263,8 @@ void LocalVideoStream::NotifyListeners(WavoVideoStreamType type, const video::Vi
   }
 }
 
-void LocalVideoStream::AddEncodedVideoFrameCallback(WavoVideoStreamType type, const std::shared_ptr<EncodedVideoFrameCallback>& callback) {
+void LocalVideoStream::AddEncodedVideoFrameCallback(WavoVideoStreamType type,
+                                                    const std::shared_ptr<EncodedVideoFrameCallback>& callback) {
   {
     std::lock_guard lock(mutex_);
     listeners_[type].insert(callback);
@@ -266,7 +273,8 @@ void LocalVideoStream::AddEncodedVideoFrameCallback(WavoVideoStreamType type, co
   capture_producer_->RequestKeyFrame(ToVideoStreamType(type));
 }
 
-void LocalVideoStream::RemoveEncodedVideoFrameCallback(WavoVideoStreamType type, const std::shared_ptr<EncodedVideoFrameCallback>& callback) {
+void LocalVideoStream::RemoveEncodedVideoFrameCallback(WavoVideoStreamType type,
+                                                       const std::shared_ptr<EncodedVideoFrameCallback>& callback) {
   {
     std::lock_guard lock(mutex_);
     const auto found = listeners_.find(type);
@@ -298,7 +306,8 @@ void LocalVideoStream::OnCustomRenderFrame(const Producer*, std::unique_ptr<vide
   if (const auto client = LockVideoDataClient()) client->OnRenderVideoFrame("", type_, std::move(frame));
 }
 
-void LocalVideoStream::OnCustomPreprocessFrame(const Producer*, const video::NativePixelFrame* source, const video::NativePixelFrame* destination) {
+void LocalVideoStream::OnCustomPreprocessFrame(const Producer*, const video::NativePixelFrame* source,
+                                               const video::NativePixelFrame* destination) {
   if (const auto client = LockVideoDataClient()) client->OnPreprocessVideoFrame(type_, source, destination);
 }
 

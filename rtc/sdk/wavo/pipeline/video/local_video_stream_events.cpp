@@ -14,7 +14,8 @@ constexpr uint32_t kInterruptionEnded = 0;
 
 bool IsCameraFailure(VykMistraError code) {
   using enum VykMistraError;
-  return code == kCameraStartFailed || code == kCameraSetParamsFailed || code == kCameraOccupied || code == kCameraNotAuthorized;
+  return code == kCameraStartFailed || code == kCameraSetParamsFailed || code == kCameraOccupied ||
+         code == kCameraNotAuthorized;
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ void LocalVideoStream::OnCameraStarted(const Producer*, const EventMsg& message)
   context_.client.Post(&PipelineClient::OnCameraDidReady);
 }
 
-void LocalVideoStream::OnCameraDeviceStateChanged(const Producer*, const std::string& device_id, bool connected, const EventMsg& message) {
+void LocalVideoStream::OnCameraDeviceStateChanged(const Producer*, const std::string& device_id, bool connected,
+                                                  const EventMsg& message) {
   Trace("OnCameraDeviceStateChanged", message);
   context_.client.Post(&PipelineClient::OnCameraDeviceStateChanged, device_id, connected);
 }
@@ -109,7 +111,8 @@ void LocalVideoStream::OnScreenCovered(const Producer*, const EventMsg& message)
   context_.client.Post(&PipelineClient::OnScreenCaptureCovered);
 }
 
-void LocalVideoStream::OnEncoderTypeChanged(const Producer* producer, video::VideoStreamType stream, const video::EncoderProperty& property, const EventMsg& message) {
+void LocalVideoStream::OnEncoderTypeChanged(const Producer* producer, video::VideoStreamType stream,
+                                            const video::EncoderProperty& property, const EventMsg& message) {
   const StreamType type = TransferWavoVideoStreamType(ToWavoStreamType(stream));
   MISTRA_LOG(kInfo, "{} Encoder type changed:{}, msg:{}", *this, video::VideoStreamTypeToString(stream), message);
   AppendDashboardLog(type, message);

@@ -14,7 +14,9 @@ void RemoteVideoManager::SwitchNetworkChannel(const std::shared_ptr<::wavo::Remo
   EnsureStreamCreated({channel->GetId().user_id, channel->GetType()}).SwitchNetworkChannel(channel);
 }
 
-void RemoteVideoManager::RemoveNetworkChannel(const ::wavo::ChannelId& id) { EnsureStreamCreated(id).RemoveNetworkChannel(id); }
+void RemoteVideoManager::RemoveNetworkChannel(const ::wavo::ChannelId& id) {
+  EnsureStreamCreated(id).RemoveNetworkChannel(id);
+}
 
 void RemoteVideoManager::SetVideoDataClient(std::weak_ptr<VideoDataClient> client) {
   video_data_client_ = std::move(client);

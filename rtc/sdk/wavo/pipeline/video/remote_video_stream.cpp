@@ -5,8 +5,8 @@
 namespace mistra::wavo {
 namespace {
 
-using ::wavo::ChannelId;
 using video::VykMistraWarning;
+using ::wavo::ChannelId;
 
 std::atomic<bool> hevc_withdrawn = false;
 // Makes each attachment begin new dump files.
@@ -89,8 +89,8 @@ void RemoteVideoStream::OnFrame(std::unique_ptr<video::VideoFrame> frame) {
   const bool custom_data = id.stream_type == StreamType::kCustomData;
   if (custom_data) custom_data_timestamp_ = static_cast<uint32_t>(frame->pts);
   if (custom_data || frame->frame_type == video::VideoFrameType::kSei) {
-    context_.client.Post(&PipelineClient::OnSEIMessageReceived, id.user_id, ToWavoStreamType(id.stream_type), frame->data,
-                         static_cast<uint8_t>(frame->sei_payload_type));
+    context_.client.Post(&PipelineClient::OnSEIMessageReceived, id.user_id, ToWavoStreamType(id.stream_type),
+                         frame->data, static_cast<uint8_t>(frame->sei_payload_type));
   } else {
     consumer_->DeliverFrame(std::move(frame));
   }
@@ -140,14 +140,16 @@ void RemoteVideoStream::OnWarning(const Consumer*, VykMistraWarning code, const 
     context_.LogEvent(LogMessageLevel::kWarning, "OnVideoWarning", Format("Warning Code: {}", code));
   }
   AppendDashboardLog(message.ToString());
-  context_.client.Post(&PipelineClient::OnWarning, static_cast<int>(code), message.text, Json::Value(Json::objectValue));
+  context_.client.Post(&PipelineClient::OnWarning, static_cast<int>(code), message.text,
+                       Json::Value(Json::objectValue));
   using enum VykMistraWarning;
   if (code == kDecodeFailed || code == kHardwareDecoderStartFailed || code == kSoftwareDecoderStartFailed) {
     context_.NotifyKeyPathPoint(CreateKeyPathPoint(KeyPathEvent::kErrorOrWarning, static_cast<int>(code)));
   }
 }
 
-void RemoteVideoStream::OnDecoderTypeChanged(const Consumer*, const video::DecoderProperty& property, const EventMsg& message) {
+void RemoteVideoStream::OnDecoderTypeChanged(const Consumer*, const video::DecoderProperty& property,
+                                             const EventMsg& message) {
   const ChannelId id = CurrentId();
   MISTRA_LOG(kInfo, "{} {}, msg:{}", *this, id, message);
   AppendDashboardLog(message.ToString());
@@ -176,7 +178,8 @@ void RemoteVideoStream::OnResolutionChanged(const Consumer*, uint32_t width, uin
   const ChannelId id = CurrentId();
   MISTRA_LOG(kInfo, "{} {}{}", *this, id, message);
   AppendDashboardLog(message.ToString());
-  context_.client.Post(&PipelineClient::OnUserVideoSizeChanged, id.user_id, ToWavoStreamType(id.stream_type), width, height);
+  context_.client.Post(&PipelineClient::OnUserVideoSizeChanged, id.user_id, ToWavoStreamType(id.stream_type), width,
+                       height);
 }
 
 void RemoteVideoStream::OnCustomRenderFrame(const Consumer*, std::unique_ptr<video::NativePixelFrame> frame) {
