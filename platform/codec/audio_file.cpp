@@ -2,30 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/codec/ffmpeg.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/codec/audio_input.h"
 
 namespace platform::codec {
 namespace {
 
 constexpr int kReadBlockBytes = 4096;
 constexpr size_t kLongestSeconds = 60;
-
-struct Deleter {
-  void operator()(AVIOContext* reader) const {
-    av_free(reader->buffer);
-    avio_context_free(&reader);
-  }
-  void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-  void operator()(SwrContext* resampler) const { swr_free(&resampler); }
-};
-
-template <typename T>
-using Owned = std::unique_ptr<T, Deleter>;
 
 // Takes its bytes from the front of `unread`, which must outlive it.
 Owned<AVIOContext> NewReader(std::span<const uint8_t>& unread) {
@@ -59,9 +42,7 @@ class Collector {
   void Drain(AVCodecContext* decoder) {
     const AvPtr<AVFrame> frame(av_frame_alloc());
     while (avcodec_receive_frame(decoder, frame.get()) >= 0) {
-      // A WAV file may count its channels without naming them.
-      if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&frame->ch_layout, frame->ch_layout.nb_channels);
+      NameChannels(frame.get());
       Convert(frame.get());
     }
   }

@@ -85,6 +85,8 @@ class DeviceManager : public video::VideoProducer::Client,
     bool mute = false;
   };
 
+  static constexpr char kApi[] = "dm_api";
+
   using Producer = const video::VideoProducer*;
   using AudioEvent = const audio::AudioEventMsg&;
   using AudioDevices = const std::vector<audio::AudioDeviceInfo>&;
@@ -94,7 +96,7 @@ class DeviceManager : public video::VideoProducer::Client,
   void OnCameraStarted(Producer, const EventMsg&) override;
   void OnRenderFirstFrame(Producer, uint32_t width, uint32_t height, const EventMsg&) override;
   void OnCustomRenderFrame(Producer, std::unique_ptr<video::NativePixelFrame> frame) override;
-  void OnEncodedFrame(Producer, video::VideoStreamType, std::unique_ptr<video::VideoFrame>) override;
+  void OnEncodedFrame(Producer, video::VideoStreamType, std::unique_ptr<video::VideoFrame>) override {}
 
   void OnPlayoutVolume(int level) override;
   void OnCaptureVolume(int level) override;
@@ -112,7 +114,6 @@ class DeviceManager : public video::VideoProducer::Client,
   void OnAudioDevicesRemoved(AudioEvent, AudioDevices devices) override;
 
   int Post(task::Task work);
-  void PostToClient(std::function<void(Client&)> call);
   std::weak_ptr<internal::DeviceManagerClient> DeviceClient();
   // Null for a camera. These two with the lock held.
   AudioCacheDeviceInfo* CacheOf(internal::MediaDeviceType type);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -43,9 +44,10 @@ class VykDeviceManager : public manager::internal::DeviceManagerClient,
   void OnRenderVideoFrame(std::unique_ptr<video::NativePixelFrame> frame) override;
 
  private:
+  void SetRenderCallback(IWavoVideoRenderCallback* callback);
+
   const std::weak_ptr<manager::DeviceManager> manager_;
-  std::mutex observer_mutex_;
-  IVykDeviceObserver* observer_ = nullptr;
+  std::atomic<IVykDeviceObserver*> observer_ = nullptr;
   std::recursive_mutex render_mutex_;  // The callback may stop the test.
   IWavoVideoRenderCallback* render_callback_ = nullptr;
 };
