@@ -208,7 +208,8 @@ Status Reader::FeedDecoder() {
 int64_t Reader::SamplesBeforeTarget(const AVFrame& frame) const {
   if (!target_ms_ || frame.best_effort_timestamp == AV_NOPTS_VALUE) return 0;
   const AVRational samples{1, frame.sample_rate};
-  const int64_t first = av_rescale_q(av_sat_sub64(frame.best_effort_timestamp, StartTime()), track_->time_base, samples);
+  const int64_t first =
+      av_rescale_q(av_sat_sub64(frame.best_effort_timestamp, StartTime()), track_->time_base, samples);
   return std::max<int64_t>(av_sat_sub64(av_rescale_q(*target_ms_, kMilliseconds, samples), first), 0);
 }
 
@@ -227,7 +228,8 @@ Result<AudioStreamReader::Piece> Reader::Convert(AVFrame* frame, int64_t skipped
   }
   if (result < 0 || converted->nb_samples <= skipped_samples) return Describe(result < 0 ? result : AVERROR_BUG);
   const auto* first = reinterpret_cast<const int16_t*>(converted->data[0]);
-  return Piece{frame->sample_rate, channels, {first + skipped_samples * channels, first + converted->nb_samples * channels}};
+  return Piece{
+      frame->sample_rate, channels, {first + skipped_samples * channels, first + converted->nb_samples * channels}};
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ void AudioBgmCache::StartDecodeTimer() {
 }
 
 void AudioBgmCache::OnDecodeTimer() {
-  if (track_->AvailableWriteSize() >= largest_frame_ && track_->AvailableReadSize() < preload_target_) reader_->Decode();
+  if (track_->AvailableWriteSize() >= largest_frame_ && track_->AvailableReadSize() < preload_target_)
+    reader_->Decode();
 }
 
 void AudioBgmCache::WriteFrame(const AudioFrame& frame) {

@@ -72,7 +72,9 @@ void AudioBgmPlayer::Seek(int64_t position_ms) {
   Post([position_ms](AudioBgmPlayer& player) { player.DoSeek(position_ms); });
 }
 
-void AudioBgmPlayer::SetSpeedRate(float rate) { effector_->SetSpeedRate(std::clamp(rate, kMinSpeedRate, kMaxSpeedRate)); }
+void AudioBgmPlayer::SetSpeedRate(float rate) {
+  effector_->SetSpeedRate(std::clamp(rate, kMinSpeedRate, kMaxSpeedRate));
+}
 
 void AudioBgmPlayer::Destroy() {
   std::lock_guard lock(notify_mutex_);
@@ -202,7 +204,8 @@ void AudioBgmPlayer::OnLoopEnd() {
 }
 
 AudioBgmMixer::BgmFrameInfo AudioBgmPlayer::GetPlayoutFrame(int sample_rate) {
-  AudioBgmMixer::BgmFrameInfo info{AudioFrame(0, sample_rate, kMusicChannels), playout_volume_, publish_volume_, publish_};
+  AudioBgmMixer::BgmFrameInfo info{AudioFrame(0, sample_rate, kMusicChannels), playout_volume_, publish_volume_,
+                                   publish_};
   std::lock_guard lock(mutex_);
   info.has_data = state_ == State::kPlaying && ProcessData(&info.frame);
   return info;

@@ -44,7 +44,8 @@ void CopyrightedMusicToolkit::UploadMusicPlayInfo(const std::string& event, cons
                                                   int64_t position_ms) {
   const auto media = FindMedia();
   if (!media || uri.empty()) return;
-  if (!media->uploadMusicPlayInfo) return MISTRA_LOG(kWarning, "VykCopyrightedMedia has no uploadMusicPlayInfo method.");
+  if (!media->uploadMusicPlayInfo)
+    return MISTRA_LOG(kWarning, "VykCopyrightedMedia has no uploadMusicPlayInfo method.");
   media->uploadMusicPlayInfo(event, uri, position_ms);
 }
 

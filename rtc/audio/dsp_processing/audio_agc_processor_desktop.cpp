@@ -24,8 +24,8 @@ class AudioAGCProcessorDesktop : public AudioAGCProcessorInterface {
  public:
   AudioAGCProcessorDesktop(AudioDspConfigManager* config_manager, int sample_rate, int channels)
       : config_manager_(config_manager), digital_(MISTRA_dsp_agc_open(sample_rate, channels)) {
-    for (auto [command, db] : {std::pair{orvane::kSetMinGainDb, kDigitalMinGainDb},
-                               std::pair{orvane::kSetMaxGainDb, kDigitalMaxGainDb}}) {
+    for (auto [command, db] :
+         {std::pair{orvane::kSetMinGainDb, kDigitalMinGainDb}, std::pair{orvane::kSetMaxGainDb, kDigitalMaxGainDb}}) {
       MISTRA_dsp_agc_ctrl(digital_.get(), command, &db);
     }
   }

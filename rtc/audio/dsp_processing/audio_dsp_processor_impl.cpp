@@ -39,7 +39,8 @@ struct EchoClock {
 };
 
 void MixToDualMono(std::span<int16_t> stereo) {
-  for (size_t i = 0; i + 1 < stereo.size(); i += 2) stereo[i] = stereo[i + 1] = util::Saturate(stereo[i] + stereo[i + 1]);
+  for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+    stereo[i] = stereo[i + 1] = util::Saturate(stereo[i] + stereo[i + 1]);
 }
 
 class AudioDspProcessorImpl : public Audio3aBaseProcessor {

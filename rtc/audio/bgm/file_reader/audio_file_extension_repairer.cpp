@@ -12,7 +12,8 @@ VykCAudioFileExtensionRepairer::VykCAudioFileExtensionRepairer(fs::path raw_path
   std::error_code error;
   const fs::path file = fs::is_symlink(raw_path_, error) ? fs::read_symlink(raw_path_, error) : raw_path_;
   if (error) {
-    MISTRA_LOG(kWarning, "AudioEngine: remove symbolic link of file[{}] failed[error code:{}", raw_path_, error.value());
+    MISTRA_LOG(kWarning, "AudioEngine: remove symbolic link of file[{}] failed[error code:{}", raw_path_,
+               error.value());
   } else if (file.is_absolute() && !file.has_extension() && fs::is_regular_file(file, error)) {
     CreateHardLink(file);
   }
@@ -33,7 +34,8 @@ void VykCAudioFileExtensionRepairer::CreateHardLink(const fs::path& file) {
   std::error_code error;
   fs::create_hard_link(file, link, error);
   if (error) {
-    return MISTRA_LOG(kWarning, "AudioEngine:  create hard link file failed[error code:{}], file path details[{} to {}]",
+    return MISTRA_LOG(kWarning,
+                      "AudioEngine:  create hard link file failed[error code:{}], file path details[{} to {}]",
                       error.value(), file, link);
   }
   link_ = link;

@@ -34,7 +34,8 @@ bool isNetStream(const std::string& path) {
 Result<AudioStreamReader::Source> NetworkSource(const std::string& address) {
   const auto url = net::Url::Parse(address);
   if (!url) return Failure{"VykCAudioFileReaderApple BGM stream url is invalid: " + address};
-  if (!url->scheme.starts_with("http")) return AudioStreamReader::Source{url->scheme + address.substr(url->scheme.size())};
+  if (!url->scheme.starts_with("http"))
+    return AudioStreamReader::Source{url->scheme + address.substr(url->scheme.size())};
 
   auto loader = std::make_shared<VykCFixNoSuffixUrlLoader>(address);
   const Result<std::string> probed = loader->Open();

@@ -19,8 +19,9 @@ constexpr int kOk = 200;
 constexpr int kPartialContent = 206;
 
 constexpr std::pair<std::string_view, const char*> kSuffixOfType[] = {
-    {"audio/mpeg", ".mp3"}, {"audio/mp4", ".m4a"},   {"audio/x-m4a", ".m4a"}, {"video/mp4", ".mp4"}, {"audio/aac", ".aac"},
-    {"audio/wav", ".wav"},  {"audio/x-wav", ".wav"}, {"audio/flac", ".flac"}, {"audio/ogg", ".ogg"},
+    {"audio/mpeg", ".mp3"},  {"audio/mp4", ".m4a"},   {"audio/x-m4a", ".m4a"},
+    {"video/mp4", ".mp4"},   {"audio/aac", ".aac"},   {"audio/wav", ".wav"},
+    {"audio/x-wav", ".wav"}, {"audio/flac", ".flac"}, {"audio/ogg", ".ogg"},
 };
 
 std::string_view HeaderOf(const net::HttpResponse& response, const char* name) {
@@ -74,14 +75,16 @@ std::shared_future<net::HttpResponse>& VykCFixNoSuffixUrlLoader::Request(int64_t
   std::promise<net::HttpResponse> promise;
   answer = promise.get_future();
   const int64_t first = index * kRangeBytes;
-  http_.Send({.url = url_, .headers = {{"Range", Format("bytes={}-{}", first, first + kRangeBytes - 1)}}},
-             [promise = std::move(promise)](net::HttpResponse response) mutable { promise.set_value(std::move(response)); });
+  http_.Send(
+      {.url = url_, .headers = {{"Range", Format("bytes={}-{}", first, first + kRangeBytes - 1)}}},
+      [promise = std::move(promise)](net::HttpResponse response) mutable { promise.set_value(std::move(response)); });
   return answer;
 }
 
 Result<const net::HttpResponse*> VykCFixNoSuffixUrlLoader::Fetch(int64_t index) {
   const net::HttpResponse& response = Request(index).get();
-  if (response.error == net::kOk && (!has_ranges_ || CheckRange(response, index * kRangeBytes) == size_)) return &response;
+  if (response.error == net::kOk && (!has_ranges_ || CheckRange(response, index * kRangeBytes) == size_))
+    return &response;
   const Failure failure{response.error != net::kOk ? response.error_text
                                                    : Format("not the range asked for, status {}", response.status)};
   ranges_.erase(index);

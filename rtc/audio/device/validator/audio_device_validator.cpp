@@ -14,7 +14,9 @@ class AudioDeviceValidatorImpl : public AudioDeviceValidatorInterface {
     return playout_.Start(file, interval_ms);
   }
   int StopPlayoutValidation() override { return playout_.Stop(); }
-  int StartCaptureValidation(int interval_ms, bool play_back) override { return capture_.Start(interval_ms, play_back); }
+  int StartCaptureValidation(int interval_ms, bool play_back) override {
+    return capture_.Start(interval_ms, play_back);
+  }
   int StopCaptureValidation() override { return capture_.Stop(); }
 
  private:

@@ -12,7 +12,8 @@ namespace mistra::audio {
 class PlayoutDeviceValidator::PlayoutValidationTrack : public AudioTrack {
  public:
   explicit PlayoutValidationTrack(const std::string& path)
-      : player_(AudioBgmPlayer::Create(kMusicId, {.path = path, .loop_count = -1, .publish = false}, nullptr, nullptr)) {
+      : player_(
+            AudioBgmPlayer::Create(kMusicId, {.path = path, .loop_count = -1, .publish = false}, nullptr, nullptr)) {
     player_->Preload();
     player_->Start();
   }

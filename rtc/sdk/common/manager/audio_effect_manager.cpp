@@ -42,7 +42,9 @@ AudioEffectManager::~AudioEffectManager() {
   task_runner_->Post([bgm_manager = std::move(bgm_manager_)] {});
 }
 
-void AudioEffectManager::EnableAudioEarMonitoring(bool enable) { MANAGER_API_LOG(kApi, "[enable:{}]", FlagText(enable)); }
+void AudioEffectManager::EnableAudioEarMonitoring(bool enable) {
+  MANAGER_API_LOG(kApi, "[enable:{}]", FlagText(enable));
+}
 
 void AudioEffectManager::SetAudioEarMonitoringVolume(int volume) { MANAGER_API_LOG(kApi, "[volume:{}]", volume); }
 
@@ -197,7 +199,8 @@ void AudioEffectManager::Start(const AudioMusicParam& param) {
 void AudioEffectManager::Stop(int64_t id) {
   preloaded_params_.erase(id);
   bgm_manager_->StopPlay(id);
-  if (std::erase(playing_ids_, id) > 0 && playing_ids_.empty()) state_observers_.Notify(&BgmStateObserver::OnAllBgmStopped);
+  if (std::erase(playing_ids_, id) > 0 && playing_ids_.empty())
+    state_observers_.Notify(&BgmStateObserver::OnAllBgmStopped);
 }
 
 void AudioEffectManager::StopAll() {

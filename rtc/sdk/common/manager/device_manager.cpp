@@ -66,7 +66,8 @@ std::vector<DeviceInfo> DeviceManager::GetDevicesList(MediaDeviceType type) {
   if (type == kCamera) {
     for (const auto& camera : cameras_->GetCameraDeviceList()) list.push_back({camera.device_id, camera.device_name});
   } else if (type == kMicrophone || type == kSpeaker) {
-    const auto devices = type == kSpeaker ? audio_device_->GetAllPlayoutDevices() : audio_device_->GetAllRecordingDevices();
+    const auto devices =
+        type == kSpeaker ? audio_device_->GetAllPlayoutDevices() : audio_device_->GetAllRecordingDevices();
     for (const auto& device : devices) list.push_back({device.id, device.name});
   }
   return list;
@@ -77,8 +78,9 @@ int DeviceManager::SetCurrentDevice(MediaDeviceType type, const std::string& id_
                     MANAGER_API_LINE(kApi, "[type:{}|device_id:{}]", MediaDeviceTypeToString(type), id_or_name));
   if (id_or_name.empty()) return Refuse("device id is empty");
   const std::vector<DeviceInfo> list = GetDevicesList(type);
-  const auto found = std::ranges::find_if(
-      list, [&](const DeviceInfo& device) { return device.device_id == id_or_name || device.device_name == id_or_name; });
+  const auto found = std::ranges::find_if(list, [&](const DeviceInfo& device) {
+    return device.device_id == id_or_name || device.device_name == id_or_name;
+  });
   if (found == list.end()) return Refuse("not find device info with id: " + id_or_name);
   {
     std::lock_guard lock(mutex_);
@@ -178,7 +180,8 @@ void DeviceManager::NotifyDeviceMuteStateChanged(MediaDeviceType type, bool mute
   if (AudioCacheDeviceInfo* cache = CacheOf(type)) cache->mute = mute;
 }
 
-void DeviceManager::NotifyDeviceChangedEvent(const std::string& device_id, MediaDeviceType type, MediaDeviceState state) {
+void DeviceManager::NotifyDeviceChangedEvent(const std::string& device_id, MediaDeviceType type,
+                                             MediaDeviceState state) {
   if (state == MediaDeviceState::kActive) UpdateCacheDeviceByDeviceId(device_id, type);
   dispatcher_->DispatchAsync(
       task::BindWeak(DeviceClient(), &internal::DeviceManagerClient::OnDeviceChanged, device_id, type, state));
@@ -225,13 +228,15 @@ void DeviceManager::OnAudioPlayoutDeviceMuteStateChanged(AudioEvent, bool muted)
 
 void DeviceManager::OnAudioDevicesAdded(AudioEvent, AudioDevices devices) {
   for (const auto& device : devices) {
-    NotifyDeviceChangedEvent(device.id, internal::DeviceDirectionToMidiaDeviceType(device.direction), MediaDeviceState::kAdded);
+    NotifyDeviceChangedEvent(device.id, internal::DeviceDirectionToMidiaDeviceType(device.direction),
+                             MediaDeviceState::kAdded);
   }
 }
 
 void DeviceManager::OnAudioDevicesRemoved(AudioEvent, AudioDevices devices) {
   for (const auto& device : devices) {
-    NotifyDeviceChangedEvent(device.id, internal::DeviceDirectionToMidiaDeviceType(device.direction), MediaDeviceState::kRemoved);
+    NotifyDeviceChangedEvent(device.id, internal::DeviceDirectionToMidiaDeviceType(device.direction),
+                             MediaDeviceState::kRemoved);
   }
 }
 

@@ -12,7 +12,8 @@ constexpr int kSpeakerReportIntervalMs = 100;
 }  // namespace
 
 int DeviceManager::StartCameraDeviceTest(const video::ViewHandle& view, bool enable_custom_render) {
-  MANAGER_API_LOG(kApi, "[view:0x{:08x}|enable_custom_render:{}]", video::WindowOf(view), FlagText(enable_custom_render));
+  MANAGER_API_LOG(kApi, "[view:0x{:08x}|enable_custom_render:{}]", video::WindowOf(view),
+                  FlagText(enable_custom_render));
   return Post([=, this] { DoStartCameraDeviceTest(view, enable_custom_render); });
 }
 

@@ -100,7 +100,8 @@ void VykAudioEffectManager::stopAll() {
   if (const auto manager = Manager()) manager->StopAllPlayMusic();
 }
 
-void VykAudioEffectManager::startPlayMusic(const VykAudioMusicParam& param, CodeBlock onStart, ProgressBlock onProgress, CodeBlock onComplete) {
+void VykAudioEffectManager::startPlayMusic(const VykAudioMusicParam& param, CodeBlock onStart, ProgressBlock onProgress,
+                                           CodeBlock onComplete) {
   Start(param.ID, param, std::move(onStart), std::move(onProgress), std::move(onComplete));
 }
 
@@ -122,7 +123,8 @@ int64_t VykAudioEffectManager::getMusicDurationInMS(const std::optional<std::str
   return path ? manager->GetMusicDurationInMS(*path) : -1;
 }
 
-void VykAudioEffectManager::playBGM(const std::string& path, CodeBlock begin, ProgressBlock progress, CodeBlock complete) {
+void VykAudioEffectManager::playBGM(const std::string& path, CodeBlock begin, ProgressBlock progress,
+                                    CodeBlock complete) {
   Start(legacyBGMID(), {.path = path}, std::move(begin), std::move(progress), std::move(complete));
 }
 
@@ -131,7 +133,8 @@ int VykAudioEffectManager::setBGMPosition(int64_t position) {
   return 0;
 }
 
-void VykAudioEffectManager::playAudioEffect(const VykAudioMusicParam& effect, int32_t volume, EffectFinishedBlock onFinished) {
+void VykAudioEffectManager::playAudioEffect(const VykAudioMusicParam& effect, int32_t volume,
+                                            EffectFinishedBlock onFinished) {
   const int32_t id = effect.ID;
   setAudioEffectVolume(id, volume);
   {
@@ -175,12 +178,14 @@ std::shared_ptr<mistra::manager::AudioEffectManager> VykAudioEffectManager::Mana
   return manager;
 }
 
-void VykAudioEffectManager::Start(int64_t id, const VykAudioMusicParam& param, CodeBlock start, ProgressBlock progress, CodeBlock complete) {
+void VykAudioEffectManager::Start(int64_t id, const VykAudioMusicParam& param, CodeBlock start, ProgressBlock progress,
+                                  CodeBlock complete) {
   const auto manager = Manager();
   if (!manager) return;
   AudioMusicParam music = param.getInternlMusicParam();
   music.id = id;
-  manager->SetMusicObserver(id, std::make_shared<MusicPlayObserverAdapter>(std::move(start), std::move(progress), std::move(complete)));
+  manager->SetMusicObserver(
+      id, std::make_shared<MusicPlayObserverAdapter>(std::move(start), std::move(progress), std::move(complete)));
   manager->StartPlayMusic(music);
 }
 

@@ -1,6 +1,8 @@
 #include "rtc/sdk/common/manager/public/native_device_manager.h"
 
 #include "rtc/sdk/common/manager/device_manager.h"
+#include "rtc/sdk/wavo/cpp/conversions.h"
+#include "rtc/sdk/wavo/cpp/media_conversions.h"
 
 namespace mistra {
 namespace {
@@ -140,7 +142,8 @@ void VykDeviceManager::OnDeviceChanged(const std::string& device_id, MediaDevice
 void VykDeviceManager::OnRenderVideoFrame(std::unique_ptr<video::NativePixelFrame> frame) {
   std::lock_guard lock(render_mutex_);
   if (!render_callback_) return;
-  if (const auto picture = ToWavoVideoFrame(*frame)) render_callback_->onRenderVideoFrame("", WavoVideoStreamType(), picture.get());
+  if (auto picture = ToWavoVideoFrame(frame.get()))
+    render_callback_->onRenderVideoFrame("", WavoVideoStreamType(), &*picture);
 }
 
 void VykDeviceManager::SetRenderCallback(IWavoVideoRenderCallback* callback) {
