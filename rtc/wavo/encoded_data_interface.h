@@ -35,8 +35,14 @@ class AudioPacketExtraDataInterface {
   virtual void OnSendAudioPacketExtraData(const std::string& user_id, CopyOnWriteBuffer& data) = 0;
 };
 
-// Nothing takes the listener away.
+// An empty optional removes the listener.
 using EncodedDataListener = std::optional<std::weak_ptr<EncodedDataInterface>>;
 using AudioExtraDataListener = std::optional<std::weak_ptr<AudioPacketExtraDataInterface>>;
+
+// Null for a listener that is not set, or gone.
+template <class Listener>
+std::shared_ptr<Listener> Lock(const std::optional<std::weak_ptr<Listener>>& listener) {
+  return listener ? listener->lock() : nullptr;
+}
 
 }  // namespace wavo

@@ -52,7 +52,7 @@ class Engine {
     virtual void OnTokenReceived(Text /*token*/, uint32_t /*validity_seconds*/) {}
     virtual void OnConnectionStateChanged(ConnectionState /*from*/, ConnectionState /*to*/) {}
 
-    // A channel may be kept for as long as one likes; once removed it does nothing.
+    // A channel may be kept for as long as one likes; once removed it carries no more media.
     virtual void OnRemoteChannelAdded(std::shared_ptr<RemoteChannel>) {}
     virtual void OnRemoteChannelRemoved(std::shared_ptr<RemoteChannel>) {}
     virtual void OnPlayFirstRemoteAudioFrame(Text /*user_id*/) {}
@@ -99,7 +99,7 @@ class Engine {
   static void Initialize(const GlobalInitParams& params);
   static void Terminate();
 
-  // After Initialize. The client and the transport must outlive the engine.
+  // Null before Initialize. The client and the transport must outlive the engine.
   static Engine* Create(Client* client);
   static Engine* Create(Client* client, std::shared_ptr<mistra::OnlineLogger> logger);
   static Engine* Create(Client* client, TransportDelegate* transport);

@@ -130,6 +130,9 @@ class SignalManager final : public SignalManagerInterface,
   bool IsPassiveReceiver() const { return server_type_ == ServerType::kProxy; }
   bool IsUnlimitedGopEnabled(StreamType type) const { return StreamTypeToVideoSupportBitMask(type) & unlimited_gop_; }
   void GetIsDataFlagSet(std::function<void(bool)> done, const InnerChannelId& channel);
+  // Empty and 0 for a user who is not in the room.
+  std::string UserIdOf(uint64_t tiny_id) const;
+  uint64_t TinyIdOf(const std::string& user_id) const;
   RoomState room_state() const { return state_; }
   const WavoInitParams& params() const { return params_; }
   const PlatformSettings& platform_settings() const { return platform_; }
@@ -329,7 +332,6 @@ class SignalManager final : public SignalManagerInterface,
   void HandleServerVideoControlRequest(ByteSpan body);
   void HandleServerSubPacketRequest(const AccessS2CRequest& request, ByteSpan body, const net::EndPoint& from,
                                     task::TimePoint arrival);
-  std::string UserIdOf(uint64_t tiny_id) const;
   void RequestFullSync(uint32_t last_sync_seq) override;
   void OnUserListChanged(const std::vector<RemoteUserInfo>& added, const std::vector<RemoteUserInfo>& removed) override;
   void OnUserAvStateChanged(const std::vector<std::string>& started, const std::vector<std::string>& stopped) override;

@@ -1,4 +1,5 @@
 #include "platform/base/random.h"
+#include "rtc/wavo/online_log.h"
 #include "rtc/wavo/signal/signal_manager.h"
 
 namespace wavo {
@@ -77,8 +78,7 @@ void SignalManager::AddEventReport(EventID id, std::optional<uint32_t> param) {
 }
 
 void SignalManager::LogOnline(mistra::LogMessageLevel level, const std::string& message) {
-  MISTRA_LOG(kInfo, "{}{}", deps_.logger->ToString(), message);
-  if (deps_.logger->GetEnabled() && level >= deps_.logger->GetLevel()) deps_.logger->Log(level, message, {});
+  wavo::LogOnline(*deps_.logger, message, level);
 }
 
 void SignalManager::SetFixedTransportProtocol(TransportProtocol protocol) {

@@ -112,6 +112,11 @@ std::string SignalManager::UserIdOf(uint64_t tiny_id) const {
   return found == user_ids_.end() ? std::string() : found->second;
 }
 
+uint64_t SignalManager::TinyIdOf(const std::string& user_id) const {
+  const auto found = std::ranges::find(user_ids_, user_id, [](const auto& entry) { return entry.second; });
+  return found == user_ids_.end() ? 0 : found->first;
+}
+
 void SignalManager::HandleStreamingControlRequest(const AccessS2CRequest& request, ByteSpan body) {
   if (IsPassiveReceiver()) return;
   if (StreamingControlRequest push; push.Init(body)) {
