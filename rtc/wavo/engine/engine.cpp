@@ -23,7 +23,8 @@ struct Shared {
   SignalServerResolver resolver;
 };
 
-Engine* CreateEngine(Engine::Client* client, TransportDelegate* transport, std::shared_ptr<mistra::OnlineLogger> logger) {
+Engine* CreateEngine(Engine::Client* client, TransportDelegate* transport,
+                     std::shared_ptr<mistra::OnlineLogger> logger) {
   Shared& shared = Shared::Get();
   std::unique_lock lock(shared.mutex);
   if (!shared.initialized) {
@@ -67,7 +68,9 @@ Engine* Engine::Create(Client* client, std::shared_ptr<mistra::OnlineLogger> log
   return CreateEngine(client, nullptr, std::move(logger));
 }
 
-Engine* Engine::Create(Client* client, TransportDelegate* transport) { return CreateEngine(client, transport, nullptr); }
+Engine* Engine::Create(Client* client, TransportDelegate* transport) {
+  return CreateEngine(client, transport, nullptr);
+}
 
 void Engine::Destroy(Engine* engine) { delete engine; }
 

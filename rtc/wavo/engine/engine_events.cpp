@@ -9,8 +9,9 @@ bool IsParameterError(int code) { return code >= ERR_WAVO_INVALID_USER_SIG && co
 
 // The failures of an entry that an application is expected to tell apart.
 bool IsPublicEntryError(int code) {
-  constexpr int kCodes[] = {ERR_WAVO_ENTER_ROOM_REFUSED, ERR_WAVO_CONNECT_SERVER_TIMEOUT, ERR_WAVO_REQUEST_IP_TIMEOUT,
-                            ERR_WAVO_ENTER_ROOM_FAILED,  ERR_NOT_SUPPORTED,               ERR_WAVO_USER_SIG_CHECK_FAILED,
+  constexpr int kCodes[] = {ERR_WAVO_ENTER_ROOM_REFUSED, ERR_WAVO_CONNECT_SERVER_TIMEOUT,
+                            ERR_WAVO_REQUEST_IP_TIMEOUT, ERR_WAVO_ENTER_ROOM_FAILED,
+                            ERR_NOT_SUPPORTED,           ERR_WAVO_USER_SIG_CHECK_FAILED,
                             ERR_WAVO_SERVICE_SUSPENDED,  ERR_WAVO_INVALID_PRIVATE_MAPKEY};
   return IsParameterError(code) || std::ranges::count(kCodes, code) > 0;
 }
@@ -81,8 +82,8 @@ void EngineImpl::OnSwitchRole(Error error, Text message, WavoRole role) {
 }
 
 void EngineImpl::OnConnectionStateChanged(ConnectionState from, ConnectionState to) {
-  LogOnline(*logger_,
-            Format("Connection state changed from {} to {}", ConnectionStateToString(from), ConnectionStateToString(to)));
+  LogOnline(*logger_, Format("Connection state changed from {} to {}", ConnectionStateToString(from),
+                             ConnectionStateToString(to)));
   const bool is_anchor = role_ == WavoRole::kAnchor;
   if (to == ConnectionState::kDisconnected && is_anchor) local_->Pause();
   if (to == ConnectionState::kConnected) {
@@ -109,7 +110,8 @@ void EngineImpl::OnLocalChannelAdded(std::shared_ptr<LocalChannel> channel) {
 }
 
 void EngineImpl::OnLocalChannelRemoved(std::shared_ptr<LocalChannel> channel) {
-  LogOnline(*logger_, "Local-Network: RemoveUpstream success with stream_type: " + StreamTypeToString(channel->GetType()));
+  LogOnline(*logger_,
+            "Local-Network: RemoveUpstream success with stream_type: " + StreamTypeToString(channel->GetType()));
   if (channel->GetType() == StreamType::kAudio) AddMilestone(kAudioCaptureClosed);
   client_->OnLocalChannelRemoved(std::move(channel));
 }
@@ -132,8 +134,8 @@ void EngineImpl::OnChannelRemoved(std::shared_ptr<RemoteChannel> channel) {
 }
 
 void EngineImpl::OnChannelAvailable(Text user_id, StreamType type, bool available) {
-  LogOnline(*logger_,
-            Format("Remote-Network: DownStream - {} available:{} user_id:{}", StreamTypeToString(type), available, user_id));
+  LogOnline(*logger_, Format("Remote-Network: DownStream - {} available:{} user_id:{}", StreamTypeToString(type),
+                             available, user_id));
   client_->OnRemoteChannelAvailable(user_id, type, available);
 }
 

@@ -12,7 +12,8 @@ EngineImpl::EngineImpl(Client* client, TransportDelegate* transport, std::shared
     : client_(client),
       outside_transport_(transport),
       globals_(std::move(globals)),
-      logger_(logger ? std::move(logger) : mistra::OnlineLogger::CreateOnlineLogger(mistra::OnlineLogger::ProductType::kRoom)) {
+      logger_(logger ? std::move(logger)
+                     : mistra::OnlineLogger::CreateOnlineLogger(mistra::OnlineLogger::ProductType::kRoom)) {
   left_room_.Signal();
   if (transport) MISTRA_LOG(kInfo, "Use TransportDelegate, create Default MessagePump for NetworkThread");
   signal_thread_.PostAndWait([&] { StartSignalSide(resolver); });
@@ -31,10 +32,15 @@ void EngineImpl::StartSignalSide(SignalServerResolver* resolver) {
       .environment = mistra::EnvironmentConfig::GetInstance(),
       .ping_tool = PingToolImpl::GetInstance(),
       .create_mixing =
-          [this](auto* client) { return std::make_unique<MixedTranscodingManager>(client, logger_, signal_thread_.runner()); },
-      .create_publishing = [this](auto* delegate) { return std::make_unique<PublishMediaStreamManager>(delegate, logger_); },
+          [this](auto* client) {
+            return std::make_unique<MixedTranscodingManager>(client, logger_, signal_thread_.runner());
+          },
+      .create_publishing =
+          [this](auto* delegate) { return std::make_unique<PublishMediaStreamManager>(delegate, logger_); },
       .create_message_channel =
-          [this] { return std::make_unique<RemoteMessageChannel>(std::bind_front(&EngineImpl::OnCustomMessageReceived, this)); },
+          [this] {
+            return std::make_unique<RemoteMessageChannel>(std::bind_front(&EngineImpl::OnCustomMessageReceived, this));
+          },
       .set_completion_report_server = [](Text url) { GetCompletionReportChannel().SetServerDomain(url); }});
   if (outside_transport_) signal_->SetFixedTransportProtocol(TransportProtocol::kUdp);
   signal_proxy_.emplace(signal_->GetWeakPtr(), signal_thread_.runner());
@@ -152,7 +158,9 @@ void EngineImpl::SendCustomMessage(const CustomMessageParams& params) {
 
 void EngineImpl::SendJsonCmd(Text json) { PostToSignal(&SignalManager::SendJsonCmd, json); }
 
-void EngineImpl::JoinOtherRoom(const JoinOtherRoomParams& params) { PostToSignal(&SignalManager::JoinOtherRoom, params); }
+void EngineImpl::JoinOtherRoom(const JoinOtherRoomParams& params) {
+  PostToSignal(&SignalManager::JoinOtherRoom, params);
+}
 
 void EngineImpl::LeaveOtherRoom(const LeaveOtherRoomParams& params) {
   PostToSignal(&SignalManager::LeaveOtherRoom, params);

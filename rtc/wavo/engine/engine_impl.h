@@ -130,7 +130,9 @@ class EngineImpl final : public Engine,
   void OnServerConfig(const WavoServerConfig& config) override { client_->OnServerConfig(config); }
   void OnJoinRoomServerConfig(const JoinRoomServerConfig& config) override { client_->OnJoinRoomServerConfig(config); }
   void OnCustomMessageSent(uint32_t cmd_id, uint32_t seq) override { client_->OnCustomMessageSent(cmd_id, seq); }
-  void OnJoinOtherRoom(Text room, Text user, Error e, Text why) override { client_->OnJoinOtherRoom(room, user, e, why); }
+  void OnJoinOtherRoom(Text room, Text user, Error e, Text why) override {
+    client_->OnJoinOtherRoom(room, user, e, why);
+  }
   void OnLeftOtherRoom(Error e, Text why) override { client_->OnLeftOtherRoom(e, why); }
   void OnMixedTranscodingStarted(Error e, Text why) override { client_->OnMixedTranscodingStarted(e, why); }
   void OnMixedTranscodingStopped(Error e, Text why) override { client_->OnMixedTranscodingStopped(e, why); }

@@ -135,8 +135,8 @@ void LocalAudioChannel::ProcessFrame(Packet frame) {
 }
 
 void LocalAudioChannel::SendEndOfStream(AudioPacket& frame) {
-  const uint32_t sequence =
-      payload_packetizer_.PacketizeEos(&frame, [this] { return host_.Call(&LocalChannelHost::NextRawSequence, kAudio); });
+  const uint32_t sequence = payload_packetizer_.PacketizeEos(
+      &frame, [this] { return host_.Call(&LocalChannelHost::NextRawSequence, kAudio); });
   if (frame.payload.empty()) return;
   CheckAndFixTimestamp(frame);
   PacketizeAndSend(frame, sequence);

@@ -30,14 +30,18 @@ bool MustTell(MediaState believed, MediaState actual) {
 std::string Describe(const AbilityOptionsSettings& options) {
   const VideoQosPreference preference = options.qos_preference;
   std::string text = "Local-Network: Qos Preference: ";
-  text += preference == VideoQosPreference::kSmooth ? "Smooth" : preference == VideoQosPreference::kClear ? "Clear" : "Unknown";
+  text += preference == VideoQosPreference::kSmooth  ? "Smooth"
+          : preference == VideoQosPreference::kClear ? "Clear"
+                                                     : "Unknown";
   for (const AudioLimits& audio : options.audio_limits) {
-    text += Format(" Audio limits: codec_type: {} sample_rate: {} frame_internal: {} encode_bitrate_bps: {} channels: {}",
-                   audio.codec_type, audio.sample_rate, audio.frame_interval, audio.encode_bitrate_bps, audio.channels);
+    text +=
+        Format(" Audio limits: codec_type: {} sample_rate: {} frame_internal: {} encode_bitrate_bps: {} channels: {}",
+               audio.codec_type, audio.sample_rate, audio.frame_interval, audio.encode_bitrate_bps, audio.channels);
   }
   const AudioSettings& audio = options.audio_settings;
-  text += Format(" Audio settings: codec_type: {} sample_rate: {} frame_interval: {} encode_bitrate_bps: {} channels: {}",
-                 audio.codec_type, audio.sample_rate, audio.frame_interval, audio.encode_bitrate_bps, audio.channels);
+  text +=
+      Format(" Audio settings: codec_type: {} sample_rate: {} frame_interval: {} encode_bitrate_bps: {} channels: {}",
+             audio.codec_type, audio.sample_rate, audio.frame_interval, audio.encode_bitrate_bps, audio.channels);
   const VideoLimits& limits = options.video_limits;
   text += Format(
       " Video limits: support_rps: {} support_encoders: {} support_resolution_adjustment: {} support_video_codec: {} "
@@ -45,9 +49,9 @@ std::string Describe(const AbilityOptionsSettings& options) {
       limits.support_rps, limits.support_encoders, limits.support_resolution_adjustment, limits.support_video_codec,
       limits.expect_video_codec, limits.support_svc_enc, limits.support_svc_dec);
   for (const VideoSettings& video : options.video_settings) {
-    text += Format(" Video settings: type: {} encode_bitrate_bps: {} frame_rate: {} width: {} height: {} min_bitrate_bps: {}",
-                   video.type, video.encode_bitrate_bps, video.frame_rate, video.width, video.height,
-                   video.min_bitrate_bps);
+    text += Format(
+        " Video settings: type: {} encode_bitrate_bps: {} frame_rate: {} width: {} height: {} min_bitrate_bps: {}",
+        video.type, video.encode_bitrate_bps, video.frame_rate, video.width, video.height, video.min_bitrate_bps);
   }
   return text;
 }

@@ -151,7 +151,8 @@ void LocalVideoChannel::OnRpsAck(const RpsAck& ack) {
   Post([this, ack] {
     const auto source = source_.lock();
     const auto found = encoder_indexes_.find(UnwrapRpsIndex(ack.frame_number_high, ack.frame_number_low));
-    if (source && found != encoder_indexes_.end()) source->DispatchRpsAck(GetType(), found->second, ack.reference_bitmap);
+    if (source && found != encoder_indexes_.end())
+      source->DispatchRpsAck(GetType(), found->second, ack.reference_bitmap);
   });
 }
 

@@ -62,7 +62,9 @@ class LocalVideoChannel final : public LocalChannelBase,
   void OnPacket(UdtPacketizer packet, udt::PacketPriority priority) override;
   uint32_t NextRawSequence(StreamType type) override { return host_.Call(&LocalChannelHost::NextRawSequence, type); }
   uint32_t NextFecSequence(StreamType type) override { return host_.Call(&LocalChannelHost::NextFecSequence, type); }
-  uint32_t NextMixedSequence(StreamType type) override { return host_.Call(&LocalChannelHost::NextMixedSequence, type); }
+  uint32_t NextMixedSequence(StreamType type) override {
+    return host_.Call(&LocalChannelHost::NextMixedSequence, type);
+  }
 
   int32_t SendPacket(std::unique_ptr<udt::UdtPacket> packet) override { return Transmit(std::move(*packet)); }
   uint32_t DropFrameIfNeeded(uint32_t target_bytes, uint32_t max_delay_ms) override;

@@ -51,7 +51,8 @@ VideoAbilityOptions LocalVideoChannel::GetAbilityOptions() {
 std::optional<EncodeParams> LocalVideoChannel::GetEncodeParams() const {
   const auto source = source_.lock();
   const auto params = source ? source->GetEncodeParams(GetType()) : std::nullopt;
-  if (!params || std::min({params->width, params->height, params->frame_rate, params->bitrate}) < 1) return std::nullopt;
+  if (!params || std::min({params->width, params->height, params->frame_rate, params->bitrate}) < 1)
+    return std::nullopt;
   return params;
 }
 

@@ -6,7 +6,8 @@
 
 namespace wavo {
 
-// Feeds one user's jitter buffer on the network thread, for the mixer to pull from. It is the clock of that user's video.
+// Feeds one user's jitter buffer on the network thread, for the mixer to pull from. It is the clock of that user's
+// video.
 class RemoteAudioChannel final : public RemoteChannelBase,
                                  public AudioSyncTimeSourceInterface,
                                  private AudioJitterBuffer::Delegate {

@@ -10,8 +10,8 @@
 
 namespace wavo {
 
-// The receiving side: one channel for each stream that arrives, and the choice of which should. Made, used and destroyed
-// on the network thread; others reach it through its proxy. Its topics lie in manager/, one file each.
+// The receiving side: one channel for each stream that arrives, and the choice of which should. Made, used and
+// destroyed on the network thread; others reach it through its proxy. Its topics lie in manager/, one file each.
 class RemoteChannelManager final : public Loggable, private RemoteChannelHost {
  public:
   // The last three also come on the worker threads.

@@ -26,7 +26,8 @@ class RemoteChannelManagerProxy final : public RemoteChannelControl {
   void Stop() override { Post(&Manager::Stop); }
   void ResetState() override { Post(&Manager::ResetState); }
   void UpdateAVUserList(std::vector<UserInfo> users) override { Post(&Manager::UpdateAVUserList, std::move(users)); }
-  void UpdateHostUserList(const std::vector<RemoteUserInfo>& added, const std::vector<RemoteUserInfo>& removed) override;
+  void UpdateHostUserList(const std::vector<RemoteUserInfo>& added,
+                          const std::vector<RemoteUserInfo>& removed) override;
   void UpdateMixingRobotList(const std::vector<MixingRobotInfo>& robots) override;
   void UpdateRtt(int rtt_ms) override { Post(&Manager::UpdateRtt, rtt_ms); }
   void HandleArqResponse(const std::vector<ArqResponseData>& responses) override;

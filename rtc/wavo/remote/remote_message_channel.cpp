@@ -69,7 +69,8 @@ void RemoteMessageChannel::HandleStashedMessage(Stream& stream) {
     const RecvCustomMessage& first = stream.stash.begin()->second;
     const Verdict verdict = CheckMessage(stream, first);
     if (verdict == Verdict::kStash)
-      return stream.retry.Start(first.arrival + kLongestWait - task::Now(), [this, &stream] { HandleStashedMessage(stream); });
+      return stream.retry.Start(first.arrival + kLongestWait - task::Now(),
+                                [this, &stream] { HandleStashedMessage(stream); });
     const auto taken = stream.stash.extract(stream.stash.begin());
     if (verdict == Verdict::kDeliver) Deliver(stream, taken.mapped());
   }

@@ -25,7 +25,9 @@ RemoteVideoChannel::Stages::Stages(RemoteVideoChannel& channel, const ChannelId&
 RemoteVideoChannel::RemoteVideoChannel(RemoteChannelHost* host, const InnerChannelId& id,
                                        std::shared_ptr<mistra::OnlineLogger> logger, task::RunnerPtr worker,
                                        std::shared_ptr<AudioSyncTimeSourceInterface> audio_clock)
-    : RemoteChannelBase(host, id, std::move(logger)), worker_(std::move(worker)), audio_clock_(std::move(audio_clock)) {}
+    : RemoteChannelBase(host, id, std::move(logger)),
+      worker_(std::move(worker)),
+      audio_clock_(std::move(audio_clock)) {}
 
 RemoteVideoChannel::~RemoteVideoChannel() {
   WAVO_LOG(kInfo, "Delay histogram from received to output:{}", delay_histogram_);
@@ -146,10 +148,12 @@ void RemoteVideoChannel::DeliverVideoPacket(const ReceivedPacket& received) {
   EnsureInitialized();
   if (received.kind != PacketKind::kFec) stages_->arq.AddPacket(received.info.sequence);
   if (received.info.frame_type == kMarkerPacket) return ReportStrategy(VideoReferenceStrategy::kMarked);
-  if (!std::exchange(first_packet_seen_, true)) ReportMilestone(KeyPathEvent::kFirstVideoPacketReceived, received.arrival);
+  if (!std::exchange(first_packet_seen_, true))
+    ReportMilestone(KeyPathEvent::kFirstVideoPacketReceived, received.arrival);
   if (received.info.frame_type == kUnlimitedGopFrame) ReportStrategy(VideoReferenceStrategy::kUnlimitedGop);
 
-  std::optional<VideoFrame> frame = stages_->depacketizer.AssembleFrame(received.payload, received.arrival, received.info);
+  std::optional<VideoFrame> frame =
+      stages_->depacketizer.AssembleFrame(received.payload, received.arrival, received.info);
   if (!frame) return;
   if (!std::exchange(first_frame_assembled_, true))
     ReportMilestone(KeyPathEvent::kFirstVideoFrameAssembled, received.arrival);
@@ -164,7 +168,8 @@ void RemoteVideoChannel::ReportStrategy(VideoReferenceStrategy strategy) {
 
 void RemoteVideoChannel::ReportMilestone(KeyPathEvent event, task::TimePoint time) {
   const int64_t ms = time.time_since_epoch() / std::chrono::milliseconds(1);
-  host_.Call(&RemoteChannelHost::AddKeyPathPoint, KeyPathPoint{event, ms, tiny_id_, GetType(), static_cast<uint64_t>(ms)});
+  host_.Call(&RemoteChannelHost::AddKeyPathPoint,
+             KeyPathPoint{event, ms, tiny_id_, GetType(), static_cast<uint64_t>(ms)});
 }
 
 void RemoteVideoChannel::SendArq(const std::vector<uint32_t>& sequences) {
@@ -182,7 +187,8 @@ void RemoteVideoChannel::OnCompleteFrame(std::unique_ptr<VideoFrame> frame) {
   SeiUnits sei = SplitSeiUnits(*frame, sei_types_);
   if (sei.unsupported_type && sei_warning_gate_.ShouldGo())
     WAVO_LOG(kInfo, "Receive frame contain not supported sei payload type: {}", *sei.unsupported_type);
-  for (VideoFrame& message : sei.messages) stages_->jitter_buffer.PushFrame(std::make_unique<VideoFrame>(std::move(message)));
+  for (VideoFrame& message : sei.messages)
+    stages_->jitter_buffer.PushFrame(std::make_unique<VideoFrame>(std::move(message)));
   stages_->jitter_buffer.PushFrame(std::move(frame));
 }
 
@@ -200,7 +206,8 @@ void RemoteVideoChannel::ResetChannel() {
 void RemoteVideoChannel::OutputFrame(std::unique_ptr<VideoFrame> frame) {
   const bool is_picture = frame->frame_type != VideoFrameType::kSei;
   if (is_picture) {
-    stages_->jitter_buffer.UpdateReferenceFinderDropFrames(stages_->reference_finder.ClearTo(frame->unwrapped_frame_index));
+    stages_->jitter_buffer.UpdateReferenceFinderDropFrames(
+        stages_->reference_finder.ClearTo(frame->unwrapped_frame_index));
     stages_->arq.ClearTo(frame->header_tag);
     if (const auto listener = Lock(encoded_data_listener_))
       listener->WillDecodeVideo(GetId().user_id, GetType(), frame.get());
@@ -212,7 +219,8 @@ void RemoteVideoChannel::OutputFrame(std::unique_ptr<VideoFrame> frame) {
     played_rate_.Add(frame->data.size());
     output_frame_rate_.Add(1);
   }
-  if (parse_sps_ && frame->frame_type == VideoFrameType::kIdr) sps_parser_.Parse(frame->data.data(), frame->data.size());
+  if (parse_sps_ && frame->frame_type == VideoFrameType::kIdr)
+    sps_parser_.Parse(frame->data.data(), frame->data.size());
   if (!sink_) return;
   delay_histogram_.Append((task::NowUs() - frame->arrival_time) / 1000);
   sink_->OnFrame(std::move(frame));

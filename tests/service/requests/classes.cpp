@@ -9,6 +9,7 @@
 #include "lite/application/eduproto/proto/zuz_live_gateway.pb.h"
 #include "lite/application/eduproto/proto/zuz_wavo_auth.pb.h"
 #include "tests/service/core/text.h"
+#include "tests/service/rooms/signal_server.h"
 
 namespace service {
 namespace {
@@ -67,16 +68,14 @@ uint32_t TermOf(const cs::cmd0x3ab::ReqBody& request) {
 
 }  // namespace
 
-Classes::Classes(LocalService& service) : service_(service), signing_key_(RandomHex(16)) {
+Classes::Classes(LocalService& service) : service_(service) {
   auto& commands = service.Use<Commands>();
   HandleAuthorisation(commands);
   HandleTeaching(commands);
   HandlePresence(commands);
 }
 
-std::string Classes::SignatureOf(uint64_t uin) const {
-  return Hex(Digest("SHA256", signing_key_ + std::to_string(uin)));
-}
+std::string Classes::SignatureOf(uint64_t uin) const { return rooms::SignalServer::SignatureFor(std::to_string(uin)); }
 
 const Course* Classes::CourseOf(uint64_t uin, uint64_t term_id) const {
   const Course* course = service_.directory().FindCourse(static_cast<uint32_t>(term_id));

@@ -38,7 +38,6 @@ class Classes {
   void HandlePresence(Commands& commands);
 
   LocalService& service_;
-  const std::string signing_key_;
 };
 
 }  // namespace service

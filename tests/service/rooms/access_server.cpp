@@ -57,12 +57,15 @@ std::string AccessServer::KeyOf(const User& user) const {
 
 std::string AccessServer::Identify(const std::string& packet) {
   Head head;
-  const auto frame = Frame::Parse(packet);
-  const User* user = frame && head.ParseFromString(frame->head) ? accounts_.FindUser(SenderOf(head)) : nullptr;
+  uint64_t sender = 0;
+  if (const auto media = MediaPacket::Parse(packet)) sender = media->tiny_id;
+  if (const auto frame = Frame::Parse(packet); frame && head.ParseFromString(frame->head)) sender = SenderOf(head);
+  const User* user = accounts_.FindUser(sender);
   return user ? user->id : "";
 }
 
 void AccessServer::Handle(const std::string& packet, const Peer& from) {
+  if (auto media = MediaPacket::Parse(packet)) return relay_.OnPacket(*std::move(media), from);
   Head head;
   RequestBody body;
   auto frame = Frame::Parse(packet);
@@ -74,9 +77,9 @@ void AccessServer::Handle(const std::string& packet, const Peer& from) {
   const bool is_custom = head.channel().command() == kCustomMessage;
   if (!head.has_request() && !is_custom) {
     const uint32_t push = head.push_answer().command() - 1;
-    if (member != members_.end() && member->second.unanswered_seq[push] == head.push_answer().seq())
-      member->second.unanswered.erase(push);
-    return;
+    if (member == members_.end()) return;
+    if (member->second.unanswered_seq[push] == head.push_answer().seq()) member->second.unanswered.erase(push);
+    return relay_.OnArqAnswer(user->tiny_id, body.server_arq());
   }
   if (is_custom && member == members_.end()) return;
 
@@ -98,7 +101,7 @@ Frame AccessServer::Answer(const User& user, const Peer& from, const Head::Reque
   if (const auto scripted = errors.extract(head.command())) {
     error = scripted.mapped();
   } else if (head.command() == kEnter) {
-    error = Enter(user, from, head, answer);
+    error = Enter(user, from, head, body, answer);
   } else if (member != members_.end() && member->second.location_id == head.location_id()) {
     error = Act(member->second, head.command(), body, answer);
   }
@@ -116,7 +119,8 @@ Frame AccessServer::Answer(const User& user, const Peer& from, const Head::Reque
   return {outer.SerializeAsString(), error == 0 ? answer.SerializeAsString() : ""};
 }
 
-int32_t AccessServer::Enter(const User& user, const Peer& from, const Head::Request& head, ServerBody& answer) {
+int32_t AccessServer::Enter(const User& user, const Peer& from, const Head::Request& head, const RequestBody& body,
+                            ServerBody& answer) {
   if (head.room_key() != user.room_key || head.token() != user.token || head.room_id() != user.room_id)
     return kBadRoomKey;
   // Someone who reconnects keeps the seat, and the others notice nothing.
@@ -125,6 +129,7 @@ int32_t AccessServer::Enter(const User& user, const Peer& from, const Head::Requ
   Member& member = members_[user.tiny_id];
   member = {user, from, ++last_location_id_, user.role == kAudience ? 0 : member.media_state, task::Now()};
   const Room& room = rooms_.try_emplace(user.room_id, Room{static_cast<uint32_t>(rooms_.size() + 1)}).first->second;
+  relay_.Enter({user, from, KeyOf(user), room.index, member.location_id}, body.enter());
   if (!returns) AnnounceMember(user, kEntered);
   PushPublishers(user.room_id);
 
@@ -136,6 +141,7 @@ int32_t AccessServer::Enter(const User& user, const Peer& from, const Head::Requ
 }
 
 int32_t AccessServer::Act(Member& member, uint32_t command, const RequestBody& body, ServerBody& answer) {
+  relay_.OnRequest(member.user.tiny_id, body, answer);
   switch (command) {
     case kHeartbeat:
       answer.mutable_heartbeat()->mutable_rtt()->set_echoed_time(body.heartbeat().rtt().own_time());
@@ -179,7 +185,17 @@ int32_t AccessServer::SetAuxSeat(Member& member, bool wanted) {
 }
 
 void AccessServer::SetMediaState(Member& member, uint32_t state) {
+  relay_.OnStreamsWithdrawn(member.user.tiny_id, member.media_state & ~state);
   if (std::exchange(member.media_state, state) != state) PushPublishers(member.user.room_id);
+}
+
+void AccessServer::Publish(uint64_t tiny_id, uint32_t stream_bit) {
+  SetMediaState(members_.at(tiny_id), MediaStateOf(tiny_id) | stream_bit);
+}
+
+void AccessServer::PushOnce(uint64_t tiny_id, uint32_t command, const ServerBody& body) {
+  const Member& member = members_.at(tiny_id);
+  Send(member, PushFrame(member, command, body));
 }
 
 Frame AccessServer::RelayCustomMessage(const Member& sender, Head head, const RequestBody& body) {
@@ -199,6 +215,7 @@ Frame AccessServer::RelayCustomMessage(const Member& sender, Head head, const Re
 void AccessServer::Remove(uint64_t tiny_id) {
   const auto removed = members_.extract(tiny_id);
   if (!removed) return;
+  relay_.Leave(tiny_id);
   const User& user = removed.mapped().user;
   if (uint64_t& holder = rooms_[user.room_id].aux_holder; holder == tiny_id) holder = 0;
   AnnounceMember(user, kLeft);
@@ -289,6 +306,7 @@ void AccessServer::Tick() {
     for (const auto& [command, frame] : member.unanswered) Send(member, frame);
   }
   for (const uint64_t tiny_id : silent) Remove(tiny_id);
+  relay_.Tick();
 }
 
 uint32_t AccessServer::RoomOf(const std::string& user_id) const {

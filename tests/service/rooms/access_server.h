@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/service/rooms/signal_server.h"
+#include "tests/service/rooms/media_relay.h"
 
 namespace service::rooms {
 
 // Keeps the rooms: who is in them and who publishes what.
-class AccessServer {
+class AccessServer final : private MediaRelay::Signalling {
  public:
   struct Request {
     std::string user_id;
@@ -20,6 +20,7 @@ class AccessServer {
   // Resends what is unanswered and removes the silent.
   void Tick();
 
+  MediaRelay& relay() { return relay_; }
   // 0 for a user who is in none.
   uint32_t RoomOf(const std::string& user_id) const;
   void KickOut(const std::string& user_id, int32_t code, const std::string& reason);
@@ -47,6 +48,10 @@ class AccessServer {
     uint64_t aux_holder = 0;
   };
 
+  uint32_t MediaStateOf(uint64_t tiny_id) override { return members_.at(tiny_id).media_state; }
+  void Publish(uint64_t tiny_id, uint32_t stream_bit) override;
+  void PushOnce(uint64_t tiny_id, uint32_t command, const room_wire::ServerBody& body) override;
+
   std::string KeyOf(const User& user) const;
   void Send(const Member& member, const Frame& frame);
   void Push(Member& member, uint32_t command, const room_wire::ServerBody& body);
@@ -55,7 +60,7 @@ class AccessServer {
                const room_wire::RequestBody& body);
   Frame RelayCustomMessage(const Member& sender, room_wire::Head head, const room_wire::RequestBody& body);
   int32_t Enter(const User& user, const Peer& from, const room_wire::Head::Request& head,
-                room_wire::ServerBody& answer);
+                const room_wire::RequestBody& body, room_wire::ServerBody& answer);
   int32_t Act(Member& member, uint32_t command, const room_wire::RequestBody& body, room_wire::ServerBody& answer);
   int32_t SetAuxSeat(Member& member, bool wanted);
   void SetMediaState(Member& member, uint32_t state);
@@ -67,6 +72,7 @@ class AccessServer {
   void Order(const std::string& user_id, uint32_t command, const room_wire::ServerBody& body);
 
   SignalServer& accounts_;
+  MediaRelay relay_{*this};
   std::map<uint64_t, Member> members_;
   std::map<uint32_t, Room> rooms_;
   std::map<std::pair<uint64_t, uint32_t>, std::pair<task::TimePoint, Frame>> answers_;  // By user and request number.

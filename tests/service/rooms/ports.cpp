@@ -51,13 +51,20 @@ void Ports::Read(const std::shared_ptr<Connection>& connection, const Handler& h
     if (!connection || size <= 0) return void(connections_.remove(connection));
     std::string& stream = connection->incoming;
     stream.append(connection->buffer.begin(), connection->buffer.begin() + size);
+    uint64_t bits_per_second = 0;
     for (size_t length; (length = PacketLength(stream)) > 0 && length <= stream.size(); stream.erase(0, length)) {
-      Receive(stream.substr(0, length), handler, {connection->socket->peer_address(), true},
-              [weak](const std::string& bytes, const Link& link) {
-                if (const auto open = weak.lock()) open->Write(bytes, link.tcp_write_size);
-              });
+      const Link& way = Receive(stream.substr(0, length), handler, {connection->socket->peer_address(), true},
+                                [weak](const std::string& bytes, const Link& link) {
+                                  if (const auto open = weak.lock()) open->Write(bytes, link.tcp_write_size);
+                                });
+      bits_per_second = way.tcp_up.conditions().bits_per_second;
     }
-    Read(connection, handler);
+    if (bits_per_second == 0) return Read(connection, handler);
+    // Reading no faster than the link carries makes the sender feel it.
+    const task::Duration pause(8'000'000ull * size / bits_per_second);
+    runner_->PostDelayed(pause, lifetime_.Guard([this, weak, handler] {
+      if (const auto open = weak.lock()) Read(open, handler);
+    }));
   };
   const int result = connection->socket->Read(connection->buffer, on_read);
   if (result != net::kIoPending) runner_->Post(lifetime_.Guard([on_read, result] { on_read(result); }));
@@ -69,7 +76,7 @@ void Ports::ResetConnections() {
   });
 }
 
-void Ports::Receive(const std::string& packet, const Handler& handler, Peer peer, Write write) {
+Link& Ports::Receive(const std::string& packet, const Handler& handler, Peer peer, Write write) {
   const auto lock = service_.Lock();
   if (on_captured) on_captured(packet);
   Link& way = link(handler.identify(packet));
@@ -78,6 +85,7 @@ void Ports::Receive(const std::string& packet, const Handler& handler, Peer peer
   };
   Shape(peer.is_tcp ? way.tcp_up : way.udp_up, peer.is_tcp, packet.size(),
         [handle = handler.handle, packet, peer] { handle(packet, peer); });
+  return way;
 }
 
 void Ports::Shape(LinkShaper& shaper, bool is_tcp, size_t size, std::function<void()> deliver) {

@@ -67,7 +67,7 @@ class Ports {
   using Write = std::function<void(const std::string&, const Link&)>;
 
   void Read(const std::shared_ptr<Connection>& connection, const Handler& handler);
-  void Receive(const std::string& packet, const Handler& handler, Peer peer, Write write);
+  Link& Receive(const std::string& packet, const Handler& handler, Peer peer, Write write);
   void Shape(LinkShaper& shaper, bool is_tcp, size_t size, std::function<void()> deliver);
 
   LocalService& service_;

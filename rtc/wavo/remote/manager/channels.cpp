@@ -110,7 +110,8 @@ RemoteChannelManager::ChannelPtr RemoteChannelManager::MakeAudioChannel(const In
 }
 
 RemoteChannelManager::ChannelPtr RemoteChannelManager::MakeVideoChannel(const InnerChannelId& id) {
-  const task::Thread& worker = workers_.try_emplace(id.tiny_id, Format("WAVO_WorkerThread_{}", id.tiny_id)).first->second;
+  const task::Thread& worker =
+      workers_.try_emplace(id.tiny_id, Format("WAVO_WorkerThread_{}", id.tiny_id)).first->second;
   RemoteChannelHost* const host = this;
   const auto channel = std::make_shared<RemoteVideoChannel>(host, id, logger_, worker.runner(), BridgeFor(id.tiny_id));
   channel->SetAllSeiPayloadType(sei_types_);
@@ -166,7 +167,8 @@ void RemoteChannelManager::UpdateRtt(int rtt_ms) {
 
 void RemoteChannelManager::HandleArqResponse(const std::vector<ArqResponseData>& responses) {
   for (const ArqResponseData& response : responses) {
-    const auto video = std::dynamic_pointer_cast<RemoteVideoChannel>(FindChannel(response.tiny_id, response.stream_type));
+    const auto video =
+        std::dynamic_pointer_cast<RemoteVideoChannel>(FindChannel(response.tiny_id, response.stream_type));
     if (video) video->HandleArqResponse(response);
   }
 }

@@ -26,7 +26,8 @@ void RemoteChannelManager::SetAudioPlayCacheType(WavoRole role) {
 void RemoteChannelManager::SetAudioCacheLimits(uint32_t min_ms, uint32_t max_ms) {
   constexpr uint32_t kNotSet = UINT32_MAX;
   cache_limits_.reset();
-  if (min_ms != kNotSet && max_ms != kNotSet) cache_limits_ = {static_cast<int32_t>(min_ms), static_cast<int32_t>(max_ms)};
+  if (min_ms != kNotSet && max_ms != kNotSet)
+    cache_limits_ = {static_cast<int32_t>(min_ms), static_cast<int32_t>(max_ms)};
   UpdateAllCaches();
 }
 
@@ -65,7 +66,8 @@ void RemoteChannelManager::SetAudioSelectorParams(const RemoteAudioSelectorParam
   AudioChannelSelector::Params selection{.max_count = params.max_count};
   for (const std::string& user_id : params.default_selected_users) {
     if (params.max_count == 0) break;
-    const auto found = std::ranges::find(channels_, user_id, [](const auto& entry) { return entry.second->GetId().user_id; });
+    const auto found =
+        std::ranges::find(channels_, user_id, [](const auto& entry) { return entry.second->GetId().user_id; });
     if (user_id.empty() || found == channels_.end()) {
       WAVO_LOG(kInfo, "SetAudioSelectorParams user [{}] not found!", user_id);
     } else {

@@ -58,7 +58,8 @@ bool RemoteChannelManager::ShouldUpdateSubscription(const UserInfo& user, State&
   return receiving;
 }
 
-bool RemoteChannelManager::ShouldAskAgainForWanted(const UserInfo& user, State& state, StreamType type, bool receiving) {
+bool RemoteChannelManager::ShouldAskAgainForWanted(const UserInfo& user, State& state, StreamType type,
+                                                   bool receiving) {
   const bool is_audio = type == StreamType::kAudio;
   const bool comes_in_mix = is_audio && IsStreamAutoRecv(type) && IsAudioInMixingSubscription(user.tiny_id);
   const bool wrong_size = !IsVideoStreamTypeExpected(state, user.state, type);

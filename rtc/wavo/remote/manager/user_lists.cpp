@@ -44,8 +44,9 @@ void Log(mistra::OnlineLogger& logger, const ListChange& change) {
   if (!change.entered.empty()) LogOnline(logger, "Remote-Network: Enter UserList: " + UserListToString(change.entered));
   if (!change.exited.empty()) LogOnline(logger, "Remote-Network: Exit UserList: " + UserListToString(change.exited));
   if (change.changed.empty()) return;
-  LogOnline(logger, Format("Remote-Network: StateChanged UserList: {} to: [{}]",
-                           UserListToString(change.changed, &UserInfo::previous_state), UserListToString(change.changed)));
+  LogOnline(logger,
+            Format("Remote-Network: StateChanged UserList: {} to: [{}]",
+                   UserListToString(change.changed, &UserInfo::previous_state), UserListToString(change.changed)));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ bool RemoteChannelManager::SetSubscriptionInternal(State& state, StreamType type
   }
   if (!subscribe) state.time_marks[type] = task::Now();
   WAVO_LOG(kInfo, "{}Subscribe finally:{} on:{} userid:{} ahead:{} need_change_channel:{}", soft ? "Soft " : "",
-           soft ? StreamTypeToString(type) : StreamTypeToMainString(type), subscribe, user_id, in_room ? "false" : "true",
-           changed);
+           soft ? StreamTypeToString(type) : StreamTypeToMainString(type), subscribe, user_id,
+           in_room ? "false" : "true", changed);
   return changed;
 }
 
@@ -76,7 +76,8 @@ void RemoteChannelManager::SetAllUserSubscription(MediaType media, bool subscrib
 
 Decision RemoteChannelManager::AdjustBySubscribeAllFlag(State& state, StreamType type) const {
   const auto all = subscribe_all_.find(MediaOf(type));
-  if (all != subscribe_all_.end() && DecisionOf(state, type) == Decision::kUndecided) SetExplicit(state, type, all->second);
+  if (all != subscribe_all_.end() && DecisionOf(state, type) == Decision::kUndecided)
+    SetExplicit(state, type, all->second);
   return DecisionOf(state, type);
 }
 
