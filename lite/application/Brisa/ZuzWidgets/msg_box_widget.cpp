@@ -42,6 +42,7 @@ CZuzMsgBoxWidget::~CZuzMsgBoxWidget() {
   ZUZ_LOG("UI", "Exit ShowMsgBox: [{}] - [{}] - [{}] userClick: [{}]", m_strTitle, m_strTitle, m_strContentText,
           ResultName(*m_pResult));
   Announce(false);
+  emit Ended(*m_pResult);
 }
 
 unsigned CZuzMsgBoxWidget::ShowMsgBoxDoModel_UnSafe(QWidget* parent, const QString& text, const QString& title,

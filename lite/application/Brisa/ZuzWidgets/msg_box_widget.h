@@ -80,6 +80,8 @@ class CZuzMsgBoxWidget : public CZuzRootWindowWidget {
 
  signals:
   void SendMsg(QString strType, QString strInfo);
+  // As the box is destroyed: the button that was pressed, or else the default result of its button set.
+  void Ended(unsigned result);
 
  protected:
   void showEvent(QShowEvent* event) override;

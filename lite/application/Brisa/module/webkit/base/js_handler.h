@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QString>
+#include <QStringList>
 #include <functional>
+#include <map>
 
 class CUIZuzWebKitControllerBase;
 
@@ -13,10 +14,12 @@ class ZuzWebKitBaseJsHandler {
 
   // False: neither the table nor the application host knows the name, and the caller must look further.
   bool HandleJSCall(const QString& method, const QString& param, QString& result);
+  // The names in the table.
+  static QStringList Names();
 
  private:
   using Handler = std::function<QString(ZuzWebKitBaseJsHandler&, const QString& param)>;
-  static const Handler* FindHandler(const QString& method);
+  static const std::map<QString, Handler>& Handlers();
 
   QString CallGrackleApi(const QString& param);
   QString ZuzOpenClass(const QString& param);

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 // The parameters of page calls, and the envelope of their answers: {"msg", "result", "retcode"}.
@@ -24,6 +25,10 @@ struct ParseMessages {
   const char* null = "Json解析失败!";
 };
 
+inline constexpr ParseMessages kStrictParse{.null = "Error: Json解析失败!"};
+inline constexpr ParseMessages kLenientParse{kStrictParse.null, kStrictParse.null};
+inline constexpr ParseMessages kNullIsMalformed{.null = ParseMessages{}.malformed};
+
 // Gives the refusal, or nothing when `root` holds an object.
 std::optional<QString> ParseParam(const QString& param, Json::Value& root, ParseMessages messages = {});
 // Reports the failed condition and gives the answer.
@@ -31,12 +36,20 @@ QString Refuse(const char* file, int line, const char* condition, const QString&
 
 // Members as pages give them, in whatever type. Null reads as empty or 0, and what has no such form as nothing.
 std::optional<QString> TextOf(const Json::Value& value);
+inline QString TextOrEmpty(const Json::Value& value) { return TextOf(value).value_or(QString()); }
+inline bool HasText(const Json::Value& object, const char* key) { return object.isMember(key) && TextOf(object[key]); }
 std::optional<int> IntOf(const Json::Value& value);
 std::optional<unsigned> UIntOf(const Json::Value& value);
 // A string, or an integer as an unsigned decimal. Nothing for null too.
 std::optional<QString> NameOf(const Json::Value& value);
 // Empty unless it is a string.
 QString StringOf(const Json::Value& value);
+
+// Cuts a length or position from a page down to what the X server can draw.
+inline int ClampToScreenRange(int pixels) {
+  constexpr int kLargest = 16384;
+  return std::clamp(pixels, -kLargest, kLargest);
+}
 
 }  // namespace Zuz::WebKit
 
