@@ -144,7 +144,7 @@ void CUIWebWndController::AdjustTitleArea() {
 void CUIWebWndController::ApplyTopmost() {
   ZUZ_REQUIRE(m_hostWnd);
   Zuz::UIUtil::SetNativeWindowTopMost(m_hostWnd, Flag("topmost"));
-  if (Flag("topmost")) BaseLib::PlatformUtil::BringWindowToTop(m_hostWnd->winId());
+  if (Flag("topmost")) BaseLib::PlatformUtil::BringWindowToTop({m_hostWnd->winId()});
 }
 
 void CUIWebWndController::Refresh() {
