@@ -84,7 +84,7 @@ QString CUIZuzWebKitControllerBase::JsInvoke_ZuzShowOrHideCourseListWndMenuRedpo
   JS_REQUIRE(root["showRedPoint"].isBool(), "Error: showRedPoint必须是bool!");
   auto* courseList = FindController<IUICourseListWndController>();
   if (courseList && ZUZ_CHECK(root["menuName"] == "userInfo")) {
-    courseList->ShowOrHideRedPoint_ForBramble(IUICourseListWndController::RedPoint_UserInfo,
+    courseList->ShowOrHideRedPoint_ForBramble(IUICourseListWndController::kRedPointUserInfo,
                                               root["showRedPoint"].asBool());
   }
   return kJsSuccess;
