@@ -14,6 +14,8 @@
 #include "tests/service/sdk_cloud/cloud_mixer.h"
 #include "tests/service/sdk_cloud/completion_reports.h"
 #include "tests/service/sdk_cloud/speed_test_nodes.h"
+#include "tests/service/web/login_pages.h"
+#include "tests/service/web/tiny_channel.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ void UseAllFeatures(service::LocalService& service) {
   service.Use<service::Files>();
   service.Use<service::Rooms>();
   service.Use<service::SdkBaseServices>();
+  service.Use<service::LoginPages>();
+  service.Use<service::TinyChannel>();
 }
 
 }  // namespace
