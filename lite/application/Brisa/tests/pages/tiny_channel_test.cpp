@@ -25,6 +25,8 @@ class TinyChannel : public WebClientTest {
     Commands().Handle("TerminalKick", [](const service::Call& call) { return service::Reply{.body = call.body + '!'}; });
   }
 
+  ~TinyChannel() override { messenger_.SetDown(false); }
+
   void LogIn() {
     tiny_.InitTinyWebview();
     StartLogin();
@@ -43,6 +45,7 @@ class TinyChannel : public WebClientTest {
                                                       R"([{"key":"roomId","value":"77"}],"roomId":"77"}})");
   }
 
+  service::Messenger& messenger_ = Service().Use<service::Messenger>();
   service::TinyChannel& server_ = Service().Use<service::TinyChannel>();
   CInitTinyChannelCoreController& tiny_ =
       dynamic_cast<CInitTinyChannelCoreController&>(*Zuz::Core::FindGlobalController<IInitTinyChannelCoreController>());
@@ -77,7 +80,8 @@ TEST_F(TinyChannel, CarriesCommandsAndPushesOfTheClientAndOfPages) {
   std::vector<std::pair<std::string, bool>> pushes;
   Zuz::Net::RegeditSCPushWithAllSeqAndTraceid(
       &tiny_, "0x210_0x52", [&](const std::string& body, auto, auto, auto& ext) { pushes.emplace_back(body, ext.fromTiny); });
-  Service().Use<service::Messenger>().Disconnect(kUin);
+  messenger_.SetDown(true);
+  ASSERT_TRUE(WaitFor([&] { return !messenger_.IsLoggedIn(kUin); }));
   quillon::im::s2c::msgtype0x210::submsgtype0x52::MsgBody push;
   push.add_rpt_msg_entry()->mutable_msg_msg_head()->set_uint64_from_uin(1ULL << 60);
   Commands().Send(kUin, {"0x52", push.SerializeAsString()});
