@@ -1,6 +1,6 @@
 // What the tiny channel's page hands over, as a reply and as a push.
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "lite/application/Brisa/module/core/CefInitAndTinyChannel/tiny_channel_controller.h"
 #include "lite/application/Brisa/tests/core/small_host.h"
@@ -14,7 +14,8 @@ CInitTinyChannelCoreController& StartChannel() {
   static const test_support::ScopedProgramHome home;
   static int argc = 1;
   static char* argv[] = {program_invocation_name, nullptr};
-  new QCoreApplication(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(argc, argv);
   ZuzRuntime::Instance()->SetRunType(new SmallHost, AppD12Student);
   BaseLib::Debug::Init_RunInMainThread({});
   SmallHost::Register<SmallHost::Messaging>("IJorumCoreController");

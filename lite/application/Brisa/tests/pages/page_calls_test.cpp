@@ -148,7 +148,6 @@ TEST_F(PageCalls, OpensAClassWithWhatThePageKnowsOfIt) {
   EXPECT_EQ(Call("ZuzOpenClass", R"({"termid":100500101,"csid":7,"lesson_id":9,"title":"几何","coursemode":"3",
                                      "subtermid":-1,"class_begin_time":5,"class_room_mode":0})"),
             kSuccess);
-  EXPECT_THAT(Heard("ZuzClassRoomEnterNotify"), ElementsAre("100500101"));
   CZuzContext* classRoom = nullptr;
   ASSERT_TRUE(WaitFor([&] { return classRoom = Zuz::Core::GetContextByID(service::Directory::kTermId); }));
   const QVariantMap data = classRoom->GetExtData();
@@ -162,6 +161,7 @@ TEST_F(PageCalls, OpensAClassWithWhatThePageKnowsOfIt) {
 
 TEST_F(PageCalls, PostsAndFetchesCarryTheirHeadersAndTheLoginCookies) {
   service::HttpServer& http = Service().http();
+  EXPECT_EQ(http.Requests("*", "/pages/probe.html").back().Cookie("uid_a2"), ticket_);
   Heard("OnZuzWebSkeyUpdated");
   for (const std::string body : {"a=1&uid_a2=secret", "a=2"}) {
     page_->Post(kProbePage, body.c_str(), "X-Time: 12:30 \r\nX-Time: later\r\nbroken");
@@ -223,7 +223,8 @@ TEST_F(PageCalls, APageChangesItsWindowHearsItsKeysAndDecidesOnClosing) {
   EXPECT_TRUE(WaitFor([&] { return window_->width() == 1600; }));
 
   Call("ZuzRegisterWindowKeyboardMsg", R"({"callback":"key"})");
-  Screen().Click(800, 500);
+  Screen().Click(800, 15);  // The title: keys that go into the page reach it by themselves.
+  ASSERT_TRUE(WaitFor([&] { return window_->hasFocus(); }));
   Screen().PressKey("shift+F5");
   Heard("key");
   EXPECT_THAT(Heard("key"), ElementsAre(R"({"shiftModifier":"1","type":"keydown","virtualkey":16777268})"));

@@ -97,7 +97,7 @@ TEST_F(TinyChannel, CarriesCommandsAndPushesOfTheClientAndOfPages) {
   EXPECT_EQ(ParseJson(relayed["rsp"].asString())["rsp"]["bizBody"]["bizBuff"], "YSE=");
   EXPECT_THAT(Call("ZuzSendTinyCsRequest", request).toStdString(), HasSubstr("seq not valid"));
 
-  dynamic_cast<CTinyDnsParseCoreController*>(tiny_.FindController<ITinyDnsParseCoreController>())->GetTinyIpList();
+  static_cast<CTinyDnsParseCoreController*>(tiny_.FindController<ITinyDnsParseCoreController>())->GetTinyIpList();
   std::string addresses;
   EXPECT_TRUE(WaitFor([&] { return BaseLib::Base::GetConfig("tinyDoMainIpList", addresses, false); }));
   EXPECT_EQ(addresses, "tutoring.quillon.test_127.0.0.1");

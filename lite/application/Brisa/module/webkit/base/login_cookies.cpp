@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kTag[] = "IUIZuzWebKitControllerBase";
 
-// The messenger's own pages have other values under these names.
+// These two belong to the product's site alone.
 bool IsKeptFrom(const QString& domain, const QString& name) {
   return (name == "p_luin" || name == "p_lskey") && domain == '.' + Zuz::Hosts::MessengerDomain();
 }
@@ -66,19 +66,36 @@ void CUIZuzWebKitControllerBase::UpdateToLatestSKeyCookie(const QString& urlForS
     m_bReloadOnNextSKey = true;
   }
   ZUZ_REQUIRE(m_ptrWebKit);
+  ReportCookies(m_strRequestedUrl,
+                WriteCookies({urlForSkey, domainForSkey, urlForOthers, domainForOthers, callback}, cookies));
+  CallWebJs(callback);
+}
 
+// Gives each cookie's name and outcome.
+QString CUIZuzWebKitControllerBase::WriteCookies(const CookieUpdate& update,
+                                                 const ILoginCoreController::LoginKeys& cookies) {
   QString summary;
   for (const auto& [name, value] : cookies) {
-    const int setOK = m_ptrWebKit->SetCookie(urlForSkey, name, value, domainForSkey, "/");
+    const int setOK = m_ptrWebKit->SetCookie(update.urlForSkey, name, value, update.domainForSkey, "/");
     summary += name + (ZUZ_ASSERT(setOK == 0) ? " 1;" : " 0;");
-    if (!IsKeptFrom(domainForOthers, name)) {
-      const int setOKOhers = m_ptrWebKit->SetCookie(urlForOthers, name, value, domainForOthers, "/");
+    if (!IsKeptFrom(update.domainForOthers, name)) {
+      const int setOKOhers = m_ptrWebKit->SetCookie(update.urlForOthers, name, value, update.domainForOthers, "/");
       ZUZ_ASSERT(setOKOhers == 0);
     }
     ZUZ_LOG(kTag, "set cookie {}", name);
   }
-  ReportCookies(m_strRequestedUrl, summary);
-  CallWebJs(callback);
+  return summary;
+}
+
+// The update at the start of a load comes once the document has arrived, too late for the request that fetched it.
+void CUIZuzWebKitControllerBase::WriteCookiesForRequest() {
+  auto* login = TryFindController<ILoginCoreController>();
+  if (login && m_ptrWebKit && !SetsItsOwnLoginCookies()) WriteCookies(DefaultCookieUpdate(), login->GetWebSKey(false));
+}
+
+bool CUIZuzWebKitControllerBase::SetsItsOwnLoginCookies() const {
+  return m_strRequestedUrl.contains(Zuz::Hosts::MessengerLoginHost() + "/jump") ||
+         m_strRequestedUrl.contains(Zuz::Hosts::DocumentHost());
 }
 
 void CUIZuzWebKitControllerBase::OnWebSkeyFetched(const ILoginCoreController::Evt_OnWebSKeyFetched& event) {

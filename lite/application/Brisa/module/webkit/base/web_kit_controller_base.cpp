@@ -36,10 +36,6 @@ CZuzCefWidget::Headers ParseHeaders(const QString& text) {
   return headers;
 }
 
-bool SetsItsOwnLoginCookies(const QString& url) {
-  return url.contains(Zuz::Hosts::MessengerLoginHost() + "/jump") || url.contains(Zuz::Hosts::DocumentHost());
-}
-
 }  // namespace
 
 ZUZ_REGISTER_CONTROLLER(CUIZuzWebKitControllerBase, IUIZuzWebKitControllerBase);
@@ -125,6 +121,7 @@ void CUIZuzWebKitControllerBase::PutUrl(const QString& url, bool bSkipReloadOnSK
       bNoAutoRefreshOnTimeout || url.contains(Zuz::Hosts::CourseSite() + "/webcourse/index.html");
   InitIntrenal(bOffscreenMode, bWindowModeFlag);
   m_strRequestedUrl = m_strCurrentUrl = url;
+  WriteCookiesForRequest();
   if (ZUZ_CHECK_POINTER(m_ptrWebKit)) m_ptrWebKit->put_url(m_strRequestedUrl);
   ZUZ_INFO("[web]put_url:{}", MaskLoginKeys(m_strRequestedUrl));
   StartLoadTimeOut();
@@ -141,6 +138,7 @@ void CUIZuzWebKitControllerBase::Post(const QString& url, const QString& data, c
 
 void CUIZuzWebKitControllerBase::DelayPost() {
   InitIntrenal();
+  WriteCookiesForRequest();
   if (ZUZ_CHECK_POINTER(m_ptrWebKit))
     m_ptrWebKit->LoadWithPostData(m_strRequestedUrl, m_strPostData, ParseHeaders(m_strPostHeader));
   ZUZ_INFO("[web] post header:{}", MaskLoginKeys(m_strPostHeader));
@@ -184,7 +182,7 @@ void CUIZuzWebKitControllerBase::OnLoadTimeOut() {
 
 void CUIZuzWebKitControllerBase::OnLoadStart(const QString& url) {
   m_strCurrentUrl = url;
-  if (!SetsItsOwnLoginCookies(m_strRequestedUrl)) UpdateSKeyCookie();
+  if (!SetsItsOwnLoginCookies()) UpdateSKeyCookie();
   OnWebEvent(WebEvent_LoadStart, 0);
 }
 

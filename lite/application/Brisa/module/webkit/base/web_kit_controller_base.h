@@ -221,6 +221,9 @@ class CUIZuzWebKitControllerBase : public CUIClassControllerBase, public IUIZuzW
   // login_cookies.cpp
   CookieUpdate DefaultCookieUpdate() const;
   void RunCookieUpdate(const CookieUpdate& update, bool currentKeyInvalid);
+  QString WriteCookies(const CookieUpdate& update, const ILoginCoreController::LoginKeys& cookies);
+  void WriteCookiesForRequest();
+  bool SetsItsOwnLoginCookies() const;
   void OnWebSkeyFetched(const ILoginCoreController::Evt_OnWebSKeyFetched& event);
 
   // tiny_relay.cpp
