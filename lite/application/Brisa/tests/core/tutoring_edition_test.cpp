@@ -43,6 +43,7 @@ class TutoringEdition : public CoreTest {
     CoreTest::SetUp();
     RunAs(AppD12Teacher);
     world.serverPairs[kRuleKey] = "0";
+    delete dynamic_cast<QObject*>(Zuz::Core::FindGlobalController<IInitTinyChannelCoreController>());
     tiny_ = CreateController<TinyChannel, IInitTinyChannelCoreController>(Zuz::Core::GetGolobalContext());
   }
 

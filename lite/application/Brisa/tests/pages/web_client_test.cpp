@@ -1,5 +1,6 @@
 #include "lite/application/Brisa/tests/pages/web_client_test.h"
 
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
@@ -94,7 +95,8 @@ WebClientTest::WebClientTest(AppRunType runType) {
 }
 
 WebClientTest::~WebClientTest() {
-  if (HasFailure()) std::cerr << traces_.join('\n').right(6000).toStdString() << '\n';
+  // Without the polling for cookies.
+  if (HasFailure()) std::cerr << traces_.filter(QRegularExpression("^(?!.*ookie)")).join('\n').toStdString() << '\n';
   // A login window that goes before anybody has logged in would end the program.
   Zuz::Core::SetSelfTinyID(kUin);
   for (QWidget* window : QApplication::topLevelWidgets()) {
