@@ -13,6 +13,8 @@ constexpr int kFailed = -2;
 // The error page fills itself in some time after the engine has reported the failure.
 constexpr std::chrono::milliseconds kRetryInterval{20};
 constexpr int kTries = 250;
+// Slow enough for the engine's own word to come first, if it has one.
+constexpr std::chrono::milliseconds kUnfinishedInterval{500};
 
 // Once read, the error page is blanked: the host shows its own text.
 constexpr char kQuestion[] = R"((() => {
@@ -105,7 +107,7 @@ void LoadWatcher::OnAnswer(Inquiry inquiry, const QVariantMap& document) {
   if (frame.isEmpty() || (frame == main_ && main_ended_)) return;
 
   const bool ready = error_page ? !code.isEmpty() : document["complete"].toBool();
-  if (!ready && !error_page) return;
+  if (!ready && !error_page) return AskAgainLater(inquiry);
   if (!ready && inquiry.tries_left-- > 0) {
     return QTimer::singleShot(kRetryInterval, this, [this, inquiry] { Ask(inquiry); });
   }
@@ -115,6 +117,15 @@ void LoadWatcher::OnAnswer(Inquiry inquiry, const QVariantMap& document) {
   main_ended_ = true;
   const int status = inquiry.good ? kSuccess : kSomeErrorStatus;
   emit page_.LoadEnded(true, error_page ? ResultOfErrorPage(url, code) : LoadResult{url, status});
+}
+
+// Of two navigations that cross, the engine may report only the loser's end, while the winner's document still loads.
+void LoadWatcher::AskAgainLater(Inquiry inquiry) {
+  if (inquiry.tries_left-- == 0) return;
+  inquiry.good = true;
+  QTimer::singleShot(kUnfinishedInterval, this, [this, inquiry] {
+    if (inquiry.navigation == navigation_) Ask(inquiry);
+  });
 }
 
 // A small page may have finished before its announcement arrives; whichever comes first counts.

@@ -32,6 +32,7 @@ class LoadWatcher : public QObject {
   };
 
   void Ask(Inquiry inquiry);
+  void AskAgainLater(Inquiry inquiry);
   void OnAnswer(Inquiry inquiry, const QVariantMap& document);
   void AdoptMainDocument(const FrameId& frame, const QUrl& url);
 
