@@ -87,7 +87,10 @@ Response LoginPages::Check(const Request& request) {
   const Account* account = service_.directory().Authenticate(request.Parameter("login"), request.Parameter("password"));
   if (!account) return Response::Status(403);
   const auto code = codes_.find(request.Parameter("id"));
-  if (code == codes_.end()) return Member("next", Grant(account->uin, TargetSite(request)));
+  if (code == codes_.end()) {
+    const bool by_messenger = !request.Parameter("s_url").empty();
+    return Member("next", Grant(account->uin, TargetSite(request)) + (by_messenger ? "&by=messenger" : ""));
+  }
   code->second = account->uin;
   return Member("next", kCgi + "confirmed");
 }
@@ -100,11 +103,14 @@ Response LoginPages::HandOver(const Request& request) {
   const auto grant = grants_.extract(request.Parameter("grant"));
   if (!grant) return Response::Status(403);
   const std::string uin = std::to_string(grant.mapped());
+  const std::string ticket = logins_.IssueTicket(grant.mapped());
+  std::map<std::string, std::string> cookies{
+      {"uid_uin", uin}, {"uid_a2", ticket}, {"uid_appid", kAppId}, {"uid_type", kTicketLoginType}, {"openid", 'o' + uin}};
+  if (request.Parameter("by") == "messenger")
+    cookies.insert({{"p_luin", 'o' + uin}, {"p_lskey", ticket}, {"skey", ticket}});
   Response page = Notice("登录成功");
-  for (const std::string& cookie : {"uid_uin=" + uin, "uid_a2=" + logins_.IssueTicket(grant.mapped()), "openid=o" + uin,
-                                    std::string("uid_appid=") + kAppId, std::string("uid_type=") + kTicketLoginType}) {
-    page.headers.emplace_back("Set-Cookie", cookie + "; Path=/; Secure; Domain=" + request.host);
-  }
+  for (const auto& [name, value] : cookies)
+    page.headers.emplace_back("Set-Cookie", name + '=' + value + "; Path=/; Secure; Domain=" + request.host);
   return page;
 }
 
