@@ -30,11 +30,13 @@ Response QrPicture(const std::string& text) {
   std::string path;
   for (int i = 0; i < code->width * code->width; ++i) {
     if (code->data[i] & 1)
-      path += 'M' + std::to_string(kMargin + i % code->width) + ' ' + std::to_string(kMargin + i / code->width) + "h1v1h-1z";
+      path += 'M' + std::to_string(kMargin + i % code->width) + ' ' + std::to_string(kMargin + i / code->width) +
+              "h1v1h-1z";
   }
   const std::string side = std::to_string(code->width + 2 * kMargin);
-  return Response::Content("image/svg+xml", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + side + ' ' + side +
-                                                R"(" shape-rendering="crispEdges"><path d=")" + path + R"("/></svg>)");
+  return Response::Content("image/svg+xml", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + side + ' ' +
+                                                side + R"(" shape-rendering="crispEdges"><path d=")" + path +
+                                                R"("/></svg>)");
 }
 
 // The messenger's form names the site that it logs in to; any other logs in to its own.
@@ -51,7 +53,8 @@ LoginPages::LoginPages(LocalService& service) : service_(service), logins_(servi
   const auto pages = test_support::SourcePath("tests/service/web/pages");
   http.ServeFolder("*", "/web/", pages);
   const auto serve = [&](const std::string& path, const char* page) {
-    http.Route("*", path, [file = pages / page](const Request&) { return Response::Html(test_support::ReadFile(file)); });
+    http.Route("*", path,
+               [file = pages / page](const Request&) { return Response::Html(test_support::ReadFile(file)); });
   };
   serve("/cgi-bin/login", "login.html");
   serve("/pc/signin_phone.html", "login.html");
@@ -74,7 +77,8 @@ void LoginPages::RouteCodes() {
   });
   http.Route("*", kCgi + "code.svg", [this](const Request& request) {
     const std::string id = request.Parameter("id");
-    return codes_.contains(id) ? QrPicture("https://" + request.host + kCgi + "confirm?id=" + id) : Response::Status(404);
+    return codes_.contains(id) ? QrPicture("https://" + request.host + kCgi + "confirm?id=" + id)
+                               : Response::Status(404);
   });
   http.Route("*", kCgi + "code_state", [this](const Request& request) {
     const auto code = codes_.find(request.Parameter("id"));
@@ -104,8 +108,11 @@ Response LoginPages::HandOver(const Request& request) {
   if (!grant) return Response::Status(403);
   const std::string uin = std::to_string(grant.mapped());
   const std::string ticket = logins_.IssueTicket(grant.mapped());
-  std::map<std::string, std::string> cookies{
-      {"uid_uin", uin}, {"uid_a2", ticket}, {"uid_appid", kAppId}, {"uid_type", kTicketLoginType}, {"openid", 'o' + uin}};
+  std::map<std::string, std::string> cookies{{"uid_uin", uin},
+                                             {"uid_a2", ticket},
+                                             {"uid_appid", kAppId},
+                                             {"uid_type", kTicketLoginType},
+                                             {"openid", 'o' + uin}};
   if (request.Parameter("by") == "messenger")
     cookies.insert({{"p_luin", 'o' + uin}, {"p_lskey", ticket}, {"skey", ticket}});
   Response page = Notice("登录成功");

@@ -62,7 +62,8 @@ std::optional<std::string> ReadMessage(Connection& connection) {
     if (!length || *length > kLongestMessage - message.size()) return std::nullopt;
     const auto bytes = connection.Read(kMaskSize + *length);
     if (!bytes) return std::nullopt;
-    for (size_t i = 0; i < *length; ++i) message += static_cast<char>((*bytes)[kMaskSize + i] ^ (*bytes)[i % kMaskSize]);
+    for (size_t i = 0; i < *length; ++i)
+      message += static_cast<char>((*bytes)[kMaskSize + i] ^ (*bytes)[i % kMaskSize]);
   }
   return message;
 }

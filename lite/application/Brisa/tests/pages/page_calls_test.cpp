@@ -100,9 +100,10 @@ TEST_F(PageCalls, CommandsAndPushesTravelAsProtobufAndArriveAsJsonInOrder) {
   EXPECT_EQ(Call("SendCSRequest", request), Envelope(0, "success", "0"));
   EXPECT_THAT(Heard("reply"), ElementsAre("abc", "0x3a4", "0", "", R"({"uint32_send_time":77})", "0"));
   const std::string schemas = test_support::SourcePath("lite/application/eduproto/proto");
-  EXPECT_EQ(test_support::OutputOf({"protoc", "-I", schemas, "--decode=quillon.im.cs.cmd0x3a4.ReqBody", "Cmd0x3a4.proto"},
-                                   {.environment = {}, .directory = {}, .input = Commands().Calls("0x3a4").back().body}),
-            "uint32_msg_seq: 5\nstr_remark: \"hi\"\n");
+  EXPECT_EQ(
+      test_support::OutputOf({"protoc", "-I", schemas, "--decode=quillon.im.cs.cmd0x3a4.ReqBody", "Cmd0x3a4.proto"},
+                             {.environment = {}, .directory = {}, .input = Commands().Calls("0x3a4").back().body}),
+      "uint32_msg_seq: 5\nstr_remark: \"hi\"\n");
   Call("SendCSRequest", request);
   EXPECT_THAT(Heard("reply"), ElementsAre("abc", "0x3a4", "9", "refused", "", "0"));
 
@@ -140,8 +141,9 @@ TEST_F(PageCalls, ATutoringClassTellsItsRoomAndRefusesItsListedCommands) {
   EXPECT_THAT(Heard("room"), ElementsAre(R"({"video_room_id":42, "is_switchable_room":1, "cur_is_small_room":0, )"
                                          R"("lession_id":7, "cur_is_small_room_for_teacher":0 , )"
                                          R"("csid_passby_enter":7, "cid":11})"));
-  EXPECT_EQ(Call("SendCSRequest", R"({"callback":"f","id":"1","CSRequest":{"Cmd":"0x3be","ReqBody":{"uint32_sub_cmd":1}}})"),
-            Envelope(1, "Cmd is invalid for D12 class!"));
+  EXPECT_EQ(
+      Call("SendCSRequest", R"({"callback":"f","id":"1","CSRequest":{"Cmd":"0x3be","ReqBody":{"uint32_sub_cmd":1}}})"),
+      Envelope(1, "Cmd is invalid for D12 class!"));
 }
 
 TEST_F(PageCalls, OpensAClassWithWhatThePageKnowsOfIt) {
@@ -183,7 +185,8 @@ TEST_F(PageCalls, PostsAndFetchesCarryTheirHeadersAndTheLoginCookies) {
 }
 
 TEST_F(PageCalls, APageOpensReusesCallsAndClosesAWindow) {
-  const QString show = QString(R"({"id":%1,"url":"%2?second","width":320,"height":200,"left":30,"top":40,"title":"副页"})");
+  const QString show =
+      QString(R"({"id":%1,"url":"%2?second","width":320,"height":200,"left":30,"top":40,"title":"副页"})");
   EXPECT_EQ(Call("ZuzShowWebPage", show.arg("7", kProbePage)), kSuccess);
   EXPECT_THAT(Heard("loaded"), ElementsAre("?second"));
   auto* second = dynamic_cast<CUIZuzWebKitControllerBase*>(page_->FindController<IUIWebWndController>("web_page_7"));
@@ -284,7 +287,8 @@ TEST_F(PageCalls, ReadsTheClipboardAndUploadsAndSavesAPicture) {
 
   Call("ZuzSaveImageToLocal", R"({"image_base64":")" + QString(url).replace("/png", "/png/../../x") + R"("})");
   auto* dialog = Shown<QFileDialog>();
-  EXPECT_THAT(QFileInfo(dialog->selectedFiles().front()).fileName().toStdString(), testing::MatchesRegex("图片[0-9]{14}"));
+  EXPECT_THAT(QFileInfo(dialog->selectedFiles().front()).fileName().toStdString(),
+              testing::MatchesRegex("图片[0-9]{14}"));
   const QString path = QString::fromStdString(test_support::Home() / "saved.bmp");
   dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
   static_cast<QDialog*>(dialog)->accept();

@@ -22,7 +22,8 @@ constexpr char kPagePath[] = "/student/swInit-tiny-pc-sdk.html";
 class TinyChannel : public WebClientTest {
  protected:
   TinyChannel() : WebClientTest(AppD12Student) {
-    Commands().Handle("TerminalKick", [](const service::Call& call) { return service::Reply{.body = call.body + '!'}; });
+    Commands().Handle("TerminalKick",
+                      [](const service::Call& call) { return service::Reply{.body = call.body + '!'}; });
   }
 
   ~TinyChannel() override { messenger_.SetDown(false); }
@@ -36,7 +37,9 @@ class TinyChannel : public WebClientTest {
   std::pair<int, std::string> Send(std::string body) {
     std::optional<std::pair<int, std::string>> answer;
     Zuz::Net::SendCSRequestViaBuf(&tiny_, "TerminalKick", {}, body,
-                                  [&](int code, const std::string&, const std::string& data) { answer = {code, data}; });
+                                  [&](int code, const std::string&, const std::string& data) {
+                                    answer = {code, data};
+                                  });
     return WaitFor([&] { return answer.has_value(); }) ? *answer : throw std::runtime_error("no answer");
   }
 
@@ -70,7 +73,8 @@ TEST_F(TinyChannel, CarriesCommandsAndPushesOfTheClientAndOfPages) {
            {R"({"channelCode": 572200})", 572200, ""},
            {R"([])", -3, "rsp no baseinfo"},
            {R"({"baseInfo": {"url": "u", "traceId": "t"}})", -5, "no appidno bizbody"},
-           {R"({"baseInfo": {"appId": 1, "url": "u", "traceId": "t"}, "bizBody": {"bizBuff": 1}})", -4, "bizBuff error"},
+           {R"({"baseInfo": {"appId": 1, "url": "u", "traceId": "t"}, "bizBody": {"bizBuff": 1}})", -4,
+            "bizBuff error"},
        }) {
     server_.Script("pc.TerminalKick", ParseJson(rsp));
     EXPECT_THAT(Send("x"), Pair(code, data)) << rsp;
@@ -79,7 +83,8 @@ TEST_F(TinyChannel, CarriesCommandsAndPushesOfTheClientAndOfPages) {
   OpenPage();
   std::vector<std::pair<std::string, bool>> pushes;
   Zuz::Net::RegeditSCPushWithAllSeqAndTraceid(
-      &tiny_, "0x210_0x52", [&](const std::string& body, auto, auto, auto& ext) { pushes.emplace_back(body, ext.fromTiny); });
+      &tiny_, "0x210_0x52",
+      [&](const std::string& body, auto, auto, auto& ext) { pushes.emplace_back(body, ext.fromTiny); });
   messenger_.SetDown(true);
   ASSERT_TRUE(WaitFor([&] { return !messenger_.IsLoggedIn(kUin); }));
   quillon::im::s2c::msgtype0x210::submsgtype0x52::MsgBody push;

@@ -69,7 +69,8 @@ void StartServiceAndDisplay() {
   Json::Value pairs;
   pairs["net_request_check"] = "0";
   pairs["TinyAndSSOUseRuleV2"] = "3";
-  for (const std::string& key : pairs.getMemberNames()) g_service->Use<service::Configuration>().SetPair(key, pairs[key]);
+  for (const std::string& key : pairs.getMemberNames())
+    g_service->Use<service::Configuration>().SetPair(key, pairs[key]);
   Zuz::CSC::OnCommonPairsReply(R"({"result": {"commonpairset": )" + service::JsonText(pairs) + "}}");
 }
 

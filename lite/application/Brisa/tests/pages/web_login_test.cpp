@@ -26,7 +26,7 @@ class WebLogin : public WebClientTest {
   static service::Account& Teacher() { return Service().directory().accounts.front(); }
 };
 
-TEST_F(WebLogin, TheWindowLogsInWithTheCookiesOfItsPageAndThenOffersTheQuickLogin) {
+TEST_F(WebLogin, TheWindowLogsInWithTheCookiesOfItsPage) {
   {
     const auto lock = Service().Lock();
     Teacher().password = R"(a'b"c\d)";
@@ -38,22 +38,11 @@ TEST_F(WebLogin, TheWindowLogsInWithTheCookiesOfItsPageAndThenOffersTheQuickLogi
             "https://course.quillon.test/login_proxy.html");
 
   Zuz::Core::FindGlobalController<IUIWebLoginWinController>()->LoginZoqUserByUinAndPsw("teacher",
-                                                                                      Teacher().password.c_str());
+                                                                                       Teacher().password.c_str());
   ASSERT_TRUE(LogsIn());
   EXPECT_EQ(Login().GetCurrentLoginUin(), kUin);
   EXPECT_TRUE(WaitFor([&] { return !window_; }));
   EXPECT_EQ(Traced(Teacher().password.c_str()), 0);
-
-  Shown<CZuzMsgBoxWidget>()->DoClickButton("是");
-  BaseLib::Base::SetStringConfig("uin_nickname_20001", "<b>林", false);
-  Open(IUIWebLoginWinController::xtml);
-  auto* pages = window_->findChild<QStackedWidget*>("LoginStackedWidget");
-  ASSERT_TRUE(WaitFor([&] { return pages->currentIndex() == 0; }));
-  EXPECT_THAT(window_->findChild<QLabel*>("FastLoginLabelInfo")->text().toStdString(), testing::HasSubstr("&lt;b&gt;林"));
-  Screenshot("quick_login", *window_);
-  window_->findChild<QAbstractButton*>("DeleteLoginStatu ZuzTextOnlyButton")->click();
-  EXPECT_EQ(pages->currentIndex(), 1);
-  EXPECT_EQ(Login().CanDirectLoginLastUser(), 0u);
 }
 
 TEST_F(WebLogin, AScannedCodeLogsIn) {

@@ -169,7 +169,8 @@ void CInitTinyChannelCoreController::HandlerTinyConnectFailed() {
                                                                    : "CustomTinyConnect=" + m_strCustomTinyIp);
   static SampleThrottle throttle;
   if (throttle.Admit())
-    AddSample({.state = kStateFailure, .eventName = "tiny_connected_failed", .errMsg = m_strCustomTinyIp.toStdString()});
+    AddSample(
+        {.state = kStateFailure, .eventName = "tiny_connected_failed", .errMsg = m_strCustomTinyIp.toStdString()});
 }
 
 void CInitTinyChannelCoreController::FireTinyConnectFailedAfterRetryEvent(const QString& text) {
@@ -215,7 +216,8 @@ void CInitTinyChannelCoreController::OnTinyLoginFailed(int code) {
     FireTinyConnectFailedAfterRetryEvent("tiny login failed");
   } else if (reason || m_tinyLoginCount >= kMostLogins) {
     ShowMsgBoxAsync(nullptr, zuzSprintfSafeFmt("与服务器连接断开，请退出重新登录({} {})。", code, reason ? reason : ""),
-                    "提示", CZuzMsgBoxWidget::ZuzMsgBox_MB_OK, {this, [](CZuzMsgBoxWidget::ZuzMsgBoxID) { ExitApp(); }});
+                    "提示", CZuzMsgBoxWidget::ZuzMsgBox_MB_OK,
+                    {this, [](CZuzMsgBoxWidget::ZuzMsgBoxID) { ExitApp(); }});
   } else {
     const int pause = kLoginPauseMs + m_tinyLoginCount / kLoginsPerPauseStep * kLoginPauseStepMs;
     PostDelayInMainThread(this, pause, [this] { SendTinyLoginRequest(); });

@@ -185,7 +185,8 @@ void CInitTinyChannelCoreController::CheckHeartBeat() {
   if (!m_bTinyOk || m_lastTinyHeartBeatTime == 0) return;
   if (Util::Time::GetTickCount64() - m_lastTinyHeartBeatTime < kLongestSilenceMs) return;
   ZUZ_ERROR(
-      "【web】 tiny 超过8秒没收到tiny心跳，如果没断点调试估计挂了，外网版本会做刷新，调试版本先看看是不是tiny页面被关了");
+      "【web】 tiny "
+      "超过8秒没收到tiny心跳，如果没断点调试估计挂了，外网版本会做刷新，调试版本先看看是不是tiny页面被关了");
   ZUZ_REQUIRE(m_ptrTinyWebKit);
   if (BaseLib::Debug::IsDebugKeyExist_WithCache())
     Zuz::UIUtil::ShowToast("没有断点调试，但tiny心跳停止了，请记下时间以便提取tiny日志");

@@ -37,9 +37,11 @@ void CInitTinyChannelCoreController::SendCsRequestByTiny(QPointer<CCoreControlle
   SendCsRequestByTinyWithTraceidCallback(owner, cmd, body, bodyLen, withoutTraceId, unused, noDumpRsp, retryCount);
 }
 
-void CInitTinyChannelCoreController::SendCsRequestByTinyWithTraceidCallback(
-    QPointer<CCoreControllerBase> owner, const std::string& cmd, std::string& body, int bodyLen,
-    Zuz::Net::CSReplyTraceidCallBack callback, bool, bool noDumpRsp, int retryCount) {
+void CInitTinyChannelCoreController::SendCsRequestByTinyWithTraceidCallback(QPointer<CCoreControllerBase> owner,
+                                                                            const std::string& cmd, std::string& body,
+                                                                            int bodyLen,
+                                                                            Zuz::Net::CSReplyTraceidCallBack callback,
+                                                                            bool, bool noDumpRsp, int retryCount) {
   if (!ZUZ_CHECK(callback)) callback = [](auto&&...) {};
   RealSendReqByTiny({.m_owner = owner,
                      .m_callback = std::move(callback),

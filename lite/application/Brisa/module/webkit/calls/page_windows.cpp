@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kTextKeys[] = {"title", "titleBarColor", "backgroundColor", "titleColor", "linkTitleUrl"};
 constexpr const char* kNumberKeys[] = {"width", "height", "top", "left", "miniWidth", "miniHeight"};
 constexpr const char* kFlagKeys[] = {
-    "linkTitle",   "centerParent",  "noParent",       "fixPosition",    "hideIfLoseFocus", "topmost",        "centerTitle",
-    "hideTitleBar", "highTitle",    "showMaxBtn",     "showMinBtn",     "showCloseBtn",    "hidden",         "showIcon",
+    "linkTitle",     "centerParent",   "noParent",       "fixPosition", "hideIfLoseFocus", "topmost",    "centerTitle",
+    "hideTitleBar",  "highTitle",      "showMaxBtn",     "showMinBtn",  "showCloseBtn",    "hidden",     "showIcon",
     "showColorIcon", "showRefreshBtn", "sizeChangeable", "maximize",    "enableJsDialog",  "windowModal"};
 
 // Copies the members that are given. False if one is of a type that cannot be read.
@@ -89,7 +89,8 @@ QString CUIZuzWebKitControllerBase::JsInvoke_ShowWebPage(const QString& param) {
   std::map<QString, int> numbers;
   std::map<QString, bool> flags;
   const bool readable = ReadOptions(root, kTextKeys, TextOf, texts) &&
-                        ReadOptions(root, kNumberKeys, PixelsOf, numbers) && ReadOptions(root, kFlagKeys, FlagOf, flags);
+                        ReadOptions(root, kNumberKeys, PixelsOf, numbers) &&
+                        ReadOptions(root, kFlagKeys, FlagOf, flags);
   JS_REQUIRE(readable, "参数不合法");
   return JsInvoke_ShowWebPage(texts, numbers, flags) ? kJsSuccess : JsError("create web page window failed");
 }

@@ -126,7 +126,8 @@ QString CUIZuzWebKitControllerBase::JsInvoke_ZuzStartHttpUploadImageTask(const Q
     const QString code = QString::number(Zuz::Net::TransformHttpCodeToErrorCode(status));
     CallWebJs(callback, {QString::number(++taskid), reply, size, size, code, ""});
   };
-  if (failure.isEmpty() && !Zuz::Net::UploadImageBufByExamCgi(image, {this, done})) failure = "start upload task failed";
+  if (failure.isEmpty() && !Zuz::Net::UploadImageBufByExamCgi(image, {this, done}))
+    failure = "start upload task failed";
   if (!failure.isEmpty()) CallWebJs(callback, {"0", "", "0", "0", "-1", failure});
   return kJsSuccess;
 }

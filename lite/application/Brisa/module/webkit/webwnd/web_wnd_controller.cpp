@@ -22,8 +22,8 @@ constexpr int kTopmostDelayMs = 50;
 constexpr int kTitleDelayMs = 100;
 
 // Callers give more flags than these, which have no effect here.
-constexpr const char* kFlagKeys[] = {"centerParent", "topmost",  "showMaxBtn",     "showMinBtn",
-                                     "showCloseBtn", "hidden",   "showIcon",       "sizeChangeable",
+constexpr const char* kFlagKeys[] = {"centerParent", "topmost",        "showMaxBtn",  "showMinBtn",
+                                     "showCloseBtn", "hidden",         "showIcon",    "sizeChangeable",
                                      "maximize",     "enableJsDialog", "hideTitleBar"};
 
 }  // namespace
