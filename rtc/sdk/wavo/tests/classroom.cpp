@@ -77,7 +77,7 @@ Member::~Member() {
     microphone_.Stop();
   });
   cloud_->exitRoom();
-  if (std::ranges::count(events, "entered")) EXPECT_TRUE(Hears("left 0"));
+  EXPECT_TRUE(std::ranges::count(events, "entered") == 0 || Hears("left 0"));
   cloud_->removeCallback(this);
   cloud_->setAudioFrameCallback(nullptr);
   getWavoShareInstance()->destroySubCloud(cloud_);
@@ -136,7 +136,7 @@ bool Member::HearsToneOf(const std::string& user_id) {
 
 template <class... Words>
 void Member::Note(const Words&... words) {
-  events.push_back(fmt::format("{}", fmt::join({fmt::to_string(words)...}, " ")));
+  events.push_back(fmt::format("{}", fmt::join(std::array{fmt::format("{}", words)...}, " ")));
 }
 
 void Member::onEnterRoom(int result) { Note(result >= 0 ? "entered" : "refused"); }

@@ -44,7 +44,8 @@ TEST(NativeConversions, MixesTakeSizesFromCornersAndSkipMissingLists) {
 TEST(NativeConversions, RawImagesAreBgraAndNeedAllTheirBytes) {
   const char pixels[] = "\x01\x02\x03\xFF\x80\x80\x80\x00";
   const auto image = ToNativeImage(pixels, 8, WavoWaterMarkSrcTypeBGRA32, 2, 1)->object;
-  EXPECT_THAT(ConvertToExternalImage(image).buffer, ElementsAre(1, 2, 3, 255, 0, 0, 0, 0));
+  const CopyOnWriteBuffer bytes = ConvertToExternalImage(image).buffer;
+  EXPECT_THAT(std::vector(bytes.begin(), bytes.end()), ElementsAre(1, 2, 3, 255, 0, 0, 0, 0));
   EXPECT_EQ(ToNativeImage(pixels, 7, WavoWaterMarkSrcTypeBGRA32, 2, 1)->object, nullptr);
   EXPECT_EQ(ToNativeImage(pixels, 8, WavoWaterMarkSrcTypeBGRA32, 1 << 30, 4)->object, nullptr);
   EXPECT_EQ(ToNativeImage("/no/such.png", 0, WavoWaterMarkSrcTypeFile, 0, 0)->object, nullptr);
