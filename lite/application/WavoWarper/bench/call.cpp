@@ -62,12 +62,14 @@ void Call720p(benchmark::State& state) {
   const SoundServer sound;
   service::TestService service;
   service.Use<service::Rooms>();
-  OutputOf({"sh", "-c", "ffmpeg -v error -y -f lavfi -i testsrc2=1280x720:20 -frames 60 -pix_fmt yuv420p pictures.yuv"});
+  OutputOf(
+      {"sh", "-c", "ffmpeg -v error -y -f lavfi -i testsrc2=1280x720:20 -frames 60 -pix_fmt yuv420p pictures.yuv"});
   OutputOf({"sox", "-n", "-r48000", "-c1", "-b16", "voice.wav", "synth", "60", "pinknoise", "tremolo", "3", "90"});
   const auto voice = sound.Speak(Home() / "voice.wav");
   Visitor sender("1");
   Visitor receiver("2");
-  if (!sender.Enter(7, Visitor::kAnchor) || !receiver.Enter(7, Visitor::kAudience)) return state.SkipWithError("no room");
+  if (!sender.Enter(7, Visitor::kAnchor) || !receiver.Enter(7, Visitor::kAudience))
+    return state.SkipWithError("no room");
   sender.Do("frames ../pictures.yuv\nmic");
   receiver.Do("pull 1.camera");
   if (!WaitFor([&] { return receiver.Look("1.camera").count > 40; })) return state.SkipWithError("no pictures");

@@ -42,8 +42,10 @@ class Call : public testing::Test {
     cameraPictures = Ffmpeg("-i cameras/lecturer.mkv -f rawvideo -");
     // Six columns too wide for the encoder.
     Ffmpeg("-f lavfi -i smptebars=806x600 -frames 1 -pix_fmt bgra -f rawvideo screen.bgra");
-    screenPicture = Ffmpeg("-f rawvideo -pix_fmt bgra -s 806x600 -i screen.bgra -vf crop=800:600:0:0 -pix_fmt yuvj420p -f rawvideo -");
-    OutputOf({"sox", "-n", "-r48000", "-c1", "-b16", "tone.wav", "synth", "300", "sine", std::to_string(kToneHz), "vol", "0.3"});
+    screenPicture = Ffmpeg(
+        "-f rawvideo -pix_fmt bgra -s 806x600 -i screen.bgra -vf crop=800:600:0:0 -pix_fmt yuvj420p -f rawvideo -");
+    OutputOf({"sox", "-n", "-r48000", "-c1", "-b16", "tone.wav", "synth", "300", "sine", std::to_string(kToneHz), "vol",
+              "0.3"});
   }
 
   static bool Sees(Visitor& viewer, const std::string& stream, const std::string& pictures, int width, int height) {
@@ -76,7 +78,8 @@ class Call : public testing::Test {
     const std::string screen = id + ".screen";
     speaker.Do("camera 3\nscreen ../screen.bgra 806 600\nmic\nraw-sound");
     for (const char* report : {"camera 0 1", "screen 0 1", "mic 0 1"}) ASSERT_TRUE(speaker.Hears(report)) << report;
-    for (const char* event : {" +camera", " +screen", " +audio"}) ASSERT_TRUE(listener.Hears("user " + id + event)) << event;
+    for (const char* event : {" +camera", " +screen", " +audio"})
+      ASSERT_TRUE(listener.Hears("user " + id + event)) << event;
     EXPECT_TRUE(speaker.Hears("user " + id + " +audio"));
     EXPECT_TRUE(Sees(speaker, camera, cameraPictures, 640, 480));
     EXPECT_EQ(listener.Look(camera).count, 0);
@@ -84,7 +87,8 @@ class Call : public testing::Test {
     EXPECT_EQ(listener.Ask("pull " + camera + " " + screen, "pulled"), "2 0");
     ASSERT_TRUE(Sees(listener, camera, cameraPictures, 640, 480));
     ASSERT_TRUE(Sees(listener, screen, screenPicture, 800, 600));
-    EXPECT_TRUE(WaitFor([&] { return listener.Ask("statistics", "statistics").find("user:" + id) != std::string::npos; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return listener.Ask("statistics", "statistics").find("user:" + id) != std::string::npos; }));
     listener.Do("pull " + screen);
     EXPECT_TRUE(OnlySecondRuns(listener, camera, screen));
     listener.Do("pull " + camera);
@@ -170,7 +174,8 @@ TEST_F(Call, ALostConnectionIsReportedAndTheRoomCanStillBeLeft) {
   ASSERT_TRUE(ann.Enter(8, Visitor::kAnchor));
 
   // Outlasts the timer of the first exit, which must not end this stay.
-  EXPECT_TRUE(WaitFor([&] { return ann.Ask("statistics", "statistics").find("cpu(0.00%-0.00%)") == std::string::npos; }));
+  EXPECT_TRUE(
+      WaitFor([&] { return ann.Ask("statistics", "statistics").find("cpu(0.00%-0.00%)") == std::string::npos; }));
   EXPECT_THAT(ann.Reports("left"), ElementsAre("left 0 0"));
   EXPECT_THAT(ann.Reports("connection 0"), ElementsAre("connection 0"));
 }

@@ -64,7 +64,9 @@ class Share : public testing::Test, public IZuzVideoRoom::IZuzVideoCaptureCallba
   }
 
   void RequestVideoFrame(IZuzVideoRoom::CRGBVideoFrameBuffer& buffer) override {
-    if (needsMainThread) QMetaObject::invokeMethod(qApp, [] {}, Qt::BlockingQueuedConnection);
+    if (needsMainThread)
+      QMetaObject::invokeMethod(
+          qApp, [] {}, Qt::BlockingQueuedConnection);
     buffer = {pixels.data(), unsigned(size.width()), size.height(), unsigned(pixels.size())};
     ++requests;
   }
@@ -82,8 +84,12 @@ TEST_F(Share, FitsPicturesToTheEncoderAndDropsTheUnusable) {
     QSize given;
     QSize sent;
     int missingBytes = 0;
-  } cases[] = {{{1366, 768}, {1360, 768}},   {{1920, 1081}, {1920, 1080}}, {{3840, 2160}, {2560, 1440}},
-               {{2561, 1440}, {2560, 1438}}, {{15, 100}, {}},              {{20, 4000}, {}},
+  } cases[] = {{{1366, 768}, {1360, 768}},
+               {{1920, 1081}, {1920, 1080}},
+               {{3840, 2160}, {2560, 1440}},
+               {{2561, 1440}, {2560, 1438}},
+               {{15, 100}, {}},
+               {{20, 4000}, {}},
                {{64, 64}, {}, 1}};
   for (const auto& test : cases) {
     size = test.given;
@@ -169,8 +175,9 @@ TEST(WavoUtil, WorkedExamples) {
     WavoUtil::getSizeAlign16(width, height, width, height);
     return fmt::format("{}x{}", width, height);
   };
-  EXPECT_THAT((std::array{aligned(640, 360), aligned(1366, 768), aligned(1280, 722), aligned(1920, 1080), aligned(100, 100)}),
-              ElementsAre("640x368", "1376x768", "1296x736", "1936x1088", "112x112"));
+  EXPECT_THAT(
+      (std::array{aligned(640, 360), aligned(1366, 768), aligned(1280, 722), aligned(1920, 1080), aligned(100, 100)}),
+      ElementsAre("640x368", "1376x768", "1296x736", "1936x1088", "112x112"));
   EXPECT_EQ(WavoUtil::convertMSToTime(61000, 3600000), L"01:01/60:00");
   char text[] = "a,,b";
   EXPECT_EQ(WavoUtil::split(text, ","), (std::map<int, std::string>{{0, "a"}, {1, "b"}}));

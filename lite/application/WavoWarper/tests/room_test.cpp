@@ -122,7 +122,8 @@ TEST_F(Room, DeviceErrorsAndChangesReachTheClient) {
   room->onDeviceChange("box", VykMediaDeviceTypeSpeaker, VykMediaDeviceStateRemove);
   room->onDeviceChange("mic", VykMediaDeviceTypeMic, VykMediaDeviceStateRemove);
   ASSERT_TRUE(WaitFor([&] { return client.events.size() == 4; }));
-  EXPECT_THAT(Events(), ElementsAre("cameras 0 0", "device 2 cam added", "device 1 mic removed", "device 0 box removed"));
+  EXPECT_THAT(Events(),
+              ElementsAre("cameras 0 0", "device 2 cam added", "device 1 mic removed", "device 0 box removed"));
 }
 
 TEST_F(Room, FiltersTheLogAndLearnsFromIt) {
@@ -148,11 +149,16 @@ TEST_F(Room, FiltersTheLogAndLearnsFromIt) {
 TEST_F(Room, StatisticsCountFromTheLastReading) {
   const WavoLocalStatistics sub{.width = 800, .height = 600, .frameRate = 12, .streamType = WavoVideoStreamTypeSub};
   const std::vector<WavoRemoteStatistics> remote(31, {.userId = "42abc"});
-  WavoStatistics figures{.appCpu = 7, .downLoss = 100, .sentBytes = 500, .remoteStatisticsArray = remote.data(), .remoteStatisticsArraySize = 31};
+  WavoStatistics figures{.appCpu = 7,
+                         .downLoss = 100,
+                         .sentBytes = 500,
+                         .remoteStatisticsArray = remote.data(),
+                         .remoteStatisticsArraySize = 31};
   ZuzRoomStatParam record;
   room->onStatistics(figures);
   room->Util_GetRoomStatParam(&record);
-  EXPECT_EQ(std::tuple(record.appCpu, record.downLoss, record.remoteCount, record.remote[29].userId), std::tuple(700, 10000, 30u, 42u));
+  EXPECT_EQ(std::tuple(record.appCpu, record.downLoss, record.remoteCount, record.remote[29].userId),
+            std::tuple(700, 10000, 30u, 42u));
 
   figures.sentBytes = 800;
   figures.localStatisticsArray = &sub;
@@ -160,7 +166,8 @@ TEST_F(Room, StatisticsCountFromTheLastReading) {
   room->onStatistics(figures);
   const std::string text = room->Util_GetRoomStatParam(&record).toStdString();
   EXPECT_EQ(std::tuple(record.sentBytes, record.downLoss, record.localCount), std::tuple(300u, 0, 3u));
-  EXPECT_THAT(text, AllOf(HasSubstr("-send=800(+300)kbps"), HasSubstr("视频-2: 800,600@12fps"), HasSubstr("sdk:10.3.0.12238")));
+  EXPECT_THAT(
+      text, AllOf(HasSubstr("-send=800(+300)kbps"), HasSubstr("视频-2: 800,600@12fps"), HasSubstr("sdk:10.3.0.12238")));
 }
 
 TEST_F(Room, FramesReachTheRendererOfTheirStreamWhileItLives) {

@@ -58,7 +58,8 @@ std::string Servers::RequestsOf(const std::string& user_id) {
 // A block holds a whole number of periods.
 std::string ToneBlock() {
   std::vector<int16_t> samples(kSampleRate / 50);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 10000 * std::sin(2 * std::numbers::pi * kToneHz * i / kSampleRate);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = 10000 * std::sin(2 * std::numbers::pi * kToneHz * i / kSampleRate);
   return {reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(int16_t)};
 }
 
@@ -94,7 +95,8 @@ void Member::Perform(uint8_t luma) {
   cloud_->enableCustomAudioCapture(true);
   studio_.PostAndWait([=, this] {
     camera_.StartRepeating(50ms, [this, picture = FlatPicture(640, 360, luma)]() mutable {
-      const WavoVideoFrame frame{WavoVideoPixelFormat_I420, WavoVideoBufferType_Buffer, picture.data(), -1, uint32_t(picture.size())};
+      const WavoVideoFrame frame{WavoVideoPixelFormat_I420, WavoVideoBufferType_Buffer, picture.data(), -1,
+                                 uint32_t(picture.size())};
       cloud_->sendCustomVideoData(&frame);
     });
     microphone_.StartRepeating(20ms, [this, tone = ToneBlock()]() mutable {
@@ -144,15 +146,26 @@ void Member::onExitRoom(int reason) { Note("left", reason); }
 void Member::onError(VykMistraError code, const char*, void*) { Note("error", code); }
 void Member::onRemoteUserEnterRoom(const char* user_id) { Note("came", user_id); }
 void Member::onUserVideoAvailable(const char* user_id, bool available) { Note("video", user_id, int{available}); }
-void Member::onRecvCustomCmdMsg(const char* user_id, int32_t command, uint32_t, const uint8_t* data, uint32_t size) { Note("command", user_id, command, Chars(data, size)); }
-void Member::onRecvSEIMsg(const char* user_id, const uint8_t* data, uint32_t size) { Note("sei", user_id, Chars(data, size)); }
-void Member::onSnapshotComplete(const char* user_id, WavoVideoStreamType, const char*, uint32_t length, uint32_t width, uint32_t height, WavoVideoPixelFormat) { Note("snapshot", user_id, width, height, length); }
-void Member::onConnectOtherRoom(const char* user_id, VykMistraError code, const char*) { Note("linked", user_id, code); }
+void Member::onRecvCustomCmdMsg(const char* user_id, int32_t command, uint32_t, const uint8_t* data, uint32_t size) {
+  Note("command", user_id, command, Chars(data, size));
+}
+void Member::onRecvSEIMsg(const char* user_id, const uint8_t* data, uint32_t size) {
+  Note("sei", user_id, Chars(data, size));
+}
+void Member::onSnapshotComplete(const char* user_id, WavoVideoStreamType, const char*, uint32_t length, uint32_t width,
+                                uint32_t height, WavoVideoPixelFormat) {
+  Note("snapshot", user_id, width, height, length);
+}
+void Member::onConnectOtherRoom(const char* user_id, VykMistraError code, const char*) {
+  Note("linked", user_id, code);
+}
 void Member::onDisconnectOtherRoom(VykMistraError code, const char*) { Note("unlinked", code); }
 void Member::onStartPublishing(int code, const char*) { Note("publishing", code); }
 void Member::onStartPublishCDNStream(int code, const char*) { Note("relaying", code); }
 void Member::onSetMixTranscodingConfig(int code, const char*) { Note("mixing", code); }
-void Member::onStartPublishMediaStream(const char* task_id, int code, const char*, void*) { Note(std::string_view(task_id).substr(0, 4), code); }
+void Member::onStartPublishMediaStream(const char* task_id, int code, const char*, void*) {
+  Note(std::string_view(task_id).substr(0, 4), code);
+}
 void Member::onSpeedTestResult(const WavoSpeedTestResult& result) { Note("speed", int{result.success}, result.ip); }
 
 void Member::onRenderVideoFrame(const char* user_id, WavoVideoStreamType, WavoVideoFrame* frame) {

@@ -69,7 +69,8 @@ class Member : public IWavoCloudCallback, public IWavoVideoRenderCallback, publi
   void onUserVideoAvailable(const char* user_id, bool available) override;
   void onRecvCustomCmdMsg(const char* user_id, int32_t command, uint32_t, const uint8_t* data, uint32_t size) override;
   void onRecvSEIMsg(const char* user_id, const uint8_t* data, uint32_t size) override;
-  void onSnapshotComplete(const char* user_id, WavoVideoStreamType, const char*, uint32_t length, uint32_t width, uint32_t height, WavoVideoPixelFormat) override;
+  void onSnapshotComplete(const char* user_id, WavoVideoStreamType, const char*, uint32_t length, uint32_t width,
+                          uint32_t height, WavoVideoPixelFormat) override;
   void onConnectOtherRoom(const char* user_id, VykMistraError code, const char*) override;
   void onDisconnectOtherRoom(VykMistraError code, const char*) override;
   void onStartPublishing(int code, const char*) override;

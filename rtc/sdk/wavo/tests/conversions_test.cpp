@@ -30,12 +30,17 @@ TEST(NativeConversions, Enumerations) {
 
 TEST(NativeConversions, MixesTakeSizesFromCornersAndSkipMissingLists) {
   const WavoUser user{.userId = "ann", .intRoomId = 7};
-  const WavoVideoLayout layout{.rect = {10, 20, 110, 70}, .zOrder = 2, .fillMode = 1, .fixedVideoUser = &user, .fixedVideoStreamType = WavoVideoStreamTypeSub};
+  const WavoVideoLayout layout{.rect = {10, 20, 110, 70},
+                               .zOrder = 2,
+                               .fillMode = 1,
+                               .fixedVideoUser = &user,
+                               .fixedVideoStreamType = WavoVideoStreamTypeSub};
   const WavoStreamMixingConfig config{.videoLayoutList = &layout, .videoLayoutListSize = 1, .audioMixUserListSize = 3};
   const auto mix = ToWavoStreamMixingConfig(&config);
   ASSERT_EQ(mix->video_users.size(), 1u);
   const auto& [place, render_mode, colour, image, shown, stream] = mix->video_users[0];
-  EXPECT_THAT((std::array{place.x, place.y, place.width, place.height, place.layer, render_mode}), ElementsAre(10, 20, 100, 50, 2, 2));
+  EXPECT_THAT((std::array{place.x, place.y, place.width, place.height, place.layer, render_mode}),
+              ElementsAre(10, 20, 100, 50, 2, 2));
   EXPECT_EQ(shown, (::wavo::WavoUser{"ann", 7, ""}));
   EXPECT_EQ(stream, ::wavo::StreamType::kSubStream);
   EXPECT_TRUE(mix->audio_users.empty());
@@ -71,7 +76,8 @@ TEST(NativeFanOut, ReportsNoLossWithoutStreamsAndOnlyToThoseRegistered) {
   client.RemoveCallback(&goes);
   client.OnStatsCollected({.up_loss = 5, .down_loss = 100, .local_statistics = {{}}});
   ASSERT_EQ(std::pair(stays.reports.size(), goes.reports.size()), std::pair(size_t{1}, size_t{0}));
-  EXPECT_EQ(std::tuple(stays.reports[0].upLoss, stays.reports[0].downLoss, stays.reports[0].remoteStatisticsArray), std::tuple(5u, 0u, nullptr));
+  EXPECT_EQ(std::tuple(stays.reports[0].upLoss, stays.reports[0].downLoss, stays.reports[0].remoteStatisticsArray),
+            std::tuple(5u, 0u, nullptr));
 }
 
 TEST(NativeFanOut, TakesUpToAHundredExtraBytes) {

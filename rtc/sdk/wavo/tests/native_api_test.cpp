@@ -90,11 +90,13 @@ TEST_F(RoomApi, ExtendedEncoderSettingsShowInTheStream) {
   StreamTap tap;
   const auto listen = [&](StreamTap* listener) {
     const auto address = reinterpret_cast<uintptr_t>(static_cast<IVykMistraEncodedDataProcessingListener*>(listener));
-    bob->callExperimentalAPI(fmt::format(R"({{"api":"setEncodedDataProcessingListener","params":{{"listener":{}}}}})", address).c_str());
+    bob->callExperimentalAPI(
+        fmt::format(R"({{"api":"setEncodedDataProcessingListener","params":{{"listener":{}}}}})", address).c_str());
   };
   listen(&tap);
   ASSERT_TRUE(ann.Enter(4) && bob.Enter(4));
-  ann->callExperimentalAPI(R"({"api":"setVideoEncodeParamEx","params":{"codecType":0,"videoWidth":512,"videoHeight":288,"videoFps":10,"gop":2}})");
+  ann->callExperimentalAPI(
+      R"({"api":"setVideoEncodeParamEx","params":{"codecType":0,"videoWidth":512,"videoHeight":288,"videoFps":10,"gop":2}})");
   ann.Perform(100);
   bob.Watch("ann", WavoVideoStreamTypeBig);
   const bool enough = WaitFor([&] { return tap.frames >= 70; });
@@ -102,7 +104,8 @@ TEST_F(RoomApi, ExtendedEncoderSettingsShowInTheStream) {
   ASSERT_TRUE(enough);
 
   const auto probe = [&](const char* entries) {
-    return test_support::OutputOf({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", "-"}, {.input = tap.stream});
+    return test_support::OutputOf({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", "-"},
+                                  {.input = tap.stream});
   };
   EXPECT_EQ(probe("stream=codec_name,width,height"), "h264,512,288\n");
   std::string between_key_frames = "K_\n";
@@ -125,15 +128,24 @@ TEST_F(RoomApi, RequestsBeyondTheRoomReachTheServiceAndAreAnswered) {
   EXPECT_TRUE(eve.Hears("relaying 0"));
 
   const WavoMixUser input{.userId = "eve", .rect = {0, 0, 640, 360}, .zOrder = 1};
-  const WavoTranscodingConfig mix{.mode = 1, .appId = 11, .bizId = 12, .videoWidth = 640, .videoHeight = 360, .videoBitrate = 500, .mixUsersArray = &input, .mixUsersArraySize = 1, .streamId = "mix-5"};
+  const WavoTranscodingConfig mix{.mode = 1,
+                                  .appId = 11,
+                                  .bizId = 12,
+                                  .videoWidth = 640,
+                                  .videoHeight = 360,
+                                  .videoBitrate = 500,
+                                  .mixUsersArray = &input,
+                                  .mixUsersArraySize = 1,
+                                  .streamId = "mix-5"};
   eve->setMixTranscodingConfig(&mix);
   EXPECT_TRUE(eve.Hears("mixing 0"));
   const WavoPublishCdnUrl url{"rtmp://cdn.test/task"};
   const WavoPublishTarget target{.mode = 1, .cdnUrlList = &url, .cdnUrlListSize = 1};
   eve->startPublishMediaStream(&target, nullptr, nullptr);
   EXPECT_TRUE(eve.Hears("task 0"));
-  EXPECT_THAT(servers.RequestsOf("eve"), AllOf(HasSubstr("fay"), HasSubstr("lecture-5"), HasSubstr("rtmp://cdn.test/relay"),
-                                               HasSubstr("mix-5"), HasSubstr("rtmp://cdn.test/task")));
+  EXPECT_THAT(servers.RequestsOf("eve"),
+              AllOf(HasSubstr("fay"), HasSubstr("lecture-5"), HasSubstr("rtmp://cdn.test/relay"), HasSubstr("mix-5"),
+                    HasSubstr("rtmp://cdn.test/task")));
 }
 
 TEST_F(RoomApi, ASpeedTestReportsItsNodeOrItsRefusal) {
@@ -169,7 +181,8 @@ TEST_F(RoomApi, RefusesBadInputAndKeepsTheLogHookWhenASubCloudEnds) {
   cloud.destroySubCloud(sub_cloud);
 
   std::string short_picture = FlatPicture(640, 358, 0);
-  const WavoVideoFrame frame{WavoVideoPixelFormat_I420, WavoVideoBufferType_Buffer, short_picture.data(), -1, uint32_t(short_picture.size())};
+  const WavoVideoFrame frame{WavoVideoPixelFormat_I420, WavoVideoBufferType_Buffer, short_picture.data(), -1,
+                             uint32_t(short_picture.size())};
   cloud.enableCustomVideoCapture(true);
   cloud.sendCustomVideoData(&frame);
   cloud.sendCustomVideoData(nullptr);

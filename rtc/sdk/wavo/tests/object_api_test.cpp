@@ -19,7 +19,9 @@ class Application : public WavoCloudDelegate, public WavoVideoRenderDelegate {
   void onRecvCustomCmdMsgUserId(Text user, int, uint32_t, const WavoData& message) override {
     events.push_back(user + " " + std::string(message.begin(), message.end()));
   }
-  void onDevice(Text id, int type, int state) override { events.push_back(id + std::to_string(type) + std::to_string(state)); }
+  void onDevice(Text id, int type, int state) override {
+    events.push_back(id + std::to_string(type) + std::to_string(state));
+  }
   void onRenderVideoFrame(const WavoVideoFrame& frame, Text, int stream) override { lumas[stream] = frame.data[0]; }
 
   bool entered = false;
@@ -52,7 +54,8 @@ TEST_F(RoomApi, TheObjectApiCarriesACallToANativePeer) {
     picture.timestamp = WavoCloud::generateCustomPTS();
     cloud->sendCustomVideoData(picture);
     cloud->sendCustomAudioData({.data = WavoData(mistra::test::ToneBlock())});
-    const mistra::WavoVideoFrame shared{mistra::WavoVideoPixelFormat_I420, mistra::WavoVideoBufferType_Buffer, slide.data(), -1, uint32_t(slide.size())};
+    const mistra::WavoVideoFrame shared{mistra::WavoVideoPixelFormat_I420, mistra::WavoVideoBufferType_Buffer,
+                                        slide.data(), -1, uint32_t(slide.size())};
     nat->sendCustomVideoData(mistra::WavoVideoStreamTypeSub, &shared);
   });
   nat.Watch("obi", mistra::WavoVideoStreamTypeBig);
@@ -123,19 +126,24 @@ TEST(ObjectApi, AScreenMixTakesOneOfTheMixersShapes) {
 }
 
 TEST(ObjectApi, ValuesConvertWithTheirDefaultsAndLimits) {
-  const WavoTranscodingConfig config{.mixUsers = {{.rect = {1.9, 2, 3, 4}, .streamType = 9, .pureAudio = true}, {.streamType = 2, .inputType = 4}}};
+  const WavoTranscodingConfig config{
+      .mixUsers = {{.rect = {1.9, 2, 3, 4}, .streamType = 9, .pureAudio = true}, {.streamType = 2, .inputType = 4}}};
   const wavo::MixedTranscodingConfig mix = config.convertToCppParams();
   EXPECT_EQ(mix.mixed_mode, wavo::MixedMode::kManual);
-  EXPECT_EQ(std::tuple(mix.users[0].x, mix.users[0].stream_type, mix.users[0].input_type), std::tuple(1u, wavo::StreamType::kBigStream, wavo::MixedInputType::kPureAudio));
-  EXPECT_EQ(std::tuple(mix.users[1].stream_type, mix.users[1].input_type), std::tuple(wavo::StreamType::kSubStream, wavo::MixedInputType::kAudioVideo));
+  EXPECT_EQ(std::tuple(mix.users[0].x, mix.users[0].stream_type, mix.users[0].input_type),
+            std::tuple(1u, wavo::StreamType::kBigStream, wavo::MixedInputType::kPureAudio));
+  EXPECT_EQ(std::tuple(mix.users[1].stream_type, mix.users[1].input_type),
+            std::tuple(wavo::StreamType::kSubStream, wavo::MixedInputType::kAudioVideo));
   EXPECT_EQ(WavoPublishTarget{.mode = 7}.convertToCppParams().mode, wavo::PublishMode::kNone);
   EXPECT_EQ(WavoPublishCDNParam{.streamId = "s"}.convertToCppParams().stream_id, "s");
-  EXPECT_THAT((WavoAudioParallelParams{2, {"a", "", "b"}}.convertToCppParams().default_selected_users), ElementsAre("a", "b"));
+  EXPECT_THAT((WavoAudioParallelParams{2, {"a", "", "b"}}.convertToCppParams().default_selected_users),
+              ElementsAre("a", "b"));
 
   const auto encoder = WavoVideoEncParam{.rcMethod = 2, .codecType = 1}.convertToCppParams();
   EXPECT_EQ(std::tuple(encoder.rc_method, encoder.strategy, encoder.gop), std::tuple(1u, 0u, std::nullopt));
   EXPECT_EQ((WavoVideoEncParam{.videoResolution = 64, .resMode = 1}.resolution()), (mistra::video::Size{720, 960}));
-  EXPECT_EQ((WavoSpeedTestResult{.ip = "h", .upLostRate = 0.05}.description()), "ip: h, quality: 0, upLostRate: 5.00%, downLostRate: 0.00%, rtt: 0");
+  EXPECT_EQ((WavoSpeedTestResult{.ip = "h", .upLostRate = 0.05}.description()),
+            "ip: h, quality: 0, upLostRate: 5.00%, downLostRate: 0.00%, rtt: 0");
 
   WavoVideoFrame picture = Picture(9);
   picture.rotation = 1;

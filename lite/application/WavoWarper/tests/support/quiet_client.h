@@ -26,7 +26,8 @@ class QuietClient : public QObject, public IVideoRoomControllerCallBack {
     Note(QString("device %1 %2 %3").arg(kind).arg(id, added ? "added" : "removed"));
   }
   void OnWavoConnectionStateChange(WavoConnectionState state) override { Note(QString("connection %1").arg(state)); }
-  void onRecvCustomCmdMsgByRoomUDP(const char* user, int command, unsigned, const uint8_t* data, unsigned size) override {
+  void onRecvCustomCmdMsgByRoomUDP(const char* user, int command, unsigned, const uint8_t* data,
+                                   unsigned size) override {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), size);
     Note(QString("message %1 %2 %3").arg(user).arg(command).arg(text));
   }
