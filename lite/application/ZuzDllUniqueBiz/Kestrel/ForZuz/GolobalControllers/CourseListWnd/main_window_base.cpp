@@ -48,6 +48,10 @@ QString EnvironmentMarker() {
 
 }  // namespace
 
+void CMainWndControllerBase::OnInitController() {
+  Debug::TrackPerformanceStart(Debug::PerformaceKey_CourseListWndCreateToShow);
+}
+
 void CMainWndControllerBase::CentreOnDesktop(QWidget& window) {
   const QSize room = QApplication::desktop()->size() - window.size();
   window.move(room.width() / 2, room.height() / 2);
@@ -58,7 +62,6 @@ void CMainWndControllerBase::SetUpFrame(CZuzRootWindowWidget& window) {
   window.HideMaxButton(true);
   window.setAttribute(Qt::WA_DeleteOnClose);
   CentreOnDesktop(window);
-  GetHostControl()->installEventFilter(this);
   Listen<Core::Event::Evt_DockIconClicked>([this] {
     if (!Core::IsInClassRoom() && ZUZ_CHECK_POINTER(GetHostControlRootWnd())) GetHostControlRootWnd()->showNormal();
   });

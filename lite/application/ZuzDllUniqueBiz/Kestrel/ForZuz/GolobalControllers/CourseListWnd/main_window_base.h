@@ -14,6 +14,7 @@ class CMainWndControllerBase : public CUIControllerBase {
  public:
   using CUIControllerBase::CUIControllerBase;
 
+  void OnInitController() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:
