@@ -23,7 +23,7 @@
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/edugrackleadaptor/process.h"
-#include "lite/framework/edubase/platform/url_secrets.h"
+#include "lite/framework/edubase/platform/login_keys.h"
 
 using namespace Zuz;
 

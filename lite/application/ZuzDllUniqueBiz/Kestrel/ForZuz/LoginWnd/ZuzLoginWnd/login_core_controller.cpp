@@ -115,7 +115,7 @@ void CTarnLoginCoreController::OnMrlUserLogin(Cookies cookies, bool) {
 
 void CTarnLoginCoreController::OnPellorUserLogin(Cookies cookies, bool) {
   RecordLoginType("pellorlogin");
-  const quint64 uin = UinText(cookies, "pellor", {"p_uin", "uin"}).remove('o', Qt::CaseInsensitive).toULongLong();
+  const quint64 uin = UinText(cookies, "pellor", {"p_uin", "uin"}).remove(QChar('o'), Qt::CaseInsensitive).toULongLong();
   ZUZ_REQUIRE(uin != 0);
   ReplaceCookiesUinAfterGetTickets(static_cast<qint64>(uin), cookies);
   StartTicketLogin(TarnLoginType::Pellor, std::move(cookies));
