@@ -11,12 +11,13 @@ class Accounts {
  public:
   explicit Accounts(LocalService& service);
 
+  // A CGI that checks the cookies and wraps the result.
+  void RouteForUser(const std::string& path, std::function<Json::Value(const Account&, const Request&)> result);
+
   // Use it under the service's lock.
   std::set<uint64_t> without_phone;
 
  private:
-  void RouteForUser(const std::string& path, std::function<Json::Value(const Account&, const Request&)> result);
-
   LocalService& service_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lite/application/eduproto/proto/Cmd0x504.pb.h"
+#include "lite/application/eduproto/proto/Cmd0x6ff_SubCmd0x505.pb.h"
 #include "lite/application/eduproto/proto/d12_common_teacher_check.pb.h"
 #include "lite/application/eduproto/proto/go_d12_course_svr.pb.h"
 #include "tests/service/accounts/site_reply.h"
@@ -83,6 +84,24 @@ Reply AnswerTerm(const Course* course) {
   return Reply::Of(reply);
 }
 
+namespace room = quillon::im::cs::cmd0x6ff::subcmd0x505;
+
+Reply AnswerCourseInfo(const Directory& directory, const room::ReqBody& request) {
+  const std::string& term = request.msg_subcmd0x2_req_courseinfo().str_course_abs_id();
+  const Course* course = directory.FindCourse(std::strtoul(term.c_str(), nullptr, 10));
+  if (!course) return {codec::QAPP_EC_PARAMS_INVALID, "no such term"};
+  room::RspBody reply;
+  reply.set_uint32_sub_cmd(request.uint32_sub_cmd());
+  auto& info = *reply.mutable_msg_subcmd0x2_rsp_courseinfo();
+  info.set_str_course_name(course->name);
+  info.set_str_title(course->name);
+  info.set_str_url("https://course.quillon.test/course?course_id=" + std::to_string(course->course_id));
+  info.set_uint64_teacher_uin(course->teacher);
+  info.set_uint32_curr_lesson(1);
+  info.set_uint32_total_lesson(1);
+  return Reply::Of(reply);
+}
+
 }  // namespace
 
 Courses::Courses(LocalService& service) : service_(service) {
@@ -90,6 +109,8 @@ Courses::Courses(LocalService& service) : service_(service) {
   const Directory& directory = service.directory();
   commands.HandleMessage<list::ReqBody>(
       "0x6ff_0x504", [&directory](uint64_t uin, const auto& request) { return AnswerList(directory, uin, request); });
+  commands.HandleMessage<room::ReqBody>(
+      "0x6ff_0x505", [&directory](uint64_t, const auto& request) { return AnswerCourseInfo(directory, request); });
   commands.HandleMessage<teachers::GetTeacherInfoReq>(
       "GetTeacherInfoByUin",
       [&directory](uint64_t, const auto& request) { return AnswerTeacher(directory.FindAccount(request.uin())); });

@@ -23,7 +23,9 @@ const Account* Logins::Identify(const std::string& uin, const std::string& ticke
 }
 
 const Account* Logins::Identify(const Request& request) const {
-  return Identify(request.Cookie("uid_uin"), request.Cookie("uid_a2"));
+  // A messenger's user carries the ticket under the messenger's name for it.
+  const Account* user = Identify(request.Cookie("uid_uin"), request.Cookie("uid_a2"));
+  return user ? user : Identify(request.Cookie("uid_uin"), request.Cookie("p_lskey"));
 }
 
 }  // namespace service

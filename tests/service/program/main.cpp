@@ -17,6 +17,8 @@
 #include "tests/service/web/login_pages.h"
 #include "tests/service/web/tiny_channel.h"
 
+#include "tests/service/program/all_features.h"
+
 namespace {
 
 constexpr char kUsage[] = R"(Usage: classroom-service FOLDER

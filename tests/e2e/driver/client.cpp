@@ -1,0 +1,161 @@
+#include "tests/e2e/driver/client.h"
+
+#include <QBuffer>
+#include <regex>
+
+#include "lite/framework/edubase/edudebug/logcontroller/log_converter.h"
+#include "tests/service/core/directory.h"
+#include "tests/support/home.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+// A hovered button is a little lighter.
+constexpr int kColourTolerance = 24;
+
+constexpr Point kClassListTab{38, 162};
+constexpr Point kFirstPageCloseButton{-36, 37};
+constexpr Point kFirstCourseButton{-85, 138};
+constexpr uint32_t kColumnColour = 0xF6F7F9;
+constexpr int kMessengerListTop = 219;
+
+void Await(const std::string& what, const std::function<bool()>& condition) {
+  if (!WaitFor(condition)) throw std::runtime_error("waited in vain for " + what);
+}
+
+}  // namespace
+
+Point SampleAccount(uint64_t uin, int listTop) {
+  const service::Directory directory;
+  const int index = static_cast<int>(directory.FindAccount(uin) - directory.accounts.data());
+  return {60 + index % 2 * 155, listTop + 26 + index / 2 * 62};
+}
+
+Client::Client(const std::string& name, std::string program) : home_(Home() / name), program_(std::move(program)) {
+  for (const char* folder : {"run", "tmp"}) {
+    fs::create_directories(home_ / folder);
+    fs::permissions(home_ / folder, fs::perms::owner_all);
+  }
+}
+
+ProcessOptions Client::Options() const {
+  return {.environment = {{"DISPLAY", display_.name()},
+                          {"HOME", home_},
+                          {"XDG_CONFIG_HOME", home_ / ".config"},
+                          {"XDG_DATA_HOME", home_ / ".local/share"},
+                          {"XDG_CACHE_HOME", home_ / ".cache"},
+                          {"XDG_STATE_HOME", home_ / ".local/state"},
+                          {"XDG_RUNTIME_DIR", home_ / "run"},
+                          {"TMPDIR", home_ / "tmp"}},
+          .directory = home_};
+}
+
+void Client::Start(const Command& arguments) {
+  Command command{BuiltProgram(program_)};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  process_.emplace(command, Options());
+}
+
+// A click can come while the window still slides in, or while the tab ignores the pointer after the last.
+void Client::ShowLoginWindow() {
+  AwaitColour(kFirstPage, {10, 300}, kColumnColour);
+  Await("the login window", [this] {
+    Click(kFirstPage, kClassListTab);
+    return WaitFor([this] { return HasWindow(kLoginWindow); }, std::chrono::seconds(3));
+  });
+}
+
+void Client::LogIn(uint64_t uin) {
+  ShowLoginWindow();
+  ClickOnColour(kLoginWindow, SampleAccount(uin, kMessengerListTop), kAccentColour);
+  AwaitNoWindow(kLoginWindow);
+}
+
+void Client::ShowCoursePlan() {
+  constexpr Point kSelectedTabIcon{32, 152};
+  AwaitColour(kFirstPage, {10, 300}, kColumnColour);
+  Await("the class list's tab", [&] {
+    Click(kFirstPage, kClassListTab);
+    return WaitFor([&] { return Shows(kFirstPage, kSelectedTabIcon, 0x2080F7); }, std::chrono::seconds(2));
+  });
+  AwaitColour(kFirstPage, kFirstCourseButton, kAccentColour);
+}
+
+void Client::OpenCourse() {
+  constexpr char kEntered[] = "StartClassRoom:courseid:";
+  ShowCoursePlan();
+  const size_t earlier = Log().size();
+  Click(kFirstPage, kFirstCourseButton);
+  Await("the classroom", [&] { return Log().find(kEntered, earlier) != std::string::npos; });
+}
+
+int Client::Quit() {
+  Click(kFirstPage, kFirstPageCloseButton);
+  return process_->Wait().value_or(-1);
+}
+
+void Client::AwaitWindow(const std::string& title) const {
+  Await("the window " + title, [&] { return HasWindow(title); });
+}
+
+void Client::AwaitNoWindow(const std::string& title) const {
+  Await("the end of the window " + title, [&] { return !HasWindow(title); });
+}
+
+std::optional<Point> Client::OnScreen(const std::string& title, Point place) const {
+  const std::optional<uint32_t> window = display_.FindWindow(title);
+  if (!window) return std::nullopt;
+  const std::string facts = RunCommand({"xdotool", "getwindowgeometry", "--shell", std::to_string(*window)}, Options()).output;
+  std::smatch found;
+  if (!std::regex_search(facts, found, std::regex(R"(X=(-?\d+)\sY=(-?\d+)\sWIDTH=(\d+)\sHEIGHT=(\d+))"))) return std::nullopt;
+  return Point{std::stoi(found[1]) + place.x + (place.x < 0 ? std::stoi(found[3]) : 0),
+               std::stoi(found[2]) + place.y + (place.y < 0 ? std::stoi(found[4]) : 0)};
+}
+
+bool Client::Shows(const std::string& title, Point place, uint32_t colour) const {
+  const std::optional<Point> point = OnScreen(title, place);
+  const Image screen = display_.Screenshot();
+  return point && point->x >= 0 && point->x < screen.width && point->y >= 0 && point->y < screen.height &&
+         ColourDistance(screen.At(point->x, point->y), colour) <= kColourTolerance;
+}
+
+void Client::AwaitColour(const std::string& title, Point place, uint32_t colour) const {
+  Await("a colour at " + std::to_string(place.x) + ',' + std::to_string(place.y) + " of " + title,
+        [&] { return Shows(title, place, colour); });
+}
+
+void Client::Click(const std::string& title, Point place) const {
+  std::optional<Point> point;
+  Await("the window " + title, [&] { return (point = OnScreen(title, place)).has_value(); });
+  display_.Click(point->x, point->y);
+}
+
+void Client::ClickOnColour(const std::string& title, Point place, uint32_t colour) const {
+  AwaitColour(title, place, colour);
+  Click(title, place);
+}
+
+void Client::Screenshot(const std::string& name) const {
+  if (const char* folder = std::getenv("SCREENSHOTS")) display_.Screenshot().SavePng(fs::path(folder) / (name + ".png"));
+}
+
+std::string Client::Log() const {
+  std::set<fs::path> files;
+  std::error_code ignored;
+  for (fs::recursive_directory_iterator entry(home_ / ".local/share", ignored), end; entry != end; entry.increment(ignored)) {
+    if (entry->path().extension() == ".LOGEXT") files.insert(entry->path());
+  }
+  QBuffer text;
+  text.open(QIODevice::WriteOnly);
+  for (const fs::path& file : files) BaseLib::Private::ConvertLogToText(ReadFile(file), text);
+  return text.data().toStdString();
+}
+
+void Client::AwaitLog(const std::string& text) const {
+  Await("the log to say " + text, [&] { return Log().find(text) != std::string::npos; });
+}
+
+}  // namespace e2e

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+
+#include "tests/support/display.h"
+
+namespace e2e {
+
+// From a window's top-left corner; from the opposite edge where negative.
+struct Point {
+  int x;
+  int y;
+};
+
+// One user at the real client, with a home folder and a display of their own. The client takes CLASSROOM_SETTINGS and
+// PULSE_SERVER from the test. A wait that runs out throws.
+class Client {
+ public:
+  // Window titles, as regular expressions.
+  static constexpr char kFirstPage[] = "^Tessel$";
+  static constexpr char kLoginWindow[] = "^登录$";
+
+  explicit Client(const std::string& name = "client", std::string program = "Tessel");
+
+  // Kills the client that was started before. The home folder stays.
+  void Start(const test_support::Command& arguments = {});
+  // Through "课表" and the messenger's page, as one of the sample accounts.
+  void LogIn(uint64_t uin);
+  void ShowLoginWindow();
+  // Waits for the user's first course in the course plan.
+  void ShowCoursePlan();
+  void OpenCourse();
+  // Through the first page's close button. Returns the exit code.
+  int Quit();
+
+  bool HasWindow(const std::string& title) const { return display_.FindWindow(title).has_value(); }
+  void AwaitWindow(const std::string& title) const;
+  void AwaitNoWindow(const std::string& title) const;
+  // Colours are 0xRRGGBB.
+  bool Shows(const std::string& title, Point place, uint32_t colour) const;
+  void AwaitColour(const std::string& title, Point place, uint32_t colour) const;
+  void Click(const std::string& title, Point place) const;
+  void ClickOnColour(const std::string& title, Point place, uint32_t colour) const;
+  // Where that place is on the screen. Nothing without the window.
+  std::optional<Point> OnScreen(const std::string& title, Point place) const;
+  // Writes <name>.png of the screen into the folder that $SCREENSHOTS names, if it names one.
+  void Screenshot(const std::string& name) const;
+
+  // What all clients in this home have logged so far, as text.
+  std::string Log() const;
+  void AwaitLog(const std::string& text) const;
+
+  const std::filesystem::path& home() const { return home_; }
+  const test_support::Display& display() const { return display_; }
+  test_support::ChildProcess& process() { return *process_; }
+
+ private:
+  test_support::ProcessOptions Options() const;
+
+  const std::filesystem::path home_;
+  const std::string program_;
+  test_support::Display display_;
+  std::optional<test_support::ChildProcess> process_;
+};
+
+// The middle of a sample account's badge on a login page whose list begins that far below the window's top.
+Point SampleAccount(uint64_t uin, int listTop);
+
+inline constexpr uint32_t kAccentColour = 0x2196F3;
+
+}  // namespace e2e

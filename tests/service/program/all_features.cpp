@@ -1,0 +1,35 @@
+#include "tests/service/program/all_features.h"
+
+#include "tests/service/accounts/accounts.h"
+#include "tests/service/accounts/courses.h"
+#include "tests/service/messaging/messenger.h"
+#include "tests/service/reports/reports.h"
+#include "tests/service/requests/classes.h"
+#include "tests/service/requests/configuration.h"
+#include "tests/service/requests/files.h"
+#include "tests/service/rooms/rooms.h"
+#include "tests/service/sdk_base/sdk_base_services.h"
+#include "tests/service/sdk_cloud/cloud_mixer.h"
+#include "tests/service/sdk_cloud/completion_reports.h"
+#include "tests/service/sdk_cloud/speed_test_nodes.h"
+#include "tests/service/site/course_site.h"
+#include "tests/service/site/login_site.h"
+
+void service::UseAllFeatures(LocalService& service) {
+  // One line for each area.
+  service.Use<Reports>();
+  service.Use<Messenger>();
+  service.Use<LoginSite>();
+  service.Use<CourseSite>();
+  service.Use<Accounts>();
+  service.Use<Courses>();
+  service.Use<CloudMixer>();
+  service.Use<CompletionReports>();
+  service.Use<SpeedTestNodes>();
+  service.Use<Configuration>();
+  service.Use<Classes>();
+  service.Use<Files>();
+  service.Use<Rooms>();
+  service.Use<SdkBaseServices>();
+}
+
