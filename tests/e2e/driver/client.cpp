@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <regex>
+#include <set>
 
 #include "lite/framework/edubase/edudebug/logcontroller/log_converter.h"
+#include "platform/desktop/window_list.h"
 #include "tests/service/core/directory.h"
 #include "tests/support/home.h"
 
@@ -17,14 +19,9 @@ using namespace test_support;
 constexpr int kColourTolerance = 24;
 
 constexpr Point kClassListTab{38, 162};
-constexpr Point kFirstPageCloseButton{-36, 37};
 constexpr Point kFirstCourseButton{-85, 138};
 constexpr uint32_t kColumnColour = 0xF6F7F9;
 constexpr int kMessengerListTop = 219;
-
-void Await(const std::string& what, const std::function<bool()>& condition) {
-  if (!WaitFor(condition)) throw std::runtime_error("waited in vain for " + what);
-}
 
 }  // namespace
 
@@ -41,9 +38,16 @@ Client::Client(const std::string& name, std::string program) : home_(Home() / na
   }
 }
 
+void Client::Await(const std::string& what, const std::function<bool()>& condition) const {
+  if (WaitFor(condition)) return;
+  display_.Screenshot().SavePng(home_ / "failure.png");
+  throw std::runtime_error("waited in vain for " + what);
+}
+
 ProcessOptions Client::Options() const {
   return {.environment = {{"DISPLAY", display_.name()},
-                          {"HOME", home_},
+                          {"QT_FONT_DPI", "96"},  // One pixel of a window is one of the screen.
+{"HOME", home_},
                           {"XDG_CONFIG_HOME", home_ / ".config"},
                           {"XDG_DATA_HOME", home_ / ".local/share"},
                           {"XDG_CACHE_HOME", home_ / ".cache"},
@@ -92,11 +96,6 @@ void Client::OpenCourse() {
   Await("the classroom", [&] { return Log().find(kEntered, earlier) != std::string::npos; });
 }
 
-int Client::Quit() {
-  Click(kFirstPage, kFirstPageCloseButton);
-  return process_->Wait().value_or(-1);
-}
-
 void Client::AwaitWindow(const std::string& title) const {
   Await("the window " + title, [&] { return HasWindow(title); });
 }
@@ -106,13 +105,13 @@ void Client::AwaitNoWindow(const std::string& title) const {
 }
 
 std::optional<Point> Client::OnScreen(const std::string& title, Point place) const {
-  const std::optional<uint32_t> window = display_.FindWindow(title);
-  if (!window) return std::nullopt;
-  const std::string facts = RunCommand({"xdotool", "getwindowgeometry", "--shell", std::to_string(*window)}, Options()).output;
-  std::smatch found;
-  if (!std::regex_search(facts, found, std::regex(R"(X=(-?\d+)\sY=(-?\d+)\sWIDTH=(\d+)\sHEIGHT=(\d+))"))) return std::nullopt;
-  return Point{std::stoi(found[1]) + place.x + (place.x < 0 ? std::stoi(found[3]) : 0),
-               std::stoi(found[2]) + place.y + (place.y < 0 ? std::stoi(found[4]) : 0)};
+  const ScopedEnvironment ownDisplay("DISPLAY", display_.name());
+  for (const platform::desktop::WindowInfo& window : platform::desktop::ListWindows()) {
+    if (!window.on_screen || !std::regex_search(window.title, std::regex(title))) continue;
+    const auto& bounds = window.bounds;
+    return Point{bounds.x + place.x + (place.x < 0 ? bounds.width : 0), bounds.y + place.y + (place.y < 0 ? bounds.height : 0)};
+  }
+  return std::nullopt;
 }
 
 bool Client::Shows(const std::string& title, Point place, uint32_t colour) const {
@@ -146,7 +145,7 @@ std::string Client::Log() const {
   std::set<fs::path> files;
   std::error_code ignored;
   for (fs::recursive_directory_iterator entry(home_ / ".local/share", ignored), end; entry != end; entry.increment(ignored)) {
-    if (entry->path().extension() == ".LOGEXT") files.insert(entry->path());
+    if (entry->path().extension() == ".tlg") files.insert(entry->path());
   }
   QBuffer text;
   text.open(QIODevice::WriteOnly);

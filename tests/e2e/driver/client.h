@@ -13,7 +13,7 @@ struct Point {
 };
 
 // One user at the real client, with a home folder and a display of their own. The client takes CLASSROOM_SETTINGS and
-// PULSE_SERVER from the test. A wait that runs out throws.
+// PULSE_SERVER from the test. A wait that runs out leaves failure.png in the home folder and throws.
 class Client {
  public:
   // Window titles, as regular expressions.
@@ -30,10 +30,9 @@ class Client {
   // Waits for the user's first course in the course plan.
   void ShowCoursePlan();
   void OpenCourse();
-  // Through the first page's close button. Returns the exit code.
-  int Quit();
 
-  bool HasWindow(const std::string& title) const { return display_.FindWindow(title).has_value(); }
+  bool HasWindow(const std::string& title) const { return OnScreen(title, {}).has_value(); }
+  void Await(const std::string& what, const std::function<bool()>& condition) const;
   void AwaitWindow(const std::string& title) const;
   void AwaitNoWindow(const std::string& title) const;
   // Colours are 0xRRGGBB.

@@ -13,7 +13,6 @@ using e2e::kAccentColour;
 using service::Directory;
 using test_support::WaitFor;
 using testing::HasSubstr;
-using testing::Not;
 
 class StartOfDay : public testing::Test {
  protected:
@@ -54,6 +53,87 @@ TEST_F(StartOfDay, ClicksLeadToAClassAndARestartLogsInUnaided) {
     ASSERT_FALSE(key.empty());
     EXPECT_EQ(written.find(key), std::string::npos) << cgi;
   }
+}
+
+// The "更多" button's menu opens above it.
+void ChooseOtherLogin(const Client& client, int item) {
+  constexpr e2e::Point kMoreButton{358, 148};
+  const e2e::Point place{kMoreButton.x - 40, 58 + 30 * item};
+  client.Click(Client::kLoginWindow, kMoreButton);
+  client.Await("the menu's highlighted item", [&] {
+    const e2e::Point point = client.OnScreen(Client::kLoginWindow, place).value();
+    client.display().MovePointer(point.x + 1, point.y);
+    client.display().MovePointer(point.x, point.y);
+    return client.display().Screenshot().At(point.x - 2, point.y) == 0xEFEFEF;
+  });
+  client.Screenshot("login-more");
+  client.Click(Client::kLoginWindow, place);
+}
+
+struct OtherLogin {
+  const char* name;
+  std::function<void(const Client&)> turnToPage;
+  e2e::Point account;
+};
+
+void PrintTo(const OtherLogin& login, std::ostream* out) { *out << login.name; }
+
+class OtherLoginPages : public StartOfDay, public testing::WithParamInterface<OtherLogin> {};
+
+TEST_P(OtherLoginPages, LogIn) {
+  Client client;
+  client.Start();
+  client.ShowLoginWindow();
+  client.AwaitColour(Client::kLoginWindow, e2e::SampleAccount(Directory::kTeacher, 219), kAccentColour);
+  GetParam().turnToPage(client);
+  client.AwaitColour(Client::kLoginWindow, GetParam().account, kAccentColour);
+  client.Screenshot(std::string("login-") + GetParam().name);
+  client.Click(Client::kLoginWindow, GetParam().account);
+  client.AwaitNoWindow(Client::kLoginWindow);
+  EXPECT_TRUE(IsOnline(Directory::kStudents[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OtherLoginPages,
+    testing::Values(OtherLogin{"code", [](const Client& client) { client.Click(Client::kLoginWindow, {245, 150}); }, {218, 252}},
+                    OtherLogin{"phone", [](const Client& client) { ChooseOtherLogin(client, 0); },
+                               e2e::SampleAccount(Directory::kStudents[0], 137)},
+                    OtherLogin{"pellor", [](const Client& client) { ChooseOtherLogin(client, 2); },
+                               e2e::SampleAccount(Directory::kStudents[0], 208)}),
+    testing::PrintToStringParamName());
+
+TEST_F(StartOfDay, AUserWithoutAPhoneNumberBindsOneOnTheWay) {
+  constexpr e2e::Point kBindButton{100, 201};
+  auto& accounts = service_.Use<service::Accounts>();
+  accounts.without_phone = {Directory::kTeacher};
+  Client client;
+  client.Start();
+  client.ShowLoginWindow();
+  client.ClickOnColour(Client::kLoginWindow, e2e::SampleAccount(Directory::kTeacher, 219), kAccentColour);
+  client.AwaitColour(Client::kLoginWindow, kBindButton, kAccentColour);
+  client.Screenshot("login-bind");
+  client.Click(Client::kLoginWindow, kBindButton);
+  client.AwaitNoWindow(Client::kLoginWindow);
+
+  const auto lock = service_.Lock();
+  EXPECT_TRUE(accounts.without_phone.empty());
+  EXPECT_EQ(CookieSentTo("/cgi-proxy/nimbo/get_login_sig", "uid_type"), "4");
+}
+
+TEST_F(StartOfDay, TheLiteEditionReachesItsCourseListAndQuitsFromIt) {
+  constexpr char kCourseList[] = "^TesselVantor$";
+  const e2e::Point account = e2e::SampleAccount(Directory::kTeacher, 139);
+  Client client("lite", "lite-launcher");
+  client.Start();
+  client.AwaitColour(Client::kLoginWindow, account, kAccentColour);
+  client.Screenshot("lite-login");
+  client.Click(Client::kLoginWindow, account);
+  client.AwaitColour(kCourseList, {-85, 183}, kAccentColour);
+  client.Screenshot("lite-course-list");
+  EXPECT_FALSE(client.HasWindow(Client::kLoginWindow));
+
+  client.Click(kCourseList, {-22, 24});
+  EXPECT_EQ(client.process().Wait(), 0);
 }
 
 }  // namespace
