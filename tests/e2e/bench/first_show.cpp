@@ -17,7 +17,7 @@ void FirstPageCreationToShow(benchmark::State& state) {
   for (auto _ : state) {
     e2e::Client client("client" + std::to_string(++run));
     client.Start();
-    const std::regex span(R"(CourseListWndCreateToShow\D*(\d+))");
+    const std::regex span(R"(CourseListWndCreateToShow useMS:(\d+))");
     std::string log;
     std::smatch found;
     client.Await("the measurement", [&] { return std::regex_search(log = client.Log(), found, span); });

@@ -47,7 +47,7 @@ void Client::Await(const std::string& what, const std::function<bool()>& conditi
 ProcessOptions Client::Options() const {
   return {.environment = {{"DISPLAY", display_.name()},
                           {"QT_FONT_DPI", "96"},  // One pixel of a window is one of the screen.
-{"HOME", home_},
+                          {"HOME", home_},
                           {"XDG_CONFIG_HOME", home_ / ".config"},
                           {"XDG_DATA_HOME", home_ / ".local/share"},
                           {"XDG_CACHE_HOME", home_ / ".cache"},
@@ -76,6 +76,13 @@ void Client::LogIn(uint64_t uin) {
   ShowLoginWindow();
   ClickOnColour(kLoginWindow, SampleAccount(uin, kMessengerListTop), kAccentColour);
   AwaitNoWindow(kLoginWindow);
+  AnswerYes();  // To remembering the login.
+}
+
+void Client::AnswerYes() const {
+  constexpr Point kYesButton{-190, -29};
+  ClickOnColour(kFrontWindow, kYesButton, kAccentColour);
+  Await("the box to close", [&] { return !Shows(kFrontWindow, kYesButton, kAccentColour); });
 }
 
 void Client::ShowCoursePlan() {
@@ -109,7 +116,8 @@ std::optional<Point> Client::OnScreen(const std::string& title, Point place) con
   for (const platform::desktop::WindowInfo& window : platform::desktop::ListWindows()) {
     if (!window.on_screen || !std::regex_search(window.title, std::regex(title))) continue;
     const auto& bounds = window.bounds;
-    return Point{bounds.x + place.x + (place.x < 0 ? bounds.width : 0), bounds.y + place.y + (place.y < 0 ? bounds.height : 0)};
+    return Point{bounds.x + place.x + (place.x < 0 ? bounds.width : 0),
+                 bounds.y + place.y + (place.y < 0 ? bounds.height : 0)};
   }
   return std::nullopt;
 }
@@ -138,13 +146,15 @@ void Client::ClickOnColour(const std::string& title, Point place, uint32_t colou
 }
 
 void Client::Screenshot(const std::string& name) const {
-  if (const char* folder = std::getenv("SCREENSHOTS")) display_.Screenshot().SavePng(fs::path(folder) / (name + ".png"));
+  if (const char* folder = std::getenv("SCREENSHOTS"))
+    display_.Screenshot().SavePng(fs::path(folder) / (name + ".png"));
 }
 
 std::string Client::Log() const {
   std::set<fs::path> files;
   std::error_code ignored;
-  for (fs::recursive_directory_iterator entry(home_ / ".local/share", ignored), end; entry != end; entry.increment(ignored)) {
+  for (fs::recursive_directory_iterator entry(home_ / ".local/share", ignored), end; entry != end;
+       entry.increment(ignored)) {
     if (entry->path().extension() == ".tlg") files.insert(entry->path());
   }
   QBuffer text;

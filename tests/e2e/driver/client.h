@@ -16,8 +16,9 @@ struct Point {
 // PULSE_SERVER from the test. A wait that runs out leaves failure.png in the home folder and throws.
 class Client {
  public:
-  // Window titles, as regular expressions.
+  // Window titles, as regular expressions. Of several windows the frontmost counts.
   static constexpr char kFirstPage[] = "^Tessel$";
+  static constexpr char kFrontWindow[] = "";
   static constexpr char kLoginWindow[] = "^登录$";
 
   explicit Client(const std::string& name = "client", std::string program = "Tessel");
@@ -30,6 +31,8 @@ class Client {
   // Waits for the user's first course in the course plan.
   void ShowCoursePlan();
   void OpenCourse();
+  // Waits for a message box with two buttons, and takes the first.
+  void AnswerYes() const;
 
   bool HasWindow(const std::string& title) const { return OnScreen(title, {}).has_value(); }
   void Await(const std::string& what, const std::function<bool()>& condition) const;

@@ -58,13 +58,17 @@ TEST_F(StartOfDay, ClicksLeadToAClassAndARestartLogsInUnaided) {
 // The "更多" button's menu opens above it.
 void ChooseOtherLogin(const Client& client, int item) {
   constexpr e2e::Point kMoreButton{358, 148};
-  const e2e::Point place{kMoreButton.x - 40, 58 + 30 * item};
-  client.Click(Client::kLoginWindow, kMoreButton);
-  client.Await("the menu's highlighted item", [&] {
+  const e2e::Point place{kMoreButton.x - 40, 59 + 30 * item};
+  const auto highlighted = [&] {
     const e2e::Point point = client.OnScreen(Client::kLoginWindow, place).value();
     client.display().MovePointer(point.x + 1, point.y);
     client.display().MovePointer(point.x, point.y);
     return client.display().Screenshot().At(point.x - 2, point.y) == 0xEFEFEF;
+  };
+  // A page that takes the focus closes the menu.
+  client.Await("the menu", [&] {
+    client.Click(Client::kLoginWindow, kMoreButton);
+    return WaitFor(highlighted, std::chrono::seconds(5));
   });
   client.Screenshot("login-more");
   client.Click(Client::kLoginWindow, place);
@@ -93,14 +97,17 @@ TEST_P(OtherLoginPages, LogIn) {
   EXPECT_TRUE(IsOnline(Directory::kStudents[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , OtherLoginPages,
-    testing::Values(OtherLogin{"code", [](const Client& client) { client.Click(Client::kLoginWindow, {245, 150}); }, {218, 252}},
-                    OtherLogin{"phone", [](const Client& client) { ChooseOtherLogin(client, 0); },
-                               e2e::SampleAccount(Directory::kStudents[0], 137)},
-                    OtherLogin{"pellor", [](const Client& client) { ChooseOtherLogin(client, 2); },
-                               e2e::SampleAccount(Directory::kStudents[0], 208)}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(, OtherLoginPages,
+                         testing::Values(OtherLogin{"code",
+                                                    [](const Client& client) {
+                                                      client.Click(Client::kLoginWindow, {245, 150});
+                                                    },
+                                                    {218, 252}},
+                                         OtherLogin{"phone", [](const Client& client) { ChooseOtherLogin(client, 0); },
+                                                    e2e::SampleAccount(Directory::kStudents[0], 137)},
+                                         OtherLogin{"pellor", [](const Client& client) { ChooseOtherLogin(client, 2); },
+                                                    e2e::SampleAccount(Directory::kStudents[0], 208)}),
+                         testing::PrintToStringParamName());
 
 TEST_F(StartOfDay, AUserWithoutAPhoneNumberBindsOneOnTheWay) {
   constexpr e2e::Point kBindButton{100, 201};

@@ -32,4 +32,3 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();
 }
-

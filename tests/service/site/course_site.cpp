@@ -26,8 +26,10 @@ CourseSite::CourseSite(LocalService& service) : service_(service) {
   ServeSitePage(service, "/letters.html", "letters");
 
   Accounts& accounts = service.Use<Accounts>();
-  accounts.RouteForUser("/cgi-proxy/teacher/myCourse", [this](const Account& user, const Request&) { return ListCourses(user); });
-  accounts.RouteForUser("/cgi-proxy/letter/list", [this](const Account& user, const Request&) { return ListLetters(user); });
+  accounts.RouteForUser("/cgi-proxy/teacher/myCourse",
+                        [this](const Account& user, const Request&) { return ListCourses(user); });
+  accounts.RouteForUser("/cgi-proxy/letter/list",
+                        [this](const Account& user, const Request&) { return ListLetters(user); });
   accounts.RouteForUser("/cgi-proxy/letter/mark_read", [this](const Account& user, const Request&) {
     have_read_letters_.insert(user.uin);
     return Json::Value(Json::objectValue);

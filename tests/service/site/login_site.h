@@ -19,7 +19,8 @@ class LoginSite {
   Response ListAccounts() const;
   Response Authenticate(const Request& request);
   // Null unless one of those cookies holds a messenger key of the user whom `uin` names.
-  const Account* KeyOwner(const Request& request, const std::string& uin, std::initializer_list<const char*> names) const;
+  const Account* KeyOwner(const Request& request, const std::string& uin,
+                          std::initializer_list<const char*> names) const;
   void RouteTickets();
   void RouteBinding();
 

@@ -2,7 +2,8 @@
 
 class IUIOpenClassByTermIDWndController {
  public:
-  static constexpr char xtml[] = ":/ForZuz/LiveClassRoom/Teacher/OpenClassByTermIDWnd/OpenClassByTermIDWndController.ui";
+  static constexpr char xtml[] =
+      ":/ForZuz/LiveClassRoom/Teacher/OpenClassByTermIDWnd/OpenClassByTermIDWndController.ui";
 
   virtual void ShowWindow() = 0;
 

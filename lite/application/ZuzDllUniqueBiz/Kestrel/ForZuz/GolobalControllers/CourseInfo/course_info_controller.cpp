@@ -65,7 +65,8 @@ class CCourseInfoController : public ICourseInfoController, public CCoreClassCon
  public:
   void FetchCourseInfo() override {
     m_state = State::kFetching;
-    ZuzProto::CourseInfoProto::FetchCourseInfo(this, std::bind_front(&CCourseInfoController::OnFetchCourseInfoRsp, this));
+    ZuzProto::CourseInfoProto::FetchCourseInfo(this,
+                                               std::bind_front(&CCourseInfoController::OnFetchCourseInfoRsp, this));
   }
 
   bool GetCurrentCourseInfo(tagZuzCourseInfo& info) override {

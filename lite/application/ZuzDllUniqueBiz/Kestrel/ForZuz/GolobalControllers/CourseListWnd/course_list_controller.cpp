@@ -149,6 +149,7 @@ void CUICourseListWndController::ReloadWebPage() {
 
 bool CUICourseListWndController::ConfirmBeforeClose() {
   if (!Core::IsAppForD12Teacher() || !Server::PPTConvetToH5Server::IsUploading_UploadWBoradPPTToServer()) return true;
-  return UIUtil::ShowMsgBoxDoModel_UnSafe(GetContextMainWnd(), "正在上传PPT，退出程序将无法保存PPT墨迹，是否继续退出?", {},
+  return UIUtil::ShowMsgBoxDoModel_UnSafe(GetContextMainWnd(), "正在上传PPT，退出程序将无法保存PPT墨迹，是否继续退出?",
+                                          {},
                                           CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO) == CZuzMsgBoxWidget::ZuzMsgBox_IDYES;
 }

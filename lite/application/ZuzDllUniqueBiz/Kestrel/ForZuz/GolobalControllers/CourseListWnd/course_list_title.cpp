@@ -169,9 +169,11 @@ void CUICourseListWndController::ShowZuzMenu(bool atCursor) {
   QMenu* menu = CreateMainMenu();
   const bool full = WantsFullMenu();
   full ? FillFullMenu(menu) : FillLiteMenu(menu);
-  QAction* last = atCursor ? CreateMenuItemAction(menu, "exitapp", "退出") : CreateMenuItemAction(menu, "logout", "退出帐号");
+  QAction* last =
+      atCursor ? CreateMenuItemAction(menu, "exitapp", "退出") : CreateMenuItemAction(menu, "logout", "退出帐号");
   if (!full && !atCursor) last->setToolTip(zuzSprintfSafeFmt("帐号ID:{}", Core::GetSelfTinyID()));
-  menu->exec(atCursor ? QCursor::pos() : m_widgetAccountAndMenuBtnArea->mapToGlobal({0, full ? kFullMenuDrop : kLiteMenuDrop}));
+  menu->exec(atCursor ? QCursor::pos()
+                      : m_widgetAccountAndMenuBtnArea->mapToGlobal({0, full ? kFullMenuDrop : kLiteMenuDrop}));
 }
 
 void CUICourseListWndController::FillFullMenu(QMenu* menu) {

@@ -23,8 +23,9 @@ constexpr char kDefaultFace[] = ":/res/pic/FirstPageWnd/defultHead_firstPage.png
 bool IsLoggedIn() { return Core::GetSelfTinyID() != 0; }
 
 void ShowMenuIcon(QLabel& label, bool open) {
-  label.setStyleSheet(zuzSprintfSafeFmt(".QLabel {{image:url(:/res/pic/FirstPageWnd/{}.svg); background-color:transparent;}}",
-                                        open ? "funcList_firstPagehover" : "funcList_firstPage"));
+  label.setStyleSheet(
+      zuzSprintfSafeFmt(".QLabel {{image:url(:/res/pic/FirstPageWnd/{}.svg); background-color:transparent;}}",
+                        open ? "funcList_firstPagehover" : "funcList_firstPage"));
 }
 
 CZuzEventFilterDelegate::Callback OnRelease(std::function<void()> handler) {
@@ -54,7 +55,8 @@ void CUIFirstPageWndController::SetFaceLabel(QLabel* label, int side) {
     const QString url = pLoginCoreController->GetCurrentLoginFaceUrl();
     if (ZUZ_CHECK(!url.isEmpty())) (new CZuzUrlImageRoundView(label, label))->PutUrl(this, url);
   }
-  Report("exposure", "personalcenter", {}, {}, IsLoggedIn() ? R"({"is_login_user":true})" : R"({"is_login_user":false})");
+  Report("exposure", "personalcenter", {}, {},
+         IsLoggedIn() ? R"({"is_login_user":true})" : R"({"is_login_user":false})");
 }
 
 void CUIFirstPageWndController::UpdateMenuUpgradeInfoRedPoint(bool show) {

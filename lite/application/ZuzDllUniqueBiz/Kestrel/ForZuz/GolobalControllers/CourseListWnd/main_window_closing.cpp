@@ -43,8 +43,8 @@ bool CMainWndControllerBase::onWindowClose(QCloseEvent& event) {
     ShowCloseTipsMsgBox();
   } else {
     const bool confirmed =
-        !Core::IsInClassRoom() ||
-        UIUtil::ShowMsgBoxDoModel_UnSafe(GetHostControlRootWnd(), kClassIsOpen, {}, Box::ZuzMsgBox_MB_YESNO) == Box::ZuzMsgBox_IDYES;
+        !Core::IsInClassRoom() || UIUtil::ShowMsgBoxDoModel_UnSafe(GetHostControlRootWnd(), kClassIsOpen, {},
+                                                                   Box::ZuzMsgBox_MB_YESNO) == Box::ZuzMsgBox_IDYES;
     if (confirmed && alive) DoCloseWndExitApp();
   }
   return true;

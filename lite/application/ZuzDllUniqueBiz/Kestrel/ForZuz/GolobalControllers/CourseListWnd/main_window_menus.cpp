@@ -109,7 +109,8 @@ void CMainWndControllerBase::CreateQuickEnterClassMenus(QMenu* menu, int mostAtt
 }
 
 void CMainWndControllerBase::CreateMenuItemsForMoreSubMenu(QMenu* menu) {
-  if (BaseLib::Debug::IsDebugKeyExist_WithCache()) CreateMenuItemAction(menu, "open_course_by_termid", "上课ID进入课堂");
+  if (BaseLib::Debug::IsDebugKeyExist_WithCache())
+    CreateMenuItemAction(menu, "open_course_by_termid", "上课ID进入课堂");
   CreateMenuItemAction(menu, "clean_cache", "清空缓存");
   CreateMenuItemAction(menu, "restartWebProgress", "刷新所有页面");
   if (BaseLib::Base::IsCurPlatformType_Mac()) CreateMenuItemAction(menu, "camera_access", "重置应用隐私权限");
@@ -175,7 +176,9 @@ void CMainWndControllerBase::CleanCache() {
     FireEvent(IUIFirstPageWndController::Evt_AppCacheCleaned());
     D12StudentMenuClickReport("clean_cache");
   };
-  const auto onPoolThread = [self = QPointer(this), announce] { BaseLib::Base::PostDelayInMainThread(self, 0, announce); };
+  const auto onPoolThread = [self = QPointer(this), announce] {
+    BaseLib::Base::PostDelayInMainThread(self, 0, announce);
+  };
   Core::CleanCacheAsync(this, onPoolThread, "click clean_cache", true);
 }
 

@@ -131,7 +131,8 @@ bool CUIBrambleLoginWebController::HandleThirdPartySchoolCmd() {
       if (ZUZ_CHECK_POINTER(GetWebKitCtrl())) GetWebKitCtrl()->ReloadIgnoreCache();
     });
   }
-  return CThirdPartySchoolCmd::GetInstance()->SetCookie(GetWebKitCtrl(), CourseSiteUrl(), '.' + Core::GetDomainString(), "/");
+  return CThirdPartySchoolCmd::GetInstance()->SetCookie(GetWebKitCtrl(), CourseSiteUrl(), '.' + Core::GetDomainString(),
+                                                        "/");
 }
 
 void CUIBrambleLoginWebController::InitWebLoginPage() {

@@ -115,7 +115,8 @@ void CTarnLoginCoreController::OnMrlUserLogin(Cookies cookies, bool) {
 
 void CTarnLoginCoreController::OnPellorUserLogin(Cookies cookies, bool) {
   RecordLoginType("pellorlogin");
-  const quint64 uin = UinText(cookies, "pellor", {"p_uin", "uin"}).remove(QChar('o'), Qt::CaseInsensitive).toULongLong();
+  const quint64 uin =
+      UinText(cookies, "pellor", {"p_uin", "uin"}).remove(QChar('o'), Qt::CaseInsensitive).toULongLong();
   ZUZ_REQUIRE(uin != 0);
   ReplaceCookiesUinAfterGetTickets(static_cast<qint64>(uin), cookies);
   StartTicketLogin(TarnLoginType::Pellor, std::move(cookies));
@@ -151,7 +152,8 @@ void CTarnLoginCoreController::FetchLoginTickets(TarnLoginType type, int attempt
                   });
 }
 
-void CTarnLoginCoreController::OnFetchLoginTickets(TarnLoginType type, int attempt, int errorCode, const QString& reply) {
+void CTarnLoginCoreController::OnFetchLoginTickets(TarnLoginType type, int attempt, int errorCode,
+                                                   const QString& reply) {
   ILoginCoreController* pLogin = SharedLogin();
   if (!pLogin) return;
   if (errorCode != 0) {

@@ -171,7 +171,8 @@ void CUITarnLoginWndController::ResetLoginWnd() {
   if (ZUZ_CHECK_POINTER(GetHostControlRootWnd())) GetHostControlRootWnd()->close();
 }
 
-void CUITarnLoginWndController::OnAutoTestLogin(AutoTestUtil::CZuzAutoTestServer::Evt_RequestLoginByUinAndPsw* request) {
+void CUITarnLoginWndController::OnAutoTestLogin(
+    AutoTestUtil::CZuzAutoTestServer::Evt_RequestLoginByUinAndPsw* request) {
   ShowMainLoginWnd();
   auto* page = FindController<IUITarnZoqLoginController>();
   if (!page) return;

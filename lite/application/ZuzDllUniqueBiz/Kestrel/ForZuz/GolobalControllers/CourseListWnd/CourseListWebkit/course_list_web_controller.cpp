@@ -62,8 +62,8 @@ QString CUICourseListWebKitController::PageUrl(const QString& d12Extension) cons
   if (IsForD12Class())
     return TutoringSiteUrl((Core::IsAppForD12Teacher() ? "/teacher/lessonlist" : "/student/livelist") + d12Extension);
   if (Core::IsAppSubTypeForLite()) return CourseSiteUrl("/teacher-client/speedIndex.html");
-  return CourseSiteUrl(
-      zuzSprintfSafeFmt("/teacher-client/plan.html?tinyid={}&visitor_id={}", Core::GetSelfTinyID(), Core::GetVisitorID()));
+  return CourseSiteUrl(zuzSprintfSafeFmt("/teacher-client/plan.html?tinyid={}&visitor_id={}", Core::GetSelfTinyID(),
+                                         Core::GetVisitorID()));
 }
 
 void CUICourseListWebKitController::LoadCourseListWebPage() {

@@ -72,8 +72,9 @@ void CUISimpleNativeCourseListController::OnCourses(Zuz::Net::NetErrorInfo error
 }
 
 void CUISimpleNativeCourseListController::AddRow(const Json::Value& course) {
-  auto* label = new QLabel(zuzSprintfSafeFmt(R"(<p style="color:#000; font-size:20px;">{}</p>  <p style="color:#777;">{}</p>)",
-      TextOf(course, "course_name").toHtmlEscaped(), TextOf(course, "remark").toHtmlEscaped()));
+  auto* label = new QLabel(
+      zuzSprintfSafeFmt(R"(<p style="color:#000; font-size:20px;">{}</p>  <p style="color:#777;">{}</p>)",
+                        TextOf(course, "course_name").toHtmlEscaped(), TextOf(course, "remark").toHtmlEscaped()));
   label->setObjectName("CheckTemplateListItem");
   label->setAttribute(Qt::WA_TranslucentBackground);
 

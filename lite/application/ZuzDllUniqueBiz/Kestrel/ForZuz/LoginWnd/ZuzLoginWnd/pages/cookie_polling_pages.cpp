@@ -23,7 +23,8 @@ class CookiePollingPage : public CLoginPageControllerBase, public IZuzWebCookieC
       ZUZ_INFO("{}: OnGetCookie：{}", m_login.name, name);
       if (!value.isEmpty()) m_cookies[name] = value;
     }
-    m_handedOver = std::ranges::all_of(m_login.required, [this](const QString& name) { return m_cookies.contains(name); });
+    m_handedOver =
+        std::ranges::all_of(m_login.required, [this](const QString& name) { return m_cookies.contains(name); });
     if (!m_handedOver) return true;
     if (ITarnLoginCoreController* core = LoginCore()) (core->*m_login.handOver)(m_cookies, false);
     return true;
@@ -64,7 +65,9 @@ class CUIPellorLoginWndController : public CookiePollingPage, public IUIPellorLo
  public:
   CUIPellorLoginWndController(QWidget* host, QObject* parent)
       : CookiePollingPage(host, parent,
-                          {"pellorLogin", "/pellor/login.html", {"p_skey", "p_uin", "uin", "skey"},
+                          {"pellorLogin",
+                           "/pellor/login.html",
+                           {"p_skey", "p_uin", "uin", "skey"},
                            &ITarnLoginCoreController::OnPellorUserLogin}) {}
 };
 
@@ -73,7 +76,9 @@ class CUITarnMrlLoginController : public CookiePollingPage, public IUITarnMrlLog
  public:
   CUITarnMrlLoginController(QWidget* host, QObject* parent)
       : CookiePollingPage(host, parent,
-                          {"MrlLogin", "/teacher-client/mrlLogin.html", {"uid_uin", "openid", "uid_appid", "uid_a2", "uid_type"},
+                          {"MrlLogin",
+                           "/teacher-client/mrlLogin.html",
+                           {"uid_uin", "openid", "uid_appid", "uid_a2", "uid_type"},
                            &ITarnLoginCoreController::OnMrlUserLogin}) {}
 };
 

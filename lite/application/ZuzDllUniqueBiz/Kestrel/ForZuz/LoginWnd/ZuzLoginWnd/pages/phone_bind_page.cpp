@@ -64,8 +64,8 @@ QString CUITarnPhoneBindLoginWndController::OnBindComplete(const QString& args) 
 }
 
 QString CUITarnPhoneBindLoginWndController::LogInAs(const Json::Value& account, ITarnLoginCoreController& core) {
-  ITarnLoginCoreController::BindInfo info{StringOf(account["uid"]), {}, StringOf(account["nickname"]),
-                                          StringOf(account["head_img_url"])};
+  ITarnLoginCoreController::BindInfo info{
+      StringOf(account["uid"]), {}, StringOf(account["nickname"]), StringOf(account["head_img_url"])};
   if (info.uid.isEmpty()) {
     ZUZ_ERROR("[login] 手机号绑定但未传回uid参数，恐怖，提示失败重来吧");
     if (auto* login = FindController<ILoginCoreController>())

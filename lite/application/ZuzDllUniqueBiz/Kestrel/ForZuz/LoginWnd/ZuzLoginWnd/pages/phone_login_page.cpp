@@ -5,8 +5,9 @@
 
 namespace {
 
-constexpr const char* kFields[] = {"uid_uin", "p_uin", "p_luin", "uin", "uid_a2", "uid_type", "uid_origin_uid_type",
-                                   "uid_origin_auth_type", "uid_appid"};
+constexpr const char* kFields[] = {
+    "uid_uin",  "p_uin", "p_luin", "uin", "uid_a2", "uid_type", "uid_origin_uid_type", "uid_origin_auth_type",
+    "uid_appid"};
 constexpr int kFewestFields = 3;
 
 }  // namespace
