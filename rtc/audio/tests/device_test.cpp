@@ -4,37 +4,18 @@
 #include "platform/base/zip.h"
 #include "platform/system/settings.h"
 #include "platform/task/thread.h"
-#include "rtc/audio/common_audio/tests/signals.h"
 #include "rtc/audio/device/audio_device_base.h"
 #include "rtc/audio/device/mac/audio_driver/audio_plugin_installer.h"
+#include "rtc/audio/tests/engine_rig.h"
 #include "tests/service/test_service.h"
-#include "tests/support/home.h"
-#include "tests/support/sound_server.h"
 
 namespace mistra::audio::test {
 namespace {
 
-using namespace test_support;
 using platform::system::ScopedSetting;
 using Installer = VykCAudioPluginInstaller;
 
 constexpr double kPlayedHz = 500;
-constexpr double kSpokenHz = 1000;
-constexpr double kSpokenLevel = 0.25;
-
-// Of the last tenth of a second.
-double LevelNow(const Samples& samples, double hz) {
-  constexpr size_t kWindow = 4800;
-  return samples.size() < kWindow ? 0 : ToneLevel({samples.end() - kWindow, samples.end()}, hz);
-}
-
-bool IsSpoken(const Samples& samples) { return std::abs(LevelNow(samples, kSpokenHz) - kSpokenLevel) < 0.02; }
-
-fs::path SpokenFile() {
-  const fs::path file = Home() / "tone.wav";
-  OutputOf({"sox", "-n", "-r", "48000", "-b", "16", file, "synth", "60", "sine", "1000", "vol", "0.25"});
-  return file;
-}
 
 // In the engine's place: plays a tone, and keeps what the device delivers and reports.
 class Rig : public AudioPreprocessor, public AudioDevice::StateObserver, public SystemLoopbackObserver {

@@ -39,6 +39,23 @@ Response FileBelow(const fs::path& folder, const fs::path& name) {
   return Response::Content(ContentType(file), std::move(contents).str());
 }
 
+// Knows the forms "bytes=first-last" and "bytes=first-"; any other gets the whole file.
+Response CutToRange(Response file, const std::string& range) {
+  constexpr int kPartialContent = 206;
+  constexpr int kRangeNotSatisfiable = 416;
+  const long long size = std::ssize(file.body);
+  long long first = -1;
+  long long last = size;
+  std::sscanf(range.c_str(), "bytes=%18lld-%18lld", &first, &last);
+  if (file.status == kNotFound || first < 0 || last < first) return file;
+  if (first >= size) return Response::Status(kRangeNotSatisfiable);
+  last = std::min(last, size - 1);
+  file.status = kPartialContent;
+  file.body = file.body.substr(first, last - first + 1);
+  file.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+  return file;
+}
+
 }  // namespace
 
 bool HttpServer::Pattern::Matches(const Request& request) const {
@@ -55,7 +72,7 @@ void HttpServer::Route(std::string host, std::string path, Handler handler) {
 
 void HttpServer::ServeFolder(std::string host, const std::string& prefix, const fs::path& folder) {
   Route(std::move(host), prefix + '*', [folder, start = prefix.size()](const Request& request) {
-    return FileBelow(folder, PercentDecoded(request.path.substr(start)));
+    return CutToRange(FileBelow(folder, PercentDecoded(request.path.substr(start))), request.Header("range"));
   });
 }
 

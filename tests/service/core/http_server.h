@@ -24,7 +24,7 @@ class HttpServer {
 
   // Of the routes that match a request the newest answers, so a test can replace a feature's. With none it is 404.
   void Route(std::string host, std::string path, Handler handler);
-  // Serves the files below a folder at `prefix`, which ends in "/".
+  // Serves the files below a folder, whole or in ranges, at `prefix`, which ends in "/".
   void ServeFolder(std::string host, const std::string& prefix, const std::filesystem::path& folder);
 
   // Gives this answer to the next `times` matching requests, ahead of any route. Scripts are used in the order given.

@@ -95,7 +95,7 @@ std::string SdkDownloads::PublishModel(const std::string& package_name, Files fi
   files[sign_file_name] = Field(1, Sign(model_key_.get(), Digest("SHA1", signed_list))) + entries;
 
   const std::string host = "sdkres.quillon.test";
-  const std::string path = "/models/" + package_name;
+  const std::string path = std::filesystem::path("/models") / package_name;
   service_.http().Route(
       host, path, [package = Zip(files)](const Request&) { return Response::Content("application/zip", package); });
   return "https://" + host + path;

@@ -16,7 +16,7 @@ class SdkDownloads {
 
   // In place of the empty document that it starts with.
   void PublishConfig(const std::string& json);
-  // Returns the package's URL.
+  // Returns the package's URL. A name that begins with "/" is its whole path.
   std::string PublishModel(const std::string& package_name, Files files, const std::string& sign_file_name);
 
  private:
