@@ -91,7 +91,9 @@ class Reader : public AudioStreamReader {
 
 Status Reader::Start() {
   if (const Status opened = Rewind(); !opened) return opened;
-  if (!source_.precise_duration || input_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
+  // Raw AAC never states its length, and its bitrate is a poor guide.
+  const bool precise = source_.precise_duration || input_->iformat == av_find_input_format("aac");
+  if (!precise || input_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
     duration_ms_ = StatedDurationMs();
     return {};
   }

@@ -27,7 +27,7 @@ class AudioStreamReader {
     // An absolute path, or an rtmp or rtsp address. With `bytes`, a name whose suffix hints at the format.
     std::string location;
     std::shared_ptr<ByteSource> bytes;
-    // Reads the whole file first if its length could otherwise only be guessed.
+    // Reads the whole file first if its length could otherwise only be guessed. Raw AAC always is.
     bool precise_duration = false;
   };
 

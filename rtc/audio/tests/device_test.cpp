@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/digest.h"
-#include "platform/base/zip.h"
 #include "platform/system/settings.h"
 #include "platform/task/thread.h"
 #include "rtc/audio/device/audio_device_base.h"
 #include "rtc/audio/device/mac/audio_driver/audio_plugin_installer.h"
 #include "rtc/audio/tests/engine_rig.h"
+#include "tests/service/sdk_base/sdk_downloads.h"
 #include "tests/service/test_service.h"
 
 namespace mistra::audio::test {
@@ -164,17 +164,13 @@ TEST(AudioDevice, LoopbackHearsOtherProgramsOnceAndGivesTheDefaultBack) {
 
 TEST(PluginInstaller, InstallsADownloadOnlyWithTheRightChecksum) {
   service::TestService service;
-  const fs::path archive = Home() / "site" / "WavoAudioPlugin_1_0.zip";
-  fs::create_directories(archive.parent_path());
-  const std::string list = "Contents/Info.plist";
-  ASSERT_TRUE(platform::CreateZip(
-      archive, {{Installer::getAudioPluginPathInAppBundle() / list, "WavoAudioPlugin.driver/" + list}}));
   EXPECT_EQ(Installer::installFromPindleWithProgess(), AudioPluginInstallState::kFail);
-  service.http().ServeFolder("plugins.quillon.test", "/", archive.parent_path());
-  EXPECT_EQ(Installer::installFromPindleWithProgess(), AudioPluginInstallState::kFail);
+  const service::SdkDownloads downloads(service);
+  {
+    const ScopedSetting checksum("audio_plugin_sha256", platform::Sha256Hex("another archive"));
+    EXPECT_EQ(Installer::installFromPindleWithProgess(), AudioPluginInstallState::kFail);
+  }
   EXPECT_EQ(Installer::installedVersion(), "");
-
-  const ScopedSetting checksum("audio_plugin_sha256", platform::Sha256Hex(ReadFile(archive)));
   EXPECT_EQ(Installer::installFromPindleWithProgess(), AudioPluginInstallState::kSuccess);
   EXPECT_EQ(Installer::installedVersion(), "1.0");
   EXPECT_EQ(Installer::installFromPindleWithProgess(), AudioPluginInstallState::kInstalled);

@@ -6,6 +6,7 @@
 #include "rtc/audio/bgm/audio_bgm_manager.h"
 #include "rtc/audio/common_audio/tests/signals.h"
 #include "rtc/audio/remote_audio_track.h"
+#include "rtc/mistra_base/aliases.h"
 #include "tests/support/home.h"
 #include "tests/support/sound_server.h"
 

@@ -70,6 +70,7 @@ TEST(Engine, AToneInTheMicrophoneCrossesALossyLink) {
                                                                               opus_decoder_destroy);
   Samples decoded(captured.size());
   for (uint16_t i = 0; i < 12; ++i) {
+    ASSERT_TRUE(link.receiver.parser.ParseOrvaneAudio(&link.receiver.packets.at(i)));
     const CopyOnWriteBuffer& payload = link.receiver.packets.at(i).payload;
     EXPECT_TRUE(payload == link.sent[i]) << i;
     ASSERT_GT(opus_decode(decoder.get(), payload.data(), payload.size(), &decoded[i * kBlock], kBlock, 0), 0);

@@ -167,10 +167,8 @@ TEST(EchoCancellation, RemovesThePlayoutAndKeepsTheNearTalker) {
   const Samples raw = SentFromEchoingRoom(0, far, near);
   const Samples cleaned = SentFromEchoingRoom(100, far, near);
   const auto echo_db = [](const Samples& sent) { return PowerDb(std::span(sent).subspan(6 * kRate, 4 * kRate)); };
-  RecordProperty("echo_reduction_db", echo_db(raw) - echo_db(cleaned));
   EXPECT_GT(echo_db(raw) - echo_db(cleaned), 20);
   const double near_db = PowerDb(std::span(cleaned).subspan(10 * kRate));
-  RecordProperty("near_loss_db", PowerDb(near) - near_db);
   EXPECT_NEAR(near_db, PowerDb(near), 10);
 }
 

@@ -63,6 +63,15 @@ SdkDownloads::SdkDownloads(LocalService& service)
   PublishConfig("{}");
   service.http().Route("sdkres*.quillon.test", "*/serverconfig_enc.zip",
                        std::bind_front(&SdkDownloads::ServeConfig, this));
+  PublishAudioDriver();
+}
+
+void SdkDownloads::PublishAudioDriver() {
+  const std::string archive = Zip({{"WavoAudioPlugin.driver/Contents/Info.plist",
+                                    "<plist><dict><key>CFBundleShortVersionString</key><string>1.0</string></dict></plist>"}});
+  service_.SetSetting("audio_plugin_sha256", Hex(Digest("SHA256", archive)));
+  service_.http().Route("plugins.quillon.test", "/WavoAudioPlugin_1_0.zip",
+                        [archive](const Request&) { return Response::Content("application/zip", archive); });
 }
 
 void SdkDownloads::PublishConfig(const std::string& json) {

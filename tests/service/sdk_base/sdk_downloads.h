@@ -6,8 +6,8 @@
 
 namespace service {
 
-// What the SDK downloads: the enciphered configuration archive and signed model packages. It publishes both public
-// keys.
+// What the SDK downloads: the enciphered configuration archive, signed model packages and the loopback driver. It
+// publishes both public keys and the driver's checksum.
 class SdkDownloads {
  public:
   using Files = std::map<std::string, std::string>;  // Contents by name.
@@ -20,6 +20,7 @@ class SdkDownloads {
   std::string PublishModel(const std::string& package_name, Files files, const std::string& sign_file_name);
 
  private:
+  void PublishAudioDriver();
   std::string Zip(const Files& files) const;
   Response ServeConfig(const Request& request) const;
 

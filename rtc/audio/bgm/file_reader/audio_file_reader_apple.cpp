@@ -40,10 +40,8 @@ Result<AudioStreamReader::Source> NetworkSource(const std::string& address) {
   auto loader = std::make_shared<VykCFixNoSuffixUrlLoader>(address);
   const Result<std::string> probed = loader->Open();
   if (!probed) return probed.failure();
-  std::string suffix = platform::ToLower(fs::path(url->path).extension().native());
-  if (suffix.empty()) suffix = *probed;
-  // Raw AAC does not state its length, and its bitrate is a poor guide.
-  return AudioStreamReader::Source{"dummy" + suffix, std::move(loader), suffix == ".aac"};
+  const std::string suffix = fs::path(url->path).extension();
+  return AudioStreamReader::Source{"dummy" + (suffix.empty() ? *probed : suffix), std::move(loader)};
 }
 
 class AudioFileReaderApple : public AudioFileReaderInterface {

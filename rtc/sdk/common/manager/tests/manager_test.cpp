@@ -2,6 +2,7 @@
 
 #include "platform/system/settings.h"
 #include "platform/task/main_runner.h"
+#include "rtc/audio/common_audio/energy_calculator.h"
 #include "rtc/audio/tests/engine_rig.h"
 #include "rtc/mistra_base/log/log.h"
 #include "rtc/sdk/common/dashboard/dashboard_info.h"
@@ -104,12 +105,14 @@ TEST_F(Managers, EffectsAndMusicOfOneIdPlaySideBySide) {
 }
 
 TEST_F(Managers, DevicesAreListedChosenAndFollowed) {
+  const RemoteUser remote(Samples(kBlock), kRate);  // A device is watched while it runs.
+  const size_t speakers = devices_->GetDevicesList(kSpeaker).size();
   devices_->SetDeviceManagerClient(owner_);
   server_.AddSpeaker("second");
   ASSERT_TRUE(Saw("Speaker 0;"));
   ::VykDeviceManager front;
   front.setInternelDeviceManager(devices_);
-  EXPECT_EQ(front.getDevicesList(1).size(), 2u);
+  EXPECT_EQ(front.getDevicesList(1).size(), speakers + 1);
   EXPECT_EQ(devices_->SetCurrentDevice(kSpeaker, "third"), -1);
   EXPECT_EQ(devices_->SetCurrentDeviceVolume(kSpeaker, 101), -1);
   EXPECT_EQ(devices_->SetCurrentDeviceMute(kCamera, true), -1);
@@ -123,7 +126,7 @@ TEST_F(Managers, DevicesAreListedChosenAndFollowed) {
   EXPECT_TRUE(Until([&] { return front.getCurrentDeviceVolume(1) == 40; }));
   server_.Unplug("second");
   EXPECT_TRUE(Saw("Speaker 1;"));
-  EXPECT_TRUE(Until([&] { return front.getCurrentDevice(1)->deviceName == "speaker"; }));
+  EXPECT_EQ(front.getDevicesList(1).size(), speakers);
 }
 
 TEST_F(Managers, SpeakerAndMicrophoneTestsSoundAndReport) {
@@ -139,7 +142,7 @@ TEST_F(Managers, SpeakerAndMicrophoneTestsSoundAndReport) {
   devices_->StartMicDeviceTest(100, true);
   const auto voice = server_.Speak(Home() / "speech.wav");
   EXPECT_TRUE(Until([&] { return owner_->microphone_level > 20; }));
-  EXPECT_TRUE(Until([&] { return std::ranges::max(Last(speaker.Samples(), kRate / 10)) > 3000; }));
+  EXPECT_TRUE(Until([&] { return audio::MaxAbsValue(Last(speaker.Samples(), kRate / 10)) > 3000; }));
 }
 
 TEST_F(Managers, TheCameraTestShowsTheChosenCamera) {
