@@ -111,7 +111,8 @@ inline double LevelNow(const Samples& samples, double hz) {
 // A minute of 1000 Hz at a quarter of full scale.
 inline std::filesystem::path SpokenFile() {
   const std::filesystem::path file = Home() / "tone.wav";
-  if (!exists(file)) OutputOf({"sox", "-n", "-r", "48000", "-b", "16", file, "synth", "60", "sine", "1000", "vol", "0.25"});
+  if (!exists(file))
+    OutputOf({"sox", "-n", "-r", "48000", "-b", "16", file, "synth", "60", "sine", "1000", "vol", "0.25"});
   return file;
 }
 

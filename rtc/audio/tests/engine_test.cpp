@@ -89,7 +89,8 @@ TEST(Engine, CaptureFollowsTheDefaultMicrophoneAndItsMute) {
   OutputOf({"pactl", "set-default-source", "second"});
   EXPECT_TRUE(WaitFor([&] { return IsSpoken(publisher.Sent()); }));
   OutputOf({"pactl", "set-source-mute", "second", "1"});
-  EXPECT_TRUE(WaitFor([&] { return engine->GetDevice()->IsMicrophoneMute() && LevelNow(publisher.Sent(), 1000) == 0; }));
+  EXPECT_TRUE(
+      WaitFor([&] { return engine->GetDevice()->IsMicrophoneMute() && LevelNow(publisher.Sent(), 1000) == 0; }));
 }
 
 TEST(Engine, SystemSoundReachesTheStreamAndTheSpeakerOnce) {

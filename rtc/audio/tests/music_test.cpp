@@ -106,10 +106,14 @@ class Jukebox : AudioBgmNotifyCallback {
     std::lock_guard lock(mutex_);
     reports_ += report;
   }
-  void OnPlayStart(int64_t, BgmErrorCode code, const std::string& text) override { Note(Format("start {}{};", code, text)); }
+  void OnPlayStart(int64_t, BgmErrorCode code, const std::string& text) override {
+    Note(Format("start {}{};", code, text));
+  }
   void OnPlayProgress(int64_t, int64_t, int64_t) override {}
   void OnPlayLoop(int64_t, int64_t left) override { Note(Format("loop {};", left)); }
-  void OnPlayEnd(int64_t, BgmErrorCode code, const std::string& text) override { Note(Format("end {}{};", code, text)); }
+  void OnPlayEnd(int64_t, BgmErrorCode code, const std::string& text) override {
+    Note(Format("end {}{};", code, text));
+  }
 
   std::mutex mutex_;
   std::string reports_;
@@ -131,7 +135,8 @@ class MusicFormat : public testing::TestWithParam<std::string> {
 
   service::TestService service_;
 };
-INSTANTIATE_TEST_SUITE_P(, MusicFormat, testing::Values("mp3", "aac", "m4a", "wav"), [](auto info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(, MusicFormat, testing::Values("mp3", "aac", "m4a", "wav"),
+                         [](auto info) { return info.param; });
 
 TEST_P(MusicFormat, IsReadAndSoughtToTheSample) {
   const fs::path file = Sweep(3);
@@ -270,7 +275,8 @@ TEST_F(Music, LicensedPiecesAreResolvedAndReported) {
   const auto note = [&](const std::string& event, const std::string&, int64_t ms) {
     if (event != "TimedEvent") events += Format("{} {};", event, ms);
   };
-  CopyrightedMediaClass::Register("VykCopyrightedMedia", std::make_shared<CopyrightedMediaClass>([&](auto) { return file; }, note));
+  CopyrightedMediaClass::Register("VykCopyrightedMedia",
+                                  std::make_shared<CopyrightedMediaClass>([&](auto) { return file; }, note));
   box_.Play({.path = "CopyRightMusic://1", .loop_count = 1});
   box_.RenderToEnd();
   box_.music->StopPlay(1);

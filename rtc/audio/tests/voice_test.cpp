@@ -48,7 +48,8 @@ struct Device : AudioDspConfigManager::DeviceStatusProvider {
   }
   void SetAnalogAGCEnabled(bool) override {}
 
-  AudioDeviceStatus status{.is_playing = true, .is_recording = true, .mic_id = "2", .mic_name = "a", .speaker_name = "a"};
+  AudioDeviceStatus status{
+      .is_playing = true, .is_recording = true, .mic_id = "2", .mic_name = "a", .speaker_name = "a"};
   float db = -20;
 };
 
@@ -70,8 +71,8 @@ class Voice : public testing::Test {
 TEST_F(Voice, LevelsSuitTheDevicesAndTheQuality) {
   using enum AudioQuality;
   const std::tuple<AudioQuality, AudioDeviceType, std::array<int, 3>, bool> kCases[] = {
-      {kMusic, kBuiltIn, {100, 20, 0}, true},      {kMusic, kUsb, {60, 0, 0}, false},
-      {kMusic, kLabBuiltIn, {100, 60, 0}, false},  {kDefault, kSoundcard, {60, 20, 100}, false},
+      {kMusic, kBuiltIn, {100, 20, 0}, true},        {kMusic, kUsb, {60, 0, 0}, false},
+      {kMusic, kLabBuiltIn, {100, 60, 0}, false},    {kDefault, kSoundcard, {60, 20, 100}, false},
       {kDefault, k3Point5mm, {60, 100, 100}, false}, {kSpeech, kUsb, {100, 100, 100}, false},
   };
   for (const auto& [quality, type, levels, separated] : kCases) {
@@ -80,7 +81,8 @@ TEST_F(Voice, LevelsSuitTheDevicesAndTheQuality) {
     EXPECT_EQ(Levels(), levels) << DeviceTypeToString(type);
     EXPECT_EQ(config_->GetConfig().separated_ans, separated);
   }
-  EXPECT_EQ(Audio3AConfigToString({120, 90, 100}), "AudioDspConfig: AEC = kAecLevel_120AI, ANS = AnsLevel Invalid, AGC = kAgcLevel_100");
+  EXPECT_EQ(Audio3AConfigToString({120, 90, 100}),
+            "AudioDspConfig: AEC = kAecLevel_120AI, ANS = AnsLevel Invalid, AGC = kAgcLevel_100");
 }
 
 TEST_F(Voice, TheServiceOutranksTheApplication) {
@@ -113,7 +115,8 @@ TEST_F(Voice, GainControlLiftsQuietSpeechAndTurnsAClippingMicrophoneDown) {
   };
   // While the microphone is not known to run, its volume is left alone.
   device_.status.is_recording = false;
-  const Samples speech = Speech("en", "Please open your books and read along with me, slowly, from the very top.", "-30");
+  const Samples speech =
+      Speech("en", "Please open your books and read along with me, slowly, from the very top.", "-30");
   EXPECT_GT(PowerDb(Through(speech, kRate, process)), PowerDb(speech) + 6);
   EXPECT_GT(voiced, 50);
   EXPECT_EQ(device_.db, -20);
@@ -134,9 +137,11 @@ TEST(AnalogGain, StepsByTheDistanceAndRaisesOnlyQuietSpeech) {
     control.AdjustVolumeDB(DeviceVolumeDBAdjust::kVolumeDown);
     EXPECT_EQ(control.GetVolumeDB(), to);
   }
-  for (const auto& [peak, voiced_blocks, raised] : {std::tuple{3900, 100, true}, {4100, 100, false}, {100, 60, false}}) {
+  for (const auto& [peak, voiced_blocks, raised] :
+       {std::tuple{3900, 100, true}, {4100, 100, false}, {100, 60, false}}) {
     AudioAnalogAGCProcessor control = at(20);
-    for (int i = 0; i <= 200; ++i) control.ProcessAfterAecAnsData(FrameOf(Samples(320, peak), 16000, 1), i > 200 - voiced_blocks);
+    for (int i = 0; i <= 200; ++i)
+      control.ProcessAfterAecAnsData(FrameOf(Samples(320, peak), 16000, 1), i > 200 - voiced_blocks);
     EXPECT_EQ(control.GetVolumeDB(), raised ? std::optional(23.f) : std::nullopt) << peak;
   }
 }
@@ -162,7 +167,8 @@ Samples SentFromEchoingRoom(int aec_level, const Samples& far, const Samples& ne
 }
 
 TEST(EchoCancellation, RemovesThePlayoutAndKeepsTheNearTalker) {
-  const Samples far = Speech("en", "Today we are going to look at how rivers shape the land around them, and why valleys are wide.", "-6");
+  const Samples far = Speech(
+      "en", "Today we are going to look at how rivers shape the land around them, and why valleys are wide.", "-6");
   const Samples near = Speech("en+f3", "Excuse me, could you say that once more, a little slower?", "-6");
   const Samples raw = SentFromEchoingRoom(0, far, near);
   const Samples cleaned = SentFromEchoingRoom(100, far, near);

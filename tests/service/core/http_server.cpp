@@ -52,7 +52,8 @@ Response CutToRange(Response file, const std::string& range) {
   last = std::min(last, size - 1);
   file.status = kPartialContent;
   file.body = file.body.substr(first, last - first + 1);
-  file.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+  file.headers.emplace_back("Content-Range",
+                            "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
   return file;
 }
 

@@ -67,8 +67,9 @@ SdkDownloads::SdkDownloads(LocalService& service)
 }
 
 void SdkDownloads::PublishAudioDriver() {
-  const std::string archive = Zip({{"WavoAudioPlugin.driver/Contents/Info.plist",
-                                    "<plist><dict><key>CFBundleShortVersionString</key><string>1.0</string></dict></plist>"}});
+  const std::string archive =
+      Zip({{"WavoAudioPlugin.driver/Contents/Info.plist",
+            "<plist><dict><key>CFBundleShortVersionString</key><string>1.0</string></dict></plist>"}});
   service_.SetSetting("audio_plugin_sha256", Hex(Digest("SHA256", archive)));
   service_.http().Route("plugins.quillon.test", "/WavoAudioPlugin_1_0.zip",
                         [archive](const Request&) { return Response::Content("application/zip", archive); });

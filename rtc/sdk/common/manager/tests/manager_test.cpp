@@ -26,7 +26,9 @@ struct Owner final : ManagerProxyInterface,
                      AudioEffectManager::BgmStateObserver,
                      IVykMusicPlayObserver {
   void SetAudioCaptureVolume(int volume) override { events += Format("volume {};", volume); }
-  void SetCaptureParams(const video::CaptureParams& params) override { events += "use " + params.device_info->device_id; }
+  void SetCaptureParams(const video::CaptureParams& params) override {
+    events += "use " + params.device_info->device_id;
+  }
   void SetCameraFocusPosition(int, int) override {}
   void OnFirstVideoFrame(const std::string&, int, int) override {}
   void OnError(video::VykMistraError, const std::string& message) override { ADD_FAILURE() << message; }
@@ -96,7 +98,8 @@ TEST_F(Managers, EffectsAndMusicOfOneIdPlaySideBySide) {
   front.playAudioEffect({.ID = 2, .path = "/none"}, 50, [&](int, int code) { failure = code; });
   EXPECT_TRUE(Until([&] { return failure == -4001 && front.getMusicCurrentPosInMS(8589934593) > 0; }));
   front.stopAllAudioEffects();
-  EXPECT_TRUE(Until([&] { return front.getMusicCurrentPosInMS(8589934593) == 0 && front.getMusicCurrentPosInMS(1) > 0; }));
+  EXPECT_TRUE(
+      Until([&] { return front.getMusicCurrentPosInMS(8589934593) == 0 && front.getMusicCurrentPosInMS(1) > 0; }));
   EXPECT_EQ(owner_->events, "first;");
   effects_->Clean();
   EXPECT_EQ(owner_->events, "first;none;");
