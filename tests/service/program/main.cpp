@@ -1,6 +1,10 @@
 #include <csignal>
 #include <iostream>
 
+#include "tests/service/delivery/object_storage.h"
+#include "tests/service/delivery/plugins.h"
+#include "tests/service/delivery/reliable_pushes.h"
+#include "tests/service/delivery/server_clock.h"
 #include "tests/service/accounts/accounts.h"
 #include "tests/service/accounts/courses.h"
 #include "tests/service/local_service.h"
@@ -32,6 +36,10 @@ void UseAllFeatures(service::LocalService& service) {
   service.Use<service::Messenger>();
   service.Use<service::Accounts>();
   service.Use<service::Courses>();
+  service.Use<service::ObjectStorage>();
+  service.Use<service::Plugins>();
+  service.Use<service::ReliablePushes>();
+  service.Use<service::ServerClock>();
   service.Use<service::CloudMixer>();
   service.Use<service::CompletionReports>();
   service.Use<service::SpeedTestNodes>();

@@ -26,7 +26,8 @@ enum Bucket_Type : int { Bucket_Log = 1, Bucket_H5PPT = 2, Bucket_SpeechWav = 3 
 // Uploads files to the object storage, one at a time. Main thread.
 class IZuzCloudPindleCoreController {
  public:
-  // The callback gets the outcome while the owner lives; with a null owner it is never called.
+  // While the owner lives, the callback gets at least one record; after a failure another may follow. With a null owner
+  // it is never called.
   virtual void UploadCloudPindleFile(CCoreControllerBase* owner, Bucket_Type bucket, const QString& path,
                                      Zuz::PindleCallBack callback) = 0;
 

@@ -17,6 +17,7 @@
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/channels.h"
+#include "lite/application/Brisa/util/core/core_events.h"
 #include "lite/application/Brisa/util/core/framework.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/core/identity.h"
@@ -99,6 +100,13 @@ void NotifyTinyChannel(bool entered, int termId) {
   if (!FunctionSwitch::IsConfigEnableTiny()) return;
   auto* pTinyController = FindGlobalController<IInitTinyChannelCoreController>();
   if (ZUZ_CHECK(pTinyController)) pTinyController->NotifyClassRoomInfo(entered, termId);
+}
+
+void FireEnterOrEnd(bool entered, int termId) {
+  Event::Evt_EnterOrEndClassRoom event;
+  event.termId = termId;
+  event.entered = entered;
+  if (const CCoreControllerBase* global = GetGoloableController()) global->FireEvent(event);
 }
 
 void StoreOrRestoreExtData(Entry& entry) {
@@ -262,6 +270,7 @@ CZuzContext* OpenClassRoom(const Entry& entry, bool teacher, const QRect* rect) 
   }
   AnnounceEntry(entry, teacher);
   g_currentEnterClassForCrash = entry.termId;
+  FireEnterOrEnd(true, entry.termId);
   return context;
 }
 
@@ -400,6 +409,7 @@ void OnEndClassRoom(int termId) {
 void DoReleaseContextFun(int termId) {
   g_dwLastExitClassRoomTime = QDateTime::currentMSecsSinceEpoch();
   ZuzContextMgr::Instance()->UnRegContext(termId);
+  FireEnterOrEnd(false, termId);
 }
 
 bool ReStartCurrentClassRoom() { return IsInClassRoom() && ReStartClassRoom(FirstClassRoomId()); }

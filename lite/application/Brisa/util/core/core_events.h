@@ -6,6 +6,10 @@
 namespace Zuz::Core::Event {
 
 struct Evt_AppWillQuit : ZuzEvent<"AppWillQuit"> {};
+struct Evt_EnterOrEndClassRoom : ZuzEvent<"EnterOrEndClassRoom"> {
+  quint64 termId = 0;
+  bool entered = false;
+};
 // The system has handed the client a URL, and the command protocol has seen it.
 struct Evt_SetUrlSchemes : ZuzEvent<"SetUrlSchemes"> {};
 // Reaches the hosted pages as "OnZuzThemeChange".
