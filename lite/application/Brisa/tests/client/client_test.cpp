@@ -11,6 +11,7 @@
 #include "lite/framework/edubase/settings/settings.h"
 #include "tests/service/accounts/accounts.h"
 #include "tests/service/accounts/courses.h"
+#include "tests/service/delivery/server_clock.h"
 #include "tests/service/messaging/logins.h"
 #include "tests/service/requests/configuration.h"
 #include "tests/support/home.h"
@@ -39,6 +40,7 @@ ClientTest::ClientTest(quint64 uin) : ticket_(service_.Use<service::Logins>().Is
   service_.Use<service::Accounts>();
   service_.Use<service::Configuration>();
   service_.Use<service::Courses>();
+  service_.Use<service::ServerClock>();
   messenger_.TimeOutAtOnce(true);
   Zuz::Core::GetGolobalContext();
   Zuz::Core::SetSelfTinyID(uin);

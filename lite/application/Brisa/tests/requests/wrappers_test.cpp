@@ -56,12 +56,19 @@ std::string Decoded(const service::Call& call) {
 
 class Wrappers : public ClientTest {
  protected:
+  // Without the time check, which runs by itself once an earlier test has started the web container.
+  std::vector<service::Call> Sent() const {
+    std::vector<service::Call> calls = commands_.Calls();
+    std::erase_if(calls, [](const service::Call& call) { return call.command.starts_with("Ntp"); });
+    return calls;
+  }
+
   // Each wrapper's line in wrappers.txt is "<kind> <call> -> <command> <request>;", or has nothing before the ";".
   void Check(const std::string& call, const std::function<void()>& send) {
-    const size_t before = commands_.Calls().size();
+    const size_t before = Sent().size();
     send();
     Settle();
-    const auto calls = commands_.Calls();
+    const auto calls = Sent();
     const std::string line = kind_ + ' ' + call.substr(0, call.find('(')) + " -> " +
                              (calls.size() > before ? Decoded(calls.back()) : "") + ";\n";
     EXPECT_TRUE(expected_.find(line) != expected_.npos) << "unexpected: " << line;
