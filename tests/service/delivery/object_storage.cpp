@@ -51,7 +51,8 @@ ObjectStorage::ObjectStorage(LocalService& service) {
   service.http().Route("*", "/files/v2/*", [this](const Request& request) {
     if (request.method == "POST") return Upload(request);
     const auto object = objects.find(PercentDecoded(request.path));
-    return object == objects.end() ? Response::Status(404) : Response::Content("application/octet-stream", object->second);
+    return object == objects.end() ? Response::Status(404)
+                                   : Response::Content("application/octet-stream", object->second);
   });
 }
 

@@ -24,7 +24,8 @@ class ReliablePushes {
 
   Push Record(uint32_t term_id, uint64_t addressee, int command, const std::string& body);
   Response AnswerPull(const Request& request);
-  Json::Value AnswerDimension(uint32_t term_id, uint64_t addressee, const Json::Value& question, const char* newest_key);
+  Json::Value AnswerDimension(uint32_t term_id, uint64_t addressee, const Json::Value& question,
+                              const char* newest_key);
 
   LocalService& service_;
   Commands& commands_;

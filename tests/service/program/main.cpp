@@ -1,12 +1,12 @@
 #include <csignal>
 #include <iostream>
 
+#include "tests/service/accounts/accounts.h"
+#include "tests/service/accounts/courses.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
 #include "tests/service/delivery/reliable_pushes.h"
 #include "tests/service/delivery/server_clock.h"
-#include "tests/service/accounts/accounts.h"
-#include "tests/service/accounts/courses.h"
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"

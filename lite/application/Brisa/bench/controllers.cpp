@@ -1,15 +1,15 @@
 #include <benchmark/benchmark.h>
 #include <future>
 
-#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/interfaces/cloud_pindle.h"
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/ntp_check_time.h"
+#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/util/core/server_time.h"
 #include "platform/net/http_client.h"
 #include "tests/service/core/text.h"
-#include "tests/service/delivery/server_clock.h"
 #include "tests/service/delivery/object_storage.h"
+#include "tests/service/delivery/server_clock.h"
 #include "tests/support/bench/ratio.h"
 #include "tests/support/home.h"
 

@@ -2,7 +2,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Zuz::ReliablePush;
-  const Json::Value result = PreParseRsp(0, QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+  const Json::Value result =
+      PreParseRsp(0, QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(size)));
   for (const FetchType type : {kFetchLost, kFetchTail, kFetchInit}) {
     Sequence sequence;
     TraversalMsgLst(result["room_reliable_rsp"], type, 7, {}, sequence);

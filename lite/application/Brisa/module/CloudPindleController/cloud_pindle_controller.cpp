@@ -34,8 +34,8 @@ QString ObjectUrl(Bucket_Type bucket, const QString& path) {
   const bool courseware = bucket == Bucket_H5PPT;
   const std::string host = courseware ? SettingString("courseware_storage_host", "courseware.storage.quillon.test")
                                       : SettingString("log_storage_host", "logs.storage.quillon.test");
-  const int64_t account = courseware ? SettingInt("courseware_storage_account", 1250000002)
-                                     : SettingInt("log_storage_account", 1250000001);
+  const int64_t account =
+      courseware ? SettingInt("courseware_storage_account", 1250000002) : SettingInt("log_storage_account", 1250000001);
 
   const QString name = Util::FS::GetFileName(path);
   std::string folder = "v4edulogs/pc_zuz_log";
@@ -73,7 +73,7 @@ class CZuzCloudPindleCoreController final : public CCoreControllerBase, public I
   void Upload(const CloudPindleItem& item);
   void OnUploaded(const _tagPindleErrorMsg& outcome);
 
-  std::deque<CloudPindleItem> m_TaskQueue;       // The item being worked on stays at the front.
+  std::deque<CloudPindleItem> m_TaskQueue;         // The item being worked on stays at the front.
   std::map<Bucket_Type, Signature> m_SignBuckets;  // A signature serves one upload.
   Activity activity_ = Activity::kIdle;
   int fetches_ended_ = 0;

@@ -138,7 +138,8 @@ bool CPINDLEFileUploader::Post(const std::vector<QHttpPart>& parts) {
   ZUZ_LOG("[pindleuploader] ", "RequestUpload");
   auto* exchange = new Net::CZuzNetworkRequest(nullptr, true);
   connect(exchange, &Net::CZuzNetworkRequest::downloadProcessForNetworkMgr, this, [this](qint64 done, qint64 total) {
-    ZUZ_LOG(kLogTag, "上传PINDLE进度信息, 当前模式:{},当前阶段:{}, 当前进度:{}, 总大小:{}", m_eMode, m_eStage, done, total);
+    ZUZ_LOG(kLogTag, "上传PINDLE进度信息, 当前模式:{},当前阶段:{}, 当前进度:{}, 总大小:{}", m_eMode, m_eStage, done,
+            total);
   });
   connect(exchange, &Net::CZuzNetworkRequest::finishedOptDetail, this,
           [this](int status, const QByteArray&, const QByteArray& reply) { OnUploadComplete(status, reply); });

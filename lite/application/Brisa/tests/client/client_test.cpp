@@ -53,9 +53,13 @@ void ClientTest::LogIn(quint64 uin) {
   Global<ILoginCoreController>().OnTarnUserLogin(ILoginCoreController::TarnLogin, keys, {}, true);
   UseOwnSettings();
 
-  // The course list is the last thing that the login asks for.
-  const auto settled = [] {
-    return Global<IJorumCoreController>().IsLogIn() && !Global<ICourseListCoreController>().IsFetchingList();
+  // The login's last requests are those for the course list and, a tenth of a second after its start, the profile.
+  QTimer profileAsked;
+  profileAsked.setSingleShot(true);
+  profileAsked.start(std::chrono::milliseconds(120));
+  const auto settled = [&] {
+    return Global<IJorumCoreController>().IsLogIn() && !Global<ICourseListCoreController>().IsFetchingList() &&
+           !profileAsked.isActive() && Traced("[rsp cgi]") >= Traced("[get cgi]");
   };
   if (!test_support::WaitFor(settled)) throw std::runtime_error("no login:\n" + traces_.join('\n').toStdString());
   commands_.ForgetCalls();

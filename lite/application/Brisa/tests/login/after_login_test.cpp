@@ -1,10 +1,10 @@
-#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/interfaces/auto_login.h"
 #include "lite/application/Brisa/interfaces/d12_course_info.h"
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/merged_lessons.h"
 #include "lite/application/Brisa/interfaces/ntp_check_time.h"
 #include "lite/application/Brisa/module/core/NtpCheckTimeCoreController/time_sample.h"
+#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/util/core/core_events.h"
 #include "lite/application/Brisa/util/core/server_time.h"
 #include "lite/framework/edubase/base/runtime.h"
@@ -29,7 +29,8 @@ TEST(TimeSamples, TheOneNearestToTheTrimmedMeanWins) {
       {{10, 12, 300, 11, -50}, 11}, {{-7, -900, -5, -6, 4}, -6}, {{13, 10}, 10}, {{12, 10}, 10}, {{5}, 5}};
   for (const auto& [offsets, best] : cases) {
     std::vector<CheckTimeCalculation> samples;
-    for (const int offset : offsets) samples.push_back({.wallSent = 990, .serverTime = 1000 + offset, .wallReceived = 1010});
+    for (const int offset : offsets)
+      samples.push_back({.wallSent = 990, .serverTime = 1000 + offset, .wallReceived = 1010});
     EXPECT_EQ(ChooseBestSample(samples).dtsc(), best);
   }
 }
@@ -71,7 +72,9 @@ class TutoringTeacher : public ClientTest {
   TutoringTeacher() { RunAs(AppD12Teacher); }
   ~TutoringTeacher() override { RunAs(AppZuz); }
 
-  static void RunAs(AppRunType type) { ZuzRuntime::Instance()->SetRunType(ZuzRuntime::Instance()->GetCoreAppHost(), type); }
+  static void RunAs(AppRunType type) {
+    ZuzRuntime::Instance()->SetRunType(ZuzRuntime::Instance()->GetCoreAppHost(), type);
+  }
 
   template <class Interface>
   static Interface& Add() {

@@ -42,7 +42,12 @@ TEST_F(LoginProcess, LogsInIsRememberedAfterAKillAndIsKickedOff) {
   ASSERT_TRUE(Prints("logged in"));
   ASSERT_TRUE(Prints("course 几何入门"));
   EXPECT_TRUE(Prints("box 是否记住登录状态"));
-  EXPECT_EQ(Steps(), "4" "6" "9" "10" "11");
+  EXPECT_EQ(Steps(),
+            "4"
+            "6"
+            "9"
+            "10"
+            "11");
   EXPECT_EQ(OutputOf({"protoc", "-I" + SourcePath("lite/application/eduproto/proto").string(),
                       "--decode=quillon.im.cs.subcmd0x504.ReqBody", "Cmd0x504.proto"},
                      {.input = commands_.Calls("0x6ff_0x504").at(0).body}),

@@ -1,8 +1,8 @@
 #include <numeric>
 #include <random>
 
-#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/module/core/PushCheck/reliable_sequence.h"
+#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/util/net/sc_push.h"
 #include "tests/service/delivery/reliable_pushes.h"
 

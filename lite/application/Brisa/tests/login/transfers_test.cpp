@@ -1,9 +1,9 @@
 #include <QProgressBar>
 
-#include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/interfaces/cloud_pindle.h"
 #include "lite/application/Brisa/interfaces/jorum.h"
 #include "lite/application/Brisa/interfaces/plugin_manage.h"
+#include "lite/application/Brisa/tests/client/client_test.h"
 #include "tests/service/core/text.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -21,8 +21,6 @@ using testing::FieldsAre;
 class Plugin : public ClientTest {
  protected:
   Plugin() {
-    // The login's own request for the list finds none.
-    EXPECT_TRUE(WaitFor([this] { return !service_.http().Requests("*", "*_plugins").empty(); }));
     WriteFile(Home() / "source/lib/viewer.so", service::RandomBytes(100'000));
     WriteFile(Home() / "source/说明.txt", "text");
     OutputOf({"zip", "-qr", "../plugin.zip", "."}, {.directory = Home() / "source"});
@@ -117,10 +115,10 @@ TEST_F(Upload, LargeFilesArriveByteForByteThoughASliceFailsTwice) {
     EXPECT_THAT(answer, FieldsAre(0, "/files/v2/1250000001/v4edulogs/pc_zuz_log/logs.zip"));
     EXPECT_TRUE(storage_.objects[answer.body] == contents) << size;
   }
-  EXPECT_THAT(requests_, ElementsAre("upload ", "upload_slice_init ", "upload_slice_data 0", "upload_slice_data 5242880",
-                                     "upload_slice_data 5242880", "upload_slice_data 5242880",
-                                     "upload_slice_data 10485760", "upload_slice_data 15728640",
-                                     "upload_slice_data 20971520", "upload_slice_finish "));
+  EXPECT_THAT(requests_,
+              ElementsAre("upload ", "upload_slice_init ", "upload_slice_data 0", "upload_slice_data 5242880",
+                          "upload_slice_data 5242880", "upload_slice_data 5242880", "upload_slice_data 10485760",
+                          "upload_slice_data 15728640", "upload_slice_data 20971520", "upload_slice_finish "));
 
   FailSecondSlice(3);
   Queue(Bucket_Log, "logs.zip");

@@ -24,8 +24,7 @@ INtpCheckTimeCoreController* ServerClock() {
 
 quint64 GetServerTimeInMillisecond(bool noFallback) {
   if (IsExitingApp() || !GetGolobalContext()) return Util::Time::GetRegulatedMilliTimeAsquint64();
-  if (auto* clock = ServerClock())
-    return clock->GetServerTimeInMillisecond(noFallback);
+  if (auto* clock = ServerClock()) return clock->GetServerTimeInMillisecond(noFallback);
   if (noFallback) return 0;
   ZUZ_FAULT();
   return Util::Time::GetRegulatedMilliTimeAsquint64();

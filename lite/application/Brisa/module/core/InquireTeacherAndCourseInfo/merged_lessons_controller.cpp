@@ -37,7 +37,8 @@ class CMergedLessonsInfoCoreControllerForD12Teacher final : public CCoreControll
     BaseLib::Base::EraseTimer(poll_timer_);
     if (!event.entered) return;
     RequestMergedInfo(event.termId);
-    BaseLib::Base::SetTimer(this, poll_timer_, kPollIntervalMs, [this, term = event.termId] { RequestMergedInfo(term); });
+    BaseLib::Base::SetTimer(this, poll_timer_, kPollIntervalMs,
+                            [this, term = event.termId] { RequestMergedInfo(term); });
   }
 
   void RequestMergedInfo(quint64 termId) {
@@ -61,7 +62,8 @@ class CMergedLessonsInfoCoreControllerForD12Teacher final : public CCoreControll
     if (platform::JsonInt(reply, "retcode") != 0 || platform::JsonInt(result, "is_merged_lesson") == 0) return;
     LessonsByTerm lessons;
     for (const Json::Value& lesson : JsonReply::List(result, "lesson_infos"))
-      lessons[JsonReply::Id(lesson, "term_id")] = {JsonReply::Id(lesson, "course_id"), JsonReply::Id(lesson, "lesson_id")};
+      lessons[JsonReply::Id(lesson, "term_id")] = {JsonReply::Id(lesson, "course_id"),
+                                                   JsonReply::Id(lesson, "lesson_id")};
     if (merged_ == lessons) return;
     merged_ = std::move(lessons);
     BaseLib::Base::PostDelayInMainThread(this, 0, [this] { Announce(); });

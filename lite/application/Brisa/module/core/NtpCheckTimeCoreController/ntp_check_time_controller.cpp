@@ -142,10 +142,11 @@ void Controller::SetBest(const CheckTimeCalculation& sample) {
 
 void Controller::GetLastBestResut() {
   namespace Quality = Zuz::Report::Quality;
-  Quality::AddNetWorkStatuSampleForClientWeb({.module = Quality::QualityModule::VedioAudio,
-                                              .time = Quality::kReportAtOnce,
-                                              .state = samples_.empty() ? Quality::kStateFailure : Quality::kStateSuccess,
-                                              .eventName = "ntp对时"});
+  Quality::AddNetWorkStatuSampleForClientWeb(
+      {.module = Quality::QualityModule::VedioAudio,
+       .time = Quality::kReportAtOnce,
+       .state = samples_.empty() ? Quality::kStateFailure : Quality::kStateSuccess,
+       .eventName = "ntp对时"});
   if (samples_.empty()) {
     ZUZ_ERROR("[ntp]NtpCheckTime 全部失败了");
     PostForThisMeasurement(kMeasureAgainDelayMs, &Controller::ResetAndStartCheckTime);

@@ -139,7 +139,8 @@ void Controller::BeginNextTask() {
   };
   current_ = lastTask([](const PluginTask& task) { return task.requested; });
   if (!current_)
-    current_ = lastTask([](const PluginTask& task) { return task.autoDownload && task.state == PluginState_Unchecked; });
+    current_ =
+        lastTask([](const PluginTask& task) { return task.autoDownload && task.state == PluginState_Unchecked; });
   if (!current_) return ZUZ_LOG(kLogTag, "没有插件需要下载");
   DoNextStep();
 }
@@ -192,8 +193,9 @@ void Controller::StartDownloadFile() {
   };
   // The archive holds code, so either its digest or its transport has to vouch for it.
   const bool trusted = !task.md5.isEmpty() || QUrl(task.url).scheme() == "https";
-  if (!trusted || !Zuz::Net::DownLoadFileToPath(task.url, task.Archive(), {this, whileWanted(&Controller::OnDownloadResult)},
-                                                {this, whileWanted(&Controller::OnDownloadProgress)})) {
+  if (!trusted ||
+      !Zuz::Net::DownLoadFileToPath(task.url, task.Archive(), {this, whileWanted(&Controller::OnDownloadResult)},
+                                    {this, whileWanted(&Controller::OnDownloadProgress)})) {
     return CallbackAndDoNextStep(PluginState_DownloadFailed, {}, kFailed, "CreateDownloadTaskFail");
   }
   task.state = PluginState_Downloading;
