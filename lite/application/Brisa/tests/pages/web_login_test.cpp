@@ -43,6 +43,51 @@ TEST_F(WebLogin, TheWindowLogsInWithTheCookiesOfItsPage) {
   EXPECT_EQ(Login().GetCurrentLoginUin(), kUin);
   EXPECT_TRUE(WaitFor([&] { return !window_; }));
   EXPECT_EQ(Traced(Teacher().password.c_str()), 0);
+  EXPECT_TRUE(Shown<CZuzMsgBoxWidget>()->DoClickButton("是"));
+  EXPECT_EQ(Login().CanDirectLoginLastUser(), kUin);
+}
+
+class QuickLogin : public WebLogin {
+ protected:
+  void SetUp() override {
+    const QString ticket = Service().Use<service::Logins>().IssueTicket(kUin).c_str();
+    Login().SaveLoginKeysInfo({}, {{"uid_uin", QString::number(kUin)}, {"uid_a2", ticket}});
+    BaseLib::Base::SetStringConfig("uin_nickname_20001", "<b>林老师", false);
+    Open(IUIWebLoginWinController::xtml);
+    pages_ = window_->findChild<QStackedWidget*>("LoginStackedWidget");
+    ASSERT_TRUE(WaitFor([&] { return pages_->currentIndex() == 0; }));
+  }
+
+  QStackedWidget* pages_ = nullptr;
+};
+
+TEST_F(QuickLogin, LogsTheLastUserInAgain) {
+  EXPECT_TRUE(window_->findChild<QLabel*>("FastLoginLabelInfo")->text().contains("&lt;b&gt;林老师"));
+  Screenshot("quick_login", *window_);
+  window_->findChild<QAbstractButton*>("DirectFactLogin")->click();
+  ASSERT_TRUE(LogsIn());
+  EXPECT_TRUE(WaitFor([&] { return !window_; }));
+}
+
+TEST_F(QuickLogin, CanBeForgotten) {
+  window_->findChild<QAbstractButton*>("DeleteLoginStatu ZuzTextOnlyButton")->click();
+  EXPECT_EQ(pages_->currentIndex(), 1);
+  EXPECT_EQ(Login().CanDirectLoginLastUser(), 0u);
+}
+
+class TeacherLogin : public WebLogin {
+ protected:
+  TeacherLogin() : WebLogin(AppD12Teacher) {}
+};
+
+TEST_F(TeacherLogin, SwitchesBetweenTheMessengersPageAndThePhonePage) {
+  Open(IUIWebLoginWinController::xtml);
+  auto* phone = window_->findChild<QAbstractButton*>("SwitchPhoneLoginBtn");
+  EXPECT_TRUE(phone->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return window_->windowTitle() == "教师登录"; }));
+  phone->click();
+  EXPECT_TRUE(WaitFor([] { return !Service().http().Requests("tutoring.*", "/pc/signin_phone.html").empty(); }));
+  Screenshot("teacher_login", *window_);
 }
 
 TEST_F(WebLogin, AScannedCodeLogsIn) {
