@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -112,10 +113,11 @@ void CUIWebLoginWinController::InitFastLoaingPanel() {
   ShowPage(kFastLoginPage);
   QPointer<QLabel> info;
   if (!GetElementByNameFromHost("FastLoginLabelInfo", info)) return;
+  QString picture = pLogin->GetHeadImageFile(uin);
+  if (!QFile::exists(picture)) picture = ":/res/pic/common/eduroledefaulticon/b_default_male.png";
   info->setText(zuzSprintfSafeFmt(R"(<html><body  align="center"><img  width="80" height="80" border="1px solid #777" )"
                                   R"(src="{}"/><p>{}</p></body></html>)",
-                                  pLogin->GetHeadImageFile(uin).toHtmlEscaped(),
-                                  StoredNickName(QString::number(uin)).toHtmlEscaped()));
+                                  picture.toHtmlEscaped(), StoredNickName(QString::number(uin)).toHtmlEscaped()));
 }
 
 void CUIWebLoginWinController::ShowPage(Page page) {
