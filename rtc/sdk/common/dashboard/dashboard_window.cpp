@@ -19,8 +19,7 @@ constexpr char kStyle[] = R"(
   QWidget { background: white; color: black; font-size: 12px; }
   QLabel { padding: 7px 8px; color: #666666; border-bottom: 1px solid #e0e0e0; }
   QSplitter::handle { background: #d0d0d0; }
-  QListWidget { border: none; outline: none; }
-  QListWidget::item { padding-left: 4px; }
+  QListWidget { border: none; outline: none; padding-left: 8px; }
   QListWidget::item:selected { background: transparent; color: #ff4081; }
   QPlainTextEdit { color: #ff4081; border: none; border-bottom: 1px solid #e0e0e0; padding: 4px; }
 )";

@@ -86,6 +86,8 @@ void Pipeline::DoJoinRoom(::wavo::WavoInitParams params) {
   engine_->JoinRoom(params);
   local_video_->EnablePublish(true);
   local_audio_->InitIfNeeded();
+  // The last exit took the callback away with the stream.
+  if (audio_frame_notification_) local_audio_->SetLocalAudioStreamDataCallback(this);
 }
 
 void Pipeline::AddCodecAbilities(const ServerVideoConfig& config, ::wavo::WavoInitParams& params) {
