@@ -2,6 +2,10 @@
 
 #include "tests/service/accounts/accounts.h"
 #include "tests/service/accounts/courses.h"
+#include "tests/service/delivery/object_storage.h"
+#include "tests/service/delivery/plugins.h"
+#include "tests/service/delivery/reliable_pushes.h"
+#include "tests/service/delivery/server_clock.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"
 #include "tests/service/requests/classes.h"
@@ -14,15 +18,24 @@
 #include "tests/service/sdk_cloud/speed_test_nodes.h"
 #include "tests/service/site/course_site.h"
 #include "tests/service/site/login_site.h"
+#include "tests/service/web/login_pages.h"
+#include "tests/service/web/tiny_channel.h"
 
 void service::UseAllFeatures(LocalService& service) {
   // One line for each area.
   service.Use<Reports>();
   service.Use<Messenger>();
+  // Both serve the code login page; the site's, registered later, wins, since no phone can scan the other's code.
+  service.Use<LoginPages>();
+  service.Use<TinyChannel>();
   service.Use<LoginSite>();
   service.Use<CourseSite>();
   service.Use<Accounts>();
   service.Use<Courses>();
+  service.Use<ObjectStorage>();
+  service.Use<Plugins>();
+  service.Use<ReliablePushes>();
+  service.Use<ServerClock>();
   service.Use<CloudMixer>();
   service.Use<CompletionReports>();
   service.Use<SpeedTestNodes>();
