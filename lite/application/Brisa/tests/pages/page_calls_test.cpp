@@ -195,7 +195,8 @@ TEST_F(PageCalls, APageOpensReusesCallsAndClosesAWindow) {
   EXPECT_TRUE(WaitFor([&] { return window->windowTitle() == "副页"; }));
   EXPECT_EQ(second->GetWebKitCtrl()->size(), QSize(320, 200));
   EXPECT_EQ(window->pos(), window_->geometry().topLeft() + QPoint(30, 40));
-  Screenshot("page_window", *window_);
+  Screenshot("page_window_over_its_opener", *window_);
+  Screenshot("page_window", *window);
 
   EXPECT_EQ(Call("ZuzCallWebPageFunction", R"({"functionName":"greet","callParam":"甲"})"), kSuccess);
   EXPECT_THAT(Heard("greet"), ElementsAre("甲"));
@@ -245,6 +246,7 @@ TEST_F(PageCalls, APageChangesItsWindowHearsItsKeysAndDecidesOnClosing) {
 TEST_F(PageCalls, BoxesAndMenusAnswerThePageHoweverTheyEnd) {
   const QString box = R"({"title":"请回答这个问题","message":"好吗","callback":"box","type":%1})";
   Call("ZuzShowMessageBox", box.arg(3));
+  Screenshot("message_box", *Shown<CZuzMsgBoxWidget>());
   Shown<CZuzMsgBoxWidget>()->DoClickButton("否");
   EXPECT_THAT(Heard("box"), ElementsAre("7"));
   Call("ZuzShowMessageBox", box.arg(R"(9,"buttonText1":"A","buttonText3":"C")"));
@@ -259,7 +261,9 @@ TEST_F(PageCalls, BoxesAndMenusAnswerThePageHoweverTheyEnd) {
 
   Call("ZuzShowContextMenu", R"({"callback":"menu","commands":[{"id":2,"text":"B","enabled":0},{"seperator":1},
                                   {"id":3,"text":"更多","subcmds":[{"id":4,"text":"X","checkable":1,"checked":true}]}]})");
-  const QList<QAction*> items = Shown<QMenu>()->actions();
+  QMenu* menu = Shown<QMenu>();
+  Screenshot("context_menu", *menu);
+  const QList<QAction*> items = menu->actions();
   ASSERT_EQ(items.size(), 4);
   EXPECT_TRUE(!items[0]->isEnabled() && items[1]->isSeparator());
   EXPECT_EQ(items[3]->text(), "websubmenu");

@@ -1,6 +1,6 @@
 #pragma once
 
-// The calls that every hosted page may make.
+// The calls that every hosted page may make, answered by the common table in this order.
 namespace Zuz::WebKit {
 
 inline constexpr char kStrJSFuncZuzSetWindowFullScreen[] = "ZuzSetWindowFullScreen";
@@ -53,5 +53,30 @@ inline constexpr char kStrJSFuncZuzOnSwitchAccountEnd[] = "ZuzOnSwitchAccountEnd
 inline constexpr char KStrJSFuncZuzResizeWindow[] = "ZuzResizeWindow";
 inline constexpr char KStrJSFuncZuzShowAgencySwitchModal[] = "ZuzShowAgencySwitchModal";
 inline constexpr char KstrJSFuncZuzGetVisitorId[] = "GetVisitorId";
+
+// Calls that the common table leaves to the application host and to the controllers that override OnWebJsCall.
+inline constexpr char kStrJSFuncZuzGetServerTime[] = "ZuzGetServerTime";
+inline constexpr char kStrJSFuncZuzRegisterSelfSignUpNotify[] = "ZuzRegisterSelfSignUpNotify";
+inline constexpr char kStrJSFuncZuzGetOfflineResMd5Async[] = "ZuzGetOfflineResMd5Async";
+inline constexpr char kStrJSFuncZuzIsClipboardPastable[] = "ZuzIsClipboardPastable";
+inline constexpr char kStrJSFuncZuzOpenHomeworkCorrectWnd[] = "ZuzOpenHomeworkCorrectWnd";
+inline constexpr char kStrJSFuncZuzClientLog[] = "ZuzClientLog";
+inline constexpr char kStrJSFuncStartUploadPPTToH5File[] = "StartUploadPPTToH5File";
+inline constexpr char kStrJSFuncCancelUploadPPTToH5File[] = "CancelUploadPPTToH5File";
+inline constexpr char kStrJSFuncPreviewHtmlPPT[] = "PreviewHtmlPPT";
+inline constexpr char kStrJSFuncPreviewHtmlPPTVer2[] = "PreviewHtmlPPTVer2";
+inline constexpr char kStrJSFuncZuzConfirmWebPageLoaded[] = "ZuzConfirmWebPageLoaded";
+inline constexpr char kStrJSFuncZuzGetClassRoomMemberInfo[] = "ZuzGetClassRoomMemberInfo";
+inline constexpr char kStrJSFuncZuzShowAppMainWnd[] = "ZuzShowAppMainWnd";
+inline constexpr char kStrJSFuncZuzCutScreen[] = "ZuzCutScreen";
+inline constexpr char kStrJSFuncZuzShowTestCefSupportWebGLWnd[] = "ZuzShowTestCefSupportWebGLWnd";
+inline constexpr char kStrJSFuncZuzClassStartOrStopPush[] = "ZuzClassStartOrStopPush";
+inline constexpr char kStrJSFuncZuzGetThemeColorValue[] = "ZuzGetThemeColorValue";
+inline constexpr char kStrJSFuncBrambleNoticeSmartSchoolInfo[] = "BrambleNoticeSmartSchoolInfo";
+inline constexpr char kStrJSFuncZuzInviteStuHandUp[] = "ZuzInviteStuHandUp";
+inline constexpr char kStrJSFuncZuzUseWebHandsup[] = "ZuzUseWebHandsup";
+inline constexpr char kStrJSFuncZuzShowLoginWndForTarn[] = "ZuzShowLoginWndForTarn";
+inline constexpr char kStrJSFuncZuzWebLoadEnd[] = "ZuzWebLoadEnd";
+inline constexpr char kStrJSFuncZuzGetBusinessInfo[] = "ZuzGetBusinessInfo";
 
 }  // namespace Zuz::WebKit

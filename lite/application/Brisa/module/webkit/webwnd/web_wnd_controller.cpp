@@ -21,10 +21,12 @@ namespace {
 constexpr int kTopmostDelayMs = 50;
 constexpr int kTitleDelayMs = 100;
 
-// Callers give more flags than these, which have no effect here.
-constexpr const char* kFlagKeys[] = {"centerParent", "topmost",        "showMaxBtn",  "showMinBtn",
-                                     "showCloseBtn", "hidden",         "showIcon",    "sizeChangeable",
-                                     "maximize",     "enableJsDialog", "hideTitleBar"};
+// In the order in which they are read. Some have no effect here, but a caller may ask whether one was given.
+constexpr const char* kFlagKeys[] = {"linkTitle",      "centerTitle",     "highTitle",       "centerParent",
+                                     "fixPosition",    "topmost",         "showMaxBtn",      "showMinBtn",
+                                     "showCloseBtn",   "hideIfLoseFocus", "hidden",          "showIcon",
+                                     "showColorIcon",  "showRefreshBtn",  "sizeChangeable",  "maximize",
+                                     "enableJsDialog", "hideTitleBar",    "HasWindowTileBar"};
 
 }  // namespace
 
