@@ -31,6 +31,7 @@ TEST_F(OffScreen, PaintsWithAlphaAndFollowsAResize) {
     ASSERT_TRUE(Shows(host, size, {size.width() - 1, size.height() - 1}, 0xFFF08010));
     EXPECT_EQ(host.frame.pixel(20, 20), 0x990000FF);
     EXPECT_EQ(qAlpha(host.frame.pixel(100, 100)), 0);
+    Screenshot(QString("off_screen_%1x%2").arg(size.width()).arg(size.height()), host.frame);
   }
   host.view->SetZoomLevel(std::log(2) / std::log(1.2));
   EXPECT_TRUE(Shows(host, {500, 300}, {75, 75}, 0x990000FF));
@@ -52,6 +53,8 @@ TEST_F(OffScreen, TakesClicksAndTypedAndComposedText) {
   EXPECT_TRUE(host.Hears("call input a"));
   host.view->OSR_OnIMEComposition("你好");
   EXPECT_TRUE(host.Hears("call input a你好"));
+  std::ignore = WaitFor([] { return false; }, std::chrono::seconds(1));  // For the page to paint.
+  Screenshot("off_screen_composed", host.frame);
 }
 
 TEST_F(OffScreen, ItsMenuReloadsPastTheCache) {

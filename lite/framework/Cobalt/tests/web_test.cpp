@@ -148,3 +148,8 @@ bool Host::OnPageRequestNewWindowLoadPage(QString url) {
   events << "window " + url;
   return true;
 }
+
+void WebTest::Screenshot(const QString& name, const QImage& frame) {
+  const QString folder = qEnvironmentVariable("SCREENSHOTS");
+  if (!folder.isEmpty()) frame.save(folder + "/" + name + ".png");
+}

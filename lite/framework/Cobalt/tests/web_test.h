@@ -68,4 +68,6 @@ class WebTest : public testing::Test {
   // Serves the page and waits until the host has loaded it.
   static void Open(Host& host, const std::string& html, const std::string& path = "/page.html");
   static std::map<std::string, std::string> Cookies(const QString& url);
+  // Writes <name>.png into the folder that $SCREENSHOTS names, if it names one.
+  static void Screenshot(const QString& name, const QImage& frame);
 };
