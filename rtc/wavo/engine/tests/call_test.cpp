@@ -1,11 +1,14 @@
-// Two engines in a room of the local service, over real sockets and shaped links, on the test clock.
+// Engines in a room of the local service, over real sockets and shaped links, on the test clock.
 #include <gtest/gtest.h>
 
 #include "platform/task/test_clock.h"
 #include "platform/task/timer.h"
+#include "rtc/wavo/audio/audio_decoder.h"
 #include "rtc/wavo/engine/tests/member.h"
 #include "tests/service/rooms/rooms.h"
 #include "tests/service/test_service.h"
+#include "tests/support/home.h"
+#include "tests/support/process.h"
 
 namespace wavo::test {
 namespace {
@@ -13,12 +16,13 @@ namespace {
 using namespace std::chrono_literals;
 using service::LinkConditions;
 
-// What a receiver made of a sender's stream, once the call is over.
+// What a receiver made of a sender's stream.
 struct Verdict {
   size_t frames_sent = 0;   // From the first that was shown on.
   size_t frames_shown = 0;  // Of those.
   size_t forged = 0;        // Shown but never sent.
   size_t out_of_order = 0;  // Shown after a later one.
+  size_t broken = 0;        // Shown without the frame that it refers to.
   task::Duration longest_freeze{};
   size_t audio_sent = 0;     // From the first decoded on.
   size_t audio_decoded = 0;  // Of those.
@@ -30,8 +34,8 @@ struct Verdict {
 
 std::ostream& operator<<(std::ostream& out, const Verdict& v) {
   return out << "frames " << v.frames_shown << "/" << v.frames_sent << " forged " << v.forged << " reordered "
-             << v.out_of_order << " freeze " << v.longest_freeze / 1ms << " ms, audio " << v.audio_decoded << "/"
-             << v.audio_sent << ", skew " << v.worst_skew / 1ms << " ms";
+             << v.out_of_order << " broken " << v.broken << " freeze " << v.longest_freeze / 1ms << " ms, audio "
+             << v.audio_decoded << "/" << v.audio_sent << ", skew " << v.worst_skew / 1ms << " ms";
 }
 
 // What is still on its way at the end is not counted.
@@ -51,10 +55,13 @@ Verdict Judge(const Member& sender, const Member& receiver, task::Duration in_fl
     }
     if (first == Received::kForged) first = place;
     if (place < latest) ++verdict.out_of_order;
+    // Every frame but a key frame refers to the one before it, which only the first may have seen before.
+    if (i > 0 && !sent.key_frames[place] && !shown.contains(place - 1)) ++verdict.broken;
     latest = std::max(latest, place);
     shown.insert(place);
-    if (i > 0)
+    if (i > 0) {
       verdict.longest_freeze = std::max(verdict.longest_freeze, received.frame_times[i] - received.frame_times[i - 1]);
+    }
   }
   for (size_t place = first; place < sent.frames.size() && sent.frame_times[place] < end; ++place) {
     ++verdict.frames_sent;
@@ -76,19 +83,34 @@ Verdict Judge(const Member& sender, const Member& receiver, task::Duration in_fl
   return verdict;
 }
 
-class CallTest : public testing::Test {
- protected:
-  CallTest() {
+// The pictures that ffmpeg decodes of what was shown, or what it says.
+std::string DecodeWithFfmpeg(const Sent& sent, const Received& received) {
+  std::string stream;
+  for (const size_t place : received.frames) stream += sent.frames.at(place);
+  const std::filesystem::path file = test_support::Home() / "received.h264";
+  test_support::WriteFile(file, stream);
+  const test_support::RunResult result =
+      test_support::RunCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                "stream=nb_read_frames", "-of", "csv=p=0", file.string()});
+  return result.errors.empty() ? result.output.substr(0, result.output.find('\n')) : result.errors;
+}
+
+// A room of two, who publish their camera and their voice and watch each other, and of whoever joins them later.
+class Call {
+ public:
+  // Another tag gives other names, for a call in the same home, where a token of another service is stored.
+  explicit Call(const std::string& tag = "")
+      : ann(std::make_shared<Member>("ann" + tag)), bob(std::make_shared<Member>("bob" + tag)) {
     ann->set_peer(bob.get());
     bob->set_peer(ann.get());
     speaking_.StartRepeating(20ms, [this] {
-      for (Member* member : {ann.get(), bob.get()}) {
+      for (Member* member : members_) {
         member->Speak();
         member->Listen();
       }
     });
     filming_.StartRepeating(std::chrono::microseconds(1'000'000 / kFrameRate), [this] {
-      for (Member* member : {ann.get(), bob.get()}) member->Film();
+      for (Member* member : members_) member->Film();
     });
   }
 
@@ -98,12 +120,10 @@ class CallTest : public testing::Test {
     rooms.ports().link(user).SetUdp(conditions);
   }
   void ShapeBoth(const LinkConditions& conditions) {
-    Shape("ann", conditions);
-    Shape("bob", conditions);
+    Shape(ann->name(), conditions);
+    Shape(bob->name(), conditions);
   }
-
-  // Both publish their camera and their voice, and watch each other.
-  void Call() {
+  void Begin() {
     for (Member* member : {ann.get(), bob.get()}) {
       member->Join();
       member->PublishAudio();
@@ -113,23 +133,40 @@ class CallTest : public testing::Test {
     ann->Watch(*bob);
     bob->Watch(*ann);
   }
+  // Joins as audience, and watches ann.
+  std::shared_ptr<Member> Latecomer(const std::string& name) {
+    auto member = std::make_shared<Member>(name);
+    member->set_peer(ann.get());
+    members_.push_back(member.get());
+    member->Join(WavoRole::kAudience);
+    EXPECT_TRUE(clock.AdvanceUntil([&] { return member->Knows(*ann); }, 10s));
+    member->Watch(*ann);
+    return member;
+  }
+  void Forget() {
+    for (Member* member : members_) member->ForgetReceived();
+  }
 
   task::TestClock clock;
   service::TestService service;
   service::Rooms& rooms = service.Use<service::Rooms>();
-  const std::shared_ptr<Member> ann = std::make_shared<Member>("ann");
-  const std::shared_ptr<Member> bob = std::make_shared<Member>("bob");
+  const std::shared_ptr<Member> ann;
+  const std::shared_ptr<Member> bob;
+  const std::vector<std::pair<Member*, Member*>> ways{{ann.get(), bob.get()}, {bob.get(), ann.get()}};
 
  private:
+  std::vector<Member*> members_{ann.get(), bob.get()};
   task::Timer speaking_;
   task::Timer filming_;
 };
 
-TEST_F(CallTest, CleanLinkDeliversEveryFrameIntactAndInSync) {
-  ShapeBoth({});
-  Call();
-  clock.Advance(20s);
-  for (const auto& [from, to] : {std::pair(ann, bob), std::pair(bob, ann)}) {
+TEST(CleanCall, DeliversEveryFrameIntactAndInSyncAndRecordsWhatOpusDecodes) {
+  Call call;
+  call.ShapeBoth({});
+  call.ann->Record();
+  call.Begin();
+  call.clock.Advance(20s);
+  for (const auto& [from, to] : call.ways) {
     const Verdict verdict = Judge(*from, *to);
     SCOPED_TRACE(testing::Message() << from->name() << " to " << to->name() << ": " << verdict);
     EXPECT_EQ(verdict.forged, 0u);
@@ -138,7 +175,55 @@ TEST_F(CallTest, CleanLinkDeliversEveryFrameIntactAndInSync) {
     EXPECT_EQ(verdict.frames_shown, verdict.frames_sent);
     EXPECT_EQ(verdict.audio_decoded, verdict.audio_sent);
     EXPECT_LT(verdict.worst_skew, 200ms);
+    const Received received = to->received();
+    EXPECT_EQ(DecodeWithFfmpeg(from->sent(), received), std::to_string(received.frames.size()));
   }
+
+  // What ann recorded is what bob's Opus frames decode to, sample for sample, from where the recording begins.
+  std::vector<int16_t> direct;
+  const auto decoder = audio::DefaultAudioDecoderFactory().CreateAudioDecoder(audio::AudioCodecFormat::kOpus);
+  constexpr size_t kBlock = kSampleRate / 50;
+  for (const CopyOnWriteBuffer& frame : call.bob->sent().opus) {
+    direct.resize(direct.size() + kBlock);
+    ASSERT_TRUE(
+        decoder->Decode({audio::AudioCodecFormat::kPcm, kSampleRate, 1}, frame, std::span(direct).last(kBlock)));
+  }
+  const std::vector<int16_t> heard = call.ann->received().sound;
+  ASSERT_GT(heard.size(), 15u * kSampleRate);
+  const auto start = std::search(direct.begin(), direct.end(), heard.begin(), heard.begin() + kBlock);
+  ASSERT_NE(start, direct.end());
+  const size_t common = std::min<size_t>(heard.size(), direct.end() - start);
+  EXPECT_GT(common, 15u * kSampleRate);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + common, start));
+}
+
+TEST(CleanCall, ALatecomerSeesFromAKeyFrameAndAMutedVoiceFallsSilent) {
+  Call call;
+  call.ShapeBoth({});
+  call.Begin();
+  call.clock.Advance(5s);
+  const std::shared_ptr<Member> cat = call.Latecomer("cat");
+  call.clock.Advance(5s);
+  const Received seen = cat->received();
+  ASSERT_FALSE(seen.frames.empty());
+  EXPECT_TRUE(call.ann->sent().key_frames.at(seen.frames.front()));
+  EXPECT_EQ(Judge(*call.ann, *cat).broken, 0u);
+  EXPECT_FALSE(seen.audio.empty());
+
+  call.ann->local(StreamType::kAudio)->MuteAudio(true, std::nullopt);
+  call.clock.Advance(2s);
+  cat->ForgetReceived();
+  call.clock.Advance(3s);
+  const Received muted = cat->received();
+  EXPECT_FALSE(muted.frames.empty());
+  EXPECT_TRUE(std::ranges::all_of(muted.sound, [](int16_t sample) { return std::abs(sample) < 100; }));
+
+  call.ann->local(StreamType::kAudio)->MuteAudio(false, std::nullopt);
+  call.clock.Advance(2s);
+  cat->ForgetReceived();
+  call.clock.Advance(2s);
+  const Received unmuted = cat->received();
+  EXPECT_TRUE(std::ranges::any_of(unmuted.sound, [](int16_t sample) { return std::abs(sample) > 1000; }));
 }
 
 struct Lossy {
@@ -149,17 +234,19 @@ struct Lossy {
   task::Duration longest_freeze;
 };
 
-class LossyCallTest : public CallTest, public testing::WithParamInterface<Lossy> {};
+class LossyCall : public testing::TestWithParam<Lossy> {};
 
-TEST_P(LossyCallTest, KeepsPlaying) {
-  ShapeBoth(GetParam().link);
-  Call();
-  clock.Advance(60s);
-  for (const auto& [from, to] : {std::pair(ann, bob), std::pair(bob, ann)}) {
+TEST_P(LossyCall, KeepsPlaying) {
+  Call call;
+  call.ShapeBoth(GetParam().link);
+  call.Begin();
+  call.clock.Advance(60s);
+  for (const auto& [from, to] : call.ways) {
     const Verdict verdict = Judge(*from, *to);
     SCOPED_TRACE(testing::Message() << from->name() << " to " << to->name() << ": " << verdict);
     EXPECT_EQ(verdict.forged, 0u);
     EXPECT_EQ(verdict.out_of_order, 0u);
+    EXPECT_EQ(verdict.broken, 0u);
     EXPECT_GE(verdict.frame_share(), GetParam().least_frames);
     EXPECT_GE(verdict.audio_share(), GetParam().least_audio);
     EXPECT_LE(verdict.longest_freeze, GetParam().longest_freeze);
@@ -167,10 +254,89 @@ TEST_P(LossyCallTest, KeepsPlaying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Links, LossyCallTest,
+    Links, LossyCall,
     testing::Values(Lossy{"TenPercent", {.loss = 0.1, .reordering = 0.05, .jitter = 30ms}, 1.0, 0.99, 400ms},
                     Lossy{"TwentyPercent", {.loss = 0.2, .reordering = 0.05, .jitter = 30ms}, 0.97, 0.97, 1500ms}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Outage {
+  const char* name;
+  LinkConditions link;
+  task::Duration length;
+};
+
+class CallThroughAnOutage : public testing::TestWithParam<Outage> {};
+
+TEST_P(CallThroughAnOutage, ShowsNothingDamagedAndPlaysAgainSoonAfter) {
+  Call call;
+  call.ShapeBoth({});
+  call.Begin();
+  call.clock.Advance(10s);
+  call.ShapeBoth(GetParam().link);
+  call.clock.Advance(GetParam().length);
+  call.ShapeBoth({});
+  for (const auto& [from, to] : call.ways) {
+    const Verdict verdict = Judge(*from, *to, 0s);
+    EXPECT_EQ(verdict.forged + verdict.out_of_order + verdict.broken, 0u) << verdict;
+  }
+
+  call.Forget();
+  call.clock.Advance(10s);
+  for (const auto& [from, to] : call.ways) {
+    const Verdict verdict = Judge(*from, *to, 0s);
+    EXPECT_EQ(verdict.forged + verdict.out_of_order + verdict.broken, 0u) << verdict;
+    // The last two seconds play as on a clean link.
+    const Received received = to->received();
+    const task::TimePoint recent = task::Now() - 2s;
+    EXPECT_GE(std::ranges::count_if(received.frame_times, [&](task::TimePoint t) { return t >= recent; }), 25)
+        << from->name() << " to " << to->name();
+    const Sent sent = from->sent();
+    int heard = 0;
+    for (const auto& [sequence, time] : sent.audio)
+      heard += time >= recent - 1s && time < recent && received.audio.contains(sequence);
+    EXPECT_GE(heard, 45) << from->name() << " to " << to->name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CallThroughAnOutage,
+                         testing::Values(Outage{"FortyPercentLoss", {.loss = 0.4, .jitter = 30ms}, 20s},
+                                         Outage{"BlackOut", {.black_out = true}, 12s}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Over a link that loses a fifth, each mechanism of repair on its own does better than none.
+TEST(LossyCallRepairs, ParityAndRetransmissionEachHelpOnTheirOwn) {
+  struct Score {
+    double frames = 0;
+    double audio = 0;
+  };
+  const auto run = [](bool parity, bool retransmission) {
+    Call call(std::to_string(parity) + std::to_string(retransmission));
+    call.rooms.access().relay().retransmits = retransmission;
+    if (!parity) {
+      call.rooms.access().relay().edit_qos = [](const std::string&, room_wire::Qos& qos) {
+        qos.mutable_audio()->set_fec_percent(0);
+        for (auto& video : *qos.mutable_video()) video.set_fec_percent(0);
+      };
+    }
+    call.ShapeBoth({.loss = 0.2, .jitter = 30ms});
+    call.Begin();
+    call.clock.Advance(30s);
+    Score score;
+    for (const auto& [from, to] : call.ways) {
+      const Verdict verdict = Judge(*from, *to);
+      score.frames += verdict.frame_share() / 2;
+      score.audio += verdict.audio_share() / 2;
+    }
+    return score;
+  };
+  const Score neither = run(false, false);
+  const Score parity = run(true, false);
+  const Score retransmission = run(false, true);
+  EXPECT_GT(parity.frames, neither.frames);
+  EXPECT_GT(parity.audio, neither.audio);
+  EXPECT_GT(retransmission.frames, neither.frames);
+  EXPECT_GT(retransmission.audio, neither.audio);
+}
 
 }  // namespace
 }  // namespace wavo::test

@@ -20,9 +20,9 @@ std::string AsString(const CopyOnWriteBuffer& bytes) {
 }
 
 // A gradient that drifts, with a square of noise that wanders over it, so that every frame costs bits.
-codec::PixelBufferRef Picture(int number) {
+codec::PixelBufferRef Picture(int number, uint32_t seed) {
   codec::PixelBufferRef picture = codec::PixelBuffer::Create({codec::PixelLayout::kI420, kWidth, kHeight});
-  uint32_t noise = 2654435761u * (number + 1);
+  uint32_t noise = 2654435761u * (number + 1) + seed;
   const int square_x = (number * 7) % (kWidth - 96), square_y = (number * 3) % (kHeight - 96);
   for (int y = 0; y < kHeight; ++y) {
     uint8_t* row = picture->plane(0) + y * picture->stride(0);
@@ -46,7 +46,7 @@ void InitializeOnce() {
 
 }  // namespace
 
-Camera::Camera() {
+Camera::Camera(uint32_t seed) : seed_(seed) {
   params_ = {.width = kWidth, .height = kHeight, .frame_rate = kFrameRate, .bitrate = kVideoBitrate};
   encoder_ = codec::VideoEncoder::Create(
       {.width = kWidth, .height = kHeight, .rates = {kFrameRate, kVideoBitrate}, .key_frame_interval_ms = 2000});
@@ -60,7 +60,7 @@ std::unique_ptr<VideoFrame> Camera::Film() {
   }
   const int number = picture_++;
   codec::VideoEncoder::Output output =
-      encoder_->Encode(*Picture(number), number * 1000 / kFrameRate, key_frame_wanted_.exchange(false));
+      encoder_->Encode(*Picture(number, seed_), number * 1000 / kFrameRate, key_frame_wanted_.exchange(false));
   if (output.samples.empty()) return nullptr;
   const codec::VideoSample& sample = output.samples.front();
   std::vector<uint8_t> bytes;
@@ -219,7 +219,9 @@ void Member::OnUserOnline(const std::vector<RemoteUserInfo>& users) {
   for (const RemoteUserInfo& user : users) online_.insert(user.user_id);
 }
 
+// Only the peer's streams are watched and heard.
 void Member::OnRemoteChannelAdded(std::shared_ptr<RemoteChannel> channel) {
+  if (!peer_ || channel->GetId().user_id != peer_->name()) return;
   if (channel->GetType() != StreamType::kAudio) {
     channel->SetVideoSink(this);
     channel->SetVideoSyncTimeSource(this);
@@ -229,6 +231,7 @@ void Member::OnRemoteChannelAdded(std::shared_ptr<RemoteChannel> channel) {
 }
 
 void Member::OnRemoteChannelRemoved(std::shared_ptr<RemoteChannel> channel) {
+  if (!peer_ || channel->GetId().user_id != peer_->name()) return;
   channel->SetVideoSink(nullptr);
   channel->SetVideoSyncTimeSource(nullptr);
   const std::lock_guard lock(mutex_);

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "platform/codec/video_encoder.h"
+#include "rtc/wavo/audio/audio_types.h"
 #include "rtc/wavo/engine.h"
 
 // Engines in a room of the local service, with a camera and a voice of their own, and what each of them sees and hears.
 namespace wavo::test {
 
-namespace audio = mistra::audio;
 using mistra::video::VideoFrame;
 using mistra::video::VideoFrameType;
 
@@ -23,7 +23,8 @@ inline constexpr int kSampleRate = 48000;
 // calls from its own.
 class Camera : public VideoSourceInterface {
  public:
-  Camera();
+  // Cameras with other seeds see other pictures.
+  explicit Camera(uint32_t seed);
 
   // Annex B, numbered as the room expects.
   std::unique_ptr<VideoFrame> Film();
@@ -37,6 +38,7 @@ class Camera : public VideoSourceInterface {
   int64_t bitrate() const;
 
  private:
+  const uint32_t seed_;
   std::unique_ptr<platform::codec::VideoEncoder> encoder_;
   std::atomic<bool> key_frame_wanted_ = false;
   mutable std::mutex mutex_;
@@ -129,7 +131,7 @@ class Member : public Engine::Client,
   uint32_t GetRenderingTimestamp() override { return rendering_; }
 
   const std::string name_;
-  const std::shared_ptr<Camera> camera_ = std::make_shared<Camera>();
+  const std::shared_ptr<Camera> camera_ = std::make_shared<Camera>(std::hash<std::string>()(name_));
   const Member* peer_ = nullptr;
   std::atomic<bool> joined_ = false;
   std::atomic<bool> record_ = false;
