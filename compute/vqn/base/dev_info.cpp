@@ -1,0 +1,179 @@
+#include "compute/vqn/base/dev_info.h"
+
+#include <cpuid.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "compute/vqn/base/core_config.h"
+#include "compute/vqn/base/log.h"
+
+namespace vqn {
+namespace {
+
+struct Features {
+  bool sse41 = false, avx = false, avx2 = false, fma = false;
+  bool avx512f = false, avx512cd = false, avx512bw = false, avx512dq = false, avx512vl = false;
+};
+
+uint64_t ReadXcr0() {
+  uint32_t eax = 0, edx = 0;
+  __asm__ volatile("xgetbv" : "=a"(eax), "=d"(edx) : "c"(0));
+  return (uint64_t{edx} << 32) | eax;
+}
+
+// The processor's flags count only where the system saves the registers they use (XCR0): the AVX state for AVX and
+// its successors, and the opmask and upper register state as well for AVX-512.
+Features Detect() {
+  Features f;
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return f;
+  f.sse41 = c & bit_SSE4_1;
+  bool osxsave = c & bit_OSXSAVE;
+  bool cpu_avx = c & bit_AVX;
+  bool cpu_fma = c & bit_FMA;
+  uint64_t xcr0 = osxsave ? ReadXcr0() : 0;
+  bool ymm = (xcr0 & 0x6) == 0x6;
+  bool zmm = (xcr0 & 0xe6) == 0xe6;
+  f.avx = cpu_avx && ymm;
+  f.fma = cpu_fma && ymm;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+    f.avx2 = f.avx && (b & bit_AVX2);
+    f.avx512f = zmm && (b & bit_AVX512F);
+    f.avx512cd = zmm && (b & bit_AVX512CD);
+    f.avx512bw = zmm && (b & bit_AVX512BW);
+    f.avx512dq = zmm && (b & bit_AVX512DQ);
+    f.avx512vl = zmm && (b & bit_AVX512VL);
+  }
+  return f;
+}
+
+const Features& Cpu() {
+  static const Features features = Detect();
+  return features;
+}
+
+bool Answer(VqnUnsupportedCode_ code, VqnUnsupportedCode_* reason) {
+  if (reason) *reason = code;
+  return code == VQN_SUPPORTED;
+}
+
+// A loaded configuration decides for the mode it names; otherwise the machine does.
+bool Check(VqnRunningMode_ mode, bool machine, VqnUnsupportedCode_ absent, VqnUnsupportedCode_* reason) {
+  auto& config = CoreConfig();
+  if (config.loaded()) return Answer(config.IsSupportRunningMode(mode, machine ? VQN_SUPPORTED : absent), reason);
+  return Answer(machine ? VQN_SUPPORTED : absent, reason);
+}
+
+std::string ProcInfoField(const char* key) {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) {
+      auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool VqnDevInfo::IsSupportSSE41Inner() { return Cpu().sse41; }
+bool VqnDevInfo::IsSupportAVXInner() { return Cpu().avx; }
+bool VqnDevInfo::IsSupportAVX2Inner() { return Cpu().avx2; }
+bool VqnDevInfo::IsSupportFMAInner() { return Cpu().fma; }
+bool VqnDevInfo::IsSupportAVX512FInner() { return Cpu().avx512f; }
+bool VqnDevInfo::IsSupportAVX512CDInner() { return Cpu().avx512cd; }
+bool VqnDevInfo::IsSupportAVX512BWInner() { return Cpu().avx512bw; }
+bool VqnDevInfo::IsSupportAVX512DQInner() { return Cpu().avx512dq; }
+bool VqnDevInfo::IsSupportAVX512VLInner() { return Cpu().avx512vl; }
+
+bool VqnDevInfo::IsSupportAVX2(VqnUnsupportedCode_* reason) {
+  return Check(VQNRUNNINGMODE_AVX, Cpu().avx2, VQN_UNSUPPORTED_HARDWARE, reason);
+}
+
+// The AVX-512 kernels are compiled for F, CD, BW, DQ and VL together.
+bool VqnDevInfo::IsSupportAVX512(VqnUnsupportedCode_* reason) {
+  const auto& f = Cpu();
+  bool machine = f.avx512f && f.avx512cd && f.avx512bw && f.avx512dq && f.avx512vl && f.fma;
+  return Check(VQNRUNNINGMODE_AVX512, machine, VQN_UNSUPPORTED_HARDWARE, reason);
+}
+
+bool VqnDevInfo::IsSupportNEON(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_NEON, false, VQN_UNSUPPORTED_HARDWARE, r);
+}
+bool VqnDevInfo::IsSupportCuda(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_CUDA_FP32, false, VQN_UNSUPPORTED_HARDWARE, r);
+}
+bool VqnDevInfo::IsSupportOpenCL(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_OPENCL_FP16, false, VQN_UNSUPPORTED_HARDWARE, r);
+}
+bool VqnDevInfo::IsSupportOpenGL(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_OPENGL_FP16, false, VQN_UNSUPPORTED_HARDWARE, r);
+}
+bool VqnDevInfo::IsSupportMetal(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_METAL_FP16, false, VQN_UNSUPPORTED_HARDWARE, r);
+}
+bool VqnDevInfo::IsSupportOpenvino(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_OPENVINO, false, VQN_UNSUPPORTED_HARDWARE, r);
+}
+bool VqnDevInfo::IsSupportD3D(VqnUnsupportedCode_* r) {
+  return Check(VQNRUNNINGMODE_D3D_FP16, false, VQN_UNSUPPORTED_D3D, r);
+}
+
+bool VqnDevInfo::IsSupportDecoderHwaccels() {
+  auto& config = CoreConfig();
+  if (!config.loaded() || config.decoder_enabled()) return true;
+  VQN_LOGI("vqn.VqnDevInfo", "the decoder is closed by config file");
+  return false;
+}
+
+int32_t VqnDevInfo::GetLogicalCpuCount() { return static_cast<int32_t>(sysconf(_SC_NPROCESSORS_CONF)); }
+
+// Distinct (package, core) pairs of the online processors.
+int32_t VqnDevInfo::GetPhysicalCpuCount() {
+  std::ifstream in("/proc/cpuinfo");
+  std::set<std::pair<std::string, std::string>> cores;
+  std::string line, package;
+  while (std::getline(in, line)) {
+    auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string value = line.substr(colon + 1);
+    if (line.rfind("physical id", 0) == 0) package = value;
+    if (line.rfind("core id", 0) == 0) cores.emplace(package, value);
+  }
+  return static_cast<int32_t>(cores.size());
+}
+
+int VqnDevInfo::GetMemorySize(uint64_t* mebibytes) {
+  if (mebibytes) {
+    uint64_t pages = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
+    uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    *mebibytes = pages * page / 1048576;
+  }
+  return VQN_OK;
+}
+
+std::string VqnDevInfo::GetCpuInfoString() { return ProcInfoField("model name"); }
+
+std::string VqnDevInfo::GetModelName() {
+  std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
+  std::string name;
+  if (in && std::getline(in, name) && !name.empty()) return name;
+  return "unknown";
+}
+
+std::string VqnDevInfo::GetSystemVersion() {
+  utsname names{};
+  long major = 0, minor = 0, patch = 0;
+  if (uname(&names) == 0) std::sscanf(names.release, "%ld.%ld.%ld", &major, &minor, &patch);
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld.%ld.%ld", major, minor, patch);
+  return text;
+}
+
+}  // namespace vqn

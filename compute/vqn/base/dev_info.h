@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compute/vqn/api/vqn_types.h"
+
+// Facts about this machine: the vector instruction sets that the processor has and the system enabled, processor
+// counts, memory, names and versions; and the support checks that combine them with the core configuration.
+namespace vqn {
+
+class VqnDevInfo {
+ public:
+  static bool IsSupportSSE41Inner();
+  static bool IsSupportAVXInner();
+  static bool IsSupportAVX2Inner();
+  static bool IsSupportFMAInner();
+  static bool IsSupportAVX512FInner();
+  static bool IsSupportAVX512CDInner();
+  static bool IsSupportAVX512BWInner();
+  static bool IsSupportAVX512DQInner();
+  static bool IsSupportAVX512VLInner();
+
+  // Each writes the reason when given a pointer and answers true exactly when the reason is 0. A loaded core
+  // configuration decides for the mode it names.
+  static bool IsSupportAVX2(VqnUnsupportedCode_* reason);
+  static bool IsSupportAVX512(VqnUnsupportedCode_* reason);
+  static bool IsSupportNEON(VqnUnsupportedCode_* reason);
+  static bool IsSupportCuda(VqnUnsupportedCode_* reason);
+  static bool IsSupportOpenCL(VqnUnsupportedCode_* reason);
+  static bool IsSupportOpenGL(VqnUnsupportedCode_* reason);
+  static bool IsSupportMetal(VqnUnsupportedCode_* reason);
+  static bool IsSupportOpenvino(VqnUnsupportedCode_* reason);
+  static bool IsSupportD3D(VqnUnsupportedCode_* reason);
+  static bool IsSupportDecoderHwaccels();
+
+  static int32_t GetLogicalCpuCount();
+  static int32_t GetPhysicalCpuCount();
+  static int GetMemorySize(uint64_t* mebibytes);
+  static int32_t GetGpuCount() { return 1; }
+  static std::string GetGpuInfoString(int32_t) { return {}; }
+  static std::string GetCpuInfoString();
+  static std::string GetModelName();
+  static std::string GetSystemVersion();
+};
+
+}  // namespace vqn

@@ -1,0 +1,30 @@
+#include "compute/vqn/layer/layer_table.h"
+
+#include "compute/vqn/base/log.h"
+
+namespace vqn {
+
+// Registers every family's rows that the linked profile includes.
+void VqnLayerMapInitImpl() {
+  using Family = std::span<const VqnLayerRow> (*)();
+  static constexpr Family kFamilies[] = {
+      InputFetchRows,
+  };
+  auto& registry = VqnLayerRegistry::ShareRegistry();
+  for (Family family : kFamilies) registry.RegisterRows(family(), ActiveProfile());
+}
+
+int VqnLayerMapInit() {
+  static std::mutex init_mutex;
+  static bool is_layer_map_inited = false;
+  std::lock_guard lock(init_mutex);
+  if (is_layer_map_inited) {
+    VQN_LOGD("VqnReg", "layer map inited");
+    return 0;
+  }
+  is_layer_map_inited = true;
+  VqnLayerMapInitImpl();
+  return 0;
+}
+
+}  // namespace vqn

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <span>
+
+#include "compute/vqn/layer/layer_registry.h"
+
+// The families of the layer table. Each family defines its function beside its classes and adds one line to
+// layer_table.cpp.
+namespace vqn {
+
+std::span<const VqnLayerRow> InputFetchRows();
+
+}  // namespace vqn
