@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <mutex>
 
+#include "platform/base/descriptor.h"
 #include "platform/messenger/jorum.h"
 #include "platform/task/test_clock.h"
 #include "tests/service/core/text.h"
@@ -144,6 +148,25 @@ TEST_F(MessengerTest, LogsInAgainAfterABadFrameButNotAfterAKick) {
   EXPECT_THAT(Await(1), ElementsAre("kicked"));
   clock.Advance(10min);
   EXPECT_THAT(Await(0), ElementsAre());
+}
+
+TEST_F(MessengerTest, AServerThatNeverAnswersTheHandshakeTimesTheConnectionOut) {
+  // The kernel takes the connection into the backlog, and nobody ever reads from it.
+  const platform::UniqueFd listener(socket(AF_INET, SOCK_STREAM, 0));
+  const int silent = listener.get();
+  sockaddr_in address = {.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(silent, 1), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  service_.SetSetting("messenger_port", ntohs(address.sin_port));
+
+  platform::task::TestClock clock;
+  JorumLogin(std::to_string(kUser).c_str(), messenger_.SignatureOf(kUser).c_str(), Done, this);
+  clock.Advance(9s);
+  EXPECT_THAT(Await(0), ElementsAre());
+  clock.Advance(1s);
+  EXPECT_THAT(Await(2), ElementsAre("status 9510", "done 9510"));
 }
 
 TEST_F(MessengerTest, ShuttingDownCompletesWhatIsUnderWay) {
