@@ -146,6 +146,10 @@ TEST(AnalogGain, StepsByTheDistanceAndRaisesOnlyQuietSpeech) {
   }
 }
 
+// Of what is sent once the echo canceller has had six seconds, before the near talker speaks at ten.
+double EchoDb(const Samples& sent) { return PowerDb(std::span(sent).subspan(6 * kRate, 4 * kRate)); }
+double NearDb(const Samples& sent) { return PowerDb(std::span(sent).subspan(10 * kRate)); }
+
 // What is sent in a room where the speaker reaches the microphone 80 ms late, and where `near` is said at the end.
 Samples SentFromEchoingRoom(int aec_level, const Samples& far, const Samples& near) {
   constexpr size_t kEchoBlocks = 500;
@@ -172,10 +176,43 @@ TEST(EchoCancellation, RemovesThePlayoutAndKeepsTheNearTalker) {
   const Samples near = Speech("en+f3", "Excuse me, could you say that once more, a little slower?", "-6");
   const Samples raw = SentFromEchoingRoom(0, far, near);
   const Samples cleaned = SentFromEchoingRoom(100, far, near);
-  const auto echo_db = [](const Samples& sent) { return PowerDb(std::span(sent).subspan(6 * kRate, 4 * kRate)); };
-  EXPECT_GT(echo_db(raw) - echo_db(cleaned), 20);
-  const double near_db = PowerDb(std::span(cleaned).subspan(10 * kRate));
-  EXPECT_NEAR(near_db, PowerDb(near), 10);
+  EXPECT_GT(EchoDb(raw) - EchoDb(cleaned), 20);
+  EXPECT_NEAR(NearDb(cleaned), PowerDb(near), 10);
+}
+
+// What the microphone sends while the speaker's sound reaches it 60 ms late and 9 dB down, through a private sound
+// server, with the timing of real devices. `near` is said once the echo has played for ten seconds.
+Samples SentFromEchoingDevices(int aec_level, const Samples& far, const fs::path& near) {
+  constexpr size_t kEchoSeconds = 10;
+  SoundServer server;
+  OutputOf({"pactl", "load-module", "module-loopback", "source=speaker.monitor", "sink=microphone_feed",
+            "latency_msec=60", "adjust_time=0"});
+  OutputOf({"pactl", "set-source-volume", "speaker.monitor", "70%"});
+  RunningEngine engine;
+  Publisher publisher;
+  AudioDspConfigManager* levels = engine->Get3aControlInterface();
+  levels->SetAecEnabledByCustom(aec_level);
+  levels->SetAnsEnabledByCustom(kLevelOff);
+  levels->SetAgcEnabledByCustom(kLevelOff);
+  publisher.stream->PublishVoice(AudioCaptureType::kDevice, kDefaultAudioQualityParams);
+  const RemoteUser remote(far, kRate);
+  EXPECT_TRUE(WaitFor([&] { return publisher.Sent().size() >= kEchoSeconds * kRate; }, std::chrono::seconds(30)));
+  const auto voice = server.Speak(near);
+  const size_t near_samples = SamplesOf(OutputOf({"sox", near, "-t", "s16", "-"})).size();
+  EXPECT_TRUE(WaitFor([&] { return publisher.Sent().size() >= kEchoSeconds * kRate + near_samples + kRate / 2; },
+                      std::chrono::seconds(30)));
+  return publisher.Sent();
+}
+
+TEST(EchoCancellation, WorksBetweenARealSpeakerAndMicrophone) {
+  const Samples far = Speech(
+      "en", "Today we are going to look at how rivers shape the land around them, and why valleys are wide.", "-6");
+  const Samples near = Speech("en+f3", "Excuse me, could you say that once more, a little slower?", "-6");
+  OutputOf({"sox", Home() / "speech.wav", Home() / "near.wav", "rate", "48000", "norm", "-6"});
+  const Samples raw = SentFromEchoingDevices(0, far, Home() / "near.wav");
+  const Samples cleaned = SentFromEchoingDevices(100, far, Home() / "near.wav");
+  EXPECT_GT(EchoDb(raw) - EchoDb(cleaned), 20);
+  EXPECT_NEAR(NearDb(cleaned), PowerDb(near), 6);
 }
 
 TEST(VoiceModels, AreFetchedAndVerified) {
