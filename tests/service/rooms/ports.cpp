@@ -42,6 +42,9 @@ Ports::Numbers Ports::Open(const Handler& handler) {
     connection->socket = std::move(socket);
     Read(connection, handler);
   });
+  // Small enough that a sender feels a slow reader within a second, as it would on a slow link.
+  constexpr int kReceiveBuffer = 16 * 1024;
+  listener.SetReceiveBufferSize(kReceiveBuffer);
   return {udp.local_address().port, listener.local_address().port};
 }
 

@@ -1,87 +1,13 @@
 // Engines in a room of the local service, over real sockets and shaped links, on the test clock.
 #include <gtest/gtest.h>
 
-#include "platform/task/test_clock.h"
-#include "platform/task/timer.h"
 #include "rtc/wavo/audio/audio_decoder.h"
-#include "rtc/wavo/engine/tests/member.h"
-#include "tests/service/rooms/rooms.h"
-#include "tests/service/test_service.h"
+#include "rtc/wavo/engine/tests/call.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
 
 namespace wavo::test {
 namespace {
-
-using namespace std::chrono_literals;
-using service::LinkConditions;
-
-// What a receiver made of a sender's stream.
-struct Verdict {
-  size_t frames_sent = 0;   // From the first that was shown on.
-  size_t frames_shown = 0;  // Of those.
-  size_t forged = 0;        // Shown but never sent.
-  size_t out_of_order = 0;  // Shown after a later one.
-  size_t broken = 0;        // Shown without the frame that it refers to.
-  task::Duration longest_freeze{};
-  size_t audio_sent = 0;     // From the first decoded on.
-  size_t audio_decoded = 0;  // Of those.
-  task::Duration worst_skew{};
-
-  double frame_share() const { return frames_sent == 0 ? 0 : double(frames_shown) / frames_sent; }
-  double audio_share() const { return audio_sent == 0 ? 0 : double(audio_decoded) / audio_sent; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Verdict& v) {
-  return out << "frames " << v.frames_shown << "/" << v.frames_sent << " forged " << v.forged << " reordered "
-             << v.out_of_order << " broken " << v.broken << " freeze " << v.longest_freeze / 1ms << " ms, audio "
-             << v.audio_decoded << "/" << v.audio_sent << ", skew " << v.worst_skew / 1ms << " ms";
-}
-
-// What is still on its way at the end is not counted.
-Verdict Judge(const Member& sender, const Member& receiver, task::Duration in_flight = 1500ms) {
-  const Sent sent = sender.sent();
-  const Received received = receiver.received();
-  Verdict verdict;
-  const task::TimePoint end = task::Now() - in_flight;
-
-  size_t first = Received::kForged, latest = 0;
-  std::set<size_t> shown;
-  for (size_t i = 0; i < received.frames.size(); ++i) {
-    const size_t place = received.frames[i];
-    if (place == Received::kForged) {
-      ++verdict.forged;
-      continue;
-    }
-    if (first == Received::kForged) first = place;
-    if (place < latest) ++verdict.out_of_order;
-    // Every frame but a key frame refers to the one before it, which only the first may have seen before.
-    if (i > 0 && !sent.key_frames[place] && !shown.contains(place - 1)) ++verdict.broken;
-    latest = std::max(latest, place);
-    shown.insert(place);
-    if (i > 0) {
-      verdict.longest_freeze = std::max(verdict.longest_freeze, received.frame_times[i] - received.frame_times[i - 1]);
-    }
-  }
-  for (size_t place = first; place < sent.frames.size() && sent.frame_times[place] < end; ++place) {
-    ++verdict.frames_sent;
-    verdict.frames_shown += shown.contains(place);
-  }
-
-  std::vector<std::pair<task::TimePoint, uint16_t>> audio;
-  for (const auto& [sequence, time] : sent.audio) audio.emplace_back(time, sequence);
-  std::ranges::sort(audio);
-  const auto begins =
-      std::ranges::find_if(audio, [&](const auto& entry) { return received.audio.contains(entry.second); });
-  for (auto it = begins; it != audio.end() && it->first < end; ++it) {
-    ++verdict.audio_sent;
-    verdict.audio_decoded += received.audio.contains(it->second);
-  }
-  for (const task::Duration skew : received.skews)
-    verdict.worst_skew = std::max(verdict.worst_skew, skew < 0s ? -skew : skew);
-  std::cout << sender.name() << " to " << receiver.name() << ": " << verdict << "\n";
-  return verdict;
-}
 
 // The pictures that ffmpeg decodes of what was shown, or what it says.
 std::string DecodeWithFfmpeg(const Sent& sent, const Received& received) {
@@ -94,71 +20,6 @@ std::string DecodeWithFfmpeg(const Sent& sent, const Received& received) {
                                 "stream=nb_read_frames", "-of", "csv=p=0", file.string()});
   return result.errors.empty() ? result.output.substr(0, result.output.find('\n')) : result.errors;
 }
-
-// A room of two, who publish their camera and their voice and watch each other, and of whoever joins them later.
-class Call {
- public:
-  // Another tag gives other names, for a call in the same home, where a token of another service is stored.
-  explicit Call(const std::string& tag = "")
-      : ann(std::make_shared<Member>("ann" + tag)), bob(std::make_shared<Member>("bob" + tag)) {
-    ann->set_peer(bob.get());
-    bob->set_peer(ann.get());
-    speaking_.StartRepeating(20ms, [this] {
-      for (Member* member : members_) {
-        member->Speak();
-        member->Listen();
-      }
-    });
-    filming_.StartRepeating(std::chrono::microseconds(1'000'000 / kFrameRate), [this] {
-      for (Member* member : members_) member->Film();
-    });
-  }
-
-  // The same each way, with the relay 50 ms away, so that a round trip takes 100 ms.
-  void Shape(const std::string& user, LinkConditions conditions) {
-    conditions.delay += 50ms;
-    rooms.ports().link(user).SetUdp(conditions);
-  }
-  void ShapeBoth(const LinkConditions& conditions) {
-    Shape(ann->name(), conditions);
-    Shape(bob->name(), conditions);
-  }
-  void Begin() {
-    for (Member* member : {ann.get(), bob.get()}) {
-      member->Join();
-      member->PublishAudio();
-      member->PublishVideo();
-    }
-    ASSERT_TRUE(clock.AdvanceUntil([&] { return ann->Knows(*bob) && bob->Knows(*ann); }, 10s));
-    ann->Watch(*bob);
-    bob->Watch(*ann);
-  }
-  // Joins as audience, and watches ann.
-  std::shared_ptr<Member> Latecomer(const std::string& name) {
-    auto member = std::make_shared<Member>(name);
-    member->set_peer(ann.get());
-    members_.push_back(member.get());
-    member->Join(WavoRole::kAudience);
-    EXPECT_TRUE(clock.AdvanceUntil([&] { return member->Knows(*ann); }, 10s));
-    member->Watch(*ann);
-    return member;
-  }
-  void Forget() {
-    for (Member* member : members_) member->ForgetReceived();
-  }
-
-  task::TestClock clock;
-  service::TestService service;
-  service::Rooms& rooms = service.Use<service::Rooms>();
-  const std::shared_ptr<Member> ann;
-  const std::shared_ptr<Member> bob;
-  const std::vector<std::pair<Member*, Member*>> ways{{ann.get(), bob.get()}, {bob.get(), ann.get()}};
-
- private:
-  std::vector<Member*> members_{ann.get(), bob.get()};
-  task::Timer speaking_;
-  task::Timer filming_;
-};
 
 TEST(CleanCall, DeliversEveryFrameIntactAndInSyncAndRecordsWhatOpusDecodes) {
   Call call;
