@@ -96,7 +96,7 @@ int MISTRA_VqnGetInitParam4D3D(int32_t device, const uint64_t* entries, int32_t 
 }
 
 int MISTRA_VqnInitialize(VqnInitParam_* param, VqnContextHandle* context) {
-  return Guard(__func__, [&] {
+  return Guard(__func__, [&]() -> int {
     std::string enabled = "1";
     vqn::CoreConfig().GetKVConfig("enable_vqn", enabled);
     if (enabled == "0") {
@@ -122,7 +122,7 @@ int MISTRA_VqnInitialize(VqnInitParam_* param, VqnContextHandle* context) {
 }
 
 int MISTRA_VqnUninitialize(VqnContextHandle context) {
-  return Guard(__func__, [&] {
+  return Guard(__func__, [&]() -> int {
     if (!vqn::IsLegalHandle(VQN_HANDLE_CONTEXT, context)) {
       VQN_LOGE(kTag, "the vqn_ctx is not legal, %llu", reinterpret_cast<unsigned long long>(context));
       return static_cast<int>(VQN_ERR_ILLEGAL_HANDLE);
@@ -141,7 +141,7 @@ int MISTRA_VqnUninitialize(VqnContextHandle context) {
 
 int MISTRA_VqnSetParallelTaskCount(VqnContextHandle context, int32_t count) {
   if (!context) return VQN_ERR_INVALID_PARAM;
-  return Guard(__func__, [&] { return static_cast<vqn::VqnContext*>(context)->SetParalleTaskCount(count); });
+  return Guard(__func__, [&]() -> int { return static_cast<vqn::VqnContext*>(context)->SetParalleTaskCount(count); });
 }
 
 int MISTRA_VqnGetParallelTaskCount(VqnContextHandle context, int32_t* count) {

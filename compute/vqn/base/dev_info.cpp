@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -159,6 +160,14 @@ int VqnDevInfo::GetMemorySize(uint64_t* mebibytes) {
 }
 
 std::string VqnDevInfo::GetCpuInfoString() { return ProcInfoField("model name"); }
+
+bool VqnDevInfo::IsCpuIntelCore(int32_t& number) {
+  std::string name = GetCpuInfoString();
+  auto at = name.find("Core(TM) i");
+  if (name.find("Intel") == std::string::npos || at == std::string::npos) return false;
+  number = std::atoi(name.c_str() + at + 10);
+  return true;
+}
 
 std::string VqnDevInfo::GetModelName() {
   std::ifstream in("/sys/devices/virtual/dmi/id/product_name");

@@ -42,6 +42,8 @@ class VqnDevInfo {
   static std::string GetCpuInfoString();
   static std::string GetModelName();
   static std::string GetSystemVersion();
+  // Whether the processor is an Intel Core, and its number (the i in "Core(TM) i7").
+  static bool IsCpuIntelCore(int32_t& number);
 };
 
 }  // namespace vqn

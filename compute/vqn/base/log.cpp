@@ -74,6 +74,10 @@ void VqnLogImpl(const char* tag, const char* format, int32_t level, const char* 
   va_end(kept);
 }
 
+void VqnLogText(const char* tag, int32_t level, const char* file, int32_t line, const char* text) {
+  VqnLogImpl(tag, "%s", level, file, "", line, text);
+}
+
 }  // namespace vqn
 
 using vqn::g_log_mutex;

@@ -31,11 +31,15 @@ enum VqnLogLevel : int32_t { kLogDebug = 0, kLogInfo = 1, kLogWarning = 2, kLogE
 
 std::mutex& g_log_mutex();
 
+// A line whose message is finished text, never read as a format.
+void VqnLogText(const char* tag, int32_t level, const char* file, int32_t line, const char* text);
+
 void VqnLogImpl(const char* tag, const char* format, int32_t level, const char* file, const char* function,
                 int32_t line, ...) __attribute__((format(printf, 2, 7)));
 
 }  // namespace vqn
 
+#define VQN_LOG_TEXT(level, tag, text) ::vqn::VqnLogText(tag, level, __FILE__, __LINE__, text)
 #define VQN_LOGD(tag, format, ...) ::vqn::VqnLogImpl(tag, format, 0, __FILE__, "", __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define VQN_LOGI(tag, format, ...) ::vqn::VqnLogImpl(tag, format, 1, __FILE__, "", __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define VQN_LOGW(tag, format, ...) ::vqn::VqnLogImpl(tag, format, 2, __FILE__, "", __LINE__ __VA_OPT__(, ) __VA_ARGS__)

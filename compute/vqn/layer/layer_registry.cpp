@@ -97,4 +97,11 @@ VqnLayerCreator VqnLayerRegistry::GetFp32LayerCreator(VqnRunningMode_ mode, std:
   return found == plain.end() ? nullptr : found->second;
 }
 
+VqnLayerCreator VqnLayerRegistry::GetInsertedLayerCreator(const std::string& type) {
+  std::lock_guard lock(mutex_);
+  auto& inserted = maps_[VQNRUNNINGMODE_UNKNOWN];
+  auto found = inserted.find(type);
+  return found == inserted.end() ? nullptr : found->second;
+}
+
 }  // namespace vqn

@@ -54,6 +54,9 @@ class VqnLayerRegistry {
   VqnLayerCreatorMap GetLayerCreatorMap(VqnRunningMode_ mode);
   // The float class that stands in for a quantised layer that cannot run quantised. Null when there is none.
   VqnLayerCreator GetFp32LayerCreator(VqnRunningMode_ mode, std::string type);
+  // The layers the parser inserts ("Quant", "Dequant", "U8Quant", "U8Dequant"): rows of mode
+  // VQNRUNNINGMODE_UNKNOWN, which no running mode offers. Null when the type has none.
+  VqnLayerCreator GetInsertedLayerCreator(const std::string& type);
   size_t registration_count();
 
  private:

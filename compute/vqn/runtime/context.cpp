@@ -19,6 +19,7 @@ unsigned long long Number(const void* pointer) { return reinterpret_cast<unsigne
 VqnContext::VqnContext() { RegistHandle(VQN_HANDLE_CONTEXT, this); }
 
 VqnContext::~VqnContext() {
+  ReleaseReporter();
   UnRegistHandle(VQN_HANDLE_CONTEXT, this);
   _rt_resource_mgr.reset();
   _task_queue.reset();
@@ -59,6 +60,7 @@ int VqnContext::Initialize(VqnInitParam_* param) {
   VQN_LOGI(kTag, "init vqn context succ");
   int code = SetParalleTaskCount(param->parallel_task_count);
   if (code != VQN_OK) Uninitialize();
+  SetReportSvrInfo({}, {}, {}, {}, {});
   return code;
 }
 

@@ -18,7 +18,7 @@ namespace vqn {
 class VqnRTResourceMgr;
 class VqnTaskQueueWithResourceMgr;
 
-extern "C" typedef int (*VqnCustomReportFunc)(const char* url, const uint8_t* data, int32_t length);
+extern "C" typedef void (*VqnCustomReportFunc)(const char* url, unsigned char* data, int32_t length);
 
 // A context's usage-report settings.
 struct VqnTallyx {
@@ -46,6 +46,7 @@ class VqnContext {
   int GetTensorMemCache(uint64_t& size);
   int ResizeTensorMemCache(uint64_t size);
   static void DestroyInitParam(VqnInitParam_*& param);
+  void ReleaseReporter();
 
   const VqnInitParam_* init_param() const { return _init_param; }
   std::shared_ptr<VqnRTResourceMgr> resource_mgr() const { return _rt_resource_mgr; }

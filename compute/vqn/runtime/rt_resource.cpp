@@ -41,6 +41,7 @@ int VqnRTResource::ConfigRunningEnv() { return initialized ? accelerator->Config
 int VqnRTResource::FlushRunningEnv() { return VQN_OK; }
 
 int VqnRTResource::RecycleResource(VqnModelEngine*) {
+  std::lock_guard lock(tensors_mutex);
   for (auto& [net, map] : tensors_by_net) {
     for (auto& tensor : map)
       if (tensor) tensor->RecycleBuff();
@@ -49,7 +50,9 @@ int VqnRTResource::RecycleResource(VqnModelEngine*) {
 }
 
 int VqnRTResource::Clear() {
-  tensors_by_net.clear();
+  std::map<const VqnNet*, VqnTensorMap> dropped;
+  std::lock_guard lock(tensors_mutex);
+  dropped.swap(tensors_by_net);
   return VQN_OK;
 }
 
@@ -57,12 +60,19 @@ int VqnRTResource::RecordResourceExpend(Json::Value&) { return VQN_OK; }
 std::string VqnRTResource::GetDeviceDesc() { return {}; }
 
 int VqnRTResource::GetTensorMap4Net(const VqnNet* net, VqnTensorMap** map) {
+  std::lock_guard lock(tensors_mutex);
   *map = &tensors_by_net[net];
   return VQN_OK;
 }
 
 int VqnRTResource::RemoveTensorMap4Net(const VqnNet* net) {
-  tensors_by_net.erase(net);
+  VqnTensorMap dropped;
+  std::lock_guard lock(tensors_mutex);
+  auto found = tensors_by_net.find(net);
+  if (found != tensors_by_net.end()) {
+    dropped.swap(found->second);
+    tensors_by_net.erase(found);
+  }
   return VQN_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,9 @@ class VqnRTResource : public std::enable_shared_from_this<VqnRTResource> {
   int GetTensorMap4Net(const VqnNet* net, VqnTensorMap** map);
   int RemoveTensorMap4Net(const VqnNet* net);
 
+  // Locked, since a net loading on the caller's thread sizes its maps while workers run other nets; the tensors in a
+  // map are touched only by the worker.
+  std::mutex tensors_mutex;
   std::map<const VqnNet*, VqnTensorMap> tensors_by_net;
   std::weak_ptr<VqnRTResourceMgr> manager;
   std::shared_ptr<VqnMultiThreadAcc> accelerator;
