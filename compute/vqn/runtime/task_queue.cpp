@@ -114,14 +114,19 @@ int VqnTaskQueue::Queue(const std::shared_ptr<VqnTask>& task, bool front) {
   return VQN_OK;
 }
 
+int VqnTaskQueue::RunDirect(const std::shared_ptr<VqnTask>& task) {
+  std::lock_guard lock(direct_mutex_);
+  return RunTaskImpl(task);
+}
+
 int VqnTaskQueue::RunsTaskAsync(std::shared_ptr<VqnTask> task, bool front) {
-  if (threads.empty()) return RunTaskImpl(task);
+  if (threads.empty()) return RunDirect(task);
   if (!running) return VQN_ERR_NOT_INITED;
   return Queue(task, front);
 }
 
 int VqnTaskQueue::RunTaskSync(std::shared_ptr<VqnTask> task, bool front) {
-  if (threads.empty()) return RunTaskImpl(task);
+  if (threads.empty()) return RunDirect(task);
   if (!running) return VQN_ERR_INTERNAL;
   Queue(task, front);
   task->done.Wait();

@@ -52,6 +52,10 @@ class VqnTaskQueue {
  private:
   void Loop(VqnSemaphore& started);
   void ReleaseLeftovers();
+  int RunDirect(const std::shared_ptr<VqnTask>& task);
+
+  // Without workers every caller runs its task itself, on the one direct-mode resource: one at a time.
+  std::mutex direct_mutex_;
 };
 
 // The context's queue: one run-time resource per worker, and every task runs with its worker's resource.
