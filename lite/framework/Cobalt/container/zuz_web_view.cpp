@@ -49,6 +49,7 @@ void ZuzWebView::LoadUrlWithPostData(QString url, QString body, std::map<QString
     CreateBrowser();
   }
   if (!m_browser) return;
+  m_replacingDocument = true;
   if (body.isEmpty()) headers.clear();
   m_browser->Load({QUrl(url), body.toUtf8(), std::move(headers)});
 }
@@ -108,6 +109,7 @@ void ZuzWebView::OnAfterCreated() {
 }
 
 void ZuzWebView::OnLoadStart(bool mainFrame, const QUrl& url) {
+  if (mainFrame) m_replacingDocument = false;
   if (!Client()) return;
   ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadStart url:{} isMain:{}  ", url.toEncoded(), mainFrame);
   Client()->OnLoadStart(mainFrame, url.toEncoded().toStdString());
@@ -115,6 +117,9 @@ void ZuzWebView::OnLoadStart(bool mainFrame, const QUrl& url) {
 
 void ZuzWebView::OnLoadEnd(bool mainFrame, const browser::LoadResult& result) {
   const QString url = result.url.toEncoded();
+  if (m_replacingDocument) {
+    return ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadEnd of a replaced page url:{}", url);
+  }
   if (result.error != 0) {
     ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadError isMain:{} url:{} code:{}", mainFrame, m_url, result.error);
     if (result.error == kErrorAborted || result.error == kErrorUnknownScheme) return;

@@ -1,5 +1,7 @@
 #include <QScreen>
+#include <atomic>
 
+#include "lite/application/Brisa/ZuzWidgets/toast_widget.h"
 #include "lite/application/Brisa/interfaces/web_window.h"
 #include "lite/application/Brisa/tests/pages/web_client_test.h"
 #include "lite/application/Brisa/util/misc/web_pages.h"
@@ -72,6 +74,18 @@ TEST_F(PageWindow, IsSizedPlacedAndReloadedAsTheCallsSay) {
 TEST_F(PageWindow, AHiddenWindowLoadsItsPage) {
   Open({{"hidden", true}});
   EXPECT_FALSE(root_->isVisible());
+}
+
+TEST_F(PageWindow, AFailedLoadIsTriedAgainUntilItSucceeds) {
+  auto served = std::make_shared<std::atomic<int>>(0);
+  Service().http().Route("course.quillon.test", "/pages/late.html", [served](const service::Request&) {
+    return ++*served == 1 ? service::Response::Status(503) : service::Response::Html("<p>");
+  });
+  page_->PutUrl("https://course.quillon.test/pages/late.html", false, false, /*bNoAutoRefreshOnTimeout=*/false);
+  ASSERT_TRUE(WaitFor([&] { return *served == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return *served == 2; })) << "after twenty seconds";
+  EXPECT_TRUE(Shown<CShowToast>());
+  EXPECT_EQ(Traced("内嵌浏览器超时，自动刷新"), 1);
 }
 
 }  // namespace
