@@ -1,16 +1,28 @@
 // The first byte chooses one of the page calls, and the rest is its parameter.
 
 #include <QApplication>
+#include <QTimer>
 
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
 #include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+#include "lite/application/pellixwrapper/proto_callback.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "platform/base/json.h"
 #include "tests/support/home.h"
 
 namespace {
+
+constexpr int kAnswerDelayMs = 5;
+
+// Answers every command at once, so that no request outlives its input.
+struct OfflineMessaging : SmallHost::Messaging {
+  void SendProto(const std::string&, const std::string&, IProtoCallBack* callback) override {
+    callback->OnError(kOffline, "offline");
+  }
+  static constexpr int kOffline = -1;
+};
 
 // The only programs on the path write down what they were asked to open.
 void RecordSystemActions() {
@@ -23,6 +35,15 @@ void RecordSystemActions() {
   unsetenv("DISPLAY");
 }
 
+// Nobody answers a question: a dialog that waits for the user is closed as soon as it runs.
+void TurnDownDialogs() {
+  auto* user = new QTimer(qApp);
+  QObject::connect(user, &QTimer::timeout, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  user->start(kAnswerDelayMs);
+}
+
 void StartClient() {
   static const test_support::ScopedProgramHome home;
   RecordSystemActions();
@@ -30,9 +51,10 @@ void StartClient() {
   static char* argv[] = {program_invocation_name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   new QApplication(argc, argv);
+  TurnDownDialogs();
   ZuzRuntime::Instance()->SetRunType(new SmallHost, AppZuz);
   BaseLib::Debug::Init_RunInMainThread({});
-  SmallHost::Register<SmallHost::Messaging>("IJorumCoreController");
+  SmallHost::Register<OfflineMessaging>("IJorumCoreController");
   SmallHost::Register<SmallHost::User>("ILoginCoreController");
 }
 

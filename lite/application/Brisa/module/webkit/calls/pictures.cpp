@@ -20,8 +20,8 @@ using namespace Zuz::WebKit;
 
 namespace {
 
-constexpr QLatin1String strWebImgHeader("data:image/");
-constexpr QLatin1String strWebImgBase64(";base64,");
+const QLatin1String strWebImgHeader("data:image/");
+const QLatin1String strWebImgBase64(";base64,");
 constexpr int kLargestUpload = 6 << 20;
 constexpr int kJpegQuality = 80;
 
