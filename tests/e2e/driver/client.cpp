@@ -65,6 +65,8 @@ void Client::Start(const Command& arguments) {
 
 // A click can come while the window still slides in, or while the tab ignores the pointer after the last.
 void Client::ShowLoginWindow() {
+  // A user who sees it does not click the tab again, which would put the first page in front.
+  if (HasWindow(kLoginWindow)) return;
   AwaitColour(kFirstPage, {10, 300}, kColumnColour);
   Await("the login window", [this] {
     Click(kFirstPage, kClassListTab);
@@ -86,7 +88,7 @@ void Client::AnswerYes() const {
 }
 
 void Client::ShowCoursePlan() {
-  constexpr Point kSelectedTabIcon{32, 152};
+  constexpr Point kSelectedTabIcon{31, 148};  // Above the lines on the calendar.
   AwaitColour(kFirstPage, {10, 300}, kColumnColour);
   Await("the class list's tab", [&] {
     Click(kFirstPage, kClassListTab);

@@ -158,11 +158,13 @@ void CUITarnLoginWndController::ShowBindWnd() {
   ShowPage("phoneBindWnd");
 }
 
+// The top-level window moves: the first page, clicked again, would otherwise stay above it.
 void CUITarnLoginWndController::MinimizeOrRestoreWnd(bool minimize) {
-  QWidget* window = GetHostControl();
+  QWidget* window = GetHostControlRootWnd();
   if (!window || (minimize && (window->isHidden() || window->isMinimized()))) return;
   window->setWindowState(minimize ? Qt::WindowMinimized : Qt::WindowNoState);
   window->raise();
+  if (!minimize) window->activateWindow();
 }
 
 void CUITarnLoginWndController::ResetLoginWnd() {
