@@ -2,9 +2,11 @@
 
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
 #include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/application/Brisa/util/net/http_mgr.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/DllMain/application_host.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LoginWnd/ZuzLoginWnd/ticket_reply.h"
 #include "lite/framework/edubase/base/runtime.h"
+#include "lite/framework/edubase/network/network_thread.h"
 #include "tests/support/home.h"
 
 namespace {
@@ -38,6 +40,14 @@ CZuzContext* MakeContext() {
   for (const Call& call : kCalls) {
     if (!context->FindController(call.page, {}, true)) Zuz::Core::AddCoreController(context, call.page);
   }
+  // Some inputs send requests. The thread that carries them is started now and ended before the process's statics
+  // go, which it would otherwise still be using.
+  Zuz::Net::GetHttpMgrInstance()->RawMgr();
+  std::atexit([] {
+    QThread* network = Zuz::Net::GetHttpMgrInstance();
+    network->quit();
+    network->wait();
+  });
   return context;
 }
 
