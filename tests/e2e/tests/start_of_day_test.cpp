@@ -55,20 +55,20 @@ TEST_F(StartOfDay, ClicksLeadToAClassAndARestartLogsInUnaided) {
   }
 }
 
-// The "更多" button's menu opens above it.
+// The "更多" button's menu opens above it. Its white shows where the login window is grey.
 void ChooseOtherLogin(const Client& client, int item) {
   constexpr e2e::Point kMoreButton{358, 148};
+  constexpr uint32_t kMenuColour = 0xFCFCFC;  // Too near the window's grey for the driver's tolerance.
   const e2e::Point place{kMoreButton.x - 40, 59 + 30 * item};
-  const auto highlighted = [&] {
-    const e2e::Point point = client.OnScreen(Client::kLoginWindow, place).value();
-    client.display().MovePointer(point.x + 1, point.y);
-    client.display().MovePointer(point.x, point.y);
-    return client.display().Screenshot().At(point.x - 2, point.y) == 0xEFEFEF;
+  const auto shown = [&] {
+    const e2e::Point margin = client.OnScreen(Client::kLoginWindow, {kMoreButton.x - 48, place.y}).value();
+    return client.display().Screenshot().At(margin.x, margin.y) == kMenuColour;
   };
-  // A page that takes the focus closes the menu.
+  // A page that takes the focus closes the menu, so it has to stay open for a moment before the click.
   client.Await("the menu", [&] {
     client.Click(Client::kLoginWindow, kMoreButton);
-    return WaitFor(highlighted, std::chrono::seconds(5));
+    return WaitFor(shown, std::chrono::seconds(5)) &&
+           !WaitFor([&] { return !shown(); }, std::chrono::milliseconds(500));
   });
   client.Screenshot("login-more");
   client.Click(Client::kLoginWindow, place);
@@ -90,6 +90,10 @@ TEST_P(OtherLoginPages, LogIn) {
   client.ShowLoginWindow();
   client.AwaitColour(Client::kLoginWindow, e2e::SampleAccount(Directory::kTeacher, 219), kAccentColour);
   GetParam().turnToPage(client);
+  // Until then an account of the messenger page may show where the other page will have one.
+  constexpr e2e::Point kMessengerTabUnderline{128, 169};
+  client.Await("the messenger page to give way",
+               [&] { return !client.Shows(Client::kLoginWindow, kMessengerTabUnderline, kAccentColour); });
   client.AwaitColour(Client::kLoginWindow, GetParam().account, kAccentColour);
   client.Screenshot(std::string("login-") + GetParam().name);
   client.Click(Client::kLoginWindow, GetParam().account);
