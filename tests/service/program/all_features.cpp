@@ -8,6 +8,7 @@
 #include "tests/service/delivery/server_clock.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"
+#include "tests/service/reports/usage_reports.h"
 #include "tests/service/requests/classes.h"
 #include "tests/service/requests/configuration.h"
 #include "tests/service/requests/files.h"
@@ -24,6 +25,7 @@
 void service::UseAllFeatures(LocalService& service) {
   // One line for each area.
   service.Use<Reports>();
+  service.Use<UsageReports>();
   service.Use<Messenger>();
   // Both serve the code login page; the site's, registered later, wins, since no phone can scan the other's code.
   service.Use<LoginPages>();
