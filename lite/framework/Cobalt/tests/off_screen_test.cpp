@@ -105,4 +105,27 @@ TEST_F(OffScreen, DeliversWhatThePagePlays) {
   }
 }
 
+TEST_F(OffScreen, ClampsWhatIsTooLoud) {
+  Host host;
+  int16_t loudest = 0;
+  int16_t quietest = 0;
+  int loudBlocks = 0;
+  host.view->EnableWebAudioOutputToBuffer([&](const IZuzCefWebView::AudioBuffer& block) {
+    const auto* samples = reinterpret_cast<const int16_t*>(block.data);
+    const auto [low, high] = std::minmax_element(samples, samples + block.size / 2);
+    loudest = std::max(loudest, *high);
+    quietest = std::min(quietest, *low);
+    loudBlocks += *high > 0;
+  });
+  Open(host, R"(<script>
+    const context = new AudioContext(), tone = context.createOscillator(), gain = context.createGain();
+    gain.gain.value = 4;
+    tone.connect(gain).connect(context.destination);
+    tone.start();
+  </script>)");
+  ASSERT_TRUE(WaitFor([&] { return loudBlocks >= 10; }));
+  EXPECT_EQ(loudest, 32752);
+  EXPECT_EQ(quietest, -32752);
+}
+
 }  // namespace
