@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+// Separable Gaussian and box filters of single-channel float planes, over a mirrored border that excludes the edge
+// element (c, b | a, b, c). Row strides are in floats.
+namespace vqn {
+
+// Copies the plane into the middle of a larger one and mirrors it into the border.
+template <typename T>
+void CopyMakeBorder(const T* src, int rows, int cols, int src_stride, T* dst, int dst_rows, int dst_cols,
+                    int dst_stride, int channels);
+
+// The normalised Gaussian row for an odd size; a sigma of 0 or less is derived from the size.
+std::vector<float> GaussianKernel(int ksize, float sigma);
+
+void x86GaussianBlur_flarge(int rows, int cols, int src_stride, const float* src, int ksize, float sigma,
+                            int dst_stride, float* dst, int channels);
+// The mean of each kw × kh window.
+void x86boxFilter_flarge(int rows, int cols, int src_stride, const float* src, int kw, int kh, int dst_stride,
+                         float* dst, int channels);
+
+}  // namespace vqn
