@@ -92,7 +92,8 @@ int VqnBuffCpu<T, kType, kElementBytes, Derived>::Initialize(std::weak_ptr<VqnRT
   }
   DropMemory();
   custom = false;
-  raw_memory = AcquireMemory(alloc_bytes + alignment());
+  // The slack counted in alloc_bytes pays for the alignment shift.
+  raw_memory = AcquireMemory(alloc_bytes);
   if (!raw_memory) {
     VQN_LOGE(kFp32Tag, "alloc memory failed, n:%d, w:%d, h:%d, c:%d", n, w, h, c);
     return VQN_ERR_FAILED;

@@ -1,5 +1,6 @@
 #include "compute/vqn/data/mem.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -21,7 +22,16 @@ struct VqnTensorMemCache::Block {
   uint64_t used = 0;
 };
 
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+uint64_t VqnMem::allocation_count() { return g_allocations; }
+
 void* VqnMem::alloc(uint64_t bytes, uint64_t alignment) {
+  ++g_allocations;
   if (alignment == 0) alignment = 1;
   uint64_t rounded = (bytes + alignment - 1) / alignment * alignment;
   void* pointer = std::calloc(1, rounded ? rounded : 1);

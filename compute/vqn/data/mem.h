@@ -17,6 +17,8 @@ class VqnMem {
   // The alignment rounds the size only; callers align their element pointer themselves.
   void* alloc(uint64_t bytes, uint64_t alignment);
   int free(void* pointer);
+  // Blocks handed out by every allocator of the process so far.
+  static uint64_t allocation_count();
 };
 
 // One contiguous block per run-time resource, handed out in pieces to buffers of a resource that reuses memory.

@@ -10,6 +10,7 @@
 #include "compute/vqn/base/core_config.h"
 #include "compute/vqn/base/dev_info.h"
 #include "compute/vqn/base/utils.h"
+#include "compute/vqn/data/mem.h"
 #include "compute/vqn/engine/model_engine.h"
 #include "compute/vqn/engine/net_pool.h"
 #include "compute/vqn/runtime/context.h"
@@ -227,6 +228,23 @@ TEST_F(EngineTest, TwoEnginesShareAContextWithTheSameBits) {
     }
   }
   ExpectNear(reference, Expected());
+}
+
+// With memory reuse the cache holds every tensor of a run; without it the tensors keep their buffers.
+TEST_F(EngineTest, AllocatesNoTensorMemoryAfterTheFirstRun) {
+  auto model = testing::WriteLineModel(BranchingNet(), folder_, "steady");
+  for (const char* reuse : {"1", "0"}) {
+    SCOPED_TRACE(reuse);
+    CoreConfig().SetKVConfig("enable_mem_reuse", reuse);
+    Engine setup(model.model, model.weights);
+    VqnEngineHandle engine = nullptr;
+    ASSERT_EQ(MISTRA_VqnModelEngineCreate(context_, &setup.param, &engine), VQN_OK);
+    Run(engine);
+    uint64_t allocations = VqnMem::allocation_count();
+    ExpectNear(Run(engine, 5), Expected());
+    EXPECT_EQ(VqnMem::allocation_count(), allocations);
+    EXPECT_EQ(MISTRA_VqnModelEngineDestroy(engine), VQN_OK);
+  }
 }
 
 TEST_F(EngineTest, ReusesAPooledNetButNeverAFailedOne) {
