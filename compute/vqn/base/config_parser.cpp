@@ -14,13 +14,6 @@
 namespace vqn {
 namespace {
 
-// Versions compare as up to three numbers.
-std::array<long, 3> ParseVersion(const std::string& text) {
-  std::array<long, 3> parts{0, 0, 0};
-  std::sscanf(text.c_str(), "%ld.%ld.%ld", &parts[0], &parts[1], &parts[2]);
-  return parts;
-}
-
 std::string UpperModel() {
   std::string model = VqnDevInfo::GetModelName();
   std::transform(model.begin(), model.end(), model.begin(), [](unsigned char ch) { return std::toupper(ch); });
@@ -43,26 +36,85 @@ const Json::Value* ChooseForDevice(const Json::Value& member, Accept accept) {
   return nullptr;
 }
 
-// The system check: at least "min_sys_version" and not in "block_sys_version".
+int Member(const Json::Value& object, const char* key) {
+  const Json::Value& value = object[key];
+  return value.isInt() ? value.asInt() : 0;
+}
+
+// The system check: not older than "min_sys_version" and not on "block_sys_version".
 bool ConfirmSysVersion(const Json::Value& element) {
-  auto version = ParseVersion(VqnDevInfo::GetSystemVersion());
+  constexpr const char* kTag = "vqn.VqnPublicFunc";
+  std::string text = VqnDevInfo::GetSystemVersion();
+  int current[3] = {0, 0, 0};
+  if (std::sscanf(text.c_str(), "%d.%d.%d", &current[0], &current[1], &current[2]) < 1) {
+    VQN_LOGE(kTag, "parase the sys version failed, sys:%s", text.c_str());
+    return true;
+  }
+  VQN_LOGI(kTag, "cur sys:%d.%d.%d", current[0], current[1], current[2]);
   const Json::Value& min = element["min_sys_version"];
-  if (min.isString() && version < ParseVersion(min.asString())) return false;
+  if (min.isObject()) {
+    int least[3] = {Member(min, "major"), Member(min, "minor"), Member(min, "patch")};
+    VQN_LOGI(kTag, "min_sys:%d.%d.%d", least[0], least[1], least[2]);
+    for (int i = 0; i < 3; ++i) {
+      if (current[i] == least[i]) continue;
+      if (current[i] < least[i]) {
+        VQN_LOGI(kTag, "system is too old to run metal");
+        return false;
+      }
+      break;
+    }
+  }
   const Json::Value& blocked = element["block_sys_version"];
   if (blocked.isArray()) {
-    for (const auto& entry : blocked)
-      if (entry.isString() && ParseVersion(entry.asString()) == version) return false;
+    for (const auto& entry : blocked) {
+      if (!entry.isObject()) continue;
+      if (Member(entry, "major") == current[0] && Member(entry, "minor") == current[1] &&
+          Member(entry, "patch") == current[2]) {
+        VQN_LOGI(kTag, "system is blocked in block list");
+        return false;
+      }
+    }
   }
   return true;
 }
 
-// The device check: this model is not on "block_dev_list".
+// The device check: not older than its type's "min_dev_version" and not on "block_dev_list".
 bool ConfirmDev(const Json::Value& element) {
-  const Json::Value& blocked = element["block_dev_list"];
-  if (!blocked.isArray()) return true;
+  constexpr const char* kTag = "vqn.VqnPublicFunc";
   const std::string model = UpperModel();
-  for (const auto& entry : blocked)
-    if (entry.isString() && entry.asString() == model) return false;
+  VQN_LOGI(kTag, "dev_model is %s", model.c_str());
+  if (model.empty()) return true;
+  size_t digit = model.find_first_of("0123456789");
+  if (digit == std::string::npos || digit == 0) {
+    VQN_LOGE(kTag, "null dev_type");
+    return true;
+  }
+  std::string type = model.substr(0, digit);
+  int major = 0, minor = 0;
+  if (std::sscanf(model.c_str() + digit, "%d,%d", &major, &minor) < 1) {
+    VQN_LOGE(kTag, "parse dev version failed");
+    return true;
+  }
+  const Json::Value& least = element["min_dev_version"];
+  if (least.isArray()) {
+    for (const auto& entry : least) {
+      if (!entry.isObject() || !entry["type"].isString() || entry["type"].asString() != type) continue;
+      int want_major = Member(entry, "major"), want_minor = Member(entry, "minor");
+      if (major < want_major || (major == want_major && minor < want_minor)) {
+        VQN_LOGE(kTag, "the dev version is too old");
+        return false;
+      }
+    }
+  }
+  const Json::Value& blocked = element["block_dev_list"];
+  if (blocked.isArray()) {
+    for (const auto& entry : blocked) {
+      if (entry.isString() && entry.asString() == model) {
+        VQN_LOGI(kTag, "dev:%s is blocked in block list", model.c_str());
+        return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -101,8 +101,18 @@ std::string VqnRTResourceMgr::Key4CurThread() {
 
 std::shared_ptr<VqnRTResource> VqnRTResourceMgr::GetResource4CurThread() {
   auto found = resources.find(Key4CurThread());
-  if (found == resources.end()) return nullptr;
-  if (direct_mode) last_user_thread = std::this_thread::get_id();
+  if (found == resources.end()) {
+    VQN_LOGE("vqn.VqnRTResourceMgr", "the rt resource is not exist");
+    return nullptr;
+  }
+  if (direct_mode) {
+    auto self = std::this_thread::get_id();
+    if (last_user_thread != std::thread::id() && last_user_thread != self)
+      VQN_LOGW("vqn.VqnRTResourceMgr",
+               "Warnning: this rt resource has been used by thread: %s last time, this thread is %s",
+               ConvertThreadID2String(last_user_thread).c_str(), ConvertThreadID2String(self).c_str());
+    last_user_thread = self;
+  }
   return found->second;
 }
 

@@ -292,14 +292,12 @@ TEST_F(EngineTest, ReusesAPooledNetButNeverAFailedOne) {
 }
 
 TEST_F(EngineTest, BlockedVectorModesMakeTheDefaultPlain) {
-  std::string model_name = VqnDevInfo::GetModelName();
-  for (auto& ch : model_name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   Json::Value config;
   config["running_mode_config"] = Json::Value(Json::arrayValue);
   for (const char* mode : {"VQNRUNNINGMODE_AVX", "VQNRUNNINGMODE_AVX512"}) {
     Json::Value element;
     element["running_mode"] = mode;
-    element["block_dev_list"].append(model_name);
+    element["min_sys_version"]["major"] = 1000000;  // no system is that new
     config["running_mode_config"].append(element);
   }
   auto path = test_support::Home() / "core.json";
