@@ -33,7 +33,7 @@ VideoEncodeParams VykCVideoEncodeConfig::buildEncodeParams() const {
   params.height = resolution.height;
   params.framerate = frameRate;
   params.bitrate = std::max(bitrate, 0);
-  if (unlimitedGop()) params.gop = INT32_MAX;
+  params.gop = unlimitedGop() ? INT32_MAX : gop;
   params.min_qp = minQP;
   params.max_qp = maxQP;
   params.enables_rps = enablesRps();

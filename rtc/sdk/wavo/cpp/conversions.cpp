@@ -94,8 +94,11 @@ video::BufferType ToVideoBufferType(WavoVideoBufferType type) {
 
 // The log has no debug level.
 WavoLogLevel ToExternalWavoLogLevel(LogSetting::LogLevel level) {
-  if (level == LogSetting::LogLevel::kVerbose) return WavoLogLevelVerbose;
-  return WavoLogLevel(std::min<unsigned>(unsigned(level) + 1, WavoLogLevelNone));
+  // Internal levels skip the public debug level; anything unknown is treated as beyond the last.
+  const int internal = int(level);
+  if (internal == int(LogSetting::LogLevel::kVerbose)) return WavoLogLevelVerbose;
+  if (internal < 0 || internal > int(LogSetting::LogLevel::kNone)) return WavoLogLevelNone;
+  return WavoLogLevel(internal + 1);
 }
 
 VykMediaDeviceType ToExternalMediaDeviceType(manager::internal::MediaDeviceType type) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/task/main_runner.h"
+#include "tests/service/sdk_cloud/cloud_mixer.h"
 #include "tests/service/sdk_cloud/speed_test_nodes.h"
 #include "tests/support/home.h"
 
@@ -24,7 +25,13 @@ class ProgramServers : public testing::Environment {
     service.emplace(test_support::ProgramHome() / "service");
     settings.emplace("CLASSROOM_SETTINGS", service->settings_file());
     service->Use<service::SpeedTestNodes>();
-    servers.emplace(*service, service->Use<service::Rooms>(), *sound);
+    auto& mixer = service->Use<service::CloudMixer>();
+    auto& rooms = service->Use<service::Rooms>();
+    {
+      const auto lock = service->Lock();
+      rooms.access().recording = true;
+    }
+    servers.emplace(*service, rooms, mixer, *sound);
     test_support::SetWhileWaiting(platform::task::RunMainTasks);
   }
   void TearDown() override {

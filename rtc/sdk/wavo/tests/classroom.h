@@ -8,6 +8,7 @@
 #include "platform/task/timer.h"
 #include "rtc/sdk/wavo/cpp/wavo_cloud.h"
 #include "tests/service/rooms/rooms.h"
+#include "tests/service/sdk_cloud/cloud_mixer.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/wait.h"
 
@@ -24,6 +25,7 @@ struct Servers {
 
   service::LocalService& service;
   service::Rooms& rooms;
+  service::CloudMixer& mixer;
   test_support::SoundServer& sound;
 };
 

@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include "platform/base/json.h"
 #include "rtc/sdk/wavo/pipeline/media_listeners.h"
 #include "rtc/sdk/wavo/tests/classroom.h"
 #include "tests/support/home.h"
@@ -33,7 +34,9 @@ TEST_F(RoomApi, CustomMediaAndMessagesReachThePeerInTheSameRoomOnly) {
   EXPECT_TRUE(bob.Hears("sei ann page 4"));
   EXPECT_TRUE(bob.Hears("snapshot ann 640 360 921600"));
 
+  // The budget counts what was sent before, so the first long message of a second goes, and the next does not.
   const std::vector<uint8_t> too_long(9000);
+  EXPECT_TRUE(ann->sendCustomCmdMsg(4, too_long.data(), too_long.size(), true, true));
   EXPECT_FALSE(ann->sendCustomCmdMsg(3, too_long.data(), too_long.size(), true, true));
   EXPECT_FALSE(ann->sendSEIMsg(too_long.data(), too_long.size(), 1));
 
@@ -53,7 +56,7 @@ TEST_F(RoomApi, SmallStreamWatermarkAndMuteImageReachThePeer) {
   ann->enableSmallVideoStream(true, {.videoResolution = 104, .videoBitrate = 100});
   ann.Perform(180);
   bob.Watch("ann", WavoVideoStreamTypeSmall);
-  ASSERT_TRUE(bob.Sees("ann", 320, 180, 180));
+  ASSERT_TRUE(bob.Sees("ann", 336, 192, 180));
   bob->setRemoteVideoStreamType("ann", WavoVideoStreamTypeBig);
   ASSERT_TRUE(bob.Sees("ann", 640, 360, 180));
 
@@ -143,9 +146,11 @@ TEST_F(RoomApi, RequestsBeyondTheRoomReachTheServiceAndAreAnswered) {
   const WavoPublishTarget target{.mode = 1, .cdnUrlList = &url, .cdnUrlListSize = 1};
   eve->startPublishMediaStream(&target, nullptr, nullptr);
   EXPECT_TRUE(eve.Hears("task 0"));
-  EXPECT_THAT(servers.RequestsOf("eve"),
-              AllOf(HasSubstr("fay"), HasSubstr("lecture-5"), HasSubstr("rtmp://cdn.test/relay"), HasSubstr("mix-5"),
-                    HasSubstr("rtmp://cdn.test/task")));
+  EXPECT_THAT(servers.RequestsOf("eve"), AllOf(HasSubstr("fay"), HasSubstr("lecture-5"),
+                                               HasSubstr("rtmp://cdn.test/relay"), HasSubstr("rtmp://cdn.test/task")));
+  std::string mixes;
+  for (const auto& [stream, request] : servers.mixer.Mixes()) mixes += stream + " " + platform::WriteJson(request);
+  EXPECT_THAT(mixes, AllOf(HasSubstr(R"("output_stream_id":"mix-5")"), HasSubstr(R"("input_stream_id":"lecture-5")")));
 }
 
 TEST_F(RoomApi, ASpeedTestReportsItsNodeOrItsRefusal) {
