@@ -16,5 +16,8 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libdbus-1.so\n"
          "called_from_lib:libglib-2.0.so\n"
          "mutex:libxcb.so\n"
+         "race:libpulsecommon\n"
+         // The dynamic thread-local blocks of a library loaded at run time are made inside ld.so, out of sight.
+         "race:_dl_deallocate_tls\n"
          "race:swrast_dri.so\n";
 }

@@ -15,7 +15,8 @@ using Seconds = std::chrono::duration<double>;
 
 namespace {
 
-const ScopedProgramHome kHome;
+// Made on first use: the support library's own statics are not ready while this file's are made.
+void UseProgramHome() { static const ScopedProgramHome home; }
 
 Seconds CpuTime(clockid_t clock) {
   timespec time;
@@ -31,6 +32,7 @@ Seconds CpuTimeOf(const Visitor& visitor) {
 
 // What the caller pays for handing over a 720p picture, at a camera's pace, against one copy of it.
 void FillExternalCaptureFrame(benchmark::State& state) {
+  UseProgramHome();
   int noArguments = 0;
   const QCoreApplication application(noArguments, nullptr);
   QuietClient client;
@@ -59,6 +61,7 @@ BENCHMARK(FillExternalCaptureFrame)->Iterations(100);
 
 // The share of one core that each side of a call takes, with 720p pictures at 20 a second and sound.
 void Call720p(benchmark::State& state) {
+  UseProgramHome();
   const SoundServer sound;
   service::TestService service;
   service.Use<service::Rooms>();

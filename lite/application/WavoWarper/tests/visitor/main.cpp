@@ -52,13 +52,25 @@ class Renderer : public IVideoRenderCallback {
   int m_count = 0;
 };
 
-class Visitor : public QuietClient, IZuzVideoRoom::IZuzVideoCaptureCallback, IZuzVideoRoom::IPullUserVideoCallback {
+class Visitor : public QuietClient,
+                public IZuzVideoRoom::IZuzVideoCaptureCallback,
+                public IZuzVideoRoom::IPullUserVideoCallback {
  public:
   Visitor(decltype(&CreateZuzVideoRoom) create, const QString& user) : m_user(user.toUtf8()) {
     const ZuzCreateRoomExtInfo info{.sdkAppId = kAppId, .logDir = QDir::currentPath() + "/sdk-logs/"};
     m_room = create(this, &info);
   }
-  ~Visitor() override { m_room->ClearCallback(this); }
+  // Nothing of this object may be in use by the room once it is gone, as the room outlives it.
+  ~Visitor() override {
+    m_pusher = {};
+    if (m_sharesScreen) m_room->Share_StopShareScreen_1();
+    if (m_sharesCamera) m_room->Share_StopShareCamera_3();
+    for (const auto& [stream, renderer] : m_renderers) {
+      const QString user = stream.section('.', 0, 0);
+      if (user.toUtf8() != m_user) m_room->BindRender(nullptr, user.toULongLong(), TypeOf(stream));
+    }
+    m_room->ClearCallback(this);
+  }
 
   void Obey(const QStringList& words) {
     const QString& command = words[0];
@@ -67,7 +79,10 @@ class Visitor : public QuietClient, IZuzVideoRoom::IZuzVideoCaptureCallback, IZu
     if (command == "promote") m_room->ChangeRoleWithAuth("speaker", kAnchorRights, words[1].toStdString());
     if (command == "camera") ShareCamera(words[1].toInt());
     if (command == "screen") ShareScreen(words[1], QSize(words[2].toInt(), words[3].toInt()));
-    if (command == "no-screen") m_room->Share_StopShareScreen_1();
+    if (command == "no-screen") {
+      m_room->Share_StopShareScreen_1();
+      m_sharesScreen = false;
+    }
     if (command == "frames") PushFrames(words[1]);
     if (command == "mic") m_room->Audio_OpenMic();
     if (command == "no-mic") m_room->Audio_CloseMic();
@@ -104,12 +119,14 @@ class Visitor : public QuietClient, IZuzVideoRoom::IZuzVideoCaptureCallback, IZu
   void ShareCamera(int level) {
     m_room->SetVideoStreamEncodeParam(false, {.level = level}, nullptr);
     m_room->Share_StartShareCamera_3(&RendererOf(m_user + ".camera"));
+    m_sharesCamera = true;
   }
 
   void ShareScreen(const QString& bgraFile, QSize size) {
     m_screen = Contents(bgraFile);
     m_screenSize = size;
     m_room->Share_StartShareScreen_1(this);
+    m_sharesScreen = true;
   }
 
   // Sends the 720p pictures of an I420 file in a loop, 20 a second.
@@ -137,16 +154,18 @@ class Visitor : public QuietClient, IZuzVideoRoom::IZuzVideoCaptureCallback, IZu
     IZuzVideoRoom::PullList list;
     for (const QString& stream : streams) {
       const QString user = stream.section('.', 0, 0);
-      const bool camera = stream.endsWith(".camera");
-      m_room->BindRender(&RendererOf(stream), user.toULongLong(),
-                         camera ? IZuzVideoRoom::AVStream_Camera : IZuzVideoRoom::AVStream_Screen);
-      list.append({user, camera ? Zuz::VideoSrc_Camera : Zuz::VideoSrc_Screen});
+      m_room->BindRender(&RendererOf(stream), user.toULongLong(), TypeOf(stream));
+      list.append({user, stream.endsWith(".camera") ? Zuz::VideoSrc_Camera : Zuz::VideoSrc_Screen});
     }
     m_room->RequestPullUserVideoList(list, this);
   }
 
   void Say(const QByteArray& text) {
     m_room->SendSDKVideoRoomUDPCustomMessage(1, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
+  }
+
+  static IZuzVideoRoom::AVStreamType TypeOf(const QString& stream) {
+    return stream.endsWith(".camera") ? IZuzVideoRoom::AVStream_Camera : IZuzVideoRoom::AVStream_Screen;
   }
 
   Renderer& RendererOf(const QString& stream) {
@@ -158,6 +177,8 @@ class Visitor : public QuietClient, IZuzVideoRoom::IZuzVideoCaptureCallback, IZu
   std::map<QString, Renderer> m_renderers;
   QByteArray m_screen;
   QSize m_screenSize;
+  bool m_sharesCamera = false;
+  bool m_sharesScreen = false;
   std::jthread m_pusher;
 };
 
