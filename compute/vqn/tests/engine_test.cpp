@@ -16,6 +16,7 @@
 #include "compute/vqn/runtime/context.h"
 #include "compute/vqn/runtime/rt_resource.h"
 #include "compute/vqn/testing/evaluator.h"
+#include "compute/vqn/testing/layer_check.h"
 #include "compute/vqn/testing/model_writer.h"
 #include "compute/vqn/tests/test_layers.h"
 #include "tests/support/home.h"
@@ -338,6 +339,30 @@ TEST_F(EngineTest, PerformanceDumpNamesEveryLayer) {
   for (const char* name : {"lo", "hi", "lo2", "out", "SyncToCustomBuff_out", "SyncToCustomBuff_hi"})
     EXPECT_TRUE(layers.isMember(name)) << name;
   EXPECT_TRUE(dump["avg_record"]["cost_by_type"].isMember("TestAffine"));
+}
+
+}  // namespace
+}  // namespace vqn
+
+namespace vqn {
+namespace {
+
+// The harness the layer families use, on the runtime's own layers and the test layers.
+TEST(LayerCheck, ComparesEveryModeWithTheEvaluator) {
+  test_layers::Register();
+  testing::Evaluator evaluator;
+  test_layers::AddReferences(evaluator);
+  std::vector<testing::LayerCase> cases;
+  cases.push_back({test_layers::Affine("a", "in0", "out", 3, 5), {{"in0", 2, 3, 3, 5}}});
+  cases.push_back({test_layers::Sum("s", "in0", "in1", "out"), {{"in0", 2, 2, 3, 7}, {"in1", 2, 2, 3, 7}}});
+  cases.push_back({{"Fetch", "f", {"in0"}, {"out"}, {"1", "2"}}, {{"in0", 2, 4, 1, 9}}});
+  for (auto mode : testing::FloatModesOfThisProcessor()) {
+    for (const auto& c : cases) {
+      auto result = testing::CheckLayer(c, evaluator, mode);
+      EXPECT_EQ(result.code, VQN_OK) << c.layer.type << " in mode " << mode << ": " << result.message;
+      EXPECT_TRUE(result.message.empty()) << c.layer.type << " in mode " << mode << ": " << result.message;
+    }
+  }
 }
 
 }  // namespace
