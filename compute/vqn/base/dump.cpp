@@ -1,5 +1,6 @@
 #include "compute/vqn/base/dump.h"
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -52,18 +53,25 @@ float GetAVGTimeByTag(const std::string& tag) {
   auto& ends = Shared().ends[tag];
   size_t pairs = std::min(starts.size(), ends.size());
   if (pairs == 0) return -1.0f;
-  double total = 0;
-  for (size_t i = 0; i < pairs; ++i) total += static_cast<double>(ends[i] - starts[i]);
-  return static_cast<float>(total / static_cast<double>(pairs));
+  float total = 0;
+  for (size_t i = 0; i < pairs; ++i) total += static_cast<float>(ends[i] - starts[i]);
+  return total / static_cast<float>(pairs);
 }
 
 void PrintTimeInRecord() {
-  std::vector<std::string> tags;
+  std::vector<std::pair<std::string, size_t>> tags;
   {
     std::lock_guard lock(Shared().mutex);
-    for (const auto& [tag, times] : Shared().starts) tags.push_back(tag);
+    for (const auto& [tag, times] : Shared().starts)
+      tags.emplace_back(tag, std::min(times.size(), Shared().ends[tag].size()));
   }
-  for (const auto& tag : tags) VQN_LOGI("vqn.Utils", "tag:%s, avg time:%f us", tag.c_str(), GetAVGTimeByTag(tag));
+  std::string text;
+  for (const auto& [tag, count] : tags) {
+    char average[64];
+    std::snprintf(average, sizeof average, "%.6f", GetAVGTimeByTag(tag));
+    text += tag + " AVG: " + average + " count: " + std::to_string(count) + "\n";
+  }
+  VQN_LOGI("vqn.Utils", "\nTimeRecord: \n%s", text.c_str());
 }
 
 }  // namespace vqn

@@ -59,7 +59,24 @@ std::string GetFileExtName(const std::string& path) {
 
 std::string GetFileName(const std::string& path) {
   auto slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+std::string GetFileCatalog(const std::string& path) {
+  auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+std::string FileNameWithoutExt(const std::string& name) {
+  auto dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool IsFileExsit(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
+
+int32_t VqnGetDataTypeSize(int32_t type) {
+  static constexpr int32_t kSizes[] = {1, 4, 0, 2, 1, 0, 4, 2, 4, 2, 4, 2};
+  return type >= 0 && type < static_cast<int32_t>(std::size(kSizes)) ? kSizes[type] : 0;
 }
 
 int Stream2String(std::istream& in, std::string& text) {

@@ -25,7 +25,12 @@ int Stream2String(std::istream& in, std::string& text);
 void SplitString(const std::string& text, const std::string& separators, std::vector<std::string>& tokens);
 bool IsFileExist(const std::string& path);
 std::string GetDateString(const std::string& format);
+// The last path component; the whole path when it has no separator or ends with one.
 std::string GetFileName(const std::string& path);
+std::string GetFileCatalog(const std::string& path);
+std::string FileNameWithoutExt(const std::string& name);
+bool IsFileExsit(const std::string& path);
+int32_t VqnGetDataTypeSize(int32_t type);
 bool CreateDir(const std::string& path);
 // The hardware-check tool is not part of this system and is never run.
 int ExcuteCmd(const std::string& command, uint64_t limit, std::string& output);

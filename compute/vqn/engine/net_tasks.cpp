@@ -152,8 +152,7 @@ void VqnNetForwardTask::WritePerfDump(VqnPerfCounter& counter) {
     return;
   }
   const auto& params = engine->params();
-  std::string name = GetFileName(params.model_file);
-  if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
+  std::string name = params.model_file.empty() ? std::string() : FileNameWithoutExt(GetFileName(params.model_file));
   if (name.empty()) name = params.model_name;
   if (name.empty()) name = "unknown.";
   const VqnInitParam_* init = engine->context()->init_param();

@@ -106,3 +106,40 @@ TEST(Quantize, StaticUint8PadsEveryPixelToFourChannels) {
 
 }  // namespace
 }  // namespace vqn
+
+#include "compute/vqn/base/utils.h"
+#include "compute/vqn/data/tensor_dump.h"
+#include "tests/support/home.h"
+
+namespace vqn {
+namespace {
+
+TEST(Dumps, NameFilesAndWriteTensorsAsText) {
+  EXPECT_EQ(GetFileName("a/b/"), "a/b/");
+  EXPECT_EQ(GetFileName("c:\\x\\m.bin"), "m.bin");
+  EXPECT_EQ(GetFileCatalog("/m.bin"), "");
+  EXPECT_EQ(GetFileCatalog("a/b/m.bin"), "a/b");
+  EXPECT_EQ(FileNameWithoutExt(".hidden"), ".hidden");
+  EXPECT_EQ(FileNameWithoutExt("dir.old/model"), "dir");
+  EXPECT_EQ(VqnGetDataTypeSize(2), 0);
+  EXPECT_EQ(VqnGetDataTypeSize(11), 2);
+  EXPECT_EQ(VqnGetDataTypeSize(12), 0);
+
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  auto tensor = std::make_shared<VqnTensor>();
+  tensor->SetDimension(2, 2, 1, 1);
+  const float values[] = {1, 2, 3, 4};
+  ASSERT_EQ(tensor->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, values), VQN_OK);
+  auto path = test_support::Home() / "dump.txt";
+  DumpTensor2File(tensor, path.string());
+  EXPECT_EQ(test_support::ReadFile(path),
+            "tensor size [2,1,1,2]\nchannel [0]:\nrow [0]:\n1.000000 2.000000 \n\nchannel [0]:\nrow [0]:\n"
+            "3.000000 4.000000 \n\n");
+  auto bin = test_support::Home() / "dump.bin";
+  DumpFp32Tensor2Bin(tensor, bin.string());
+  EXPECT_EQ(test_support::ReadFile(bin), std::string(reinterpret_cast<const char*>(values), sizeof values));
+}
+
+}  // namespace
+}  // namespace vqn
