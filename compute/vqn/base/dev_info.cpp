@@ -1,16 +1,12 @@
 #include "compute/vqn/base/dev_info.h"
 
 #include <cpuid.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <set>
-#include <sstream>
 
 #include "compute/vqn/base/core_config.h"
 #include "compute/vqn/base/log.h"
+#include "platform/system/machine.h"
 
 namespace vqn {
 namespace {
@@ -69,18 +65,6 @@ bool Check(VqnRunningMode_ mode, bool machine, VqnUnsupportedCode_ absent, VqnUn
   return Answer(machine ? VQN_SUPPORTED : absent, reason);
 }
 
-std::string ProcInfoField(const char* key) {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) == 0) {
-      auto colon = line.find(':');
-      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 bool VqnDevInfo::IsSupportSSE41Inner() { return Cpu().sse41; }
@@ -133,33 +117,15 @@ bool VqnDevInfo::IsSupportDecoderHwaccels() {
   return false;
 }
 
-int32_t VqnDevInfo::GetLogicalCpuCount() { return static_cast<int32_t>(sysconf(_SC_NPROCESSORS_CONF)); }
-
-// Distinct (package, core) pairs of the online processors.
-int32_t VqnDevInfo::GetPhysicalCpuCount() {
-  std::ifstream in("/proc/cpuinfo");
-  std::set<std::pair<std::string, std::string>> cores;
-  std::string line, package;
-  while (std::getline(in, line)) {
-    auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string value = line.substr(colon + 1);
-    if (line.rfind("physical id", 0) == 0) package = value;
-    if (line.rfind("core id", 0) == 0) cores.emplace(package, value);
-  }
-  return static_cast<int32_t>(cores.size());
-}
+int32_t VqnDevInfo::GetLogicalCpuCount() { return platform::system::LogicalCoreCount(); }
+int32_t VqnDevInfo::GetPhysicalCpuCount() { return platform::system::PhysicalCoreCount(); }
 
 int VqnDevInfo::GetMemorySize(uint64_t* mebibytes) {
-  if (mebibytes) {
-    uint64_t pages = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES));
-    uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    *mebibytes = pages * page / 1048576;
-  }
+  if (mebibytes) *mebibytes = platform::system::Memory().total / 1048576;
   return VQN_OK;
 }
 
-std::string VqnDevInfo::GetCpuInfoString() { return ProcInfoField("model name"); }
+std::string VqnDevInfo::GetCpuInfoString() { return platform::system::ProcessorName(); }
 
 bool VqnDevInfo::IsCpuIntelCore(int32_t& number) {
   std::string name = GetCpuInfoString();
@@ -170,19 +136,14 @@ bool VqnDevInfo::IsCpuIntelCore(int32_t& number) {
 }
 
 std::string VqnDevInfo::GetModelName() {
-  std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
-  std::string name;
-  if (in && std::getline(in, name) && !name.empty()) return name;
-  return "unknown";
+  std::string model = platform::system::MachineModel();
+  return model.empty() ? "unknown" : model;
 }
 
+// The kernel's version stands for the system's.
 std::string VqnDevInfo::GetSystemVersion() {
-  utsname names{};
-  long major = 0, minor = 0, patch = 0;
-  if (uname(&names) == 0) std::sscanf(names.release, "%ld.%ld.%ld", &major, &minor, &patch);
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld.%ld.%ld", major, minor, patch);
-  return text;
+  auto version = platform::system::KernelVersion();
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
 }
 
 }  // namespace vqn

@@ -1,6 +1,6 @@
 #include "compute/vqn/runtime/accelerator.h"
 
-#include <pthread.h>
+#include "platform/task/thread_name.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ VqnMultiThreadAccSTL::VqnMultiThreadAccSTL(int thread_count) : thread_count_(std
 VqnMultiThreadAccSTL::~VqnMultiThreadAccSTL() { Uninit(); }
 
 void VqnMultiThreadAccSTL::Loop(size_t index) {
-  pthread_setname_np(pthread_self(), "vqn_acc");
+  platform::task::SetCurrentThreadName("vqn_acc");
   while (running_) {
     VqnWorkItem item;
     {

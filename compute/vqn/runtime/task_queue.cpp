@@ -1,6 +1,6 @@
 #include "compute/vqn/runtime/task_queue.h"
 
-#include <pthread.h>
+#include "platform/task/thread_name.h"
 
 #include <set>
 #include <system_error>
@@ -35,7 +35,7 @@ int VqnTaskQueue::Start(int thread_count) {
 }
 
 void VqnTaskQueue::Loop(VqnSemaphore& started) {
-  pthread_setname_np(pthread_self(), "vqn_task_queue");
+  platform::task::SetCurrentThreadName("vqn_task_queue");
   auto self = std::this_thread::get_id();
   {
     std::lock_guard lock(queues_lock);
