@@ -53,6 +53,13 @@ class Call {
     });
   }
 
+  // Every engine goes before any member, since engines tell their members of each other.
+  ~Call() {
+    speaking_.Stop();
+    filming_.Stop();
+    for (Member* member : members_) member->Destroy();
+  }
+
   // The same each way, with the relay 50 ms away, so that a round trip takes 100 ms.
   void Shape(const std::string& user, LinkConditions conditions) {
     conditions.delay += 50ms;
@@ -77,10 +84,16 @@ class Call {
     auto member = std::make_shared<Member>(name);
     member->set_peer(ann.get());
     members_.push_back(member.get());
+    latecomers_.push_back(member);
     member->Join(WavoRole::kAudience);
     EXPECT_TRUE(clock.AdvanceUntil([&] { return member->Knows(*ann); }, 10s));
     member->Watch(*ann);
     return member;
+  }
+  // Destroys the member's engine where it stands, in the room or not.
+  void Drop(Member& member) {
+    std::erase(members_, &member);
+    member.Destroy();
   }
   void Forget() {
     for (Member* member : members_) member->ForgetReceived();
@@ -95,6 +108,7 @@ class Call {
 
  private:
   std::vector<Member*> members_{ann.get(), bob.get()};
+  std::vector<std::shared_ptr<Member>> latecomers_;
   task::Timer speaking_;
   task::Timer filming_;
 };

@@ -87,6 +87,56 @@ TEST(CleanCall, ALatecomerSeesFromAKeyFrameAndAMutedVoiceFallsSilent) {
   EXPECT_TRUE(std::ranges::any_of(unmuted.sound, [](int16_t sample) { return std::abs(sample) > 1000; }));
 }
 
+TEST(CleanCall, StreamsComeAndGoAsTheyAreSubscribedAndAScreenIsSharedBeside) {
+  Call call;
+  call.ShapeBoth({});
+  call.Begin();
+  call.ann->PublishVideo(StreamType::kSubStream);
+  call.bob->Watch(*call.ann, StreamType::kSubStream);
+  call.clock.Advance(5s);
+  EXPECT_GT(call.bob->received().other_frames[StreamType::kSubStream], 30u);
+  EXPECT_GT(call.bob->received().frames.size(), 30u);
+
+  (*call.bob)->Unsubscribe(call.ann->name(), StreamType::kBigStream, false);
+  call.clock.Advance(1s);
+  call.Forget();
+  call.clock.Advance(3s);
+  EXPECT_TRUE(call.bob->received().frames.empty());
+  EXPECT_GT(call.bob->received().other_frames[StreamType::kSubStream], 30u);
+  EXPECT_FALSE(call.bob->received().audio.empty());
+
+  call.bob->Watch(*call.ann);
+  call.clock.Advance(3s);
+  const Received again = call.bob->received();
+  ASSERT_GT(again.frames.size(), 15u);
+  EXPECT_TRUE(call.ann->sent().key_frames.at(again.frames.front()));
+  EXPECT_EQ(Judge(*call.ann, *call.bob).broken, 0u);
+}
+
+TEST(CleanCall, AWatcherSwitchesBetweenTheBigAndTheSmallPicture) {
+  Call call;
+  call.ShapeBoth({});
+  call.ann->PublishVideo(StreamType::kSmallStream);
+  call.Begin();
+  call.clock.Advance(4s);
+  EXPECT_GT(call.bob->received().frames.size(), 30u);
+  EXPECT_EQ(call.bob->received().other_frames[StreamType::kSmallStream], 0u);
+
+  (*call.bob)->SetUserPreferredRemoteVideo(call.ann->name(), StreamType::kSmallStream);
+  call.clock.Advance(2s);
+  call.Forget();
+  call.clock.Advance(3s);
+  EXPECT_GT(call.bob->received().other_frames[StreamType::kSmallStream], 30u);
+  EXPECT_TRUE(call.bob->received().frames.empty());
+
+  (*call.bob)->SetUserPreferredRemoteVideo(call.ann->name(), StreamType::kBigStream);
+  call.clock.Advance(2s);
+  call.Forget();
+  call.clock.Advance(3s);
+  EXPECT_EQ(call.bob->received().other_frames[StreamType::kSmallStream], 0u);
+  EXPECT_GT(call.bob->received().frames.size(), 30u);
+}
+
 struct Lossy {
   const char* name;
   LinkConditions link;
@@ -163,6 +213,36 @@ INSTANTIATE_TEST_SUITE_P(Links, CallThroughAnOutage,
                          testing::Values(Outage{"FortyPercentLoss", {.loss = 0.4, .jitter = 30ms}, 20s},
                                          Outage{"BlackOut", {.black_out = true}, 12s}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Members come, go and are destroyed in the middle of a call, over a lossy link, and whoever stays plays on.
+TEST(CallWithComings, AndGoingsUnderTrafficStaysClean) {
+  Call call;
+  call.ShapeBoth({.loss = 0.1, .jitter = 30ms});
+  call.Begin();
+  call.clock.Advance(3s);
+  for (int round = 0; round < 3; ++round) {
+    const std::shared_ptr<Member> guest = call.Latecomer("guest" + std::to_string(round));
+    call.clock.Advance(2s);
+    EXPECT_FALSE(guest->received().frames.empty()) << round;
+    // Bob leaves and comes back while the guest is destroyed without leaving.
+    (*call.bob)->LeaveRoom();
+    call.clock.Advance(500ms);
+    call.Drop(*guest);
+    call.bob->Join();
+    call.bob->PublishAudio();
+    call.bob->PublishVideo();
+    ASSERT_TRUE(call.clock.AdvanceUntil([&] { return call.bob->Knows(*call.ann); }, 10s)) << round;
+    call.bob->Watch(*call.ann);
+    call.Forget();
+    call.clock.Advance(5s);
+    for (const auto& [from, to] : call.ways) {
+      const Verdict verdict = Judge(*from, *to);
+      EXPECT_EQ(verdict.forged + verdict.out_of_order + verdict.broken, 0u) << round << " " << verdict;
+      EXPECT_GT(verdict.frames_shown, 15u) << round << " " << verdict;
+      EXPECT_GT(verdict.audio_share(), 0.8) << round << " " << verdict;
+    }
+  }
+}
 
 // Over a link that loses a fifth, each mechanism of repair on its own does better than none.
 TEST(LossyCallRepairs, ParityAndRetransmissionEachHelpOnTheirOwn) {

@@ -223,7 +223,7 @@ void Member::OnUserOnline(const std::vector<RemoteUserInfo>& users) {
 void Member::OnRemoteChannelAdded(std::shared_ptr<RemoteChannel> channel) {
   if (!peer_ || channel->GetId().user_id != peer_->name()) return;
   if (channel->GetType() != StreamType::kAudio) {
-    channel->SetVideoSink(this);
+    channel->SetVideoSink(&ScreenFor(channel->GetType()));
     channel->SetVideoSyncTimeSource(this);
   }
   const std::lock_guard lock(mutex_);
@@ -281,8 +281,20 @@ void Member::WillDecodeAudio(const std::string&, audio::AudioPacket* packet) {
   if (sent) received_.audio_delay = task::Now() - *sent;
 }
 
-void Member::OnFrame(std::unique_ptr<VideoFrame> frame) {
+Member::Screen& Member::ScreenFor(StreamType type) {
+  const std::lock_guard lock(mutex_);
+  std::unique_ptr<Screen>& screen = screens_[type];
+  if (!screen) screen = std::make_unique<Screen>(*this, type);
+  return *screen;
+}
+
+void Member::OnFrame(StreamType type, std::unique_ptr<VideoFrame> frame) {
   if (frame->frame_type == VideoFrameType::kSei) return;
+  if (type != StreamType::kBigStream) {
+    const std::lock_guard lock(mutex_);
+    ++received_.other_frames[type];
+    return;
+  }
   rendering_ = static_cast<uint32_t>(frame->pts);
   const auto place = peer_ ? peer_->Locate(AsString(frame->data)) : std::nullopt;
   const std::lock_guard lock(mutex_);

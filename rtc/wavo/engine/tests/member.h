@@ -65,15 +65,15 @@ struct Received {
 
   std::vector<size_t> frames;  // Places in the sender's stream, or kForged for a frame that was never sent.
   std::vector<task::TimePoint> frame_times;
-  std::set<uint16_t> audio;           // Sequence numbers decoded.
-  std::vector<int16_t> sound;         // As played.
-  std::vector<task::Duration> skews;  // Video's delay less audio's, at each frame shown.
+  std::set<uint16_t> audio;                   // Sequence numbers decoded.
+  std::vector<int16_t> sound;                 // As played.
+  std::vector<task::Duration> skews;          // Video's delay less audio's, at each frame shown.
+  std::map<StreamType, size_t> other_frames;  // Of the streams other than the camera's big one.
   std::optional<task::Duration> audio_delay;
 };
 
 class Member : public Engine::Client,
                public EncodedDataInterface,
-               public VideoSinkInterface,
                public VideoSyncTimeSourceInterface,
                public std::enable_shared_from_this<Member> {
  public:
@@ -84,6 +84,7 @@ class Member : public Engine::Client,
   const std::string& name() const { return name_; }
 
   void Join(WavoRole role = WavoRole::kAnchor);
+  void Destroy() { engine_.reset(); }
   void PublishAudio() { engine_->CreateAudioChannel(nullptr); }
   void PublishVideo(StreamType type = StreamType::kBigStream);
   void Watch(const Member& other, StreamType type = StreamType::kBigStream) {
@@ -125,8 +126,16 @@ class Member : public Engine::Client,
   void DidEncodeAudio(audio::AudioPacket* packet) override;
   void WillDecodeAudio(const std::string& user_id, audio::AudioPacket* packet) override;
 
-  void OnFrame(std::unique_ptr<VideoFrame> frame) override;
-  VideoSinkStats GetStats() override { return {}; }
+  // Shows one stream.
+  struct Screen : VideoSinkInterface {
+    Screen(Member& member, StreamType type) : member(member), type(type) {}
+    void OnFrame(std::unique_ptr<VideoFrame> frame) override { member.OnFrame(type, std::move(frame)); }
+    VideoSinkStats GetStats() override { return {}; }
+    Member& member;
+    const StreamType type;
+  };
+  void OnFrame(StreamType type, std::unique_ptr<VideoFrame> frame);
+  Screen& ScreenFor(StreamType type);
   // As a renderer that shows each frame the moment it comes.
   uint32_t GetRenderingTimestamp() override { return rendering_; }
 
@@ -142,6 +151,7 @@ class Member : public Engine::Client,
   audio::AudioPacket heard_;
 
   mutable std::mutex mutex_;
+  std::map<StreamType, std::unique_ptr<Screen>> screens_;  // Kept, since a channel may call one until it is replaced.
   std::set<std::string> online_;
   std::map<StreamType, std::shared_ptr<RemoteChannel>> remote_;
   std::map<StreamType, std::shared_ptr<LocalChannel>> local_;
