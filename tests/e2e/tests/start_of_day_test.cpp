@@ -55,23 +55,29 @@ TEST_F(StartOfDay, ClicksLeadToAClassAndARestartLogsInUnaided) {
   }
 }
 
-// The "更多" button's menu opens above it. Its white shows where the login window is grey.
+// Until a page of the login window's other pages shows, the messenger page's tab is underlined.
+constexpr e2e::Point kMessengerTabUnderline{128, 169};
+
+bool MessengerPageShows(const Client& client) {
+  return client.Shows(Client::kLoginWindow, kMessengerTabUnderline, kAccentColour);
+}
+
+// The "更多" button's menu opens above it, and is worked with the keys. A page that takes the focus closes it, and
+// keys may come before it is open, so the whole choice is tried again until the page has turned.
 void ChooseOtherLogin(const Client& client, int item) {
   constexpr e2e::Point kMoreButton{358, 148};
   constexpr uint32_t kMenuColour = 0xFCFCFC;  // Too near the window's grey for the driver's tolerance.
-  const e2e::Point place{kMoreButton.x - 40, 59 + 30 * item};
-  const auto shown = [&] {
-    const e2e::Point margin = client.OnScreen(Client::kLoginWindow, {kMoreButton.x - 48, place.y}).value();
+  const auto menuShows = [&] {
+    const e2e::Point margin = client.OnScreen(Client::kLoginWindow, {kMoreButton.x - 48, 59 + 30 * item}).value();
     return client.display().Screenshot().At(margin.x, margin.y) == kMenuColour;
   };
-  // A page that takes the focus closes the menu, so it has to stay open for a moment before the click.
-  client.Await("the menu", [&] {
+  client.Await("the page of the menu's item", [&] {
     client.Click(Client::kLoginWindow, kMoreButton);
-    return WaitFor(shown, std::chrono::seconds(5)) &&
-           !WaitFor([&] { return !shown(); }, std::chrono::milliseconds(500));
+    if (WaitFor(menuShows, std::chrono::seconds(2))) client.Screenshot("login-more");
+    for (int down = 0; down <= item; ++down) client.display().PressKey("Down");
+    client.display().PressKey("Return");
+    return WaitFor([&] { return !MessengerPageShows(client); }, std::chrono::seconds(3));
   });
-  client.Screenshot("login-more");
-  client.Click(Client::kLoginWindow, place);
 }
 
 struct OtherLogin {
@@ -91,9 +97,7 @@ TEST_P(OtherLoginPages, LogIn) {
   client.AwaitColour(Client::kLoginWindow, e2e::SampleAccount(Directory::kTeacher, 219), kAccentColour);
   GetParam().turnToPage(client);
   // Until then an account of the messenger page may show where the other page will have one.
-  constexpr e2e::Point kMessengerTabUnderline{128, 169};
-  client.Await("the messenger page to give way",
-               [&] { return !client.Shows(Client::kLoginWindow, kMessengerTabUnderline, kAccentColour); });
+  client.Await("the messenger page to give way", [&] { return !MessengerPageShows(client); });
   client.AwaitColour(Client::kLoginWindow, GetParam().account, kAccentColour);
   client.Screenshot(std::string("login-") + GetParam().name);
   client.Click(Client::kLoginWindow, GetParam().account);
