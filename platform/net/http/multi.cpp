@@ -1,9 +1,14 @@
 #include "platform/net/http/multi.h"
 
+#include <openssl/crypto.h>
 #include <sys/timerfd.h>
 
 namespace platform::net::http {
 namespace {
+
+// Transfers may still be under way on their threads while the process ends, so OpenSSL must not free its locks and
+// tables at exit. This holds only when it runs before anything else starts OpenSSL, hence at load.
+[[maybe_unused]] const int kKeepsOpenSslAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
 
 CURLM* NewPool() {
   [[maybe_unused]] static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
