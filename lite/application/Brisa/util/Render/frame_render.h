@@ -10,8 +10,6 @@
 
 class CCoreControllerBase;
 class QLabel;
-class QImage;
-class QPainter;
 class QTimer;
 class QWidget;
 
@@ -46,46 +44,42 @@ class CGFFrameRender : public IVideoRenderCallback {
   CGFFrameRender();
   ~CGFFrameRender() override;
 
-  // Main thread. A null widget unbinds.
+  // Main thread. A null widget unbinds. `localPreview` only tells bindings apart.
   void SetFrame(QWidget* widget, bool localPreview, CCoreControllerBase* controller, unsigned cornerRadius,
                 quint64 uid);
+  // The bound widget, null when none.
   QWidget* GetFrame(QWidget** widget = nullptr) const;
-  // Shows the person only, without the background.
-  void SetVQNTransparentBackground(bool on);
 
   // Any thread. The callback sees every frame first, also without a widget.
-  void SetDataCallback(IVideoRenderCallback* callback);
+  void SetDataCallback(IVideoRenderCallback* callback) { m_dataCallback = callback; }
   void SetRenderMode(Zuz::RenderMode mode);
-  void SetRenderBorderRadius(unsigned radius);
+  void SetRenderBorderRadius(unsigned radius) { m_cornerRadius = radius; }
   // The widget's owner decides its size.
   void ChangeWidowSizeToFitVideoSize(bool /*follow*/) {}
-  // Less blue light; a shared screen's brightness inverted; sharpening, which is only reported.
-  void SetBlueMode(bool on);
-  void SetNightMode(bool on);
-  void SetSharpenMode(bool on);
-  // The greatest height of a frame that is enlarged with the sharper stretch; 0 for none.
-  void SetSuperResolutionMode(int maxHeight);
+  // Less blue light on any picture; a shared screen's brightness inverted.
+  void SetBlueMode(bool on) { m_blueMode = on; }
+  void SetNightMode(bool on) { m_nightMode = on; }
   void SetPreviewMirrorMode(bool on);
+  // Shows the person only, without the background: needs the camera's mask, which is not made here, so it is kept
+  // as a request only.
+  void SetVQNTransparentBackground(bool on) { m_transparentBackground = on; }
   // For all renderers, and for good.
   static void ShowVideoRenderDebugInfo();
 
   void DoRender(RenderData* frame) override;
-  uint64_t GetUserID() override;
+  uint64_t GetUserID() override { return m_uid; }
+
+  // How many frames have been painted since the binding. Main thread.
+  int PaintedFrames() const { return m_paintedFrames; }
 
  private:
   class Pipeline;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void Unbind(bool forGood);
-  void MirrorWidgetState();
-  void Paint();
-  void PaintDebugInfo(QPainter& painter, const QImage& image);
+  void Paint(QWidget& widget);
   void OnFirstFrame(const RenderData& frame);
-  bool AcceptsFrame(const RenderData& frame);
   void ShowLoadingAnimate();
   void DeleteLoadingLabel();
-  void CallWidgetBack(const char* property);
-  void PostToSelf(int delayMs, std::function<void()> step);
 
   // Shared with the tasks on the render thread, which may outlive this object.
   const std::shared_ptr<Pipeline> m_pipeline;
@@ -94,10 +88,8 @@ class CGFFrameRender : public IVideoRenderCallback {
   QPointer<QWidget> m_widget;
   QPointer<CCoreControllerBase> m_controller;
   QPointer<QLabel> m_loadingLabel;
-  QTimer* const m_frameRateTimer;
   bool m_localPreview = false;
-  quint64 m_bindTick = 0;
-  int m_framesPerSecond = 0;
+  int m_paintedFrames = 0;
 
   // Any thread.
   std::atomic<IVideoRenderCallback*> m_dataCallback = nullptr;
@@ -105,12 +97,9 @@ class CGFFrameRender : public IVideoRenderCallback {
   std::atomic<unsigned> m_cornerRadius = 0;
   std::atomic<bool> m_bound = false;
   std::atomic<bool> m_hidden = false;
-  std::atomic<bool> m_loading = false;
+  std::atomic<bool> m_acceptWhileHidden = false;
   std::atomic<bool> m_firstFramePending = false;
-  std::atomic<bool> m_lastFrameDrawn = true;
   std::atomic<bool> m_blueMode = false;
   std::atomic<bool> m_nightMode = false;
-  std::atomic<bool> m_sharpenMode = false;
-  std::atomic<int> m_framesThisSecond = 0;
-  std::atomic<int> m_skippedFrames = 0;
+  std::atomic<bool> m_transparentBackground = false;
 };

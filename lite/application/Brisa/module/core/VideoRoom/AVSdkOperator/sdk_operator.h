@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QMap>
-#include <QMargins>
+#include <QObject>
 #include <QPointer>
-#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
-#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/util/Render/frame_render.h"
@@ -16,9 +19,8 @@
 
 class CSystemPermissionsAuther;
 class CVideoRoomCoreController;
-class CZuzI420LUT;
 
-// Opens and closes a classroom's devices and shares, and keeps their states. Main thread, unless noted.
+// Opens and closes a classroom's devices and shares, and keeps their states. Main thread.
 //
 // An operation has two phases: the call moves its device to opening or stopping, and the video room's later result
 // completes it or rolls it back. An int result is 0, kAlreadyInState, kRefused or the video room's error code.
@@ -38,42 +40,30 @@ class CAVSdkOperator : private QObject {
     CameraBizScene_ScreenPipPreview = 202,
     CameraBizScene_CommonPreview = 203,
   };
-  enum ExternalShareType : int {
-    ExternalShare_None = 0,
-    ExternalShare_Placeholder = 1,
-    ExternalShare_FullPicture = 2,
-    ExternalShare_FedCamera = 3,
-  };
-  enum VideoFrameDataType : int { VideoFrame_RGB32 = 0, VideoFrame_RGB24 = 1, VideoFrame_I420 = 2 };
 
   // Pairs of id and name, in UTF-8.
   using DeviceList = std::vector<std::pair<std::string, std::string>>;
-
-  // A member that the frame threads read, in a record that is saved by copying.
-  template <class T>
-  struct Shared : std::atomic<T> {
-    Shared(T value = {}) : std::atomic<T>(value) {}
-    Shared(const Shared& other) : std::atomic<T>(other.load()) {}
-    Shared& operator=(const Shared& other) { return *this = other.load(); }
-    Shared& operator=(T value) {
-      this->store(value);
-      return *this;
-    }
-  };
 
   struct DeviceState {
     OperatorState State() const { return m_State; }
     bool isOpened() const { return m_State == Operator_Opened; }
     bool isOpenedOrOpening() const { return m_State == Operator_Opening || m_State == Operator_Opened; }
     bool isStopedOrStoping() const { return !isOpenedOrOpening(); }
-    void SetState(OperatorState state);
-    qint64 MillisecondsSinceChange() const;
+    void SetState(OperatorState state) {
+      m_State = state;
+      m_LastChangeTime = std::chrono::system_clock::now();
+    }
+    // Whole milliseconds since the last change.
+    qint64 MillisecondsSinceChange() const {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now() - m_LastChangeTime)
+          .count();
+    }
 
-    // These name the time-out check or recovery that is pending; 0 for none.
+    // Seconds stamps of the time-out check or recovery that is pending; 0 for none.
     unsigned m_StartTimeoutStamp = 0;
     unsigned m_RecoverStamp = 0;
     unsigned m_StopTimeoutStamp = 0;
-    Shared<OperatorState> m_State = Operator_Stoped;
+    OperatorState m_State = Operator_Stoped;
     std::chrono::system_clock::time_point m_LastChangeTime;
   };
 
@@ -85,45 +75,24 @@ class CAVSdkOperator : private QObject {
   struct CameraShareParam {
     QPointer<QWidget> m_cameraRenderWidget;
     SharingCameraType m_cameraSharingType = SharingCamera_None;
-    Shared<bool> m_cameraIsPip;
-    Shared<bool> m_cameraPreviewing;
+    bool m_cameraIsPip = false;
+    bool m_cameraPreviewing = false;
     bool m_rgbDataCameraStarted = false;
-    Shared<Zuz::CameraPreviewBizType> m_cameraPreviewBizType = Zuz::CameraPreview_Common;
+    Zuz::CameraPreviewBizType m_cameraPreviewBizType = Zuz::CameraPreview_Common;
     CameraBizScene m_cameraBizScene = CameraBizScene_UnKnow;
     unsigned m_cameraRenderRadius = 0;
     Zuz::RenderMode m_cameraRenderMode = Zuz::RenderMode_Fit;
   };
 
-  struct ScreenAndWndShareParam {
-    QPointer<QWidget> m_screenPreviewWidget;
-    QRect m_screenRect;    // What is captured: the margins are taken off already.
-    CZuzHwnd m_hWndShare;  // Null for an area of the screen.
-    IZuzVideoRoom::ScreenShareFlag m_screenShareFlag{};
-    QMargins m_screenMargins;
-    IZuzVideoRoom::ScreenCaptureExtParam m_screenCaptureExtParam;
-  };
-
-  struct MediaFileShareParam {
-    QPointer<QWidget> m_mediaRenderWidget;
-    bool m_mediaAudioOnly = false;
-    bool m_mediaPaused = false;
-    QString m_mediaFilePath;
-    long long m_mediaLastPos = 0;
-    IZuzVideoRoom::IZuzVideoCaptureCallback* m_mediaVideoPuller = nullptr;
-  };
-
   explicit CAVSdkOperator(CVideoRoomCoreController& host);
   ~CAVSdkOperator() override;
 
-  // The room. Any thread may ask for its state.
+  // The room. The controller moves it to entering, and back to exited when an entry fails.
   AVVideoRoomState GetVideoRoomState() const { return m_VideoRoomState; }
-  // Calls back with 0 once the user may publish.
+  void SetVideoRoomState(AVVideoRoomState state) { m_VideoRoomState = state; }
+  // Calls back with 0 once the user may publish, or with the role change's error.
   void RequestUpStreamAuth(std::function<void(int)> callback);
-  // While states wait to be restored, and for five seconds after the re-entry.
-  bool IsJustReEnterRoomFromRoomDisconnect() const;
   void NotifyAVOperatorIsBusy(bool busy, const QString& operation);
-  // Loads the virtual background's libraries ahead of their use.
-  void PreLoadTeacherCompoment();
 
   // The microphone. Volumes run from 0 to 100.
   int OpenMic();
@@ -132,7 +101,7 @@ class CAVSdkOperator : private QObject {
   int SetSelectedMicId(const std::string& id, bool save);
   std::string GetSelectedMicId();
   QString GetSelectedMicName();
-  // Without a video room, this and the other lists hold the system's default device only, and give 1.
+  // Without a video room this and the other lists hold the system's default device only, and give 1.
   int GetMicList(DeviceList& list);
   // The SDK follows the system's default devices by itself.
   void Mic_SetSelectedMicToDefaule() {}
@@ -188,7 +157,6 @@ class CAVSdkOperator : private QObject {
   void ChangeCameraCameraPicSizeForWavo();
   void CalcCameraResolutionAndSet(bool isPip, CameraBizScene scene);
   void SetLocalCameraRenderBorderRadius(unsigned radius);
-  CZuzI420LUT* GetCameraLut();
 
   bool StartPreviewCamera(QWidget* widget, Zuz::CameraPreviewBizType biz, unsigned cornerRadius = 0,
                           Zuz::RenderMode mode = Zuz::RenderMode_Fit);
@@ -200,7 +168,7 @@ class CAVSdkOperator : private QObject {
   int GetCameraList(DeviceList& list);
   // Selects the remembered camera, or another if that is gone. False without any.
   bool CheckSelectCamera(bool showToast);
-  // An open camera is closed and opened again.
+  // An open camera is closed, switched and opened again.
   int SetSelectedCameraId(const std::string& id);
   std::string GetSelectedCameraId();
   QString GetSelectedCameraName();
@@ -208,100 +176,47 @@ class CAVSdkOperator : private QObject {
   void SwitchCamera(bool front);
   bool IsCurFrontCamera();
 
-  // The application's frames in place of the camera's.
+  // The application's frames in place of the camera's: here only the placeholder picture.
+  enum ExternalShareType : int { ExternalShare_None = 0, ExternalShare_Placeholder = 1 };
   bool ExternalCapture_EnableCapture(bool enable, ExternalShareType type);
   bool ExternalCapture_FillCaptureFrame(void* i420, int length, QSize size);
   bool ExternalCapture_IsEnable() const;
-  ExternalShareType ExternalCapture_GetShareType() const { return m_externalShareType; }
-  bool ExternalCapture_IsJustDisable() const;
-  bool CameraByRGBData_Start(QWidget* localView, SharingCameraType type);
-  bool CameraByRGBData_IsStarted() const;
-  bool CameraByRGBData_PushRGBFrame(void* pixels, int width, int height, VideoFrameDataType format);
-  // Always false.
-  bool CameraByRGBData_Stop();
 
-  // This platform has no player for a file that stands in for the camera.
-  bool CameraByFile_Start(const QString& file, QWidget* localView);
-  void CameraByFile_Stop() {}
-  bool CameraByFile_Started() const { return false; }
-  bool CameraByFile_SeekPos(long long /*position*/) { return false; }
-  bool CameraByFile_SeekPosByPresent(double /*percent*/) { return false; }
-  bool CameraByFile_GetPos(long long& /*position*/, long long& /*length*/) { return false; }
-
-  // A window, or with a null handle an area of the screen. Another share is stopped first.
-  bool StartWindowShareOrScreenShare(CZuzHwnd hWnd, IZuzVideoRoom::ScreenShareFlag flag, const QRect* pScreenShare,
-                                     const QMargins& margins = {},
-                                     IZuzVideoRoom::ScreenCaptureExtParam* captureParam = nullptr);
-  bool PauseWindowShareOrScreenShare();
+  // Shares of a screen, a window or a media file. Nothing starts them yet, so they are always stopped.
   bool IsWindowShareOrScreenShareing() const { return m_ScreenShareState.isOpened(); }
-  bool GetCurrentScreenOrWndShareingRect(QRect* rect, IZuzVideoRoom::ScreenShareFlag* flag = nullptr) const;
-  // `bFoceUseScreenShare` tells that the window is captured as a part of the screen.
-  CZuzHwnd GetCurrentShareingHWnd(bool* bFoceUseScreenShare = nullptr) const;
-  int GetScreenCaptureCaptyModeIDForDebug() const;
-  void BindScreenShareVideoPreviewRenderFrame(QWidget* widget);
-  IZuzVideoRoom::WindowThumbs GetAllWindowsWithThumb(QSize thumbnailSize);
-
-  // A file, a stream's address or a source of frames, which must outlive the share.
-  int StartMediaShare(QString file, QWidget* preview);
-  int StartMediaShareByVideoPuller(IZuzVideoRoom::IZuzVideoCaptureCallback* pPuller, QWidget* preview);
-  void PauseMediaShare();
   bool IsMediaFileShareing() const { return m_MediaFileState.isOpened(); }
-  bool IsMediaFileShareingByVideoPuller() const;
-  bool IsMediaFileShareingRtmp() const;
-  bool IsMediaFileAudioOnly() const { return m_MediaFileState.m_Param.m_mediaAudioOnly; }
-  QString GetMediaShareFile() const;
-  QString GetCurOrLatestMediaShareFile() const;
-  bool MediaFile_PausePlay();
-  bool MediaFile_ResumePlay();
-  bool MediaFile_IsPaused() const { return m_MediaFileState.m_Param.m_mediaPaused; }
-  bool MediaFile_GetPos(long long& position, long long& duration);
-  bool MediaFile_SetPos(long long position);
-  bool ContainSupportProcolPresuffix(const QString& address);
+  bool PauseWindowShareOrScreenShare();
+  void PauseMediaShare();
+  bool GetCurrentScreenOrWndShareingRect(QRect* rect, IZuzVideoRoom::ScreenShareFlag* flag) const;
+  CZuzHwnd GetCurrentShareingHWnd(bool* forceScreen) const;
 
   // Freezes the outgoing pictures. A release is announced to the user unless `silent`.
   void HoldAllShareVideoFrame(bool hold, bool silent);
   bool isHoldAllShareVideoFrame() const;
-
-  // Beauty.
-  void MeiYan_SetSkinSmoothGrade(int level);
-  void MeiYan_SetSkinWhitenessGrade(int level);
-  void MeiYan_SetSkinLessYellowGrade(int level);
-  void MeiYan_SetBodySlimmerGrade(int level) { m_bodySlimmerGrade = level; }
-  void MeiYan_SetIncreaseIllumination(bool on) { m_increaseIllumination = on; }
-  void MeiYan_SetEnhanceContrast(bool on) { m_enhanceContrast = on; }
-  void MeiYan_CameraColorEnhanceVideoFliter(bool on) { m_cameraColorEnhance = on; }
-  void MeiYan_SetBkgSharpenGrade(int level) { m_bkgSharpenGrade = level; }
-  void MeiYan_SetBkgGammaCorrectionGrade(int level) { m_bkgGammaGrade = level; }
-  void MeiYan_SetBkgSaturationGrade(int level) { m_bkgSaturationGrade = level; }
-  // The picture has three bytes a pixel. These two give 0 or the filters' error code.
-  int MeiYan_SetVirtualBkg(bool on, const char* rgb, int width, int height);
-  int MeiYan_InitVirtualBkg();
-  void MeiYan_SetHumanBkgSperate(bool isHumanBkgSperate);
-
-  // Outgoing I420 frames, changed in place on the frame threads. A mask gets one value for each pixel.
-  void OnSDKPreEncodeFrame(void* i420, int width, int height, int streamType, quint64 timestamp);
-  void CameraImagePreProcress(void* i420, int width, int height, float* mask, quint64 timestamp);
-  void OnSDKPreEncodeFrame_Final(void* i420, int width, int height, int streamType, quint64 timestamp);
 
   // One renderer for each remote user and stream, owned by the operator. Null without a video room.
   CGFFrameRender* BindRemoteRenderFrame(QWidget* widget, quint64 uin, IZuzVideoRoom::AVStreamType type,
                                         unsigned cornerRadius = 0);
   CGFFrameRender* GetRemoteRender(quint64 uin, IZuzVideoRoom::AVStreamType type);
 
+  // The first camera frame after an open ends its capture time-out. Any thread.
+  void OnCameraFrameArrived() { m_cameraOpenTick = 0; }
+
   // The records of the devices and shares. Only the operator writes them.
   OperatorStateT<CameraShareParam> m_CameraShareState;
-  OperatorStateT<ScreenAndWndShareParam> m_ScreenShareState;
-  OperatorStateT<MediaFileShareParam> m_MediaFileState;
+  DeviceState m_ScreenShareState;
+  DeviceState m_MediaFileState;
   DeviceState m_MicState;
   DeviceState m_AccompanyState;
   DeviceState m_SpeakerState;
+
+  // The wrapper's device that mixes the system's sound; it is never offered to the user.
+  static inline const QString kWavoMixDeviceName = "WAVO Audio Device";
 
  private:
   friend class CVideoRoomCoreController;
 
   enum HoldState : unsigned { kNotHeld = 0, kHoldAsked = 1, kHeld = 2 };
-  struct CameraRequest;
-  struct ScreenRequest;
 
   // What the controller tells the operator.
   void SetVideoRoomPtr(IZuzVideoRoom* room) { m_pCore = room; }
@@ -309,76 +224,39 @@ class CAVSdkOperator : private QObject {
   void PreExitRoom();
   void OnExitedRoom();
   void OnContextWillDestory();
-  void DetachFromVideoRoom();
   void OnAVSdkOperatorResule(PellixCallbackType type, quint64 result, qint64 flag);
   void OnChangeRoleComplete(quint64 result);
-  void OnSelfAVStateChange(Zuz::ZuzUserAVStateEvt event, bool& recoveryStarted);
+  void OnSelfAVStateChange(Zuz::ZuzUserAVStateEvt event);
+  // Before a silent restart: the next entry opens again what is open now.
   void SaveAVStatesAndRestoreWhenNextEnterRoom(const QString& reason);
+  bool HasRoomStateToRestore() const { return m_HaveRoomStateNeedToRestore; }
 
   bool IsEntered() const { return m_VideoRoomState == AVRoom_Entered; }
-  // Reports the refusal of an operation outside the room. `detail` ends the warning.
-  bool RequireEntered(const char* operation, const QString& detail = {}) const;
-  bool HasFullRights() const;
-  // Calls `retry` once the right to publish has been granted.
-  void RetryWithRights(std::function<void()> retry);
-  // Dropped if the controller is gone by then.
+  // Reports the refusal of `operation` outside an entered room.
+  bool RequireEntered(const char* operation) const;
+  // Posts to the main thread; dropped if the controller is gone by then.
   void Post(int delayMs, std::function<void()> step);
-  // Dropped once the room has been left.
-  void Fire(EdunNotifyEvent& event);
-  void FireSelfState(Zuz::ZuzUserAVStateEvt state);
-  void FireDeviceState(IVideoRoomCoreController::DeviceKind kind, bool open);
-  void FireHoldState();
-  void BindLocalRender(CGFFrameRender& render, QWidget* widget, unsigned cornerRadius = 0);
-  void SelectRememberedDevices();
-  void UnbindRenders();
-  static void ApplyAudioResult(DeviceState& device, const char* name, int result, bool open);
-  static void ApplyShareResult(DeviceState& share, const char* name, int result, bool open);
-  static unsigned NewStamp();
+  // Fires unless the room has been left.
+  void Fire(EdunNotifyEvent& event, const char* typeName);
+  template <class Event>
+  void Fire(Event& event) {
+    Fire(event, typeid(Event).name());
+  }
+  static void Toast(const QString& text);
+  static void MessageBox(const QString& text, const QString& title = "提示");
 
-  void OnMicOperationCallback(int result, bool open);
-  void OnPlayerOperationCallback(int result, bool open);
-  void OnAccompanyOperationCallback(int result, bool open);
-  void OnCameraOperationCallback(int code, bool open);
-  void OnScreenShareOperationCallback(int code, bool open);
-  void OnMediaFileOperationCallback(int code, bool open);
-
-  void OfferToUnmute(const QString& deviceId, const QString& title, const QString& question, const QString& ignored);
-  void HintAtSeveralMicrophones();
-  void RetryOpenPlayer();
-  void FireSpeakerState(bool open);
+  void OnMicOperationCallback(quint64 result, qint64 open);
+  void OnPlayerOperationCallback(quint64 result, qint64 open);
+  void OnCameraOperationCallback(quint64 code, qint64 open);
+  void OnAccompanyOperationCallback(quint64 result, qint64 open);
+  void RetryOpenPlayer(int attempt);
 
   bool HasCameraPermission();
-  bool StartCamera(const CameraRequest& request);
-  bool MayStartCamera(const CameraRequest& request);
-  void RetryCamera(const CameraRequest& request, int delayMs, const char* reason);
-  void OpenCamera(const CameraRequest& request);
-  void OnCameraRequested(const CameraRequest& request, bool alreadyOpen);
-  void ReportCameraFailure(int code, bool open);
-  void FireCameraState(bool open, bool pip, bool preview, bool switching, int code = 0);
-  bool SelectCamera(const std::string& id);
-  CameraRequest CameraRequestOf(const CameraShareParam& param) const;
-
-  bool StartScreenShare(const ScreenRequest& request);
-  bool WaitForOtherShare(const ScreenRequest& request);
-  void StartScreenCapture();
-  void OnScreenShareRequested();
-  void StopScreenShareAgain();
-  bool RestartScreenShare(ScreenAndWndShareParam param);
-
-  int StartMedia(const MediaFileShareParam& source);
-  bool MayStartMedia();
-  int OpenMedia();
-  void OnMediaPauseChanged(bool paused, bool succeeded);
+  void RetryStartCamera(int delayMs, const char* reason, const CameraShareParam& request);
+  void CheckCameraCaptureTimeout(bool isPip);
 
   void ContinueRestoreVideoRoomStateIfNeed();
   bool RestoreNextDevice();
-  void RestoreLocalCameraViews();
-  void RestoreMediaShare();
-  void OnOwnCameraStreamEnded();
-  struct Recovery;
-  bool RecoverShare(const Recovery& recovery);
-
-  void ApplySkinLevels(const char* setter);
 
   CVideoRoomCoreController* const m_pHost;
   IZuzVideoRoom* m_pCore = nullptr;
@@ -386,48 +264,30 @@ class CAVSdkOperator : private QObject {
   std::atomic<AVVideoRoomState> m_VideoRoomState = AVRoom_Exited;
   std::vector<std::function<void(int)>> m_vecUpStreamAuthCallBack;
 
-  std::map<std::pair<quint64, IZuzVideoRoom::AVStreamType>, std::unique_ptr<CGFFrameRender>> m_mapRemoteRender;
+  // Keyed by "uid_type".
+  std::map<QString, std::unique_ptr<CGFFrameRender>> m_mapRemoteRender;
   CGFFrameRender m_cameraPreviewRender;
   CGFFrameRender m_cameraShareRender;
-  CGFFrameRender m_externalCameraRender;
-  CGFFrameRender m_mediaFileRender;
-  CGFFrameRender m_screenSharePreviewRender;
 
   bool m_HaveRoomStateNeedToRestore = false;
   quint64 m_uSaveStatesTick = 0;
   OperatorStateT<CameraShareParam> m_SavedCameraShareState;
-  OperatorStateT<ScreenAndWndShareParam> m_SavedScreenShareState;
-  OperatorStateT<MediaFileShareParam> m_SavedMediaFileState;
   DeviceState m_SavedMicState;
   DeviceState m_SavedAccompanyState;
   DeviceState m_SavedSpeakerState;
+  QString m_strAccompanyParam;
+  std::map<QString, int> m_mapMusicID;
 
   bool m_bLoopbackEnable = false;
-  QString m_strAccompanyParam;
-  QMap<QString, int> m_mapMusicID;
-
   bool m_isSwitchingCamera = false;
   std::atomic<quint64> m_cameraOpenTick = 0;  // Not 0 while the camera's first frame is awaited.
   quint64 m_externalCaptureDisableTick = 0;
   ExternalShareType m_externalShareType = ExternalShare_None;
-  std::vector<uint8_t> m_rgbFrameBuffer;
+  std::atomic<int> m_cameraFlip180 = 0;
 
   // These pace the timing records of the share stream and of the camera stream.
   std::atomic<unsigned> m_nVideoFrameCount = 0;
   std::atomic<unsigned> m_nSubVideoFrameCount = 0;
-  std::atomic<HoldState> m_nHoldShareFrameState = kNotHeld;
-  std::atomic<HoldState> m_nHoldCameraFrameState = kNotHeld;
-
-  std::atomic<int> m_cameraFlip180 = 0;
-  std::atomic<int> m_skinSmoothGrade = 0;
-  std::atomic<int> m_skinWhitenessGrade = 0;
-  std::atomic<int> m_skinLessYellowGrade = 0;
-  std::atomic<int> m_bodySlimmerGrade = 0;
-  std::atomic<int> m_bkgSharpenGrade = 0;
-  std::atomic<int> m_bkgGammaGrade = 0;
-  std::atomic<int> m_bkgSaturationGrade = 0;
-  std::atomic<bool> m_increaseIllumination = false;
-  std::atomic<bool> m_enhanceContrast = false;
-  std::atomic<bool> m_cameraColorEnhance = false;
-  std::atomic<bool> m_bVirtualBkgEnable = false;
+  std::atomic<unsigned> m_nHoldShareFrameState = kNotHeld;
+  std::atomic<unsigned> m_nHoldCameraFrameState = kNotHeld;
 };

@@ -1,1 +1,0 @@
-#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
