@@ -65,7 +65,7 @@ int CAVSdkOperator::OpenMic() {
     m_MicState.SetState(result == 0 ? Operator_Opening : Operator_Opened);
     if (result == 0) {
       Post(kCheckAfterMs, [this] {
-        if (m_MicState.State() != Operator_Opening || !m_pCore) return;
+        if (m_MicState.State() != Operator_Opening || !m_pCore || !IsEntered()) return;
         m_pCore->Audio_OpenMic();
         Toast("打开麦克风失败, 操作超时");
       });
@@ -94,7 +94,7 @@ int CAVSdkOperator::CloseMic() {
   }
   if (m_MicState.State() == Operator_Stoping) {
     Post(kCheckAfterMs, [this] {
-      if (m_MicState.State() != Operator_Stoping || !m_pCore) return;
+      if (m_MicState.State() != Operator_Stoping || !m_pCore || !IsEntered()) return;
       ZUZ_INFO("[AVOP]关闭麦克风 第二次 ret:{}", m_pCore->Audio_CloseMic());
       if (m_pHost->IsForTeacherOrMgr()) Toast("关闭麦克风失败, 操作超时");
     });

@@ -107,6 +107,11 @@ void CAVSdkOperator::PreExitRoom() {
 void CAVSdkOperator::OnExitedRoom() {
   ZUZ_CHECK_AS(AssertCheck, m_VideoRoomState == AVRoom_Exiting, "m_VideoRoomState == CAVSdkOperator::AVRoom_Exiting");
   m_VideoRoomState = AVRoom_Exited;
+  // Whatever was being stopped is stopped with the room, whether or not its result came first.
+  for (DeviceState* device : {static_cast<DeviceState*>(&m_CameraShareState), &m_ScreenShareState, &m_MediaFileState,
+                              &m_MicState, &m_AccompanyState, &m_SpeakerState}) {
+    if (device->State() == Operator_Stoping) device->SetState(Operator_Stoped);
+  }
 }
 
 void CAVSdkOperator::OnContextWillDestory() {

@@ -93,6 +93,8 @@ class CAVSdkOperator : private QObject {
   // Calls back with 0 once the user may publish, or with the role change's error.
   void RequestUpStreamAuth(std::function<void(int)> callback);
   void NotifyAVOperatorIsBusy(bool busy, const QString& operation);
+  // Devices wait to be opened again after a silent restart.
+  bool HasRoomStateToRestore() const { return m_HaveRoomStateNeedToRestore; }
 
   // The microphone. Volumes run from 0 to 100.
   int OpenMic();
@@ -229,7 +231,6 @@ class CAVSdkOperator : private QObject {
   void OnSelfAVStateChange(Zuz::ZuzUserAVStateEvt event);
   // Before a silent restart: the next entry opens again what is open now.
   void SaveAVStatesAndRestoreWhenNextEnterRoom(const QString& reason);
-  bool HasRoomStateToRestore() const { return m_HaveRoomStateNeedToRestore; }
 
   bool IsEntered() const { return m_VideoRoomState == AVRoom_Entered; }
   // Reports the refusal of `operation` outside an entered room.

@@ -39,7 +39,7 @@ int CAVSdkOperator::Speak_OpenPlayer(bool openAtOnce) {
     m_SpeakerState.SetState(openAtOnce || result == kAlreadyInState ? Operator_Opened : Operator_Opening);
     if (m_SpeakerState.State() == Operator_Opening) {
       Post(kCheckAfterMs, [this] {
-        if (m_SpeakerState.State() != Operator_Opening || !m_pCore) return;
+        if (m_SpeakerState.State() != Operator_Opening || !m_pCore || !IsEntered()) return;
         ZUZ_INFO("[AVOP]打开播放设备 第二次 ret:{}", m_pCore->Speak_OpenPlayer());
         Toast("打开播放设备失败, 操作超时");
       });

@@ -79,6 +79,8 @@ void CVideoRoomCoreController::OnExitTimeout() {
 }
 
 void CVideoRoomCoreController::OnAVRoomExit(unsigned long long code, long long message) {
+  // The callbacks of this leave; a restart that the break starts below waits for its own leave.
+  auto waiting = std::exchange(m_vecExitCallBack, {});
   m_uExitStartTick = 0;
   m_uSystemCpuUsage = 0;
   const auto previous = m_AVOperator.GetVideoRoomState();
@@ -98,8 +100,8 @@ void CVideoRoomCoreController::OnAVRoomExit(unsigned long long code, long long m
       OnRoomConnectBreak(static_cast<unsigned>(code), text);
     }
   }
-  ZUZ_CHECK_AS(FaultCheck, m_vecExitCallBack.size() <= 1, "m_vecExitCallBack.size() <= 1");
-  CallExitCallbacks();
+  ZUZ_CHECK_AS(FaultCheck, waiting.size() <= 1, "m_vecExitCallBack.size() <= 1");
+  for (const auto& callback : waiting) callback(0);
 }
 
 void CVideoRoomCoreController::CallExitCallbacks() {

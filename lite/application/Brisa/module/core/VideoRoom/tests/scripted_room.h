@@ -1,0 +1,144 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lite/application/WavoWarper/api/zuz_video_room.h"
+
+// A video room whose answers the test sets. It notes each call that changes something, by name, and answers 0 to
+// operations that `answers` does not name. Devices: two microphones, one speaker, one camera.
+class ScriptedRoom final : public IZuzVideoRoom {
+ public:
+  int Answer(const std::string& call) {
+    calls.push_back(call);
+    const auto found = answers.find(call);
+    return found == answers.end() ? 0 : found->second;
+  }
+  // The calls so far, and forgets them.
+  std::vector<std::string> Take() { return std::exchange(calls, {}); }
+
+  bool IsWavoSDK() override { return true; }
+  bool CanEnterRoomNow() override { return Answer("CanEnterRoomNow?") == 0; }
+  int ClearCallback(IVideoRoomControllerCallBack*) override { return 0; }
+  bool StartContextAndEnterRoom(IVideoRoomControllerCallBack*, unsigned roomId, bool, const char* userId, const char*,
+                                const char*, const char* roleName, const ZuzEnterRoomSignExtInfo* ext) override {
+    entered = {roomId, userId, roleName, ext ? *ext : ZuzEnterRoomSignExtInfo{}};
+    return Answer("Enter") == 0;
+  }
+  int SwitchVideoRoom(unsigned) override { return 0; }
+  void ClearUpAndExitRoomAndDestoryContext() override { Answer("Exit"); }
+  void ChangeRoll(const char* role) override {
+    Answer(std::string("ChangeRoll ") + role);
+    currentRole = role;
+  }
+  int ChangeRoleWithAuth(const char* role, uint64_t rights, const std::string& key) override {
+    return Answer("ChangeRoleWithAuth " + std::string(role) + " " + std::to_string(rights) + " " + key);
+  }
+  QString GetCurrentRoll() override { return QString::fromStdString(currentRole); }
+  QString GetCurrentRoleOrChangingToRole() override { return GetCurrentRoll(); }
+  int Share_StartShareScreen_1(IZuzVideoCaptureCallback*) override { return Answer("StartScreen"); }
+  int Share_StopShareScreen_1() override { return Answer("StopScreen"); }
+  int Share_StartShareMediaFile_2(const char*, IZuzVideoCaptureCallback*, IVideoRenderCallback*) override {
+    return Answer("StartMedia");
+  }
+  int Share_StopMediaFile_2() override { return Answer("StopMedia"); }
+  bool StartPreviewCamera(IVideoRenderCallback*, bool) override { return Answer("StartPreview") == 0; }
+  bool StopPreviewCamera() override { return Answer("StopPreview") == 0; }
+  void SwitchCamera(bool) override {}
+  bool IsCurFrontCamera() override { return true; }
+  WindowThumbs GetAllWindowsThumb(QSize) override { return {}; }
+  bool ContainSupportProcolPresuffix(const QString&) override { return false; }
+  void SetVideoStreamEncodeParam(bool, ZuzEncodeVideoParam param, const QSize*) override {
+    Answer("EncodeParam " + std::to_string(param.level) + " " + std::to_string(param.fps));
+  }
+  void SetVideoStreamEncodeBitrateScale(float) override {}
+  int Share_StartShareCamera_3(IVideoRenderCallback*) override { return Answer("StartCamera"); }
+  int Share_StopShareCamera_3() override { return Answer("StopCamera"); }
+  bool FillExternalCaptureFrame(void*, int, QSize) override { return Answer("Fill") == 0; }
+  bool EnableExternalCapture(bool enable) override {
+    external = enable;
+    return Answer(enable ? "External on" : "External off") == 0;
+  }
+  bool isEnableExternalCapture() override { return external; }
+  bool MediaFile_PausePlay() override { return false; }
+  bool MediaFile_ResumePlay() override { return false; }
+  bool MediaFile_GetPos(long long&, long long&) override { return false; }
+  bool MediaFile_SetPos(long long) override { return false; }
+  void BindScreenLocalPreviewRender(IVideoRenderCallback*) override {}
+  void BindRender(IVideoRenderCallback* render, uint64_t uin, AVStreamType type) override {
+    Answer("BindRender " + std::to_string(uin) + " " + std::to_string(int{type}) + (render ? "" : " none"));
+  }
+  bool Util_SetVideoFrameExtData(const char*, int) override { return true; }
+  QString Util_GetRoomStatParam(ZuzRoomStatParam*) override { return "statistics"; }
+  int Camera_SetSelectedCameraId(QString id) override { return Answer("SelectCamera " + id.toStdString()); }
+  QString Camera_GetSelectedCameraId() override { return "cam0"; }
+  int Camera_GetCameraList(StringPairVector* list) override {
+    for (const auto& [id, name] : cameras) list->Append(id, name);
+    return 0;
+  }
+  bool Audio_EnableLoopback(bool) override { return true; }
+  int Audio_ForceEnableNS(int) override { return 0; }
+  bool Audio_IsNSForcedOn() override { return false; }
+  bool Audio_EnableAEC(bool) override { return true; }
+  bool Audio_IsAECEnable() override { return false; }
+  bool Audio_EnableAGC(bool) override { return true; }
+  bool Audio_IsAGCEnable() override { return false; }
+  int Audio_OpenMic() override { return Answer("OpenMic"); }
+  int Audio_CloseMic() override { return Answer("CloseMic"); }
+  bool Audio_IsMicOpen() override { return false; }
+  int Audio_SetSelectedMicId(QString id) override { return Answer("SelectMic " + id.toStdString()); }
+  QString Audio_GetSelectedMicId() override { return selectedMic; }
+  int Audio_GetMicList(StringPairVector* list) override {
+    for (const auto& [id, name] : microphones) list->Append(id, name);
+    return 0;
+  }
+  void Audio_SetMicVolume(unsigned value) override { micVolume = value; }
+  unsigned Audio_GetMicVolume() override { return micVolume; }
+  void Audio_SetMicEnhance(unsigned value) override { micGain = value; }
+  unsigned Audio_GetMicEnhance() override { return micGain; }
+  unsigned Audio_GetMicDynamicVolume() override { return 0; }
+  unsigned Audio_GetAudioDynamicVolume() override { return 0; }
+  bool Audio_IsAccompanyEnable() override { return false; }
+  int Audio_StartAccompany(const QString&, const QString&) override { return Answer("StartAccompany"); }
+  int Audio_StopAccompany() override { return Answer("StopAccompany"); }
+  int Audio_EnableExternalCapture(bool) override { return 0; }
+  bool PushMixExternalAudioFrame(bool, bool, const CPCMAudioFrameBuffer*) override { return true; }
+  int Speak_OpenPlayer() override { return Answer("OpenPlayer"); }
+  int Speak_ClosePlayer() override { return Answer("ClosePlayer"); }
+  int Speak_SetSelectedPlayerId(QString id) override { return Answer("SelectPlayer " + id.toStdString()); }
+  QString Speak_GetSelectedPlayerId() override { return "spk0"; }
+  int Speak_GetPlayerList(StringPairVector* list) override {
+    list->Append("spk0", "Speakers");
+    list->Append("mix", "WAVO Audio Device");
+    return 0;
+  }
+  void Speak_SetPlayerVolume(unsigned) override {}
+  unsigned Speak_GetPlayerVolume() override { return 0; }
+  int RequestPullUserVideoList(PullList, IPullUserVideoCallback*) override { return Answer("Pull"); }
+  bool SendSDKVideoRoomUDPCustomMessage(int, const uint8_t*, int, bool) override { return true; }
+  void EnableHightQualityAudio(bool) override {}
+  void SetBeautyStyle(int, unsigned, unsigned, unsigned) override {}
+  bool Audio_StartPlayMusic(int, QString) override { return true; }
+  bool Audio_StopPlayMusic(int) override { return true; }
+  int64_t Audio_GetMusicDurationInMS(QString) override { return -1; }
+  int64_t Audio_GetMusicCurrentPosInMS(int) override { return -1; }
+
+  struct Entry {
+    unsigned roomId = 0;
+    std::string userId;
+    std::string role;
+    ZuzEnterRoomSignExtInfo sign;
+  };
+
+  std::vector<std::string> calls;
+  std::map<std::string, int> answers;
+  Entry entered;
+  std::string currentRole = "1|ppt|screen|camera|media|自适应";
+  std::vector<std::pair<QString, QString>> microphones = {{"mic0", "Built-in"}, {"mix", "WAVO Audio Device"}};
+  std::vector<std::pair<QString, QString>> cameras = {{"cam0", "Camera"}};
+  QString selectedMic = "mic0";
+  unsigned micVolume = 0;
+  unsigned micGain = 0;
+  bool external = false;
+};

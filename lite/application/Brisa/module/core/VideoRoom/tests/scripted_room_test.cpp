@@ -1,0 +1,250 @@
+// The controller and its operator against a video room whose answers the test gives, in a classroom of the local
+// service, which answers the requests for the signature.
+
+#include <algorithm>
+
+#include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
+#include "tests/support/qt/application.h"
+#include "tests/support/wait.h"
+
+using service::Directory;
+using test_support::WaitFor;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+using Op = CAVSdkOperator;
+
+namespace {
+
+constexpr auto kTeacherClass = CZuzContext::kCourse | CZuzContext::kTeacherOrMgr;
+constexpr auto kStudentClass = CZuzContext::kCourse | CZuzContext::kStudent;
+
+class ScriptedRoomTest : public RoomTest {
+ protected:
+  explicit ScriptedRoomTest(quint64 uin = Directory::kTeacher) : RoomTest(uin) {}
+  ~ScriptedRoomTest() override { CloseClassRooms(); }
+
+  bool Called(const std::string& call) {
+    return WaitFor([&] { return std::count(room.calls.begin(), room.calls.end(), call) > 0; });
+  }
+  // Up to the SDK's entry, which the test answers.
+  void StartEntry(CZuzContext::ContextType type = kTeacherClass) {
+    Open(&room, type);
+    ASSERT_TRUE(Called("Enter"));
+    ASSERT_EQ(State(), Op::AVRoom_Entering);
+  }
+  void Enter(CZuzContext::ContextType type = kTeacherClass) {
+    ASSERT_NO_FATAL_FAILURE(StartEntry(type));
+    FinishEntry();
+  }
+  void FinishEntry() {
+    controller->OnEnterRoomResult(0, {}, 0, {}, static_cast<int>(Directory::kTermId));
+    ASSERT_EQ(State(), Op::AVRoom_Entered);
+    test_support::ProcessEvents();
+    room.Take();
+  }
+  // As the room reports it, from any thread.
+  void Report(PellixCallbackType type, unsigned long long code, long long flag) {
+    controller->OnOperatorResule(type, code, flag);
+    test_support::ProcessEvents();
+  }
+
+  ScriptedRoom room;
+};
+
+class StudentRoomTest : public ScriptedRoomTest {
+ protected:
+  StudentRoomTest() : ScriptedRoomTest(Directory::kStudents[0]) {}
+};
+
+TEST_F(ScriptedRoomTest, EntersWithTheServersSignatureAndOpensTheSpeaker) {
+  ASSERT_NO_FATAL_FAILURE(StartEntry());
+  Note<IVideoRoomCoreController::Evt_ClassVideoRoomEnterResult>(
+      [](const auto& event) { return "result " + std::to_string(event.code) + " " + std::to_string(event.sdkKind); });
+  Note<IVideoRoomCoreController::Evt_VideoRoomEnteredOrReEntered>([](const auto&) { return "entered"; });
+  EXPECT_EQ(room.entered.roomId, Directory::kTermId);
+  EXPECT_EQ(room.entered.userId, std::to_string(Directory::kTeacher));
+  EXPECT_EQ(room.entered.role, "");
+  EXPECT_EQ(room.entered.sign.bizInfo.userSig, classes_.SignatureOf(Directory::kTeacher));
+  EXPECT_EQ(room.entered.sign.bizInfo.roomAuthMap, IVideoRoomCoreController::kAuthFull);
+
+  // The SDK's "already in that state" is a success too.
+  controller->OnEnterRoomResult(Op::kAlreadyInState, {}, 0, {}, static_cast<int>(Directory::kTermId));
+  EXPECT_EQ(State(), Op::AVRoom_Entered);
+  EXPECT_EQ(controller->GetAVRoomID(), Directory::kTermId);
+  EXPECT_THAT(TakeSeen(), ElementsAre("result 0 2", "entered"));
+  EXPECT_THAT(room.Take(), Contains("OpenPlayer"));
+  EXPECT_EQ(op().m_SpeakerState.State(), Op::Operator_Opening);
+  Report(WM_ON_PLAYER_OPERATION, 0, 1);
+  EXPECT_TRUE(WaitFor([&] { return op().m_SpeakerState.State() == Op::Operator_Opened; }));
+}
+
+// Whether a failed entry ends the class depends on its code and text.
+TEST_F(ScriptedRoomTest, AFailedEntryEndsTheClassOnlyWhenItSaysNothing) {
+  struct Case {
+    int code;
+    const char* text;
+    bool fatal;
+  };
+  const Case cases[] = {{-100018, "", true}, {-3301, "room is full", false}, {500, "", false}, {1200, "", true}};
+  ASSERT_NO_FATAL_FAILURE(StartEntry());
+  Note<IVideoRoomCoreController::Evt_ClassVideoRoomEnterResult>(
+      [](const auto& event) { return std::to_string(event.code) + (event.bFatal ? " fatal" : " handled"); });
+  std::vector<std::string> expected;
+  for (const Case& failure : cases) {
+    controller->OnEnterRoomResult(failure.code, failure.text, 0, {}, 0);
+    EXPECT_EQ(State(), Op::AVRoom_Exited) << failure.code;
+    expected.push_back(std::to_string(failure.code) + (failure.fatal ? " fatal" : " handled"));
+    op().SetVideoRoomState(Op::AVRoom_Entering);
+  }
+  EXPECT_EQ(TakeSeen(), expected);
+}
+
+TEST_F(ScriptedRoomTest, ALeaveThatTheRoomDoesNotAnswerEndsAfterFiveSeconds) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  int left = -1;
+  ASSERT_TRUE(controller->ExitRoom(false, [&](int code) { left = code; }));
+  EXPECT_THAT(room.Take(), Contains("Exit"));
+  EXPECT_EQ(State(), Op::AVRoom_Exiting);
+  // A second leave only waits for the first.
+  EXPECT_TRUE(controller->ExitRoom(false, {}));
+  EXPECT_TRUE(WaitFor([&] { return left == 0; }));
+  EXPECT_EQ(State(), Op::AVRoom_Exited);
+
+  // Once out, a leave completes by itself.
+  int again = -1;
+  EXPECT_TRUE(controller->ExitRoom(false, [&](int code) { again = code; }));
+  EXPECT_TRUE(WaitFor([&] { return again == 0; }));
+  EXPECT_THAT(room.Take(), IsEmpty());
+}
+
+TEST_F(ScriptedRoomTest, AReportedLeaveThatNobodyAskedForRestartsTheRoomWithTheDevicesInOrder) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  Report(WM_ON_PLAYER_OPERATION, 0, 1);
+  ASSERT_EQ(op().OpenMic(), 0);
+  Report(WM_ON_MIC_OPERATION, 0, 1);
+  QWidget view;
+  ASSERT_TRUE(op().StartCameraShare(&view, false, SharingCamera_Local, Op::CameraBizScene_CameraShareForTeahcer));
+  Report(WM_ON_CAMERA_OPERATION, 0, 1);
+  ASSERT_TRUE(op().IsCameraShareing());
+  ASSERT_TRUE(op().IsMicOpen());
+  room.Take();
+
+  // Kicked out: the room is held, left and entered again.
+  const std::string reason = "network gone";
+  controller->OnOperatorResule(WM_ON_EXIT_ROOM, 3, reinterpret_cast<long long>(reason.c_str()));
+  ASSERT_TRUE(Called("Exit"));
+  EXPECT_THAT(room.calls, Contains("StopCamera"));
+  EXPECT_THAT(room.calls, Contains("CloseMic"));
+  Report(WM_ON_EXIT_ROOM, 0, 0);
+  room.Take();
+  ASSERT_TRUE(Called("Enter"));
+  controller->OnEnterRoomResult(0, {}, 0, {}, static_cast<int>(Directory::kTermId));
+  room.Take();
+
+  // One device a step, each after the result of the one before.
+  ASSERT_TRUE(Called("OpenMic"));
+  Report(WM_ON_MIC_OPERATION, 0, 1);
+  ASSERT_TRUE(Called("StartCamera"));
+  room.answers["OpenPlayer"] = Op::kAlreadyInState;
+  Report(WM_ON_CAMERA_OPERATION, 0, 1);
+  // The speaker answers at once, so the restore ends without a further result.
+  ASSERT_TRUE(Called("OpenPlayer"));
+  const auto& calls = room.calls;
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "OpenMic"), std::find(calls.begin(), calls.end(), "StartCamera"));
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "StartCamera"), std::find(calls.begin(), calls.end(), "OpenPlayer"));
+  EXPECT_TRUE(op().IsMicOpen());
+  EXPECT_TRUE(op().IsCameraShareing());
+  EXPECT_TRUE(op().Speak_IsPlayerOpen());
+  EXPECT_FALSE(op().HasRoomStateToRestore());
+}
+
+TEST_F(ScriptedRoomTest, AClassClosedWhileTheSdkEntersLeavesTheRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartEntry());
+  Note<IVideoRoomCoreController::Evt_VideoRoomEnteredOrReEntered>([](const auto&) { return "entered"; });
+  room.Take();
+  int left = -1;
+  EXPECT_TRUE(controller->ExitRoom(true, [&](int code) { left = code; }));
+  EXPECT_THAT(room.Take(), Contains("Exit"));
+  // The SDK still finishes its entry; the room is left once more and nothing is announced.
+  controller->OnEnterRoomResult(0, {}, 0, {}, static_cast<int>(Directory::kTermId));
+  EXPECT_THAT(room.Take(), ElementsAre("Exit"));
+  Report(WM_ON_EXIT_ROOM, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return left == 0; }));
+  EXPECT_EQ(State(), Op::AVRoom_Exited);
+  EXPECT_THAT(TakeSeen(), IsEmpty());
+}
+
+// Each device goes through opening to opened, or back, by the room's answers and results.
+TEST_F(ScriptedRoomTest, TheMicrophoneFollowsTheRoomsAnswersAndResults) {
+  ASSERT_NO_FATAL_FAILURE(StartEntry());
+  EXPECT_EQ(op().OpenMic(), Op::kRefused);
+  ASSERT_NO_FATAL_FAILURE(FinishEntry());
+  Note<IVideoRoomCoreController::Evt_DeviceOpenStateChange>(
+      [](const auto& event) { return std::to_string(event.kind) + (event.open ? " open" : " closed"); });
+
+  struct Step {
+    std::string call;
+    int answer;
+    Op::OperatorState after;
+  };
+  for (const auto& [call, answer, after] :
+       {Step{"OpenMic", 0, Op::Operator_Opening}, Step{"CloseMic", Op::kAlreadyInState, Op::Operator_Stoped},
+        Step{"OpenMic", Op::kAlreadyInState, Op::Operator_Opened}, Step{"CloseMic", 0, Op::Operator_Stoping}}) {
+    room.answers[call] = answer;
+    call == "OpenMic" ? op().OpenMic() : op().CloseMic();
+    EXPECT_EQ(op().m_MicState.State(), after) << call << " " << answer;
+  }
+  // A failed close leaves the microphone open; a good one closes it.
+  Report(WM_ON_MIC_OPERATION, 1234, 0);
+  EXPECT_EQ(op().m_MicState.State(), Op::Operator_Opened);
+  room.answers["CloseMic"] = 0;
+  op().CloseMic();
+  Report(WM_ON_MIC_OPERATION, 0, 0);
+  EXPECT_EQ(op().m_MicState.State(), Op::Operator_Stoped);
+  EXPECT_THAT(TakeSeen(), ElementsAre("0 open", "0 closed"));
+
+  // The room's mixing device is never offered.
+  Op::DeviceList microphones;
+  op().GetMicList(microphones);
+  EXPECT_THAT(microphones, ElementsAre(std::pair<std::string, std::string>("mic0", "Built-in")));
+  EXPECT_EQ(op().SetSelectedMicId("mix", true), Op::kRefused);
+  EXPECT_EQ(op().SetSelectedMicId("gone", true), Op::kRefused);
+  EXPECT_EQ(op().SetSelectedMicId("mic0", true), 0);
+}
+
+TEST_F(ScriptedRoomTest, TheCameraRefusesASecondStartWhileItOpens) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  QWidget view;
+  EXPECT_TRUE(op().StartCameraShare(&view, false, SharingCamera_Local, Op::CameraBizScene_CameraShareForTeahcer));
+  // A class that is not a D12 one is widescreen, which asks for level 6.
+  EXPECT_THAT(room.Take(), Contains("EncodeParam 6 20"));
+  EXPECT_FALSE(op().StartCameraShare(&view, false, SharingCamera_Local, Op::CameraBizScene_CameraShareForTeahcer));
+  EXPECT_EQ(controller->GetAllShareType(), unsigned{IVideoRoomCoreController::ST_CAMERA});
+
+  // A failed open result stops it.
+  Report(WM_ON_CAMERA_OPERATION, 1301, 1);
+  EXPECT_EQ(op().m_CameraShareState.State(), Op::Operator_Stoped);
+  EXPECT_FALSE(op().IsCameraShareing());
+  EXPECT_EQ(controller->GetAllShareType(), 0u);
+}
+
+TEST_F(StudentRoomTest, AStudentAsksForTheRightToSpeakBeforeTheMicrophoneOpens) {
+  ASSERT_NO_FATAL_FAILURE(Enter(kStudentClass));
+  EXPECT_EQ(room.entered.role, "student_audience");
+  EXPECT_EQ(controller->GetRoomAuthMap(), IVideoRoomCoreController::kAuthReceiveOnly);
+  room.Take();
+  EXPECT_EQ(op().OpenMic(), 0);
+  EXPECT_THAT(room.calls, Not(Contains("OpenMic")));
+  // The authorisation comes from the service, then the room changes the role.
+  ASSERT_TRUE(WaitFor([&] {
+    return std::any_of(room.calls.begin(), room.calls.end(),
+                       [](const std::string& call) { return call.starts_with("ChangeRoleWithAuth  255"); });
+  }));
+  Report(WM_ON_CHANGE_ROLE, 0, 0);
+  EXPECT_EQ(controller->GetRoomAuthMap(), IVideoRoomCoreController::kAuthFull);
+  EXPECT_TRUE(Called("OpenMic"));
+}
+
+}  // namespace
