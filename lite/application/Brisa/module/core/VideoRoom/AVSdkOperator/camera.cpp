@@ -1,6 +1,6 @@
 // The own camera: its share, its preview, the choice of device and the encoder's settings for each use.
 
-#include <QCameraInfo>
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/default_devices.h"
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/permissions.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
@@ -424,7 +424,7 @@ int CAVSdkOperator::GetCameraList(DeviceList& list) {
     for (const auto& [id, name] : all) list.emplace_back(id.toStdString(), name.toStdString());
     return result;
   }
-  if (QCameraInfo::defaultCamera().deviceName().isEmpty()) return kRefused;
+  if (!Zuz::AVDevices::HasCamera()) return kRefused;
   list = {{"default_device", "默认摄像头"}};
   return 1;
 }

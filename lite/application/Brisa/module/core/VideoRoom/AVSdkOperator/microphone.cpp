@@ -1,6 +1,6 @@
 // The microphone: opening and closing, the choice of device, volumes and processing.
 
-#include <QAudioDeviceInfo>
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/default_devices.h"
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/permissions.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
@@ -172,7 +172,7 @@ int CAVSdkOperator::GetMicList(DeviceList& list) {
     list = Listed(all);
     return result;
   }
-  const QString name = QAudioDeviceInfo::defaultInputDevice().deviceName();
+  const QString name = Zuz::AVDevices::DefaultInputName();
   if (name.isEmpty()) return kRefused;
   list.emplace_back(kDefaultDeviceId, name.toStdString());
   return kDefaultDeviceResult;

@@ -1,6 +1,6 @@
 // The speaker that plays the room, and the choice of output device.
 
-#include <QAudioDeviceInfo>
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/default_devices.h"
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
@@ -152,7 +152,7 @@ int CAVSdkOperator::Speak_GetPlayerList(DeviceList& list) {
     }
     return result;
   }
-  const QString name = QAudioDeviceInfo::defaultOutputDevice().deviceName();
+  const QString name = Zuz::AVDevices::DefaultOutputName();
   if (name.isEmpty()) return kRefused;
   list.emplace_back(kDefaultDeviceId, name.toStdString());
   return 1;

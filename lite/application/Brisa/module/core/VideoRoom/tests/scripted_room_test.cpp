@@ -230,6 +230,29 @@ TEST_F(ScriptedRoomTest, TheCameraRefusesASecondStartWhileItOpens) {
   EXPECT_EQ(controller->GetAllShareType(), 0u);
 }
 
+TEST_F(ScriptedRoomTest, WhoOnlySpeaksSendsThePlaceholderPictureUntilTheCameraStarts) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  ASSERT_EQ(op().OpenMic(), 0);
+  Report(WM_ON_MIC_OPERATION, 0, 1);
+  std::vector<uint8_t> sound(1920);
+  controller->OnPreSendAudioFrame(16, 1, 48000, sound.data(), 1920, 5);
+  auto* users = new EndpointUpdateList;
+  users->Append({}, QString::number(Directory::kTeacher));
+  Report(WM_ON_ENDPOINTS_UPDATE_INFO, reinterpret_cast<unsigned long long>(new int(Zuz::EVENT_ID_HAS_AUDIO)),
+         reinterpret_cast<long long>(users));
+  ASSERT_TRUE(Called("External on"));
+  EXPECT_THAT(room.calls, Contains("EncodeParam 3 2"));
+  ASSERT_TRUE(Called("Fill"));
+
+  // A real picture takes its place.
+  QWidget view;
+  room.Take();
+  EXPECT_TRUE(op().StartCameraShare(&view, false, SharingCamera_Local, Op::CameraBizScene_CameraShareForTeahcer));
+  EXPECT_THAT(room.calls, Contains("External off"));
+  EXPECT_THAT(room.calls, Not(Contains("StartCamera")));
+  EXPECT_TRUE(Called("StartCamera"));
+}
+
 TEST_F(StudentRoomTest, AStudentAsksForTheRightToSpeakBeforeTheMicrophoneOpens) {
   ASSERT_NO_FATAL_FAILURE(Enter(kStudentClass));
   EXPECT_EQ(room.entered.role, "student_audience");
