@@ -110,7 +110,10 @@ TEST_F(TutoringTeacher, StoredInformationServesUnlessItIsDamaged) {
 TEST_F(TutoringTeacher, MergedLessonsAreKnownWhileInClass) {
   using Merged = IMergedLessonsInfoCoreControllerForD12Teacher;
   auto& merged = Add<Merged>();
-  service_.Use<service::Courses>().merged_terms = {Directory::kTermId, 300};
+  {
+    const auto lock = service_.Lock();
+    service_.Use<service::Courses>().merged_terms = {Directory::kTermId, 300};
+  }
   std::vector<quint64> announced;
   Zuz::Core::GetGoloableController()->Listen<Merged::Evt_OnMergedLessonsInfoUpdate>(
       [&](const Merged::Evt_OnMergedLessonsInfoUpdate& event) { announced = event.termIds; });

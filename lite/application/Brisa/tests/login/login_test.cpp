@@ -156,7 +156,11 @@ TEST_F(CourseList, MergesUsableRepliesOnly) {
   EXPECT_EQ(list.value(0).course_short_old_ID, Directory::kCourseId);
   EXPECT_EQ(Base::IntConfigOr("UinHaveRightToBeginClass", 0, true), 1);
 
-  service_.directory().courses.push_back({7, 70, "代数", 1, {}});
+  {
+    // The client keeps asking the service for other things meanwhile.
+    const auto lock = service_.Lock();
+    service_.directory().courses.push_back({7, 70, "代数", 1, {}});
+  }
   EXPECT_FALSE(courses_.GetCourseInfo(70));
   ASSERT_TRUE(WaitFor([this] { return courses_.GetCourseInfo(70); }));
   EXPECT_EQ(courses_.GetCourseInfo(70)->name, "代数");

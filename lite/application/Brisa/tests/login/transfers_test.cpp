@@ -91,18 +91,25 @@ class Upload : public ClientTest {
 
   // Fails that many requests for the second slice, and records the form of each request.
   void FailSecondSlice(int times) {
-    service_.http().Route("logs.*", "/files/v2/*", [this, times](service::Request request) mutable {
+    // The service may still answer the client while this fixture is taken apart, so the record is shared.
+    service::HttpServer& http = service_.http();
+    http.Route("logs.*", "/files/v2/*", [&http, times, seen = requests_](service::Request request) mutable {
       auto parts = request.FormParts();
-      requests_.push_back(parts["op"].contents + ' ' + parts["offset"].contents);
+      seen->push_back(parts["op"].contents + ' ' + parts["offset"].contents);
       if (parts["offset"].contents == "5242880" && times-- > 0) return Response::Status(503);
       request.host = "storage.test";
-      return service_.http().Answer(request);
+      return http.Answer(request);
     });
+  }
+
+  std::vector<std::string> RecordedRequests() {
+    const auto lock = service_.Lock();
+    return *requests_;
   }
 
   CCoreControllerBase* room_ = OpenClassRoom();
   service::ObjectStorage& storage_ = service_.Use<service::ObjectStorage>();
-  std::vector<std::string> requests_;
+  std::shared_ptr<std::vector<std::string>> requests_ = std::make_shared<std::vector<std::string>>();
 };
 
 TEST_F(Upload, LargeFilesArriveByteForByteThoughASliceFailsTwice) {
@@ -113,9 +120,10 @@ TEST_F(Upload, LargeFilesArriveByteForByteThoughASliceFailsTwice) {
     Queue(Bucket_Log, "logs.zip");
     const Answer answer = NextAnswer();
     EXPECT_THAT(answer, FieldsAre(0, "/files/v2/1250000001/v4edulogs/pc_zuz_log/logs.zip"));
+    const auto lock = service_.Lock();
     EXPECT_TRUE(storage_.objects[answer.body] == contents) << size;
   }
-  EXPECT_THAT(requests_,
+  EXPECT_THAT(RecordedRequests(),
               ElementsAre("upload ", "upload_slice_init ", "upload_slice_data 0", "upload_slice_data 5242880",
                           "upload_slice_data 5242880", "upload_slice_data 5242880", "upload_slice_data 10485760",
                           "upload_slice_data 15728640", "upload_slice_data 20971520", "upload_slice_finish "));
