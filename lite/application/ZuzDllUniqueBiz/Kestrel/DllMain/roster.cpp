@@ -3,7 +3,9 @@
 #include <span>
 
 #include "lite/application/Brisa/util/core/app_type.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/retry_enter_classroom.h"
 #include "lite/framework/edubase/edudebug/check.h"
 
 namespace Zuz::Roster {
@@ -56,6 +58,10 @@ void Add(std::span<const Row> rows, CZuzContext* context) {
 
 void AddGlobalControllers(CZuzContext* context) { Add(kGlobalControllers, context); }
 
-void AddClassRoomControllers(CZuzContext* context) { Add(kClassRoomControllers, context); }
+void AddClassRoomControllers(CZuzContext* context) {
+  Add(kClassRoomControllers, context);
+  // Hidden until an entry into the room fails; it has to be listening by then.
+  if (context) Core::CreateGFObjectInContext(context->GetContextID(), IUIRetryEnterClassRoomWndController::xtml);
+}
 
 }  // namespace Zuz::Roster
