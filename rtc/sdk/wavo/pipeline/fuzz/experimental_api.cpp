@@ -1,8 +1,5 @@
 #include "platform/base/json.h"
-#include "platform/task/main_runner.h"
-#include "rtc/sdk/wavo/pipeline/pipeline.h"
-#include "rtc/sdk/wavo/pipeline/tests/support/scripted_engine.h"
-#include "tests/support/home.h"
+#include "rtc/sdk/wavo/pipeline/fuzz/scripted_pipeline.h"
 
 namespace {
 
@@ -20,19 +17,10 @@ bool TakesAddresses(const std::string& request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using mistra::wavo::Pipeline;
-  static const test_support::ScopedProgramHome home;
-  static std::shared_ptr<wavo::test::ScriptedEngine> engine;
-  static Pipeline* const pipeline = [] {
-    Pipeline::Initialize({});
-    Pipeline::SetLogLevel(mistra::wavo::WavoLogLevel::kNone);
-    return new Pipeline(
-        {}, [](auto* client, auto) { return engine = std::make_shared<wavo::test::ScriptedEngine>(client); });
-  }();
+  using mistra::wavo::fuzz::ScriptedPipeline;
   const std::string request(data, data + size);
   if (TakesAddresses(request)) return 0;
-  pipeline->CallExperimentalAPI(request);
-  engine->calls.clear();
-  platform::task::RunMainTasks();
+  ScriptedPipeline::Get().CallExperimentalAPI(request);
+  ScriptedPipeline::Settle();
   return 0;
 }
