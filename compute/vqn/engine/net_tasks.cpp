@@ -39,7 +39,21 @@ int32_t PreferredType(VqnNet& net, const std::string& blob) {
   return !consumers.empty() && consumers[0] ? consumers[0]->perfer_input_data_type() : VQN_FP32_NCHW;
 }
 
-void Shape(VqnTensor& tensor, const VqnBlobDimension_& dim) { tensor.SetDimension(dim.n, dim.w, dim.h, dim.c); }
+// The tensor of input `index`, made when missing and shaped as the engine's input; 2 for a name that is no blob.
+int InputTensor(VqnNet& net, VqnTensorMap& map, const VqnModelEngineParamInner& params, size_t index,
+                std::shared_ptr<VqnTensor>*& tensor) {
+  const auto& name = params.input_names[index];
+  auto found = net.blobIndex.find(name);
+  if (found == net.blobIndex.end() || static_cast<size_t>(found->second) >= map.size()) {
+    VQN_LOGE(kTag, "the input tensor %s is not exist", name.c_str());
+    return VQN_ERR_INVALID_PARAM;
+  }
+  tensor = &map[static_cast<size_t>(found->second)];
+  if (!*tensor) *tensor = std::make_shared<VqnTensor>();
+  const auto& dim = params.input_dims[index];
+  (*tensor)->SetDimension(dim.n, dim.w, dim.h, dim.c);
+  return VQN_OK;
+}
 
 }  // namespace
 
@@ -72,16 +86,12 @@ void VqnNetForwardTask::Run(std::shared_ptr<void> environment) {
     bool stop = false;
     for (size_t i = 0; i < params.input_names.size() && !stop; ++i) {
       const auto& name = params.input_names[i];
-      auto found = net->blobIndex.find(name);
-      if (found == net->blobIndex.end() || static_cast<size_t>(found->second) >= map->size()) {
-        VQN_LOGE(kTag, "the input tensor %s is not exist", name.c_str());
-        result = VQN_ERR_INVALID_PARAM;
+      std::shared_ptr<VqnTensor>* slot = nullptr;
+      if ((result = InputTensor(*net, *map, params, i, slot)) != VQN_OK) {
         stop = true;
         break;
       }
-      auto& tensor = (*map)[static_cast<size_t>(found->second)];
-      if (!tensor) tensor = std::make_shared<VqnTensor>();
-      Shape(*tensor, params.input_dims[i]);
+      auto& tensor = *slot;
       if (dimensionOnly) continue;
       int32_t type = PreferredType(*net, name);
       counter->TagSyncFromCustomBuffStart(name, run);
@@ -183,15 +193,9 @@ void VqnNetCalcRequirementTask::Run(std::shared_ptr<void> environment) {
   }
   for (size_t i = 0; i < params.input_names.size(); ++i) {
     const auto& name = params.input_names[i];
-    auto found = net->blobIndex.find(name);
-    if (found == net->blobIndex.end() || static_cast<size_t>(found->second) >= map->size()) {
-      VQN_LOGE(kTag, "the input tensor %s is not exist", name.c_str());
-      result = VQN_ERR_INVALID_PARAM;
-      return;
-    }
-    auto& tensor = (*map)[static_cast<size_t>(found->second)];
-    if (!tensor) tensor = std::make_shared<VqnTensor>();
-    Shape(*tensor, params.input_dims[i]);
+    std::shared_ptr<VqnTensor>* slot = nullptr;
+    if ((result = InputTensor(*net, *map, params, i, slot)) != VQN_OK) return;
+    auto& tensor = *slot;
     VqnCalcResourceRequirement own;
     result = tensor->CalcRequirement(PreferredType(*net, name), own);
     if (result != VQN_OK) {

@@ -234,6 +234,23 @@ int VqnNet::CollectInputs(VqnLayer& layer, VqnTensorMap& tensors, VqnTensorList&
   return VQN_OK;
 }
 
+// In place the top blob shares the bottom's tensor; otherwise each top has its own, made when missing, and a tensor
+// that an earlier in-place run shared with a bottom is replaced.
+void VqnNet::PrepareOutputs(VqnLayer& layer, bool in_place, VqnTensorList& inputs, VqnTensorMap& tensors,
+                            VqnTensorList& outputs) {
+  if (in_place) {
+    outputs.assign(1, inputs[0]);
+    tensors[static_cast<size_t>(layer.output_blob_ids[0])] = inputs[0];
+    return;
+  }
+  outputs.resize(layer.output_blob_ids.size());
+  for (size_t i = 0; i < layer.output_blob_ids.size(); ++i) {
+    auto& slot = tensors[static_cast<size_t>(layer.output_blob_ids[i])];
+    if (!slot || std::find(inputs.begin(), inputs.end(), slot) != inputs.end()) slot = std::make_shared<VqnTensor>();
+    outputs[i] = slot;
+  }
+}
+
 bool VqnNet::RunsInPlace(VqnLayer& layer, int& error) {
   error = VQN_OK;
   if (!layer.support_inplace() || !inplaceEnabled || layer.input_blob_ids.empty() || layer.output_blob_ids.empty())
@@ -280,23 +297,14 @@ int VqnNet::Forward(const std::shared_ptr<VqnRTResource>& resource, bool dimensi
         bool in_place = RunsInPlace(*layer, error);
         if (error != VQN_OK) return error;
         if (!dimension_only) counter.TagLayerStart(layer->layer_name, run);
+        PrepareOutputs(*layer, in_place, inputs, tensors, outputs);
         if (in_place) {
-          outputs.assign(1, inputs[0]);
-          tensors[static_cast<size_t>(layer->output_blob_ids[0])] = inputs[0];
           ret = layer->ForwardInplace(resource, dimension_only, outputs);
           if (ret != VQN_OK) {
             VQN_LOGE(kTag, "layer:%s ForwardInplace failed, rets %d", layer->layer_name.c_str(), ret);
             return ret;
           }
         } else {
-          outputs.resize(layer->output_blob_ids.size());
-          for (size_t i = 0; i < layer->output_blob_ids.size(); ++i) {
-            auto& slot = tensors[static_cast<size_t>(layer->output_blob_ids[i])];
-            // A tensor shared with the bottom by an earlier in-place run is given back its own.
-            if (!slot || std::find(inputs.begin(), inputs.end(), slot) != inputs.end())
-              slot = std::make_shared<VqnTensor>();
-            outputs[i] = slot;
-          }
           ret = layer->Forward(resource, dimension_only, inputs, outputs);
           if (ret != VQN_OK) {
             VQN_LOGE(kTag, "layer:%s Forward failed, rets %d", layer->layer_name.c_str(), ret);
@@ -327,18 +335,7 @@ int VqnNet::GetCalcResourceRequirement(const std::shared_ptr<VqnRTResource>& res
         int error = VQN_OK;
         bool in_place = RunsInPlace(*layer, error);
         if (error != VQN_OK) return error;
-        if (in_place) {
-          outputs.assign(1, inputs[0]);
-          tensors[static_cast<size_t>(layer->output_blob_ids[0])] = inputs[0];
-        } else {
-          outputs.resize(layer->output_blob_ids.size());
-          for (size_t i = 0; i < layer->output_blob_ids.size(); ++i) {
-            auto& slot = tensors[static_cast<size_t>(layer->output_blob_ids[i])];
-            if (!slot || std::find(inputs.begin(), inputs.end(), slot) != inputs.end())
-              slot = std::make_shared<VqnTensor>();
-            outputs[i] = slot;
-          }
-        }
+        PrepareOutputs(*layer, in_place, inputs, tensors, outputs);
         for (size_t top = 0; top < layer->output_blob_names.size(); ++top) {
           VqnCalcResourceRequirement own;
           ret = in_place ? layer->GetCalcResourceRequirement(resource, outputs, outputs, true, own)

@@ -76,6 +76,10 @@ class VqnNet : public std::enable_shared_from_this<VqnNet> {
                  const std::shared_ptr<VqnModelDesc>& desc, const VqnLayerCreatorMap& creators,
                  const VqnNetFiles& files);
   bool RunsInPlace(VqnLayer& layer, int& error);
+  void PrepareOutputs(VqnLayer& layer, bool in_place, VqnTensorList& inputs, VqnTensorMap& tensors,
+                      VqnTensorList& outputs);
+  template <typename Matches>
+  int FirstLayer(Matches matches, VqnLayerPtr& layer);
   int CollectInputs(VqnLayer& layer, VqnTensorMap& tensors, VqnTensorList& inputs);
 };
 

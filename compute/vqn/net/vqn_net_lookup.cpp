@@ -47,10 +47,11 @@ int VqnNet::GetConsumers(const std::string& blob, int32_t count, std::vector<Vqn
   return VQN_OK;
 }
 
-int VqnNet::GetProducor(const std::string& blob, VqnLayerPtr& layer) {
+template <typename Matches>
+int VqnNet::FirstLayer(Matches matches, VqnLayerPtr& layer) {
   if (layers.empty()) return VQN_ERR_NOT_INITED;
   for (const auto& candidate : layers) {
-    if (candidate->IsProducor(blob)) {
+    if (matches(*candidate)) {
       layer = candidate;
       return VQN_OK;
     }
@@ -58,15 +59,12 @@ int VqnNet::GetProducor(const std::string& blob, VqnLayerPtr& layer) {
   return VQN_ERR_NO_PRODUCER;
 }
 
+int VqnNet::GetProducor(const std::string& blob, VqnLayerPtr& layer) {
+  return FirstLayer([&](const VqnLayer& candidate) { return candidate.IsProducor(blob); }, layer);
+}
+
 int VqnNet::GetProdocor(int32_t blob, VqnLayerPtr& layer) {
-  if (layers.empty()) return VQN_ERR_NOT_INITED;
-  for (const auto& candidate : layers) {
-    if (candidate->IsProducor(blob)) {
-      layer = candidate;
-      return VQN_OK;
-    }
-  }
-  return VQN_ERR_NO_PRODUCER;
+  return FirstLayer([&](const VqnLayer& candidate) { return candidate.IsProducor(blob); }, layer);
 }
 
 int VqnNet::GenerateBlobData(const std::shared_ptr<VqnRTResource>&, const std::vector<std::string>&, const std::string&,
