@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "compute/vqn/api/vqn_api.h"
+#include "compute/vqn/base/core_config.h"
+#include "compute/vqn/base/running_mode.h"
+#include "compute/vqn/runtime/context.h"
+
+namespace vqn {
+namespace {
+
+VqnInitParam_* Cpu(int workers) {
+  VqnInitParam_* init = nullptr;
+  EXPECT_EQ(MISTRA_VqnGetInitParam4CPU(0, &init), VQN_OK);
+  init->parallel_task_count = workers;
+  return init;
+}
+
+TEST(Context, RefusesWhatItCannotServe) {
+  VqnContextHandle context = reinterpret_cast<VqnContextHandle>(1);
+  CoreConfig().SetKVConfig("enable_vqn", "0");
+  EXPECT_EQ(MISTRA_VqnInitialize(Cpu(0), &context), VQN_ERR_DISABLED);
+  EXPECT_EQ(context, reinterpret_cast<VqnContextHandle>(1));
+  CoreConfig().SetCoreConfigFile("");
+
+  VqnInitParam_* unknown = Cpu(0);
+  unknown->type = 7;
+  EXPECT_EQ(MISTRA_VqnInitialize(unknown, &context), VQN_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(context, nullptr);
+  VqnInitParam_* metal = nullptr;
+  ASSERT_EQ(MISTRA_VqnGetInitParam4Metal(0, "device", &metal), VQN_OK);
+  EXPECT_EQ(MISTRA_VqnInitialize(metal, &context), VQN_ERR_INTERNAL);
+
+  EXPECT_EQ(MISTRA_VqnUninitialize(nullptr), VQN_ERR_ILLEGAL_HANDLE);
+  ASSERT_EQ(MISTRA_VqnInitialize(Cpu(0), &context), VQN_OK);
+  int32_t count = -1;
+  EXPECT_EQ(MISTRA_VqnGetParallelTaskCount(context, &count), VQN_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(MISTRA_VqnSetParallelTaskCount(context, 3), VQN_OK);
+  EXPECT_EQ(MISTRA_VqnGetParallelTaskCount(context, &count), VQN_OK);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(MISTRA_VqnSetParallelTaskCount(nullptr, 3), VQN_ERR_INVALID_PARAM);
+  EXPECT_EQ(MISTRA_VqnUninitialize(context), VQN_OK);
+  EXPECT_EQ(MISTRA_VqnUninitialize(context), VQN_ERR_ILLEGAL_HANDLE);
+}
+
+// The cache of every worker is resized, and a context's tasks run on its workers.
+TEST(Context, ResizesEveryWorkersCache) {
+  VqnContextHandle handle = nullptr;
+  ASSERT_EQ(MISTRA_VqnInitialize(Cpu(4), &handle), VQN_OK);
+  auto* context = static_cast<VqnContext*>(handle);
+  ASSERT_EQ(context->ResizeTensorMemCache(4096), VQN_OK);
+  for (int i = 0; i < 8; ++i) {
+    uint64_t size = 0;
+    ASSERT_EQ(context->GetTensorMemCache(size), VQN_OK);
+    EXPECT_EQ(size, 4096u);
+  }
+  EXPECT_EQ(MISTRA_VqnUninitialize(handle), VQN_OK);
+}
+
+TEST(RunningMode, NamesKindsAndSupport) {
+  EXPECT_EQ(String2RunningMode("VQNRUNNINGMODE_AVX2"), VQNRUNNINGMODE_UNKNOWN);
+  EXPECT_EQ(String2RunningMode("VQNRUNNINGMODE_C_INT8"), VQNRUNNINGMODE_C_INT8);
+  EXPECT_EQ(String2RunningMode("vqnrunningmode_c"), VQNRUNNINGMODE_UNKNOWN);
+  EXPECT_TRUE(IsInt8RunningMode(-2));
+  EXPECT_FALSE(IsInt8RunningMode(-1));
+  EXPECT_FALSE(IsGpuRunningMode(11));
+  EXPECT_TRUE(IsGpuRunningMode(18));
+  EXPECT_EQ(GetRunningModeIdentifier(18), "general");
+  EXPECT_EQ(GetRunningModeIdentifier(0), "c");
+  int32_t supported = 7;
+  VqnUnsupportedCode_ reason = VQN_UNSUPPORTED_D3D;
+  EXPECT_EQ(MISTRA_VqnIsSupportModelRunningModeDetails(29, &supported, &reason), VQN_ERR_INVALID_PARAM);
+  EXPECT_EQ(supported, 7);
+  ASSERT_EQ(MISTRA_VqnIsSupportModelRunningModeDetails(7, &supported, &reason), VQN_OK);
+  EXPECT_EQ(supported, 0);
+  EXPECT_EQ(reason, VQN_UNSUPPORTED_HARDWARE);
+  ASSERT_EQ(MISTRA_VqnIsSupportModelRunningModeDetails(-2, &supported, &reason), VQN_OK);
+  EXPECT_EQ(supported, 1);
+  ASSERT_EQ(MISTRA_VqnIsSupportModelRunningModeDetails(16, &supported, &reason), VQN_OK);
+  EXPECT_EQ(reason, VQN_UNSUPPORTED_HARDWARE);
+}
+
+}  // namespace
+}  // namespace vqn
