@@ -55,6 +55,17 @@ int InputTensor(VqnNet& net, VqnTensorMap& map, const VqnModelEngineParamInner& 
   return VQN_OK;
 }
 
+// The tensor slot of an output name; 2 for a name that is no blob.
+int OutputSlot(VqnNet& net, VqnTensorMap& map, const std::string& name, std::shared_ptr<VqnTensor>*& slot) {
+  auto found = net.blobIndex.find(name);
+  if (found == net.blobIndex.end() || static_cast<size_t>(found->second) >= map.size()) {
+    VQN_LOGE(kTag, "the output tensor %s is not exist", name.c_str());
+    return VQN_ERR_INVALID_PARAM;
+  }
+  slot = &map[static_cast<size_t>(found->second)];
+  return VQN_OK;
+}
+
 }  // namespace
 
 void VqnNetForwardTask::Run(std::shared_ptr<void> environment) {
@@ -105,21 +116,16 @@ void VqnNetForwardTask::Run(std::shared_ptr<void> environment) {
     if (stop) break;
     outputDimensions.assign(params.output_names.size(), VqnBlobDimension_{});
     for (const auto& name : params.output_names) {
-      auto found = net->blobIndex.find(name);
-      if (found == net->blobIndex.end()) {
-        VQN_LOGE(kTag, "the output tensor %s is not exist", name.c_str());
-        result = VQN_ERR_INVALID_PARAM;
-        break;
-      }
-      auto& tensor = (*map)[static_cast<size_t>(found->second)];
-      if (!tensor || tensor->valid_types.empty()) {
+      std::shared_ptr<VqnTensor>* slot = nullptr;
+      if ((result = OutputSlot(*net, *map, name, slot)) != VQN_OK) break;
+      if (!*slot || (*slot)->valid_types.empty()) {
         result = net->Forward(resource, dimensionOnly, params.input_names, name, *map, *counter);
         if (result != VQN_OK) {
           VQN_LOGE(kTag, "forward the blob:%s failed, ret:%d", name.c_str(), result);
           break;
         }
       }
-      auto& computed = (*map)[static_cast<size_t>(found->second)];
+      auto& computed = *slot;
       if (!computed) {
         result = VQN_ERR_INTERNAL;
         break;
@@ -206,14 +212,9 @@ void VqnNetCalcRequirementTask::Run(std::shared_ptr<void> environment) {
   }
   outputDimensions.assign(params.output_names.size(), VqnBlobDimension_{});
   for (const auto& name : params.output_names) {
-    auto found = net->blobIndex.find(name);
-    if (found == net->blobIndex.end()) {
-      VQN_LOGE(kTag, "the output tensor %s is not exist", name.c_str());
-      result = VQN_ERR_INVALID_PARAM;
-      break;
-    }
-    auto& tensor = (*map)[static_cast<size_t>(found->second)];
-    if (!tensor || tensor->valid_types.empty()) {
+    std::shared_ptr<VqnTensor>* slot = nullptr;
+    if ((result = OutputSlot(*net, *map, name, slot)) != VQN_OK) break;
+    if (!*slot || (*slot)->valid_types.empty()) {
       VqnCalcResourceRequirement own;
       result = net->GetCalcResourceRequirement(resource, params.input_names, name, *map, own);
       if (result != VQN_OK) {
@@ -223,7 +224,7 @@ void VqnNetCalcRequirementTask::Run(std::shared_ptr<void> environment) {
       requirement.tensorBytes += own.tensorBytes;
       if (own.computed) requirement.computed = 1;
     }
-    auto& shaped = (*map)[static_cast<size_t>(found->second)];
+    auto& shaped = *slot;
     if (shaped) {
       outputDimensions[static_cast<size_t>(IndexOf(params.output_names, name))] = {shaped->n, shaped->c, shaped->h,
                                                                                    shaped->w};

@@ -251,6 +251,23 @@ void VqnNet::PrepareOutputs(VqnLayer& layer, bool in_place, VqnTensorList& input
   }
 }
 
+template <typename Visit>
+int VqnNet::VisitGraph(const VqnCalcGraph& graph, VqnTensorMap& tensors, Visit visit) {
+  VqnTensorList inputs, outputs;
+  for (const auto& group : graph)
+    for (const auto& sequence : group)
+      for (const auto& layer : sequence) {
+        int ret = CollectInputs(*layer, tensors, inputs);
+        if (ret != VQN_OK) return ret;
+        bool in_place = RunsInPlace(*layer, ret);
+        if (ret != VQN_OK) return ret;
+        PrepareOutputs(*layer, in_place, inputs, tensors, outputs);
+        ret = visit(*layer, in_place, inputs, outputs);
+        if (ret != VQN_OK) return ret;
+      }
+  return VQN_OK;
+}
+
 bool VqnNet::RunsInPlace(VqnLayer& layer, int& error) {
   error = VQN_OK;
   if (!layer.support_inplace() || !inplaceEnabled || layer.input_blob_ids.empty() || layer.output_blob_ids.empty())
@@ -287,33 +304,25 @@ int VqnNet::Forward(const std::shared_ptr<VqnRTResource>& resource, bool dimensi
           return ret;
         }
       }
-  VqnTensorList inputs, outputs;
-  for (const auto& group : *graph)
-    for (const auto& sequence : group)
-      for (const auto& layer : sequence) {
-        ret = CollectInputs(*layer, tensors, inputs);
-        if (ret != VQN_OK) return ret;
-        int error = VQN_OK;
-        bool in_place = RunsInPlace(*layer, error);
-        if (error != VQN_OK) return error;
-        if (!dimension_only) counter.TagLayerStart(layer->layer_name, run);
-        PrepareOutputs(*layer, in_place, inputs, tensors, outputs);
-        if (in_place) {
-          ret = layer->ForwardInplace(resource, dimension_only, outputs);
-          if (ret != VQN_OK) {
-            VQN_LOGE(kTag, "layer:%s ForwardInplace failed, rets %d", layer->layer_name.c_str(), ret);
-            return ret;
-          }
-        } else {
-          ret = layer->Forward(resource, dimension_only, inputs, outputs);
-          if (ret != VQN_OK) {
-            VQN_LOGE(kTag, "layer:%s Forward failed, rets %d", layer->layer_name.c_str(), ret);
-            return ret;
-          }
-        }
-        if (!dimension_only) counter.TagLayerEnd(layer->layer_name, run);
-      }
-  return VQN_OK;
+  return VisitGraph(*graph, tensors,
+                    [&](VqnLayer& layer, bool in_place, VqnTensorList& inputs, VqnTensorList& outputs) {
+                      if (!dimension_only) counter.TagLayerStart(layer.layer_name, run);
+                      if (in_place) {
+                        ret = layer.ForwardInplace(resource, dimension_only, outputs);
+                        if (ret != VQN_OK) {
+                          VQN_LOGE(kTag, "layer:%s ForwardInplace failed, rets %d", layer.layer_name.c_str(), ret);
+                          return ret;
+                        }
+                      } else {
+                        ret = layer.Forward(resource, dimension_only, inputs, outputs);
+                        if (ret != VQN_OK) {
+                          VQN_LOGE(kTag, "layer:%s Forward failed, rets %d", layer.layer_name.c_str(), ret);
+                          return ret;
+                        }
+                      }
+                      if (!dimension_only) counter.TagLayerEnd(layer.layer_name, run);
+                      return static_cast<int>(VQN_OK);
+                    });
 }
 
 int VqnNet::GetCalcResourceRequirement(const std::shared_ptr<VqnRTResource>& resource,
@@ -326,29 +335,22 @@ int VqnNet::GetCalcResourceRequirement(const std::shared_ptr<VqnRTResource>& res
     VQN_LOGE(kTag, "get the order failed, the ret:%d", ret);
     return ret;
   }
-  VqnTensorList inputs, outputs;
-  for (const auto& group : *graph)
-    for (const auto& sequence : group)
-      for (const auto& layer : sequence) {
-        ret = CollectInputs(*layer, tensors, inputs);
-        if (ret != VQN_OK) return ret;
-        int error = VQN_OK;
-        bool in_place = RunsInPlace(*layer, error);
-        if (error != VQN_OK) return error;
-        PrepareOutputs(*layer, in_place, inputs, tensors, outputs);
-        for (size_t top = 0; top < layer->output_blob_names.size(); ++top) {
-          VqnCalcResourceRequirement own;
-          ret = in_place ? layer->GetCalcResourceRequirement(resource, outputs, outputs, true, own)
-                         : layer->GetCalcResourceRequirement(resource, inputs, outputs, false, own);
-          if (ret != VQN_OK) {
-            VQN_LOGE(kTag, "layer:%s GetOutputblobDimension failed, ret:%d", layer->layer_name.c_str(), ret);
-            VQN_LOGE(kTag, in_place ? "layer:%s ForwardInplace failed, rets %d" : "layer:%s Forward failed, rets %d",
-                     layer->layer_name.c_str(), ret);
-            return ret;
-          }
-          requirement.tensorBytes += own.tensorBytes;
-        }
+  ret = VisitGraph(*graph, tensors, [&](VqnLayer& layer, bool in_place, VqnTensorList& inputs, VqnTensorList& outputs) {
+    for (size_t top = 0; top < layer.output_blob_names.size(); ++top) {
+      VqnCalcResourceRequirement own;
+      int code = in_place ? layer.GetCalcResourceRequirement(resource, outputs, outputs, true, own)
+                          : layer.GetCalcResourceRequirement(resource, inputs, outputs, false, own);
+      if (code != VQN_OK) {
+        VQN_LOGE(kTag, "layer:%s GetOutputblobDimension failed, ret:%d", layer.layer_name.c_str(), code);
+        VQN_LOGE(kTag, in_place ? "layer:%s ForwardInplace failed, rets %d" : "layer:%s Forward failed, rets %d",
+                 layer.layer_name.c_str(), code);
+        return code;
       }
+      requirement.tensorBytes += own.tensorBytes;
+    }
+    return static_cast<int>(VQN_OK);
+  });
+  if (ret != VQN_OK) return ret;
   requirement.computed = 1;
   return VQN_OK;
 }

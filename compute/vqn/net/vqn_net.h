@@ -80,6 +80,9 @@ class VqnNet : public std::enable_shared_from_this<VqnNet> {
                       VqnTensorList& outputs);
   template <typename Matches>
   int FirstLayer(Matches matches, VqnLayerPtr& layer);
+  // Runs `visit` on every layer of the graph in order, with its inputs and its prepared outputs.
+  template <typename Visit>
+  int VisitGraph(const std::vector<std::vector<std::vector<VqnLayerPtr>>>& graph, VqnTensorMap& tensors, Visit visit);
   int CollectInputs(VqnLayer& layer, VqnTensorMap& tensors, VqnTensorList& inputs);
 };
 
