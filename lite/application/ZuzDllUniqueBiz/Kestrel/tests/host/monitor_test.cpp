@@ -7,7 +7,6 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_monitor.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
-#include "lite/application/eduproto/proto/Cmd0x415.pb.h"
 
 namespace {
 
@@ -43,17 +42,11 @@ class Monitor : public KestrelTest {
     classroom_->FireEvent(std::move(event));
   }
 
-  // The room-figure reports among the data reports, oldest first.
   std::vector<Sent> Reports() {
-    Settle();
     std::vector<Sent> reports;
-    for (const service::Call& call : commands_.Calls("0x415")) {
-      quillon::im::cs::cmd0x415::ReqBody request;
-      request.ParseFromString(call.body);
-      const QStringList fields = QString::fromStdString(request.msg_subcmd0x1_req_zuz_report().bytes_data()).split('|');
-      if (fields.size() < 17 || !fields[1].startsWith("RoomAV")) continue;
+    for (const QStringList& fields : DataReports("RoomAV")) {
       Sent& sent = reports.emplace_back(Sent{fields[1].toStdString(), {}});
-      for (int value = 1; value <= 12; ++value) sent.values.push_back(fields[4 + value].toLong());
+      for (int value = 1; value <= 12; ++value) sent.values.push_back(fields.value(4 + value).toLong());
     }
     return reports;
   }

@@ -6,7 +6,6 @@
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/retry_enter_classroom.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
-#include "lite/application/eduproto/proto/Cmd0x415.pb.h"
 #include "platform/task/test_clock.h"
 
 namespace {
@@ -46,14 +45,8 @@ class RetryWindow : public KestrelTest {
 
   // The states of the "RetryEnterClass" reports so far.
   std::vector<int> ReportedStates() {
-    Settle();
     std::vector<int> states;
-    for (const service::Call& call : commands_.Calls("0x415")) {
-      quillon::im::cs::cmd0x415::ReqBody request;
-      request.ParseFromString(call.body);
-      const QStringList fields = QString::fromStdString(request.msg_subcmd0x1_req_zuz_report().bytes_data()).split('|');
-      if (fields.size() > 5 && fields[1] == "RetryEnterClass") states.push_back(fields[5].toInt());
-    }
+    for (const QStringList& fields : DataReports("RetryEnterClass")) states.push_back(fields.value(5).toInt());
     return states;
   }
 
