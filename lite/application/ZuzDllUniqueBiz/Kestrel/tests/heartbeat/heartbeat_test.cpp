@@ -115,9 +115,9 @@ class HeartbeatTest : public KestrelTest {
   std::vector<int> callbackCodes_;
 };
 
-using Heartbeat2 = HeartbeatTest;
+using Level2 = HeartbeatTest;
 
-TEST_F(Heartbeat2, FollowsTheNextLatencyOfEachAnswerWithinItsRange) {
+TEST_F(Level2, FollowsTheNextLatencyOfEachAnswerWithinItsRange) {
   ExpectLevel(2);
   Enter(Reply::Of(BeatAnswer(11)));
   EXPECT_EQ(Beat(0).user_opt(), Heartbeat::EUserOpt_EnterRoom);
@@ -143,7 +143,7 @@ TEST_F(Heartbeat2, FollowsTheNextLatencyOfEachAnswerWithinItsRange) {
   EXPECT_EQ(heartbeat_->GetLiveAuthToken().getReportStr().find("token-1"), std::string::npos);
 }
 
-TEST_F(Heartbeat2, AFailedAnswerFallsBackToAMinuteAndStillReachesTheCaller) {
+TEST_F(Level2, AFailedAnswerFallsBackToAMinuteAndStillReachesTheCaller) {
   Enter(Reply{.code = 1002});
   EXPECT_EQ(callbackCodes_, std::vector{1002});
   Advance(59s);
@@ -152,7 +152,7 @@ TEST_F(Heartbeat2, AFailedAnswerFallsBackToAMinuteAndStillReachesTheCaller) {
   AwaitCalls("LiveHeartbeat", 2);
 }
 
-TEST_F(Heartbeat2, RefreshesTheTokenEveryTtlAndTriesAgainAfterAFailure) {
+TEST_F(Level2, RefreshesTheTokenEveryTtlAndTriesAgainAfterAFailure) {
   Enter(Reply::Of(BeatAnswer(599)), 300);
   EXPECT_EQ(Count("GetLiveAuthToken"), 1u);
   const std::string suffix = std::to_string(service::Directory::kTermId);
@@ -173,7 +173,7 @@ TEST_F(Heartbeat2, RefreshesTheTokenEveryTtlAndTriesAgainAfterAFailure) {
   AwaitCalls("GetLiveAuthToken", 4);
 }
 
-TEST_F(Heartbeat2, MergesNewerRoomStateAndTellsTheClassroomOfChanges) {
+TEST_F(Level2, MergesNewerRoomStateAndTellsTheClassroomOfChanges) {
   heartbeat::LiveHeartbeatRsp first = BeatAnswer(30);
   AddEntry(first, "classinfo", 5, {{"teauin", "30001"}, {"status", "1"}, {"other", "x"}});
   AddEntry(first, "userlist", 2, {{"ucnt", "7"}});
@@ -217,7 +217,7 @@ TEST_F(Heartbeat2, MergesNewerRoomStateAndTellsTheClassroomOfChanges) {
   EXPECT_EQ(Traced("心跳回包了，但是数据没有变化"), unchanged + 1);
 }
 
-TEST_F(Heartbeat2, AKickOutEndsTheCycleWithTheServersTextOrOurs) {
+TEST_F(Level2, AKickOutEndsTheCycleWithTheServersTextOrOurs) {
   for (const auto& [code, text, shown] :
        {std::tuple{0, "", "直播间出现异常"}, std::tuple{0, "ignored", "直播间出现异常"},
         std::tuple{7, "", "直播间出现异常"}, std::tuple{7, "被移出课堂", "被移出课堂"}}) {
@@ -238,7 +238,7 @@ TEST_F(Heartbeat2, AKickOutEndsTheCycleWithTheServersTextOrOurs) {
   }
 }
 
-TEST_F(Heartbeat2, WithoutATokenAPeriodicBeatAsksForOneEveryHalfMinuteAndSendsNothing) {
+TEST_F(Level2, WithoutATokenAPeriodicBeatAsksForOneEveryHalfMinuteAndSendsNothing) {
   // The first answer gives no token, so the enter beat goes out without one.
   commands_.Script("GetLiveAuthToken", Reply{.code = 1002});
   commands_.Script("LiveHeartbeat", Reply::Of(BeatAnswer(20)));
@@ -265,7 +265,7 @@ TEST_F(Heartbeat2, WithoutATokenAPeriodicBeatAsksForOneEveryHalfMinuteAndSendsNo
   EXPECT_EQ(Beat(1).user_opt(), Heartbeat::EUserOpt_Timer);
 }
 
-TEST_F(Heartbeat2, TheLeaveBeatGoesOutWithoutATokenAndArmsNothing) {
+TEST_F(Level2, TheLeaveBeatGoesOutWithoutATokenAndArmsNothing) {
   Send(Heartbeat::EUserOpt_ExitRoom, true);
   AwaitCalls("LiveHeartbeat", 1);
   EXPECT_EQ(Beat(0).user_opt(), Heartbeat::EUserOpt_ExitRoom);
@@ -275,7 +275,7 @@ TEST_F(Heartbeat2, TheLeaveBeatGoesOutWithoutATokenAndArmsNothing) {
   EXPECT_EQ(Count("LiveHeartbeat"), 1u);
 }
 
-TEST_F(Heartbeat2, ATokenStoredForTheTermIsUsedAfterARestart) {
+TEST_F(Level2, ATokenStoredForTheTermIsUsedAfterARestart) {
   const std::string suffix = std::to_string(service::Directory::kTermId);
   const auto now = static_cast<uint64_t>(Zuz::Core::GetServerTimeInSecond());
   BaseLib::Base::SetConfig(QString::fromStdString("ClassRoomHeartBeartToken" + suffix), std::string("kept"), true);
@@ -291,15 +291,15 @@ TEST_F(Heartbeat2, ATokenStoredForTheTermIsUsedAfterARestart) {
   EXPECT_EQ(Beat(0).head_info().auth_token(), "kept");
 }
 
-TEST_F(Heartbeat2, AnEnterWithoutAVideoRoomSendsNothing) {
+TEST_F(Level2, AnEnterWithoutAVideoRoomSendsNothing) {
   Send(Heartbeat::EUserOpt_EnterRoom, true);
   Settle();
   EXPECT_EQ(commands_.Calls().size(), 0u);
 }
 
-using DISABLED_Level1 = HeartbeatTest;
+using Level1 = HeartbeatTest;
 
-TEST_F(DISABLED_Level1, WithoutATokenThePeriodicBeatTurnsToTheOlderOne) {
+TEST_F(Level1, WithoutATokenThePeriodicBeatTurnsToTheOlderOne) {
   ExpectLevel(1);
   commands_.Script("GetLiveAuthToken", Reply{.code = 1002});
   commands_.Script("LiveHeartbeat", Reply::Of(BeatAnswer(20)));
@@ -316,9 +316,9 @@ TEST_F(DISABLED_Level1, WithoutATokenThePeriodicBeatTurnsToTheOlderOne) {
   EXPECT_EQ(Count("GetLiveAuthToken"), 1u);
 }
 
-using DISABLED_Level0 = HeartbeatTest;
+using Level0 = HeartbeatTest;
 
-TEST_F(DISABLED_Level0, OnlyTheOlderHeartbeatGoesOutEveryHalfMinuteAndNoneOnLeave) {
+TEST_F(Level0, OnlyTheOlderHeartbeatGoesOutEveryHalfMinuteAndNoneOnLeave) {
   ExpectLevel(0);
   commands_.Script("0x3a0", Reply{.code = 1002});
   Send(Heartbeat::EUserOpt_EnterRoom, true);
