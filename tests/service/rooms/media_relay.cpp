@@ -123,7 +123,9 @@ bool MediaRelay::Wants(const Client& receiver, uint64_t sender, uint32_t stream_
 void MediaRelay::Forward(MediaPacket packet, const Client& receiver) const {
   ++packet.command;
   packet.room_index = receiver.room_index;
-  receiver.peer.send(packet.Sealed(receiver.key));
+  std::string sealed = packet.Sealed(receiver.key);
+  if (tamper) tamper(receiver.user.id, sealed);
+  receiver.peer.send(sealed);
 }
 
 void MediaRelay::AskForGaps(Client& sender, uint32_t stream_type) {

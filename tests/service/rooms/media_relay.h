@@ -40,8 +40,9 @@ class MediaRelay {
 
   // For tests.
   bool retransmits = true;
-  std::function<void(const std::string& user_id, room_wire::Qos&)> edit_qos;  // Before each push.
-  std::function<void(const MediaPacket&)> on_packet;                          // Each that arrives, opened.
+  std::function<void(const std::string& user_id, room_wire::Qos&)> edit_qos;    // Before each push.
+  std::function<void(const MediaPacket&)> on_packet;                            // Each that arrives, opened.
+  std::function<void(const std::string& user_id, std::string& sealed)> tamper;  // Each that leaves.
 
  private:
   struct Client : Seat {

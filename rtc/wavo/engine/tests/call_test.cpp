@@ -137,6 +137,21 @@ TEST(CleanCall, AWatcherSwitchesBetweenTheBigAndTheSmallPicture) {
   EXPECT_GT(call.bob->received().frames.size(), 30u);
 }
 
+// The tags of what the relay sends bob are damaged on the way, so the packets open to their right contents but fail
+// their seal.
+TEST(CleanCall, NothingThatFailsItsSealIsPlayed) {
+  Call call;
+  call.ShapeBoth({});
+  call.rooms.access().relay().tamper = [&](const std::string& user_id, std::string& sealed) {
+    if (user_id == call.bob->name()) sealed[sealed.size() - 2] ^= 0x40;  // Before the end marker.
+  };
+  call.Begin();
+  call.clock.Advance(5s);
+  EXPECT_TRUE(call.bob->received().frames.empty());
+  EXPECT_TRUE(call.bob->received().audio.empty());
+  EXPECT_EQ(Judge(*call.bob, *call.ann).frame_share(), 1.0);
+}
+
 struct Lossy {
   const char* name;
   LinkConditions link;
