@@ -137,6 +137,24 @@ TEST(CleanCall, AWatcherSwitchesBetweenTheBigAndTheSmallPicture) {
   EXPECT_GT(call.bob->received().frames.size(), 30u);
 }
 
+TEST(CleanCall, CustomMessagesAndMessagesInThePictureReachTheOther) {
+  Call call;
+  call.ShapeBoth({});
+  call.Begin();
+  constexpr uint32_t kSeiType = 243;
+  (*call.bob)->EnableReceiveSeiMessage(kSeiType, true);
+  call.clock.Advance(2s);
+  (*call.ann)->SendCustomMessage({5, "hello", true, true});
+  (*call.ann)->SendCustomMessage({5, "again", true, true});
+  call.ann->local(StreamType::kBigStream)
+      ->SendSeiMessage(CopyOnWriteBuffer(std::string_view("caption")), {.repeat_count = 2, .payload_type = kSeiType});
+  call.clock.Advance(2s);
+  const Received received = call.bob->received();
+  EXPECT_EQ(received.messages, (std::vector<std::string>{"hello", "again"}));
+  // With two frames.
+  EXPECT_EQ(received.sei, (std::vector<std::string>{"caption", "caption"}));
+}
+
 // The tags of what the relay sends bob are damaged on the way, so the packets open to their right contents but fail
 // their seal.
 TEST(CleanCall, NothingThatFailsItsSealIsPlayed) {

@@ -288,8 +288,17 @@ Member::Screen& Member::ScreenFor(StreamType type) {
   return *screen;
 }
 
+void Member::OnCustomMessageReceived(const std::string&, uint32_t, uint32_t, const std::string& data, uint32_t) {
+  const std::lock_guard lock(mutex_);
+  received_.messages.push_back(data);
+}
+
 void Member::OnFrame(StreamType type, std::unique_ptr<VideoFrame> frame) {
-  if (frame->frame_type == VideoFrameType::kSei) return;
+  if (frame->frame_type == VideoFrameType::kSei) {
+    const std::lock_guard lock(mutex_);
+    if (type == StreamType::kBigStream) received_.sei.push_back(AsString(frame->data));
+    return;
+  }
   if (type != StreamType::kBigStream) {
     const std::lock_guard lock(mutex_);
     ++received_.other_frames[type];

@@ -69,6 +69,8 @@ struct Received {
   std::vector<int16_t> sound;                 // As played.
   std::vector<task::Duration> skews;          // Video's delay less audio's, at each frame shown.
   std::map<StreamType, size_t> other_frames;  // Of the streams other than the camera's big one.
+  std::vector<std::string> sei;               // Messages in the camera's stream.
+  std::vector<std::string> messages;          // Custom ones.
   std::optional<task::Duration> audio_delay;
 };
 
@@ -116,6 +118,8 @@ class Member : public Engine::Client,
  private:
   void OnJoinRoom(Error error, std::optional<int>) override;
   void OnUserOnline(const std::vector<RemoteUserInfo>& users) override;
+  void OnCustomMessageReceived(const std::string& user_id, uint32_t cmd_id, uint32_t seq, const std::string& data,
+                               uint32_t size) override;
   void OnRemoteChannelAdded(std::shared_ptr<RemoteChannel> channel) override;
   void OnRemoteChannelRemoved(std::shared_ptr<RemoteChannel> channel) override;
   void OnLocalChannelAdded(std::shared_ptr<LocalChannel> channel) override;
