@@ -89,12 +89,18 @@ void Camera::SetQosEncodeParams(StreamType, const EncodeParams& params) {
   const std::lock_guard lock(mutex_);
   if (params.frame_rate > 0) params_.frame_rate = params.frame_rate;
   if (params.bitrate > 0) params_.bitrate = params.bitrate;
+  lowest_bitrate_ = std::min<int64_t>(lowest_bitrate_, params_.bitrate);
   rates_changed_ = true;
 }
 
 std::optional<VideoSourceInterface::EncodeParams> Camera::GetEncodeParams(StreamType) {
   const std::lock_guard lock(mutex_);
   return params_;
+}
+
+int64_t Camera::TakeLowestBitrate() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(lowest_bitrate_, params_.bitrate);
 }
 
 int64_t Camera::bitrate() const {

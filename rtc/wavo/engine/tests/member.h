@@ -36,6 +36,8 @@ class Camera : public VideoSourceInterface {
   void DispatchRpsAck(StreamType, uint32_t, uint16_t) override {}
 
   int64_t bitrate() const;
+  // The lowest it has been set to since the last call.
+  int64_t TakeLowestBitrate();
 
  private:
   const uint32_t seed_;
@@ -43,6 +45,7 @@ class Camera : public VideoSourceInterface {
   std::atomic<bool> key_frame_wanted_ = false;
   mutable std::mutex mutex_;
   EncodeParams params_;
+  int64_t lowest_bitrate_ = INT64_MAX;
   bool rates_changed_ = false;
   int picture_ = 0;
   uint64_t gop_ = 0;
