@@ -2,6 +2,7 @@
 
 #include "tests/service/accounts/accounts.h"
 #include "tests/service/accounts/courses.h"
+#include "tests/service/classroom/class_room.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
 #include "tests/service/delivery/reliable_pushes.h"
@@ -43,6 +44,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<SpeedTestNodes>();
   service.Use<Configuration>();
   service.Use<Classes>();
+  service.Use<ClassRoom>();
   service.Use<Files>();
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();

@@ -4,14 +4,38 @@
 
 #include "lite/framework/edubase/context/event.h"
 
+// The classroom's own state: who teaches, whether the class runs, and what the server allows. Main thread.
 class IUIClassRoomController {
  public:
   struct Evt_OnGetTeaBusinessInfoEnd : ZuzEvent<"OnGetTeaBusinessInfoEnd"> {};
+  // Fired when the class state changes, from the class-state push or the classroom heartbeat.
+  struct Evt_ClassStatePush : ZuzEvent<"ClassStatePush"> {
+    quint64 uNewTeacherUin = 0;      // The teacher that the update names; 0 when it names none.
+    quint64 uCurrentTeacherUin = 0;  // That teacher, or the last one known.
+    bool bClassBegin = false;
+    quint64 uBeginTime = 0;  // Server time in seconds.
+  };
+  // Once: the class was entered and its first heartbeat answered.
+  struct Evt_EnterRoomComplete : ZuzEvent<"EnterRoomComplete"> {};
+  struct Evt_RequestBeginClassOK : ZuzEvent<"RequestBeginClassOK"> {};
+  struct Evt_RequestClassOverOK : ZuzEvent<"RequestClassOverOK"> {};
+  // After the toast of a sign-up push; true when the sign-up is for this course.
+  struct Evt_OnSignUp : ZuzEvent<"OnSignUp"> {
+    bool bSignedUp = false;
+  };
 
   // Which functions the server has switched on for this teacher, as it sent it. Empty until it has arrived.
   virtual QString GetTeacherBusinessInfo() = 0;
   // A function that the information does not name is enabled.
   virtual bool IsFuncEnabled(const QString& function) = 0;
+
+  // The current holder of the class; 0 while there is none.
+  virtual quint64 GetTeacherUin() = 0;
+  virtual bool IsClassBegin() = 0;
+  virtual bool IsSelfTeacher() = 0;
+  // The teacher's own requests. Success fires Evt_RequestBeginClassOK or Evt_RequestClassOverOK.
+  virtual void ClassBegin() = 0;
+  virtual void ClassEnd() = 0;
 
  protected:
   ~IUIClassRoomController() = default;

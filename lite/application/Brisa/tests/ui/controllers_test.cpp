@@ -137,6 +137,11 @@ TEST_F(Controllers, ButtonsFollowTheBusinessInformation) {
   struct ClassRoom : CCoreControllerBase, IUIClassRoomController {
     QString GetTeacherBusinessInfo() override { return allowed; }
     bool IsFuncEnabled(const QString& function) override { return function == allowed; }
+    quint64 GetTeacherUin() override { return 0; }
+    bool IsClassBegin() override { return false; }
+    bool IsSelfTeacher() override { return false; }
+    void ClassBegin() override {}
+    void ClassEnd() override {}
     QString allowed;
   };
   CZuzContext* context = OpenClassRoom(7);

@@ -45,6 +45,7 @@ constexpr Row kClassRoomControllers[] = {
     {"IClassRoomMonitorController", Always},
     {"IQuicklyLivingCoreController", Always},
     {"IStudentSignInCoreController", ForStudents},
+    {"IUIClassRoomController", Always},
 };
 
 void Add(std::span<const Row> rows, CZuzContext* context) {

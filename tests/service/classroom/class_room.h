@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+
+#include "tests/service/local_service.h"
+#include "tests/service/messaging/commands.h"
+
+namespace service {
+
+class Classes;
+
+// What a classroom's clients see of their class beyond the entry: the class data of each heartbeat, the chat that
+// one member sends to the others, and the chat page. Builds on `Classes`, whose states say who is present.
+class ClassRoom {
+ public:
+  // Where the chat page lies on every host; the client's default address.
+  static constexpr char kChatPagePath[] = "/webcourse/chatArea.html";
+
+  explicit ClassRoom(LocalService& service);
+
+  // The messages relayed so far, oldest first, as UTF-8 texts. Use it under the service's lock.
+  struct Message {
+    uint32_t term_id = 0;
+    uint64_t from = 0;
+    std::string text;
+  };
+  std::vector<Message> messages;
+
+ private:
+  // The heartbeat's class data, whose version moves whenever its values do.
+  struct ClassData {
+    int64_t version = 0;
+    uint64_t teacher = 0;
+    bool begun = false;
+    uint64_t begin_time = 0;  // Seconds since the epoch.
+  };
+
+  void HandleHeartbeat(Commands& commands);
+  void HandleChat(Commands& commands);
+  const ClassData& Refresh(uint32_t term_id);
+
+  LocalService& service_;
+  Classes& classes_;
+  Commands& commands_;
+  std::map<uint32_t, ClassData> class_data_;
+};
+
+}  // namespace service
