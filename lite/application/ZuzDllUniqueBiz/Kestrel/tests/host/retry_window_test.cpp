@@ -16,6 +16,16 @@ using Room = IVideoRoomCoreController;
 struct ClassRoomWindow : CCoreClassControllerBase, IUIClassRoomWindowController {
   QWidget* GetWindow() override { return &window; }
   bool IsEnteringClassRoom() override { return true; }
+  bool IsMiniWnd() override { return false; }
+  void SwithMiniWnd(bool) override {}
+  bool IsFullScreen() override { return false; }
+  void SetFullScreen(bool) override {}
+  void SetWindowTopmost(bool) override {}
+  void MaxWindow() override {}
+  void RestoreWindow() override {}
+  QWidget* GetVideoArea() override { return nullptr; }
+  QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return nullptr; }
+  QWidget* GetClassWndMainMsgPanelDockContainer() override { return nullptr; }
   QWidget window;
 };
 
