@@ -12,6 +12,7 @@ namespace vqn {
 namespace {
 
 struct Features {
+  bool mmx = false, sse = false, sse2 = false, sse3 = false, ssse3 = false, sse42 = false;
   bool sse41 = false, avx = false, avx2 = false, fma = false;
   bool avx512f = false, avx512cd = false, avx512bw = false, avx512dq = false, avx512vl = false;
 };
@@ -28,7 +29,13 @@ Features Detect() {
   Features f;
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d)) return f;
+  f.mmx = d & bit_MMX;
+  f.sse = d & bit_SSE;
+  f.sse2 = d & bit_SSE2;
+  f.sse3 = c & bit_SSE3;
+  f.ssse3 = c & bit_SSSE3;
   f.sse41 = c & bit_SSE4_1;
+  f.sse42 = c & bit_SSE4_2;
   bool osxsave = c & bit_OSXSAVE;
   bool cpu_avx = c & bit_AVX;
   bool cpu_fma = c & bit_FMA;
@@ -67,7 +74,13 @@ bool Check(VqnRunningMode_ mode, bool machine, VqnUnsupportedCode_ absent, VqnUn
 
 }  // namespace
 
+bool VqnDevInfo::IsSupportMMXInner() { return Cpu().mmx; }
+bool VqnDevInfo::IsSupportSSEInner() { return Cpu().sse; }
+bool VqnDevInfo::IsSupportSSE2Inner() { return Cpu().sse2; }
+bool VqnDevInfo::IsSupportSSE3Inner() { return Cpu().sse3; }
+bool VqnDevInfo::IsSupportSSSE3Inner() { return Cpu().ssse3; }
 bool VqnDevInfo::IsSupportSSE41Inner() { return Cpu().sse41; }
+bool VqnDevInfo::IsSupportSSE42Inner() { return Cpu().sse42; }
 bool VqnDevInfo::IsSupportAVXInner() { return Cpu().avx; }
 bool VqnDevInfo::IsSupportAVX2Inner() { return Cpu().avx2; }
 bool VqnDevInfo::IsSupportFMAInner() { return Cpu().fma; }

@@ -11,7 +11,13 @@ namespace vqn {
 
 class VqnDevInfo {
  public:
+  static bool IsSupportMMXInner();
+  static bool IsSupportSSEInner();
+  static bool IsSupportSSE2Inner();
+  static bool IsSupportSSE3Inner();
+  static bool IsSupportSSSE3Inner();
   static bool IsSupportSSE41Inner();
+  static bool IsSupportSSE42Inner();
   static bool IsSupportAVXInner();
   static bool IsSupportAVX2Inner();
   static bool IsSupportFMAInner();
@@ -20,6 +26,14 @@ class VqnDevInfo {
   static bool IsSupportAVX512BWInner();
   static bool IsSupportAVX512DQInner();
   static bool IsSupportAVX512VLInner();
+  // No processor of this platform has them; nor is any GPU or other back end part of the library.
+  static bool IsSupportAVX512PFInner() { return false; }
+  static bool IsSupportAVX512ERInner() { return false; }
+  static bool IsSupportNeonInner() { return false; }
+  static bool IsSupportCudaInner() { return false; }
+  static bool IsSupportOpenCLInner() { return false; }
+  static bool IsSupportOpenGLInner() { return false; }
+  static bool IsSupportOpenvinoInner() { return false; }
 
   // Each writes the reason when given a pointer and answers true exactly when the reason is 0. A loaded core
   // configuration decides for the mode it names.

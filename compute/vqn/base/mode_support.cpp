@@ -16,15 +16,17 @@ const char* Said(bool yes) { return yes ? "support" : "not_support"; }
 void AddProcessorFeatures(std::map<std::string, std::string>& report) {
   report["support_avx"] = Said(VqnDevInfo::IsSupportAVXInner());
   report["support_avx2"] = Said(VqnDevInfo::IsSupportAVX2Inner());
-  // Every x86-64 processor has the baseline sets.
-  for (const char* key : {"support_mmx", "support_sse", "support_sse2", "support_sse3", "support_ssse3"})
-    report[key] = Said(true);
+  report["support_mmx"] = Said(VqnDevInfo::IsSupportMMXInner());
+  report["support_sse"] = Said(VqnDevInfo::IsSupportSSEInner());
+  report["support_sse2"] = Said(VqnDevInfo::IsSupportSSE2Inner());
+  report["support_sse3"] = Said(VqnDevInfo::IsSupportSSE3Inner());
+  report["support_ssse3"] = Said(VqnDevInfo::IsSupportSSSE3Inner());
   report["support_sse41"] = Said(VqnDevInfo::IsSupportSSE41Inner());
-  report["support_sse42"] = Said(VqnDevInfo::IsSupportSSE41Inner());
+  report["support_sse42"] = Said(VqnDevInfo::IsSupportSSE42Inner());
   report["support_fma"] = Said(VqnDevInfo::IsSupportFMAInner());
   report["support_avx512f"] = Said(VqnDevInfo::IsSupportAVX512FInner());
-  report["support_avx512pf"] = Said(false);
-  report["support_avx512er"] = Said(false);
+  report["support_avx512pf"] = Said(VqnDevInfo::IsSupportAVX512PFInner());
+  report["support_avx512er"] = Said(VqnDevInfo::IsSupportAVX512ERInner());
   report["support_avx512cd"] = Said(VqnDevInfo::IsSupportAVX512CDInner());
   if (VqnDevInfo::IsSupportAVX2Inner()) report["avx2_within_fma"] = VqnDevInfo::IsSupportFMAInner() ? "yes" : "no";
 }

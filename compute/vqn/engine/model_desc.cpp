@@ -1,5 +1,6 @@
 #include "compute/vqn/engine/model_desc.h"
 
+#include <exception>
 #include <new>
 
 #include "compute/vqn/api/vqn_engine_api.h"
@@ -54,17 +55,19 @@ int MISTRA_VqnGetModelDesc(VqnModelDescHandle* desc) {
   return *desc ? VQN_OK : VQN_ERR_FAILED;
 }
 
-int MISTRA_VqnAddModelFileDesc(VqnModelDescHandle desc, const char* first, const char* second) {
+int MISTRA_VqnAddModelFileDesc(VqnModelDescHandle desc, const char* first, const char* second) try {
   if (!desc) return VQN_ERR_INVALID_PARAM;
   auto file = std::make_shared<vqn::VqnModelFileDesc>();
   file->Initialize(first ? first : "", second ? second : "");
   return static_cast<vqn::VqnModelDesc*>(desc)->AddModelFileDesc(file);
+} catch (const std::exception&) {
+  return VQN_ERR_FAILED;
 }
 
 int MISTRA_VqnModelDescAddLayerWithBin(VqnModelDescHandle desc, const char* type, int32_t param_count,
                                        const char* const* params, int32_t bin_length, const uint8_t* bin,
                                        int32_t bottom_count, const char* const* bottoms, int32_t consumer_count,
-                                       const char* const* consumers, const char* name) {
+                                       const char* const* consumers, const char* name) try {
   if (!desc || !type || !name) return VQN_ERR_INVALID_PARAM;
   auto layer = std::make_shared<vqn::VqnModelLayerDesc>();
   int ret = layer->Initialize(type, name, Texts(param_count, params), Texts(bottom_count, bottoms),
@@ -82,6 +85,9 @@ int MISTRA_VqnModelDescAddLayerWithBin(VqnModelDescHandle desc, const char* type
     }
   }
   return static_cast<vqn::VqnModelDesc*>(desc)->AddModelLayerDesc(layer);
+} catch (const std::exception& e) {
+  VQN_LOGE("VqnModelEngine", "the layer desc failed: %s", e.what());
+  return VQN_ERR_FAILED;
 }
 
 int MISTRA_VqnModelDescAddLayer(VqnModelDescHandle desc, const char* type, int32_t param_count,
