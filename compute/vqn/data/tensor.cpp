@@ -120,6 +120,11 @@ int VqnTensor::GetDataBuff2Write(int32_t type, std::shared_ptr<VqnBuff>& out) {
   }
   auto& slot = buffers[static_cast<size_t>(type)];
   if (slot.use_count() > 1) {
+    // The copy needs a buffer of the slot's own class to land in; a caller's empty handle gets a new one.
+    if (!out || out->data_type != slot->data_type || out == slot) {
+      VqnBuffFactory factory = BuffFactoryFor(type);
+      if (factory) factory(out);
+    }
     int ret = slot->DeepClone(out);
     if (ret != VQN_OK) {
       VQN_LOGE(kTag, "deep clone failed");

@@ -88,6 +88,25 @@ TEST_F(LayerBase, ConvertsAnInputThatIsValidOnlyInAnotherLayout) {
   for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(result[i], 2 * values[i]);
 }
 
+// A buffer that two tensors share is copied before one of them writes, also into a caller's empty handle.
+TEST_F(LayerBase, CopiesASharedBufferBeforeWritingIt) {
+  auto first = std::make_shared<VqnTensor>();
+  auto second = std::make_shared<VqnTensor>();
+  first->SetDimension(1, 3, 1, 1);
+  const float values[] = {1, 2, 3};
+  ASSERT_EQ(first->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, values), VQN_OK);
+  ASSERT_EQ(second->SyncFromTensor(first), VQN_OK);
+  std::shared_ptr<VqnBuff> written;
+  ASSERT_EQ(second->GetDataBuff2Write(VQN_FP32_NCHW, written), VQN_OK);
+  static_cast<VqnBuffFp32&>(*written).data_ptr[0] = 9;
+  float a[3], b[3];
+  ASSERT_EQ(first->SyncToCustomBuff(resource, VQN_FP32_NCHW, a), VQN_OK);
+  ASSERT_EQ(second->SyncToCustomBuff(resource, VQN_FP32_NCHW, b), VQN_OK);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(b[0], 9);
+  EXPECT_EQ(b[2], 3);
+}
+
 TEST_F(LayerBase, LoadsBlobNamesFromBothForms) {
   Twice line;
   VqnTokenList tokens{"1", "2", "data", "a", "b", "extra"};
