@@ -1,5 +1,6 @@
 #include "compute/vqn/report/tallyx_api.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -9,7 +10,8 @@
 
 namespace {
 
-TallyxLogFunc g_tallyx_log_func = nullptr;
+// Set at start-up and read by every report thread.
+std::atomic<TallyxLogFunc> g_tallyx_log_func{nullptr};
 
 #define API_LOG(...) tallyx::SirelogImpl("tallyx", "tallyx", 3, __LINE__, __VA_ARGS__)
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "compute/vqn/api/vqn_engine_api.h"
 #include "compute/vqn/base/log.h"
 #include "compute/vqn/base/tea.h"
@@ -62,10 +65,16 @@ TEST(UsageReport, TheLocalServiceDeciphersAPostedReport) {
   service::TestService service;
   auto& reports = service.Use<service::UsageReports>();
   platform::system::ReloadSettings();
+  // The posting thread's last word is its log line; the test waits for it so that no thread outlives it.
+  static std::atomic<bool> posted{false};
+  MISTRA_TallyxSetLogFunc([](int, const char* text) {
+    if (std::strstr(text, "SendRequest succ")) posted = true;
+  });
   tallyx::ReporterHttp reporter;
   ASSERT_EQ(reporter.Initialize(platform::system::SettingString("vqn_report_url"), ReportKey()), 0);
   ASSERT_EQ(reporter.DoReport("gmt_time_stamp=1&platform=1&dc_table=up46749&model_name=net.param"), 0);
-  ASSERT_TRUE(test_support::WaitFor([&] { return !reports.Received().empty(); }));
+  ASSERT_TRUE(test_support::WaitFor([&] { return !reports.Received().empty() && posted; }));
+  MISTRA_TallyxSetLogFunc(nullptr);
   auto received = reports.Received().front();
   EXPECT_EQ(received["model_name"], "net.param");
   EXPECT_EQ(received["dc_table"], "up46749");
