@@ -101,6 +101,8 @@ int MISTRA_VqnInitialize(VqnInitParam_* param, VqnContextHandle* context) {
     vqn::CoreConfig().GetKVConfig("enable_vqn", enabled);
     if (enabled == "0") {
       VQN_LOGI(kTag, "vqn is force disabled by config file");
+      // The caller handed the record over and never frees it.
+      vqn::VqnContext::DestroyInitParam(param);
       return static_cast<int>(VQN_ERR_DISABLED);
     }
     if (!param || !context) return static_cast<int>(VQN_ERR_INVALID_PARAM);

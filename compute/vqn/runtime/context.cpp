@@ -190,13 +190,10 @@ void VqnContext::DestroyInitParam(VqnInitParam_*& param) {
       if (param->device_param) std::free(static_cast<VqnD3DDeviceParam_*>(param->device_param)->entries);
       std::free(param->device_param);
       break;
-    case VQN_INIT_CPU:
-    case VQN_INIT_OPENCL:
-    case VQN_INIT_METAL:
-    case VQN_INIT_OPENGL:
-      std::free(param->device_param);
-      break;
     default:
+      // Every fill function allocates its device block with the system allocator, and so does a caller who changed
+      // the type afterwards.
+      std::free(param->device_param);
       break;
   }
   std::free(param);

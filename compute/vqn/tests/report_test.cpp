@@ -83,12 +83,13 @@ TEST(UsageReport, TheLocalServiceDeciphersAPostedReport) {
 TEST(UsageReport, AnEngineRecordsItsLoadRunsAndUnload) {
   std::vector<std::string> lines;
   static std::vector<std::string>* sink = &lines;
-  MISTRA_VqnSetLogFuncSimple([](int32_t, const char* line) { sink->push_back(line); });
   VqnInitParam_* init = nullptr;
   ASSERT_EQ(MISTRA_VqnGetInitParam4CPU(0, &init), VQN_OK);
   init->parallel_task_count = 0;
   VqnContextHandle context = nullptr;
   ASSERT_EQ(MISTRA_VqnInitialize(init, &context), VQN_OK);
+  // After the context, which routes the reporter's lines to the library's log the first time.
+  MISTRA_TallyxSetLogFunc([](int, const char* line) { sink->push_back(line); });
   testing::ModelSpec spec;
   spec.layers.push_back({"Input", "data", {"data"}, {"data"}});
   spec.layers.push_back({"Fetch", "f", {"data"}, {"f"}, {"0", "1"}});
@@ -112,7 +113,7 @@ TEST(UsageReport, AnEngineRecordsItsLoadRunsAndUnload) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(MISTRA_VqnModelEngineDoProcess(engine, ins, outs), VQN_OK);
   EXPECT_EQ(MISTRA_VqnModelEngineDestroy(engine), VQN_OK);
   EXPECT_EQ(MISTRA_VqnUninitialize(context), VQN_OK);
-  MISTRA_VqnSetLogFuncSimple(nullptr);
+  MISTRA_TallyxSetLogFunc(nullptr);
   std::string report;
   for (const auto& line : lines)
     if (line.find("report string is:") != std::string::npos) report = line;
