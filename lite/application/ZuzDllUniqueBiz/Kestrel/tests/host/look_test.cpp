@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFile>
 #include <QImageReader>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -109,6 +110,19 @@ TEST_F(Look, TheGalleryShowsEachStyleAndComesBackToTheFirst) {
   EXPECT_EQ(Child<QProgressBar>(gallery, "progressBar").value(), 77);
   Child<QCheckBox>(gallery, "EnableControllersCheckBox").click();
   EXPECT_FALSE(Child(gallery, "ZuzStdBtn").isEnabled());
+}
+
+TEST_F(Look, EveryStyleCarriesTheCommonWidgetsLook) {
+  QFile common(":/res/qss/common_widgets.qss");
+  ASSERT_TRUE(common.open(QIODevice::ReadOnly));
+  const QString rules = QString::fromUtf8(common.readAll());
+  ASSERT_FALSE(rules.isEmpty());
+  EXPECT_TRUE(qApp->styleSheet().contains(rules)) << "the application's sheet";
+  for (const Style::ZuzStyleType type : {Style::DarkStyle, Style::BlueStyle}) {
+    QWidget window;
+    Style::SetupWidgetStyle(&window, type, false);
+    EXPECT_TRUE(window.styleSheet().contains(rules)) << type;
+  }
 }
 
 TEST_F(Look, AToolButtonsOverlayFollowsItsStateAndProperties) {
