@@ -1,4 +1,5 @@
 #include <QScreen>
+#include <QToolButton>
 #include <atomic>
 
 #include "lite/application/Brisa/ZuzWidgets/toast_widget.h"
@@ -69,6 +70,16 @@ TEST_F(PageWindow, IsSizedPlacedAndReloadedAsTheCallsSay) {
   EXPECT_FALSE(root_->maxButton()->isVisible()) << "no maximise button unless asked";
   EXPECT_TRUE(root_->minButton()->isVisible());
   EXPECT_FALSE(HasHeard("loaded"));
+}
+
+TEST_F(PageWindow, ItsTitleBarReloadsThePagePastTheCache) {
+  Open();
+  auto* reload = root_->findChild<QToolButton*>("VYKZuz_Sys_WinReloadBtn ZuzRefreshToolBtn");
+  ASSERT_TRUE(reload);
+  EXPECT_TRUE(reload->isVisible());
+  reload->click();
+  EXPECT_EQ(Heard("loaded"), QStringList({kQuery}));
+  EXPECT_EQ(Loads().back().Header("cache-control"), "no-cache");
 }
 
 TEST_F(PageWindow, AHiddenWindowLoadsItsPage) {
