@@ -117,7 +117,7 @@ void ZuzWebView::OnLoadStart(bool mainFrame, const QUrl& url) {
 
 void ZuzWebView::OnLoadEnd(bool mainFrame, const browser::LoadResult& result) {
   const QString url = result.url.toEncoded();
-  if (m_replacingDocument) {
+  if (mainFrame && m_replacingDocument) {
     return ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadEnd of a replaced page url:{}", url);
   }
   if (result.error != 0) {

@@ -97,8 +97,8 @@ class ZuzWebView final : public IZuzCefWebView {
   bool m_isWebViewClosed = true;
   QPointer<Page> m_browser;
   QString m_url;
-  // From a load until its document starts. The page that it replaces may finish meanwhile, while the load waits for
-  // cookies to be written; the host would take that end for the new page's.
+  // From a load until its main document starts. The page that it replaces may finish meanwhile, while the load waits
+  // for cookies to be written; the host would take that end for the new page's.
   bool m_replacingDocument = false;
 
   std::vector<RegisteredJsFunc> m_registeredJsFuncs;
