@@ -7,6 +7,20 @@
 
 namespace vqn {
 
+namespace {
+
+// A terabyte: beyond any model of this library, and far inside what 64-bit offsets can address.
+constexpr double kMostBufferBytes = 1099511627776.0;
+
+}  // namespace
+
+bool BufferSizeFits(int64_t n, int64_t w, int64_t h, int64_t c) {
+  if (n < 0 || w < 0 || h < 0 || c < 0) return false;
+  double padded =
+      static_cast<double>(n) * static_cast<double>(c + 4) * static_cast<double>(h) * static_cast<double>(w + 64) * 4.0;
+  return padded <= kMostBufferBytes;
+}
+
 VqnBuff::~VqnBuff() = default;
 
 int VqnBuff::Initialize(std::weak_ptr<VqnRTResource> res, int32_t n_, int32_t w_, int32_t h_, int32_t c_) {
@@ -76,7 +90,7 @@ void VqnBuffCpu<T, kType, kElementBytes, Derived>::DropMemory() {
 template <typename T, int32_t kType, unsigned kElementBytes, typename Derived>
 int VqnBuffCpu<T, kType, kElementBytes, Derived>::Initialize(std::weak_ptr<VqnRTResource> res, int32_t n_, int32_t w_,
                                                              int32_t h_, int32_t c_) {
-  if (n_ < 0 || w_ < 0 || h_ < 0 || c_ < 0) {
+  if (!BufferSizeFits(n_, w_, h_, c_)) {
     VQN_LOGE(kFp32Tag, "invalid size n:%d, w:%d, h:%d, c:%d", n_, w_, h_, c_);
     return VQN_ERR_INVALID_PARAM;
   }

@@ -198,6 +198,10 @@ class VqnBuffUin8Raw : public VqnBuffBlock {
   uint64_t alignment() const override { return 1; }
 };
 
+// Whether a buffer of these sizes, padded in any layout, can be addressed at all; sizes from a model or a caller may
+// be anything.
+bool BufferSizeFits(int64_t n, int64_t w, int64_t h, int64_t c);
+
 // Layout converters between buffers of the same sizes, registered with the data converter.
 int ConvertFp32ToFp32Nc4hw4(std::shared_ptr<VqnRTResource> res, std::shared_ptr<VqnBuff> dst,
                             std::shared_ptr<VqnBuff> src);

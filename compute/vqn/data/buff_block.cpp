@@ -14,7 +14,7 @@ int64_t RoundUp(int64_t value, int64_t multiple) { return (value + multiple - 1)
 VqnBuffBlock::~VqnBuffBlock() { ReleaseMemory(raw_memory); }
 
 int VqnBuffBlock::InitializeBlock(std::weak_ptr<VqnRTResource> res, int32_t n_, int32_t w_, int32_t h_, int32_t c_) {
-  if (n_ < 0 || w_ < 0 || h_ < 0 || c_ < 0) {
+  if (!BufferSizeFits(n_, w_, h_, c_)) {
     VQN_LOGE("vqn.VqnBuff", "invalid size n:%d, w:%d, h:%d, c:%d", n_, w_, h_, c_);
     return VQN_ERR_INVALID_PARAM;
   }

@@ -200,6 +200,10 @@ int VqnTensor::CalcRequirement(int32_t type, VqnCalcResourceRequirement& require
     VQN_LOGE(kTag, "the dimension is not valid");
     return VQN_ERR_INTERNAL;
   }
+  if (!BufferSizeFits(n, w, h, c)) {
+    VQN_LOGE(kTag, "the dimension %dx%dx%dx%d is too large", n, w, h, c);
+    return VQN_ERR_INVALID_PARAM;
+  }
   using Calc = int (*)(int32_t, int32_t, int32_t, int32_t, VqnBuff::MemRequirementInfo&);
   Calc calc = nullptr;
   switch (type) {

@@ -107,6 +107,15 @@ TEST_F(LayerBase, CopiesASharedBufferBeforeWritingIt) {
   EXPECT_EQ(b[2], 3);
 }
 
+TEST_F(LayerBase, RefusesSizesNoBufferCanHold) {
+  auto tensor = std::make_shared<VqnTensor>();
+  tensor->SetDimension(1 << 30, 1 << 30, 1 << 30, 1 << 30);
+  EXPECT_EQ(tensor->GenerateData(resource, VQN_FP32_NCHW, false), VQN_ERR_INVALID_PARAM);
+  EXPECT_EQ(tensor->GenerateData(resource, VQN_INT8_NCHW, false), VQN_ERR_INVALID_PARAM);
+  VqnCalcResourceRequirement requirement;
+  EXPECT_EQ(tensor->CalcRequirement(VQN_FP32_NCHW, requirement), VQN_ERR_INVALID_PARAM);
+}
+
 TEST_F(LayerBase, LoadsBlobNamesFromBothForms) {
   Twice line;
   VqnTokenList tokens{"1", "2", "data", "a", "b", "extra"};
