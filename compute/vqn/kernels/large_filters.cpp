@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "compute/vqn/base/dev_info.h"
+
 namespace vqn {
 
 template <typename T>
@@ -72,17 +74,24 @@ void x86GaussianBlur_flarge(int rows, int cols, int src_stride, const float* src
   int border = ksize / 2;
   Work work(rows, cols, border, border, channels, src_stride, src);
   int n = cols * channels;
+  const bool vectors = channels == 1 && VqnDevInfo::IsSupportAVX2Inner();
   for (int r = 0; r < work.height; ++r) {
     float* row = work.row(r);
-    for (int j = 0; j < n; ++j) {
+    for (int j = vectors ? HorizontalPassAvx2(row, n, kernel.data(), ksize) : 0; j < n; ++j) {
       float sum = 0;
       for (int k = 0; k < ksize; ++k) sum += row[j + k * channels] * kernel[static_cast<size_t>(k)];
       row[j] = sum;
     }
   }
+  std::vector<const float*> around(static_cast<size_t>(2 * border + 1));
   for (int i = 0; i < rows; ++i) {
     float* out = dst + static_cast<long>(i) * dst_stride;
-    for (int j = 0; j < n; ++j) {
+    int start = 0;
+    if (vectors) {
+      for (int t = -border; t <= border; ++t) around[static_cast<size_t>(t + border)] = work.row(i + border + t);
+      start = VerticalPassAvx2(around.data() + border, border, kernel.data() + border, 1.0f, true, out, n);
+    }
+    for (int j = start; j < n; ++j) {
       float sum = kernel[static_cast<size_t>(border)] * work.row(i + border)[j];
       for (int t = 1; t <= border; ++t)
         sum += kernel[static_cast<size_t>(border + t)] * (work.row(i + border + t)[j] + work.row(i + border - t)[j]);
@@ -95,9 +104,10 @@ void x86boxFilter_flarge(int rows, int cols, int src_stride, const float* src, i
                          float* dst, int channels) {
   Work work(rows, cols, kw / 2, kh / 2, channels, src_stride, src);
   int n = cols * channels;
+  const bool vectors = channels == 1 && VqnDevInfo::IsSupportAVX2Inner();
   for (int r = 0; r < work.height; ++r) {
     float* row = work.row(r);
-    for (int j = 0; j < n; ++j) {
+    for (int j = vectors ? BoxRowPassAvx2(row, n, kw) : 0; j < n; ++j) {
       float sum = 0;
       for (int k = 0; k < kw; ++k) sum += row[j + k * channels];
       row[j] = sum;
@@ -106,9 +116,15 @@ void x86boxFilter_flarge(int rows, int cols, int src_stride, const float* src, i
   // The mean of the window: its sum over its own area.
   const float area = 1.0f / static_cast<float>(kw * kh);
   const int by = kh / 2;
+  std::vector<const float*> around(static_cast<size_t>(2 * by + 1));
   for (int i = 0; i < rows; ++i) {
     float* out = dst + static_cast<long>(i) * dst_stride;
-    for (int j = 0; j < n; ++j) {
+    int start = 0;
+    if (vectors) {
+      for (int t = -by; t <= by; ++t) around[static_cast<size_t>(t + by)] = work.row(i + by + t);
+      start = VerticalPassAvx2(around.data() + by, by, nullptr, area, false, out, n);
+    }
+    for (int j = start; j < n; ++j) {
       float sum = work.row(i + by)[j];
       for (int t = 1; t <= by; ++t) sum += work.row(i + by + t)[j] + work.row(i + by - t)[j];
       out[j] = sum * area;

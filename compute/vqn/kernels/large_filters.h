@@ -20,4 +20,12 @@ void x86GaussianBlur_flarge(int rows, int cols, int src_stride, const float* src
 void x86boxFilter_flarge(int rows, int cols, int src_stride, const float* src, int kw, int kh, int dst_stride,
                          float* dst, int channels);
 
+// The AVX2 forms of the passes, for one channel; each returns how many leading elements it did.
+int HorizontalPassAvx2(float* row, int n, const float* weights, int taps);
+int BoxRowPassAvx2(float* row, int n, int width);
+// `rows` points at the centre row; rows[t] and rows[-t] are t below and above. Weighted: Σ weights[t]·pairs;
+// otherwise the plain sum times `scale`.
+int VerticalPassAvx2(const float* const* rows, int half, const float* weights, float scale, bool weighted, float* out,
+                     int n);
+
 }  // namespace vqn

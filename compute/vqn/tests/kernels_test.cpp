@@ -146,3 +146,32 @@ TEST(Kernels, PReLUOnBlocksUsesEachChannelsSlope) {
 
 }  // namespace
 }  // namespace vqn
+
+#include "compute/vqn/base/dev_info.h"
+
+namespace vqn {
+namespace {
+
+// The vector passes sum each lane in the scalar order: a plane of noise gives the same bits either way.
+TEST(Kernels, VectorFilterPassesMatchTheScalarOrder) {
+  ASSERT_TRUE(VqnDevInfo::IsSupportAVX2Inner()) << "the vector passes need AVX2";
+  auto row = testing::SeededValues(8, 40);
+  auto copy = row;
+  const float weights[] = {0.1f, 0.2f, 0.4f, 0.2f, 0.1f};
+  int done = HorizontalPassAvx2(copy.data(), 32, weights, 5);
+  ASSERT_EQ(done, 32);
+  for (int j = 0; j < 32; ++j) {
+    float sum = 0;
+    for (int k = 0; k < 5; ++k) sum += row[j + k] * weights[k];
+    EXPECT_EQ(copy[j], sum) << j;
+  }
+  std::vector<float> a = testing::SeededValues(9, 16), b = testing::SeededValues(10, 16),
+                     c = testing::SeededValues(11, 16);
+  const float* rows[] = {a.data(), b.data(), c.data()};
+  std::vector<float> out(16);
+  ASSERT_EQ(VerticalPassAvx2(rows + 1, 1, nullptr, 0.5f, false, out.data(), 16), 16);
+  for (int j = 0; j < 16; ++j) EXPECT_EQ(out[j], (b[j] + (c[j] + a[j])) * 0.5f) << j;
+}
+
+}  // namespace
+}  // namespace vqn
