@@ -49,7 +49,8 @@ int VqnMultiThreadAccSTL::RunTasks(std::vector<VqnWorkItem>& items, int thread_l
   size_t threads = static_cast<size_t>(thread_count_);
   if (thread_limit >= 0) threads = std::min(threads, static_cast<size_t>(thread_limit));
   bool on_worker = worker_ids_.count(std::this_thread::get_id()) > 0;
-  size_t own = threads == 0 ? count : (count + threads) / (threads + 1);
+  // The caller takes the last ceil(count / threads) items, the workers the rest, dealt out in turn.
+  size_t own = threads == 0 ? count : (count + threads - 1) / threads;
   if (threads == 0 || count <= own || on_worker) {
     for (auto& item : items) item();
     return 0;

@@ -84,3 +84,45 @@ TEST(RunningMode, NamesKindsAndSupport) {
 
 }  // namespace
 }  // namespace vqn
+
+#include <atomic>
+#include <thread>
+
+#include "compute/vqn/runtime/accelerator.h"
+#include "compute/vqn/runtime/semaphore.h"
+
+namespace vqn {
+namespace {
+
+TEST(Accelerator, RunsEveryItemOnceAndReturnsWhenAllHaveRun) {
+  auto accelerator = CreateMultiThreadAcc(3);
+  for (int count : {0, 1, 2, 7, 50}) {
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+    std::vector<VqnWorkItem> items;
+    for (int i = 0; i < count; ++i) items.push_back([&runs, i] { ++runs[static_cast<size_t>(i)]; });
+    ASSERT_EQ(accelerator->RunTasks(items, -1), 0);
+    for (auto& r : runs) EXPECT_EQ(r.load(), 1) << count;
+  }
+  EXPECT_EQ(accelerator->Uninit(), 0);
+}
+
+TEST(Semaphore, ReleasesNotifiedThreadsOnceWhateverTheCount) {
+  VqnSemaphore semaphore(0);
+  std::atomic<bool> passed{false};
+  std::thread waiter([&] {
+    semaphore.Wait();
+    passed = true;
+  });
+  semaphore.Signal();
+  waiter.join();
+  EXPECT_TRUE(passed);
+  bool timed_out = false;
+  semaphore.Wait(10, timed_out);
+  EXPECT_TRUE(timed_out);
+  semaphore.SetNotifiedThreadIds({std::this_thread::get_id()});
+  semaphore.Wait(10000, timed_out);
+  EXPECT_FALSE(timed_out);
+}
+
+}  // namespace
+}  // namespace vqn

@@ -187,6 +187,39 @@ TEST_F(EngineTest, RunsOneNetFromEveryFormAgainstTheEvaluator) {
   EXPECT_EQ(got, first);
 }
 
+// Models that cannot be run are refused at load, each with its own code.
+TEST_F(EngineTest, RefusesBrokenModels) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int code;
+  };
+  const Case cases[] = {
+      {"cycle", "3 3\nInput data 1 1 data data\nTestSum a 2 1 data b a\nTestSum b 2 1 data a b\n", VQN_ERR_NO_PRODUCER},
+      {"self", "2 2\nInput data 1 1 data data\nTestSum out 2 1 data out out\n", VQN_ERR_NO_PRODUCER},
+      {"unknown", "2 2\nInput data 1 1 data data\nNoSuch out 1 1 data out\n", VQN_ERR_NOT_SUPPORTED},
+      {"short", "3 3\nInput data 1 1 data data\n", VQN_ERR_MODEL_PARAM},
+      {"no input", "1 1\nTestSum out 2 1 x y out\n", VQN_ERR_INTERNAL},
+  };
+  for (const auto& c : cases) {
+    auto path = folder_ / (std::string(c.name) + ".param");
+    test_support::WriteFile(path, c.text);
+    Engine setup(path.string(), "");
+    setup.outputs = {"out"};
+    setup.param.output_names = setup.outputs.data();
+    setup.param.output_count = 1;
+    VqnEngineHandle engine = nullptr;
+    EXPECT_EQ(MISTRA_VqnModelEngineCreate(context_, &setup.param, &engine), c.code) << c.name;
+    EXPECT_EQ(MISTRA_VqnModelEngineDestroy(engine), VQN_OK);
+  }
+  Engine trt("", "", VQNRUNNINGMODE_TRT);
+  Engine openvino("", "", VQNRUNNINGMODE_OPENVINO);
+  VqnEngineHandle engine = reinterpret_cast<VqnEngineHandle>(1);
+  EXPECT_EQ(MISTRA_VqnModelEngineCreate(context_, &trt.param, &engine), VQN_ERR_INVALID_PARAM);
+  EXPECT_EQ(MISTRA_VqnModelEngineCreate(context_, &openvino.param, &engine), VQN_ERR_INVALID_PARAM);
+  EXPECT_EQ(engine, nullptr);
+}
+
 TEST_F(EngineTest, AnswersOutputShapes) {
   auto model = testing::WriteLineModel(BranchingNet(), folder_, "shapes");
   Engine setup(model.model, model.weights);
