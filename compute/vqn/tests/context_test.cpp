@@ -126,3 +126,35 @@ TEST(Semaphore, ReleasesNotifiedThreadsOnceWhateverTheCount) {
 
 }  // namespace
 }  // namespace vqn
+
+#include "compute/vqn/runtime/task_queue.h"
+#include "tests/support/wait.h"
+
+namespace vqn {
+namespace {
+
+// A task no worker will take (bound to a thread outside the queue) is given back with 18 when the queue stops,
+// instead of holding its caller for ever.
+TEST(TaskQueue, GivesBackATaskThatNeverRan) {
+  VqnTaskQueue queue;
+  ASSERT_EQ(queue.Start(2), VQN_OK);
+  auto ran = std::make_shared<VqnFunctionalTask>([](std::shared_ptr<void>) { return 0; });
+  EXPECT_EQ(queue.RunTaskSync(ran, false), 0);
+  auto stranded = std::make_shared<VqnFunctionalTask>([](std::shared_ptr<void>) { return 0; });
+  stranded->target_thread = std::this_thread::get_id();
+  std::atomic<int> result{-1};
+  std::thread caller([&] { result = queue.RunTaskSync(stranded, false); });
+  ASSERT_TRUE(test_support::WaitFor([&] {
+    std::lock_guard lock(queue.queues_lock);
+    auto found = queue.queues.find(std::this_thread::get_id());
+    if (found == queue.queues.end()) return false;
+    std::lock_guard list(found->second.lock);
+    return !found->second.tasks.empty();
+  }));
+  EXPECT_EQ(queue.Stop(), VQN_OK);
+  caller.join();
+  EXPECT_EQ(result, VQN_ERR_INTERNAL);
+}
+
+}  // namespace
+}  // namespace vqn
