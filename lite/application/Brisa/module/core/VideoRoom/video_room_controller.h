@@ -11,6 +11,7 @@
 #include "lite/application/Brisa/module/core/VideoRoom/AVPureAudioPushVideo/pure_audio_push_video.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVVideoDrawLayer/video_draw_layer.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVWaterMark/water_mark.h"
 
 class INtpCheckTimeCoreController;
 
@@ -122,7 +123,7 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
  private:
   IZuzVideoRoom* InitSDKVideoRoom(unsigned sdkKind, unsigned sdkAppId);
 
-  void OnFetchSign(int code, const std::string& sign, ZuzEnterRoomSignExtInfo info);
+  void OnFetchSign(int code, const std::string& sign, ZuzEnterRoomSignExtInfo info, bool noWaterMark);
   void OnEnterRoomFailed(bool authStep, int code, const std::string& errMsg, int bizCode, const std::string& bizMsg,
                          const std::string& source);
   bool StartEntry(unsigned roomId, const ZuzEnterRoomSignExtInfo& sign);
@@ -168,6 +169,7 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   std::atomic<bool> m_bPlaybackSeiMode = false;
   bool m_bDestroyWin = false;
   CAVSdkOperator m_AVOperator;
+  CAVWaterMark m_waterMark;
   CAVVideoDrawLayer m_videoLayer;
   CAVVideoDrawLayer m_videoLayerForCameraOnly;
   CZuzAudioMixer m_audioMixer;
@@ -196,6 +198,9 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   unsigned m_uSelfAudioChangeCount = 0;
   std::function<void(int)> m_fnEnterRoomCallback;
   bool m_bStateReportChecks = true;
+  // The kind of class, for the frame threads.
+  std::atomic<bool> m_bD12Class = false;
+  std::atomic<bool> m_bTeacherOrMgr = false;
   std::string m_pendingRole;
 
   // A capture asked for by CaptureCurrentVideoYUV_ForD12, taken by whichever thread serves it first.

@@ -31,7 +31,9 @@ bool CAVSdkOperator::ExternalCapture_EnableCapture(bool enable, ExternalShareTyp
     param.fps = 2;
     m_pCore->SetVideoStreamEncodeParam(false, param, nullptr);
   }
-  return m_pCore->EnableExternalCapture(enable);
+  const bool switched = m_pCore->EnableExternalCapture(enable);
+  m_externalCaptureOn = m_pCore->isEnableExternalCapture();
+  return switched;
 }
 
 bool CAVSdkOperator::ExternalCapture_FillCaptureFrame(void* i420, int length, QSize size) {

@@ -22,7 +22,17 @@ constexpr PellixCallbackType kDeviceTooWeak = PellixCallbackType(3166);
 CAVSdkOperator::CAVSdkOperator(CVideoRoomCoreController& host)
     : m_pHost(&host), m_pPermissionsAuther(std::make_unique<CSystemPermissionsAuther>()) {}
 
-CAVSdkOperator::~CAVSdkOperator() = default;
+CAVSdkOperator::~CAVSdkOperator() {
+  if (!m_pCore) return;
+  // The room outlives the operator: it must stop calling the renderers before they go.
+  for (const auto& [key, render] : m_mapRemoteRender) {
+    const QStringList parts = key.split('_');
+    m_pCore->BindRender(nullptr, parts.value(0).toULongLong(),
+                        static_cast<IZuzVideoRoom::AVStreamType>(parts.value(1).toInt()));
+  }
+  if (m_CameraShareState.isOpenedOrOpening()) m_pCore->Share_StopShareCamera_3();
+  if (m_CameraShareState.m_Param.m_cameraPreviewing) m_pCore->StopPreviewCamera();
+}
 
 bool CAVSdkOperator::RequireEntered(const char* operation) const {
   if (IsEntered()) return true;

@@ -44,10 +44,25 @@ class CAVSdkOperator : private QObject {
   // Pairs of id and name, in UTF-8.
   using DeviceList = std::vector<std::pair<std::string, std::string>>;
 
+  // The audio threads read the state; everything else is the main thread's.
   struct DeviceState {
+    DeviceState() = default;
+    DeviceState(const DeviceState& other) { *this = other; }
+    DeviceState& operator=(const DeviceState& other) {
+      m_StartTimeoutStamp = other.m_StartTimeoutStamp;
+      m_RecoverStamp = other.m_RecoverStamp;
+      m_StopTimeoutStamp = other.m_StopTimeoutStamp;
+      m_State = other.m_State.load();
+      m_LastChangeTime = other.m_LastChangeTime;
+      return *this;
+    }
+
     OperatorState State() const { return m_State; }
     bool isOpened() const { return m_State == Operator_Opened; }
-    bool isOpenedOrOpening() const { return m_State == Operator_Opening || m_State == Operator_Opened; }
+    bool isOpenedOrOpening() const {
+      const OperatorState state = m_State;
+      return state == Operator_Opening || state == Operator_Opened;
+    }
     bool isStopedOrStoping() const { return !isOpenedOrOpening(); }
     void SetState(OperatorState state) {
       m_State = state;
@@ -63,7 +78,7 @@ class CAVSdkOperator : private QObject {
     unsigned m_StartTimeoutStamp = 0;
     unsigned m_RecoverStamp = 0;
     unsigned m_StopTimeoutStamp = 0;
-    OperatorState m_State = Operator_Stoped;
+    std::atomic<OperatorState> m_State = Operator_Stoped;
     std::chrono::system_clock::time_point m_LastChangeTime;
   };
 
@@ -183,6 +198,8 @@ class CAVSdkOperator : private QObject {
   bool ExternalCapture_EnableCapture(bool enable, ExternalShareType type);
   bool ExternalCapture_FillCaptureFrame(void* i420, int length, QSize size);
   bool ExternalCapture_IsEnable() const;
+  // The same, for the frame threads: what was last switched.
+  bool ExternalCaptureSwitchedOn() const { return m_externalCaptureOn; }
 
   // Shares of a screen, a window or a media file. Nothing starts them yet, so they are always stopped.
   bool IsWindowShareOrScreenShareing() const { return m_ScreenShareState.isOpened(); }
@@ -284,6 +301,7 @@ class CAVSdkOperator : private QObject {
   std::atomic<quint64> m_cameraOpenTick = 0;  // Not 0 while the camera's first frame is awaited.
   quint64 m_externalCaptureDisableTick = 0;
   ExternalShareType m_externalShareType = ExternalShare_None;
+  std::atomic<bool> m_externalCaptureOn = false;
   std::atomic<int> m_cameraFlip180 = 0;
 
   // These pace the timing records of the share stream and of the camera stream.

@@ -102,8 +102,8 @@ void CVideoRoomCoreController::EnterRoom(EnterRoomFlag flag, std::function<void(
     quickLive->ResetForceFlag();
   }
 
-  auto answer = [this](int code, std::string sign, ZuzEnterRoomSignExtInfo info) {
-    OnFetchSign(code, sign, std::move(info));
+  auto answer = [this, noWaterMark = request.bNoWaterMark](int code, std::string sign, ZuzEnterRoomSignExtInfo info) {
+    OnFetchSign(code, sign, std::move(info), noWaterMark);
   };
   if (Zuz::Core::GetIsForceUseEnterRoomAuthInterface()) {
     ZuzProto::ClassRoomProto::RequestVideoRoomSignAndRestarAppIfModeNotMatch(this, m_nReqAuthMap, answer, videoRoomId);
@@ -119,7 +119,8 @@ void CVideoRoomCoreController::RetryEnterWhileLeaving(std::function<void(int)> c
   EnterRoom(m_pGetVideoRoom_MaybeNull ? kEnterToPublish : kEnterWithoutVideoRoom, std::move(callback));
 }
 
-void CVideoRoomCoreController::OnFetchSign(int code, const std::string& sign, ZuzEnterRoomSignExtInfo info) {
+void CVideoRoomCoreController::OnFetchSign(int code, const std::string& sign, ZuzEnterRoomSignExtInfo info,
+                                           bool noWaterMark) {
   ZUZ_INFO("[AV] fetch auth bit : result:{}", code);
   m_strEnterSign = sign;
   if (code != 0) return OnEnterRoomFailed(true, code, sign, code, sign, "fetchauth");
@@ -169,6 +170,7 @@ void CVideoRoomCoreController::OnFetchSign(int code, const std::string& sign, Zu
   ZUZ_CHECK_AS(FaultCheck, m_AVOperator.GetVideoRoomState() == CAVSdkOperator::AVRoom_Entering,
                "m_AVOperator.GetVideoRoomState() == CAVSdkOperator::AVRoom_Entering");
 
+  if (!noWaterMark) m_waterMark.InitWaterMark(this, m_pGetVideoRoom_MaybeNull);
   m_enterSignExtInfo = info;
   if (ZUZ_CHECK_AS(SafePointerCheck, m_pGetVideoRoom_MaybeNull, "m_pGetVideoRoom_MaybeNull")) {
     m_pGetVideoRoom_MaybeNull->SpeedUpFirstVideoFrame_SetTeacherTinyidAndUin(

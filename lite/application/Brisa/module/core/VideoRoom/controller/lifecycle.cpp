@@ -85,6 +85,8 @@ void CVideoRoomCoreController::OnInitController() {
     m_pNtpCheckTime = TryFindController<INtpCheckTimeCoreController>();
   }
   m_uControllerInitTick = Util::Time::GetTickCount64();
+  m_bD12Class = IsForD12Class();
+  m_bTeacherOrMgr = IsForTeacherOrMgr();
 }
 
 void CVideoRoomCoreController::OnUnInitController() {

@@ -4,6 +4,7 @@
 
 #include "lite/application/Brisa/interfaces/ntp_check_time.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
+#include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/core/server_time.h"
 #include "lite/framework/edubase/base/platform_type.h"
@@ -62,6 +63,19 @@ void CVideoRoomCoreController::OnSDKPreEncodeFrame(void* i420, int width, int he
   if (type != Zuz::VideoSrc_Camera || m_AVOperator.IsCameraShareing())
     m_videoLayer.DrawVideoLayeredView(i420, width, height, type, timestamp);
   ServeCapture(i420, width, height);
+
+  if (!m_pGetVideoRoom_MaybeNull) return;
+  auto* picture = static_cast<uint8_t*>(i420);
+  const bool d12 = m_bD12Class;
+  if (type != Zuz::VideoSrc_Camera) {
+    if (!d12) m_waterMark.Mark(type, picture, 0, width, height, false);
+  } else if (!(m_AVOperator.ExternalCaptureSwitchedOn() && d12)) {
+    if (width <= kCaptureMinWidth && height <= kCaptureMinHeight) {
+      if (Zuz::Core::IsAppForD12Teacher()) m_waterMark.Mark(type, picture, 0, width, height, true);
+    } else if (!m_AVOperator.IsPreviewCamera() && m_AVOperator.IsCameraShareing()) {
+      m_waterMark.Mark(type, picture, 0, width, height, false);
+    }
+  }
 }
 
 void CVideoRoomCoreController::CheckBigViewSizeChangeEvent_InEncodeThread(int width, int height, int type) {
@@ -201,8 +215,8 @@ void CVideoRoomCoreController::OnPreMixAudioFrame(unsigned bits, unsigned channe
 
 void CVideoRoomCoreController::OnPreMicCaptureAudioFrame(unsigned bits, unsigned channels, unsigned sampleRate,
                                                          uint8_t* data, unsigned length, uint64_t timestamp) {
-  // The role is fixed for the class; the microphone's record is read without a lock, as a stale answer costs a frame.
-  if (!IsForTeacherOrMgr() && !m_AVOperator.IsMicOpen()) return;
+  // A stale state of the microphone costs a frame at most.
+  if (!m_bTeacherOrMgr && !m_AVOperator.IsMicOpen()) return;
   m_audioMixer.OnPreMicCaptureAudioFrame(bits, channels, sampleRate, data, length, timestamp);
 }
 
