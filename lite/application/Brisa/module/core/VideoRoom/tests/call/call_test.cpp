@@ -99,17 +99,22 @@ TEST_F(CallTest, AStudentSeesAndHearsTheTeacher) {
   CGFFrameRender& render = *op().GetRemoteRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera);
   ASSERT_TRUE(WaitFor([&] { return render.PaintedFrames() > 10; }));
 
-  // What the room delivered, as ffmpeg shows it, against what the widget shows on the X server.
-  std::string delivered;
-  controller->CaptureCurrentVideoYUV_ForD12(
-      {controller, [&](IVideoRoomCoreController::CatchImageData& image) { delivered = image.yuv; }}, 0);
-  ASSERT_TRUE(WaitFor([&] { return !delivered.empty(); }));
-  const QImage shown = view.grab().toImage();
-  std::ofstream(Home() / "delivered.yuv") << delivered;
-  const std::string reference =
-      Ffmpeg("-f rawvideo -pix_fmt yuv420p -s 640x480 -i " + (Home() / "delivered.yuv").string() +
-             " -vf scale=in_range=full:out_range=full -pix_fmt bgra -f rawvideo -");
-  EXPECT_GT(BestPsnr(shown, reference), kGoodPsnr);
+  // What the room delivered, as ffmpeg shows it, against what the widget shows on the X server right after. The
+  // picture moves on meanwhile now and then, so a few pairs may be needed.
+  QImage shown;
+  const auto shownAsDelivered = [&] {
+    std::string delivered;
+    controller->CaptureCurrentVideoYUV_ForD12(
+        {controller, [&](IVideoRoomCoreController::CatchImageData& image) { delivered = image.yuv; }}, 0);
+    if (!WaitFor([&] { return !delivered.empty(); })) return false;
+    shown = view.grab().toImage();
+    std::ofstream(Home() / "delivered.yuv") << delivered;
+    const std::string reference =
+        Ffmpeg("-f rawvideo -pix_fmt yuv420p -s 640x480 -i " + (Home() / "delivered.yuv").string() +
+               " -vf scale=in_range=full:out_range=full -pix_fmt bgra -f rawvideo -");
+    return BestPsnr(shown, reference) > kGoodPsnr;
+  };
+  EXPECT_TRUE(WaitFor(shownAsDelivered));
   shown.save("/tmp/shots/videoroom/student_sees_teacher.png");
   EXPECT_EQ(controller->GetCurrentRoomStreamTimeStamp()[std::to_string(Directory::kTeacher)].cameraWidth, kWidth);
   EXPECT_TRUE(SpeakerPlaysTheTone());
