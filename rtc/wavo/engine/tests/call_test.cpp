@@ -203,10 +203,10 @@ TEST_P(LossyCall, KeepsPlaying) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LossyCall,
-    // A freeze is a wait of more than 600 ms, as the engine itself counts them. At a fifth lost a packet now and then
-    // comes too late for its frame, and the picture stands until the next key frame; most minutes keep 97% of the
-    // frames, but some lose a second or two more.
-    testing::Values(Lossy{"TenPercent", {.loss = 0.1, .reordering = 0.05, .jitter = 30ms}, 1.0, 0.99, 600ms},
+    // A freeze is a wait of more than 600 ms, as the engine itself counts them. A packet lost again on its way back may
+    // come too late for its frame, and the picture stands until the next key frame: at a tenth lost most minutes show
+    // every frame, and a few miss one; at a fifth most keep 97% of the frames, but some lose a second or two more.
+    testing::Values(Lossy{"TenPercent", {.loss = 0.1, .reordering = 0.05, .jitter = 30ms}, 0.995, 0.99, 600ms},
                     Lossy{"TwentyPercent", {.loss = 0.2, .reordering = 0.05, .jitter = 30ms}, 0.93, 0.97, 2s, 5s}),
     [](const auto& info) { return std::string(info.param.name); });
 

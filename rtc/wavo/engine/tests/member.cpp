@@ -231,6 +231,14 @@ void Member::OnRemoteChannelAdded(std::shared_ptr<RemoteChannel> channel) {
   if (channel->GetType() != StreamType::kAudio) {
     channel->SetVideoSink(&ScreenFor(channel->GetType()));
     channel->SetVideoSyncTimeSource(this);
+  } else if (record_) {
+    // Audio that comes before the first read is dropped, and this runs before any of it has come.
+    channel->SetAudioRenderMode(RemoteChannel::AudioRenderMode::kRecord);
+    audio::AudioPacket nothing;
+    nothing.sample_rate = kSampleRate;
+    nothing.channels = 1;
+    nothing.frame_length_ms = kBlockMs;
+    channel->GetAudioFrame(&nothing);
   }
   const std::lock_guard lock(mutex_);
   remote_[channel->GetType()] = std::move(channel);
