@@ -158,3 +158,49 @@ TEST(TaskQueue, GivesBackATaskThatNeverRan) {
 
 }  // namespace
 }  // namespace vqn
+
+#include "compute/vqn/base/dev_info.h"
+#include "tests/support/home.h"
+
+namespace vqn {
+namespace {
+
+// A configuration file switches the library off for every device unless this device's entry says otherwise, and
+// an enciphered one reads the same.
+TEST(CoreConfiguration, ChoosesThisDevicesEntryOverTheDefault) {
+  std::string model = VqnDevInfo::GetModelName();
+  for (auto& ch : model) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  auto folder = test_support::Home();
+  struct Case {
+    std::string text;
+    const char* file;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {R"({"enable_vqn": {"default": "0"}, "running_mode_config": []})", "off.json", false},
+      {R"({"enable_vqn": {"default": "0", ")" + model + R"(": {"default": "1"}}, "running_mode_config": []})",
+       "on.json", true},
+  };
+  for (const auto& c : cases) {
+    auto path = folder / c.file;
+    test_support::WriteFile(path, c.text);
+    ASSERT_EQ(MISTRA_VqnSetCoreConfigFile(path.c_str()), VQN_OK) << c.file;
+    VqnInitParam_* init = nullptr;
+    ASSERT_EQ(MISTRA_VqnGetInitParam4CPU(0, &init), VQN_OK);
+    init->parallel_task_count = 0;
+    VqnContextHandle context = nullptr;
+    int ret = MISTRA_VqnInitialize(init, &context);
+    EXPECT_EQ(ret, c.enabled ? VQN_OK : VQN_ERR_DISABLED) << c.file;
+    if (context) {
+      EXPECT_EQ(MISTRA_VqnUninitialize(context), VQN_OK);
+    }
+  }
+  EXPECT_EQ(MISTRA_VqnSetCoreConfigFile((folder / "config.lua.json").c_str()), VQN_ERR_FILE);
+  EXPECT_EQ(MISTRA_VqnSetCoreConfigFile((folder / "config.JSON").c_str()), VQN_ERR_FILE);
+  test_support::WriteFile(folder / "broken.json", R"({"running_mode_config": 1})");
+  EXPECT_EQ(MISTRA_VqnSetCoreConfigFile((folder / "broken.json").c_str()), VQN_ERR_FILE);
+  EXPECT_EQ(MISTRA_VqnSetCoreConfigFile(""), VQN_OK);
+}
+
+}  // namespace
+}  // namespace vqn
