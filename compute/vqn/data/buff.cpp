@@ -159,20 +159,41 @@ template class VqnBuffCpu<float, VQN_FP32_NC4HW4, 4, VqnBuffFp32Nc4hw4>;
 
 // Fp32 planar.
 
+namespace {
+
+// The planar fp32 layouts: rows of whole vectors of `lanes` floats, and `slack` bytes for the alignment shift.
+VqnBuff::MemRequirementInfo PlanarLayout(int32_t n, int32_t c, int32_t h, int32_t w, int64_t lanes, uint64_t slack) {
+  int64_t row = RoundUp(w, lanes);
+  VqnBuff::MemRequirementInfo info;
+  info.row_stride = static_cast<uint64_t>(row);
+  info.plane_stride = static_cast<uint64_t>(h * row);
+  info.batch_stride = static_cast<uint64_t>(int64_t{c} * h * row);
+  info.total_bytes = static_cast<uint64_t>(int64_t{n} * c * h * row + w) * 4 + slack;
+  return info;
+}
+
+template <typename Buffer>
+void TakeLayout(Buffer& b, const VqnBuff::MemRequirementInfo& info) {
+  b.row_stride = static_cast<int64_t>(info.row_stride);
+  b.plane_stride = static_cast<int64_t>(info.plane_stride);
+  b.batch_stride = static_cast<int64_t>(info.batch_stride);
+  b.alloc_bytes = info.total_bytes;
+}
+
+constexpr int64_t kFp32Lanes = 8;
+constexpr uint64_t kFp32Slack = 128;
+constexpr int64_t kFp32x16Lanes = 16;
+constexpr uint64_t kFp32x16Slack = 256;
+
+}  // namespace
+
 int VqnBuffFp32::InitAddition() {
-  row_stride = RoundUp(w, 8);
-  plane_stride = h * row_stride;
-  batch_stride = c * plane_stride;
-  alloc_bytes = static_cast<uint64_t>(n * batch_stride + w) * 4 + 128;
+  TakeLayout(*this, PlanarLayout(n, c, h, w, kFp32Lanes, kFp32Slack));
   return VQN_OK;
 }
 
 int VqnBuffFp32::CalcRequirement(int32_t n, int32_t c, int32_t h, int32_t w, MemRequirementInfo& info) {
-  int64_t row = RoundUp(w, 8);
-  info.row_stride = static_cast<uint64_t>(row);
-  info.plane_stride = static_cast<uint64_t>(h * row);
-  info.batch_stride = static_cast<uint64_t>(int64_t{c} * h * row);
-  info.total_bytes = static_cast<uint64_t>(int64_t{n} * c * h * row + w) * 4 + 128;
+  info = PlanarLayout(n, c, h, w, kFp32Lanes, kFp32Slack);
   return VQN_OK;
 }
 
@@ -290,19 +311,12 @@ int VqnBuffFp32::SliceCopy(std::shared_ptr<VqnBuff>& dst, int32_t first_channel,
 
 // Rows of whole 16-float vectors; the requirement and the block agree.
 int VqnBuffFp32x16::InitAddition() {
-  row_stride = RoundUp(w, 16);
-  plane_stride = h * row_stride;
-  batch_stride = c * plane_stride;
-  alloc_bytes = static_cast<uint64_t>(n * batch_stride + w) * 4 + 256;
+  TakeLayout(*this, PlanarLayout(n, c, h, w, kFp32x16Lanes, kFp32x16Slack));
   return VQN_OK;
 }
 
 int VqnBuffFp32x16::CalcRequirement(int32_t n, int32_t c, int32_t h, int32_t w, MemRequirementInfo& info) {
-  int64_t row = RoundUp(w, 16);
-  info.row_stride = static_cast<uint64_t>(row);
-  info.plane_stride = static_cast<uint64_t>(h * row);
-  info.batch_stride = static_cast<uint64_t>(int64_t{c} * h * row);
-  info.total_bytes = static_cast<uint64_t>(int64_t{n} * c * h * row + w) * 4 + 256;
+  info = PlanarLayout(n, c, h, w, kFp32x16Lanes, kFp32x16Slack);
   return VQN_OK;
 }
 

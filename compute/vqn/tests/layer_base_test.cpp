@@ -107,6 +107,23 @@ TEST_F(LayerBase, CopiesASharedBufferBeforeWritingIt) {
   EXPECT_EQ(b[2], 3);
 }
 
+TEST_F(LayerBase, LaysPlanarRowsOutInWholeVectors) {
+  VqnBuff::MemRequirementInfo info;
+  VqnBuffFp32::CalcRequirement(1, 1, 1, 1, info);
+  EXPECT_EQ(info.row_stride, 8u);
+  EXPECT_EQ(info.total_bytes, 164u);
+  VqnBuffFp32x16 wide;
+  ASSERT_EQ(wide.Initialize(resource, 2, 3, 2, 3), VQN_OK);
+  EXPECT_EQ(wide.row_stride, 16);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.data()) % 64, 0u);
+  VqnBuffFp32x16::CalcRequirement(2, 3, 2, 3, info);
+  EXPECT_EQ(info.total_bytes, wide.alloc_bytes);
+  VqnBuffFp32Nc4hw4 blocks;
+  ASSERT_EQ(blocks.Initialize(resource, 1, 2, 1, 5), VQN_OK);
+  EXPECT_EQ(blocks.batch_stride, 2 * 4 * 2);
+  EXPECT_EQ(static_cast<const float*>(blocks.data())[8 + 3], 0.0f);  // channel 7 of the second block
+}
+
 TEST_F(LayerBase, RefusesSizesNoBufferCanHold) {
   auto tensor = std::make_shared<VqnTensor>();
   tensor->SetDimension(1 << 30, 1 << 30, 1 << 30, 1 << 30);
