@@ -25,6 +25,13 @@ std::shared_ptr<VqnRTResource> ResourceOf(const std::shared_ptr<void>& environme
   return std::static_pointer_cast<VqnRTResource>(environment);
 }
 
+// The net's tensor map on this resource, one entry a blob; a resource made after the net loaded starts it here.
+int TensorMapOf(VqnRTResource& resource, VqnNet& net, VqnTensorMap*& map) {
+  int ret = resource.GetTensorMap4Net(&net, &map);
+  if (ret == VQN_OK && map->size() != net.blobIndex.size()) map->assign(net.blobIndex.size(), nullptr);
+  return ret;
+}
+
 // Index of a name in a list; -1 when absent.
 int IndexOf(const std::vector<std::string>& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i)
@@ -87,7 +94,7 @@ void VqnNetForwardTask::Run(std::shared_ptr<void> environment) {
     int run = counter->run_index;
     if (!dimensionOnly) counter->NetStart(run);
     VqnTensorMap* map = nullptr;
-    result = resource->GetTensorMap4Net(net.get(), &map);
+    result = TensorMapOf(*resource, *net, map);
     if (result != VQN_OK) {
       VQN_LOGE(kTag, "get tensor map for model:%s failed, ret:%d", params.model_file.c_str(), result);
       break;
@@ -192,7 +199,7 @@ void VqnNetCalcRequirementTask::Run(std::shared_ptr<void> environment) {
     return;
   }
   VqnTensorMap* map = nullptr;
-  result = resource->GetTensorMap4Net(net.get(), &map);
+  result = TensorMapOf(*resource, *net, map);
   if (result != VQN_OK) {
     VQN_LOGE(kTag, "get tensor map for model:%s failed, ret:%d", params.model_file.c_str(), result);
     return;

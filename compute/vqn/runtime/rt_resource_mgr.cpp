@@ -39,6 +39,8 @@ int VqnRTResourceMgr::GenerateRTResource4ThreadList(const std::vector<std::threa
 int VqnRTResourceMgr::ClearAllResource() {
   for (auto& [key, resource] : resources) resource->Clear();
   resources.clear();
+  // Pooled nets sized their tensor maps for the resources that are gone.
+  if (net_pool) net_pool->ClearAll();
   return VQN_OK;
 }
 

@@ -220,6 +220,34 @@ TEST_F(EngineTest, RefusesBrokenModels) {
   EXPECT_EQ(engine, nullptr);
 }
 
+TEST_F(EngineTest, AnswersAvailabilityConfigurationAndItsRequirement) {
+  auto model = testing::WriteLineModel(BranchingNet(), folder_, "answers");
+  Engine setup(model.model, model.weights);
+  int32_t available = -1, limit = 0;
+  ASSERT_EQ(MISTRA_VqnModelEngineIsModelAvailable(context_, &setup.param, &available, &limit), VQN_OK);
+  EXPECT_EQ(available, 1);
+  EXPECT_EQ(limit, -1);
+  Engine missing(model.model.string() + ".none", "");
+  available = limit = 5;
+  EXPECT_EQ(MISTRA_VqnModelEngineIsModelAvailable(context_, &missing.param, &available, &limit), VQN_OK);
+  EXPECT_EQ(available, 0);
+
+  VqnEngineHandle engine = nullptr;
+  ASSERT_EQ(MISTRA_VqnModelEngineCreate(context_, &setup.param, &engine), VQN_OK);
+  EXPECT_EQ(MISTRA_VqnModelEngineConfig(engine, "lo2", "anything"), VQN_OK);
+  EXPECT_EQ(MISTRA_VqnModelEngineConfig(engine, "nobody", "anything"), VQN_ERR_INVALID_PARAM);
+  EXPECT_EQ(MISTRA_VqnModelEngineClearCalcCache(engine), VQN_OK);
+  VqnCalcResourceRequirement first, second;
+  auto* impl = static_cast<VqnModelEngineImpl*>(engine);
+  ASSERT_EQ(impl->GetCalcResourceRequirement(first), VQN_OK);
+  ASSERT_EQ(impl->GetCalcResourceRequirement(second), VQN_OK);
+  EXPECT_TRUE(first.computed);
+  EXPECT_GT(first.tensorBytes, 0u);
+  EXPECT_EQ(first.tensorBytes, second.tensorBytes);
+  ExpectNear(Run(engine), Expected());
+  EXPECT_EQ(MISTRA_VqnModelEngineDestroy(engine), VQN_OK);
+}
+
 TEST_F(EngineTest, AnswersOutputShapes) {
   auto model = testing::WriteLineModel(BranchingNet(), folder_, "shapes");
   Engine setup(model.model, model.weights);
