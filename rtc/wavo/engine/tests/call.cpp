@@ -49,6 +49,7 @@ Verdict Judge(const Member& sender, const Member& receiver, task::Duration in_fl
   }
   for (const task::Duration skew : received.skews)
     verdict.worst_skew = std::max(verdict.worst_skew, skew < 0s ? -skew : skew);
+  // The figures go to the output, for whoever reads a run.
   std::cout << sender.name() << " to " << receiver.name() << ": " << verdict << "\n";
   return verdict;
 }
