@@ -1,5 +1,7 @@
 #include "lite/application/Brisa/util/Render/frame_render.h"
 
+#include <libyuv/convert_argb.h>
+#include <libyuv/scale.h>
 #include <libyuv/scale_argb.h>
 
 #include <QEvent>
@@ -8,10 +10,10 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
-#include <QReadWriteLock>
 #include <QWidget>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "lite/application/Brisa/util/Render/frame_copy.h"
@@ -83,6 +85,11 @@ class CGFFrameRender::Pipeline {
  public:
   // Render thread. A newer frame makes this one stale.
   void Transform(uint64_t sequence, const std::weak_ptr<Pipeline>& self);
+  // The common case, fitted without turning or mirroring: scaled as I420 and converted at the widget's size. False
+  // for any other frame. With the frame mutex held.
+  bool TransformPlainI420(const std::weak_ptr<Pipeline>& self);
+  // Render thread. Takes the image and asks for its paint.
+  void Publish(QImage result, const std::weak_ptr<Pipeline>& self);
 
   std::mutex frameMutex;
   std::vector<uint8_t> frame;
@@ -96,7 +103,7 @@ class CGFFrameRender::Pipeline {
   std::atomic<int> targetHeight = 240;
   std::atomic<double> pixelRatio = 1.0;
 
-  QReadWriteLock imageLock;
+  std::shared_mutex imageLock;
   QImage image;
 
   // Main thread.
@@ -117,6 +124,7 @@ void CGFFrameRender::Pipeline::Transform(uint64_t expected, const std::weak_ptr<
   {
     const std::lock_guard lock(frameMutex);
     if (frame.empty()) return;
+    if (TransformPlainI420(self)) return;
     width = std::abs(static_cast<int>(meta.width));
     height = std::abs(meta.height);
     rotation = meta.rotation;
@@ -191,9 +199,49 @@ void CGFFrameRender::Pipeline::Transform(uint64_t expected, const std::weak_ptr<
       break;
     }
   }
+  Publish(std::move(result), self);
+}
+
+bool CGFFrameRender::Pipeline::TransformPlainI420(const std::weak_ptr<Pipeline>& self) {
+  const int width = static_cast<int>(meta.width);
+  const int height = meta.height;
+  if (meta.format != Format_I420 || mode != Zuz::RenderMode_Fit || mirror || height <= 0 || width <= 0 || width % 2 ||
+      height % 2) {
+    return false;
+  }
+  const QSize target(targetWidth, targetHeight);
+  const QSize fitted =
+      target.isEmpty() ? QSize(width, height) : QSize(width, height).scaled(target, Qt::KeepAspectRatio);
+  const int fw = fitted.width() & ~1;
+  const int fh = fitted.height() & ~1;
+  if (fw <= 0 || fh <= 0) return false;
+  const uint8_t* y = frame.data();
+  const uint8_t* u = y + static_cast<size_t>(width) * height;
+  const uint8_t* v = u + static_cast<size_t>(width / 2) * (height / 2);
+  if (fw != width || fh != height) {
+    turned.resize(static_cast<size_t>(fw) * fh * 3 / 2);
+    uint8_t* sy = turned.data();
+    uint8_t* su = sy + static_cast<size_t>(fw) * fh;
+    uint8_t* sv = su + static_cast<size_t>(fw / 2) * (fh / 2);
+    const auto filter = fw < 400 && 2 * fw < width ? libyuv::kFilterNone : libyuv::kFilterBilinear;
+    libyuv::I420Scale(y, width, u, width / 2, v, width / 2, width, height, sy, fw, su, fw / 2, sv, fw / 2, fw, fh,
+                      filter);
+    y = sy;
+    u = su;
+    v = sv;
+  }
+  // Opaque pixels are premultiplied already, and the backing store takes them as they are.
+  QImage result(fw, fh, QImage::Format_ARGB32_Premultiplied);
+  // Full-range BT.601, as the client shows every picture.
+  libyuv::J420ToARGB(y, fw, u, fw / 2, v, fw / 2, result.bits(), result.bytesPerLine(), fw, fh);
+  Publish(std::move(result), self);
+  return true;
+}
+
+void CGFFrameRender::Pipeline::Publish(QImage result, const std::weak_ptr<Pipeline>& self) {
   result.setDevicePixelRatio(pixelRatio);
   {
-    QWriteLocker lock(&imageLock);
+    const std::unique_lock lock(imageLock);
     image = std::move(result);
   }
   Base::PostDelayInMainThread(nullptr, 0, [self] {
@@ -230,7 +278,7 @@ void CGFFrameRender::SetFrame(QWidget* widget, bool localPreview, CCoreControlle
   m_paintedFrames = 0;
   m_bound = widget != nullptr;
   {
-    QWriteLocker lock(&m_pipeline->imageLock);
+    const std::unique_lock lock(m_pipeline->imageLock);
     m_pipeline->image = QImage();
   }
   m_pipeline->lastFrameDrawn = true;
@@ -258,7 +306,7 @@ void CGFFrameRender::ShowVideoRenderDebugInfo() { g_showDebugInfo = true; }
 void CGFFrameRender::DoRender(RenderData* frame) {
   if (!frame) {
     {
-      QWriteLocker lock(&m_pipeline->imageLock);
+      const std::unique_lock lock(m_pipeline->imageLock);
       m_pipeline->image = QImage();
     }
     Base::PostDelayInMainThread(this, 0, [this] {
@@ -347,7 +395,7 @@ void CGFFrameRender::Paint(QWidget& widget) {
   QPainter painter(&widget);
   if (!painter.isActive()) return ZUZ_REPORT(RequireCheck, "painter");
   {
-    QReadLocker lock(&m_pipeline->imageLock);
+    const std::shared_lock lock(m_pipeline->imageLock);
     const QImage& image = m_pipeline->image;
     if (!image.isNull()) {
       const double ratio = image.devicePixelRatio();

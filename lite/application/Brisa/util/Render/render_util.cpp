@@ -227,23 +227,47 @@ int Normalize(const float* values, uint8_t* output, int width, int height) {
 int YUVALTMRetinex(uint8_t* luminance, int width, int height, int /*stride*/) {
   if (!luminance || width < 1 || height < 1) return 0;
   const int count = width * height;
-  const uint8_t brightest = GetMaxValue(luminance, count);
+  // One pass counts the levels; everything after works on the 256 of them.
+  std::array<int, 256> histogram{};
+  for (int i = 0; i < count; ++i) ++histogram[luminance[i]];
+  int brightest = 255;
+  while (brightest > 0 && histogram[brightest] == 0) --brightest;
   // Nothing to spread, and the curve would divide by zero.
   if (brightest == 0) return 0;
+  int darkest = 0;
+  while (histogram[darkest] == 0) ++darkest;
   static const std::array<float, 256> kLog255 = [] {
     std::array<float, 256> table{};
     for (int i = 0; i < 256; ++i) table[i] = std::log(i * kInverse255 + kLogFloor);
     return table;
   }();
-  float sum = 0;
-  for (int i = 0; i < count; ++i) sum += kLog255[luminance[i]];
+  double total = 0;
+  for (int i = 0; i < 256; ++i) total += static_cast<double>(histogram[i]) * kLog255[i];
+  const float sum = static_cast<float>(total);
   const float average = std::exp(sum / count);
   const float top = std::log(brightest * kInverse255 / average + 1);
   std::array<float, 256> curve{};
   for (int i = 0; i < 256; ++i) curve[i] = std::log(i * kInverse255 / average + 1) / top;
-  std::vector<float> mapped(count);
-  for (int i = 0; i < count; ++i) mapped[i] = curve[luminance[i]];
-  return Normalize(mapped.data(), luminance, width, height);
+
+  // The curve rises, so the extremes of the mapped plane are those of its darkest and brightest bytes, and the
+  // normalisation becomes a table: ties to even for the first whole groups of eight, ties upward for the rest.
+  const float low = curve[darkest];
+  const float high = curve[brightest];
+  if (high == low) {
+    std::memset(luminance, 128, count);
+    return 0;
+  }
+  const float scale = 255.0f / (high - low);
+  std::array<uint8_t, 256> even{}, upward{};
+  for (int i = 0; i < 256; ++i) {
+    const float value = (curve[i] - low) * scale;
+    even[i] = static_cast<uint8_t>(std::clamp(std::nearbyint(value), 0.0f, 255.0f));
+    upward[i] = static_cast<uint8_t>(std::clamp(static_cast<int>(value + 0.5f), 0, 255));
+  }
+  const int grouped = count / 8 * 8;
+  for (int i = 0; i < grouped; ++i) luminance[i] = even[luminance[i]];
+  for (int i = grouped; i < count; ++i) luminance[i] = upward[luminance[i]];
+  return 0;
 }
 
 }  // namespace SSE2OrAVX2

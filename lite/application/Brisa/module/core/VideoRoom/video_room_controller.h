@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMutex>
 #include <QTimer>
 #include <map>
 #include <mutex>
@@ -182,7 +181,7 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   QTimer* m_stateReportTimer = nullptr;
 
   std::map<std::string, AVRoomUserState> m_mapAVRoomUserState;
-  QMutex m_avRoomUserStateMutex;
+  std::mutex m_avRoomUserStateMutex;
   std::map<int, QSize> m_mapShareVideoFrameSize;
   std::mutex m_frameSizeMutex;
 

@@ -139,7 +139,7 @@ void CVideoRoomCoreController::RemenberAVFrameTimeStamp(int type, uint64_t times
                                                         int height, const std::string& userId, bool isSelf) {
   AVStateType first{};
   const char* tag = nullptr;
-  QMutexLocker lock(&m_avRoomUserStateMutex);
+  const std::lock_guard lock(m_avRoomUserStateMutex);
   AVRoomUserState& user = m_mapAVRoomUserState[userId];
   switch (type) {
     case Zuz::VideoSrc_Camera:
@@ -187,12 +187,12 @@ void CVideoRoomCoreController::NoticeTimestampChange(AVStateType state, quint64 
 
 std::map<std::string, IVideoRoomCoreController::AVRoomUserState>
 CVideoRoomCoreController::GetCurrentRoomStreamTimeStamp() {
-  QMutexLocker lock(&m_avRoomUserStateMutex);
+  const std::lock_guard lock(m_avRoomUserStateMutex);
   return m_mapAVRoomUserState;
 }
 
 IVideoRoomCoreController::AVRoomUserState CVideoRoomCoreController::GetSelfRoomStreamTimeStamp() {
-  QMutexLocker lock(&m_avRoomUserStateMutex);
+  const std::lock_guard lock(m_avRoomUserStateMutex);
   const auto found = m_mapAVRoomUserState.find(m_strSelfUin);
   return found == m_mapAVRoomUserState.end() ? AVRoomUserState{} : found->second;
 }
@@ -223,7 +223,7 @@ void CVideoRoomCoreController::OnPreMicCaptureAudioFrame(unsigned bits, unsigned
 void CVideoRoomCoreController::OnPreSendAudioFrame(unsigned /*bits*/, unsigned /*channels*/, unsigned /*sampleRate*/,
                                                    uint8_t* /*data*/, unsigned /*length*/, uint64_t timestamp) {
   if (!m_AVOperator.IsAccompanyEnable() && !m_AVOperator.IsMicOpen()) return;
-  QMutexLocker lock(&m_avRoomUserStateMutex);
+  const std::lock_guard lock(m_avRoomUserStateMutex);
   AVRoomUserState& self = m_mapAVRoomUserState[m_strSelfUin];
   if (timestamp != 0 && self.audioTimeStamp == 0) {
     Base::PostDelayInMainThread(this, 0, [this, uin = Zuz::Core::GetSelfTinyID()] {
@@ -241,7 +241,7 @@ void CVideoRoomCoreController::OnPreRecvAudioFrame(uint64_t timestamp, const std
     return;
   }
   const quint64 uin = QString::fromStdString(userId).toULongLong();
-  QMutexLocker lock(&m_avRoomUserStateMutex);
+  const std::lock_guard lock(m_avRoomUserStateMutex);
   AVRoomUserState& user = m_mapAVRoomUserState[userId];
   if (user.audioTimeStamp == 0) {
     Base::PostDelayInMainThread(this, 0, [this, uin] { NoticeTimestampChange(Zuz::EVENT_ID_HAS_AUDIO, uin, 0, 0); });

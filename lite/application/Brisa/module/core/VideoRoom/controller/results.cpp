@@ -142,7 +142,7 @@ void CVideoRoomCoreController::OnOneUserAVStateChange(const std::string& identit
   const char* name = "";
   IZuzVideoRoom::AVStreamType kind{};
   {
-    QMutexLocker lock(&m_avRoomUserStateMutex);
+    const std::lock_guard lock(m_avRoomUserStateMutex);
     const auto entry = m_mapAVRoomUserState.find(identity);
     const bool known = entry != m_mapAVRoomUserState.end();
     switch (event) {
@@ -177,7 +177,7 @@ void CVideoRoomCoreController::OnOneUserAVStateChange(const std::string& identit
 
   {
     // At most one entry goes each time: the first that has no stream left.
-    QMutexLocker lock(&m_avRoomUserStateMutex);
+    const std::lock_guard lock(m_avRoomUserStateMutex);
     for (auto it = m_mapAVRoomUserState.begin(); it != m_mapAVRoomUserState.end(); ++it) {
       const AVRoomUserState& user = it->second;
       if (user.audioTimeStamp == 0 && user.cameraTimeStamp == 0 && user.subTimeStamp == 0) {

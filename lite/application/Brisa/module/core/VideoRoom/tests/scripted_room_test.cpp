@@ -2,6 +2,7 @@
 // service, which answers the requests for the signature.
 
 #include <algorithm>
+#include <thread>
 
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
 #include "tests/support/qt/application.h"
@@ -251,6 +252,59 @@ TEST_F(ScriptedRoomTest, WhoOnlySpeaksSendsThePlaceholderPictureUntilTheCameraSt
   EXPECT_THAT(room.calls, Contains("External off"));
   EXPECT_THAT(room.calls, Not(Contains("StartCamera")));
   EXPECT_TRUE(Called("StartCamera"));
+}
+
+// The room calls the hooks on its own threads while the classroom goes on; run under the thread sanitizer too.
+TEST_F(ScriptedRoomTest, TheHooksRunOnTheRoomsThreadsBesideTheClassroom) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  QWidget view;
+  view.resize(160, 120);
+  view.show();
+  CGFFrameRender* render = op().BindRemoteRenderFrame(&view, 40001, IZuzVideoRoom::AVStream_Camera);
+  ASSERT_NE(render, nullptr);
+  std::atomic<bool> stop = false;
+  std::vector<std::jthread> threads;
+  threads.emplace_back([&] {
+    std::vector<uint8_t> frame(640 * 480 * 3 / 2, 90);
+    for (uint64_t stamp = 1; !stop; ++stamp)
+      controller->OnSDKPreEncodeFrame(frame.data(), 640, 480, Zuz::VideoSrc_Screen, stamp, false);
+  });
+  threads.emplace_back([&] {
+    std::vector<uint8_t> frame(320 * 240 * 3 / 2, 60);
+    IVideoRenderCallback::RenderData record;
+    record.width = 320;
+    record.height = 240;
+    record.data = frame.data();
+    record.dataLen = static_cast<unsigned>(frame.size());
+    for (uint64_t stamp = 1; !stop; ++stamp) {
+      controller->OnSDKRemortVideo("40001", frame.data(), 320, 240, Zuz::VideoSrc_Camera, stamp);
+      render->DoRender(&record);
+    }
+  });
+  threads.emplace_back([&] {
+    std::vector<int16_t> sound(960);
+    for (uint64_t stamp = 1; !stop; ++stamp) {
+      controller->OnPreMixAudioFrame(16, 2, 48000, reinterpret_cast<uint8_t*>(sound.data()), 1920, stamp);
+      controller->OnPreMicCaptureAudioFrame(16, 2, 48000, reinterpret_cast<uint8_t*>(sound.data()), 1920, stamp);
+      controller->OnPreSendAudioFrame(16, 2, 48000, reinterpret_cast<uint8_t*>(sound.data()), 1920, stamp);
+      controller->OnPreRecvAudioFrame(stamp, "40001", 30);
+      controller->GetAudioMixerNN()->PushAudioSample(this, 255, 16, 1, 16000, sound.data(), 640);
+    }
+  });
+  std::atomic<int> captures = 0;
+  for (int round = 0; round < 40; ++round) {
+    op().OpenMic();
+    controller->CaptureCurrentVideoYUV_ForD12(
+        {controller, [&](IVideoRoomCoreController::CatchImageData& image) { captures += !image.yuv.empty(); }}, 0);
+    EXPECT_THAT(controller->GetCurrentRoomStreamTimeStamp(), Contains(testing::Key("40001")));
+    controller->GetCurrentShareAllVideoFrameSize();
+    op().CloseMic();
+    test_support::ProcessEvents();
+  }
+  EXPECT_TRUE(WaitFor([&] { return render->PaintedFrames() > 0 && captures > 0; }));
+  stop = true;
+  threads.clear();
+  EXPECT_EQ(controller->GetCurrentShareAllVideoFrameSize()[Zuz::VideoSrc_Screen], QSize(640, 480));
 }
 
 TEST_F(StudentRoomTest, AStudentAsksForTheRightToSpeakBeforeTheMicrophoneOpens) {
