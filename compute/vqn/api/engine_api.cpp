@@ -61,7 +61,8 @@ int MISTRA_VqnModelEngineDoProcess(VqnEngineHandle engine, void** inputs, void**
 }
 
 int MISTRA_VqnModelEngineGetBlobDimension(VqnEngineHandle engine, const char* blob, VqnBlobDimension_* dimension) {
-  if (!dimension || !vqn::IsLegalHandle(VQN_HANDLE_ENGINE, engine)) return VQN_ERR_ILLEGAL_HANDLE;
+  if (!dimension) return VQN_ERR_INVALID_PARAM;
+  if (!vqn::IsLegalHandle(VQN_HANDLE_ENGINE, engine)) return VQN_ERR_ILLEGAL_HANDLE;
   return Guard(__func__, [&]() -> int {
     VqnBlobDimension_ own = *dimension;
     int ret = Engine(engine)->GetBlobDimension(blob, own);
