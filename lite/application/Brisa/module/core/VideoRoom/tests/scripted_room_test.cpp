@@ -292,6 +292,7 @@ TEST_F(ScriptedRoomTest, TheHooksRunOnTheRoomsThreadsBesideTheClassroom) {
     }
   });
   std::atomic<int> captures = 0;
+  ASSERT_TRUE(WaitFor([&] { return controller->GetCurrentRoomStreamTimeStamp().contains("40001"); }));
   for (int round = 0; round < 40; ++round) {
     op().OpenMic();
     controller->CaptureCurrentVideoYUV_ForD12(
