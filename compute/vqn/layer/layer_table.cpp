@@ -9,6 +9,7 @@ void VqnLayerMapInitImpl() {
   using Family = std::span<const VqnLayerRow> (*)();
   static constexpr Family kFamilies[] = {
       InputFetchRows,
+      ReLURows,
   };
   auto& registry = VqnLayerRegistry::ShareRegistry();
   for (Family family : kFamilies) registry.RegisterRows(family(), ActiveProfile());

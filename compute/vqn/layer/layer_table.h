@@ -9,5 +9,6 @@
 namespace vqn {
 
 std::span<const VqnLayerRow> InputFetchRows();
+std::span<const VqnLayerRow> ReLURows();
 
 }  // namespace vqn

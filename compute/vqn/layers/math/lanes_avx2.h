@@ -1,0 +1,53 @@
+#pragma once
+
+#include <immintrin.h>
+
+#include "compute/vqn/layers/math/exp_body.h"
+
+// Eight lanes of AVX2; with kFused the polynomials use fused multiply-adds. Include only from files compiled with
+// AVX2 flags (*_avx2.cpp) or, for kFused, with FMA flags (*_fma.cpp). See lanes.h for the unnamed namespace.
+namespace vqn::lanes {
+namespace {
+
+template <bool kFused>
+struct Avx2 {
+  using V = __m256;
+  static constexpr int kWidth = 8;
+
+  static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  static V Set(float x) { return _mm256_set1_ps(x); }
+  static V Zero() { return _mm256_setzero_ps(); }
+  static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  static V Div(V a, V b) { return _mm256_div_ps(a, b); }
+  static V MulAdd(V a, V b, V c) {
+    if constexpr (kFused)
+      return _mm256_fmadd_ps(a, b, c);
+    else
+      return _mm256_add_ps(_mm256_mul_ps(a, b), c);
+  }
+  static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+  static V Min(V a, V b) { return _mm256_min_ps(a, b); }
+  static V IfNonNegative(V x, V a, V b) { return _mm256_blendv_ps(b, a, _mm256_cmp_ps(x, Zero(), _CMP_GE_OQ)); }
+  static V Round(V x) { return _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+  static V Pow2(V n) {
+    __m256i bits = _mm256_slli_epi32(_mm256_cvtps_epi32(n), 23);
+    return _mm256_castsi256_ps(_mm256_add_epi32(bits, _mm256_set1_epi32(0x3F800000)));
+  }
+  static V Exp(V x) { return ExpBody<Avx2>(x); }
+  // 1 − 2 / (e^2x + 1) with the reciprocal estimated.
+  static V Tanh(V x) {
+    V r = _mm256_rcp_ps(Add(Exp(Add(x, x)), Set(1.0f)));
+    return Sub(Set(1.0f), Add(r, r));
+  }
+  static float Sum(V v) {
+    __m128 half = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    __m128 pairs = _mm_add_ps(half, _mm_movehl_ps(half, half));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+  }
+};
+
+}  // namespace
+}  // namespace vqn::lanes

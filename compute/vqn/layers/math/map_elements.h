@@ -1,0 +1,47 @@
+#pragma once
+
+#include "compute/vqn/data/proxy.h"
+#include "compute/vqn/layers/math/lanes.h"
+
+// Element-wise drivers over fp32 planar views, written once for every lane type. `op` is a generic lambda
+// `[]<typename L>(typename L::V x, int channel)`; the views may be the same (in place).
+namespace vqn::lanes {
+namespace {
+
+template <typename L, typename Op>
+typename L::V Apply(Op& op, typename L::V x, int channel) {
+  return op.template operator()<L>(x, channel);
+}
+
+// Each row in whole vectors as far as they fit, the rest one element at a time. Row padding is neither read nor
+// written.
+template <typename L, typename Op>
+void MapRows(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, Op op) {
+  for (int32_t i = 0; i < out.n; ++i)
+    for (int32_t k = 0; k < out.c; ++k)
+      for (int32_t y = 0; y < out.h; ++y) {
+        const float* from = in.data + i * in.batch_stride + k * in.plane_stride + y * in.row_stride;
+        float* to = out.data + i * out.batch_stride + k * out.plane_stride + y * out.row_stride;
+        int32_t x = 0;
+        for (; x + L::kWidth <= out.w; x += L::kWidth) L::Store(to + x, Apply<L>(op, L::Load(from + x), k));
+        for (; x < out.w; ++x) to[x] = Apply<Scalar>(op, from[x], k);
+      }
+}
+
+// Whole channel planes in vectors, row padding included, when both views' planes divide into vectors; otherwise as
+// MapRows. For functions of one element, whose padding lanes affect nothing else.
+template <typename L, typename Op>
+void MapPlanes(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, Op op) {
+  bool planes_fit = L::kWidth > 1 && in.plane_stride == out.plane_stride && out.plane_stride % L::kWidth == 0 &&
+                    out.plane_stride == int64_t{out.h} * out.row_stride;
+  if (!planes_fit) return MapRows<L>(in, out, op);
+  for (int32_t i = 0; i < out.n; ++i)
+    for (int32_t k = 0; k < out.c; ++k) {
+      const float* from = in.data + i * in.batch_stride + k * in.plane_stride;
+      float* to = out.data + i * out.batch_stride + k * out.plane_stride;
+      for (int64_t x = 0; x < out.plane_stride; x += L::kWidth) L::Store(to + x, Apply<L>(op, L::Load(from + x), k));
+    }
+}
+
+}  // namespace
+}  // namespace vqn::lanes

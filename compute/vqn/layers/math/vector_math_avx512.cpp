@@ -1,0 +1,8 @@
+#include "compute/vqn/layers/math/lanes_avx512.h"
+#include "compute/vqn/layers/math/vector_math.h"
+
+namespace vqn {
+
+__m512 exp512_ps(__m512 x) { return lanes::Avx512::Exp(x); }
+
+}  // namespace vqn

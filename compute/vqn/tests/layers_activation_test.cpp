@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "compute/vqn/testing/layer_check.h"
+
+// The activation families, each against the evaluator in every mode this processor has, with odd widths, two images
+// and NaN in the inputs' row padding.
+namespace vqn {
+namespace {
+
+using testing::Blob;
+using testing::LayerCase;
+using testing::LayerSpec;
+
+template <typename F>
+testing::Reference Pointwise(F f) {
+  return [f](const LayerSpec& layer, const std::vector<Blob>& in) {
+    Blob out = in.at(0);
+    for (int i = 0; i < out.n; ++i)
+      for (int k = 0; k < out.c; ++k)
+        for (int y = 0; y < out.h; ++y)
+          for (int x = 0; x < out.w; ++x) out.at(i, k, y, x) = f(layer, in[0].at(i, k, y, x), k);
+    return std::vector<Blob>{out};
+  };
+}
+
+testing::Evaluator& Activations() {
+  static testing::Evaluator evaluator = [] {
+    testing::Evaluator e;
+    e.Register("ReLU", Pointwise([](const LayerSpec& layer, double x, int) {
+                 double slope = std::stod(layer.tokens.at(0));
+                 return x >= 0 ? x : x * slope;
+               }));
+    e.Register("ReLUX", Pointwise([](const LayerSpec& layer, double x, int) {
+                 double bound = std::stod(layer.tokens.at(0));
+                 return std::min(std::max(x, 0.0), bound);
+               }));
+    return e;
+  }();
+  return evaluator;
+}
+
+LayerSpec Layer(const std::string& type, std::vector<std::string> tokens, std::vector<float> weights = {}) {
+  LayerSpec layer{type, "layer", {"in0"}, {"out0"}, std::move(tokens)};
+  layer.weights = std::move(weights);
+  return layer;
+}
+
+// Shapes that leave row tails in every vector width, and two images.
+const std::vector<testing::InputSpec> kShapes = {
+    {"in0", 1, 1, 1, 1}, {"in0", 2, 3, 4, 13}, {"in0", 1, 5, 3, 21}, {"in0", 2, 2, 2, 32}};
+
+void ExpectAllModes(const LayerSpec& layer, double tolerance = 1e-5) {
+  for (auto mode : testing::FloatModesOfThisProcessor())
+    for (const auto& shape : kShapes) {
+      LayerCase test{layer, {shape}, {}, tolerance};
+      auto result = testing::CheckLayer(test, Activations(), mode);
+      EXPECT_EQ(result.code, 0) << layer.type << " mode " << mode << ": " << result.message;
+      EXPECT_TRUE(result.message.empty()) << layer.type << " mode " << mode << " shape " << shape.n << "x" << shape.c
+                                          << "x" << shape.h << "x" << shape.w << ": " << result.message;
+    }
+}
+
+TEST(ReLUFamily, MatchesTheEvaluatorInEveryMode) {
+  for (const char* slope : {"0", "0.1", "-2"}) ExpectAllModes(Layer("ReLU", {slope}));
+  for (const char* bound : {"6", "0.5", "-1"}) ExpectAllModes(Layer("ReLUX", {bound}));
+}
+
+}  // namespace
+}  // namespace vqn
