@@ -8,8 +8,7 @@ namespace vqn {
 void VqnLayerMapInitImpl() {
   using Family = std::span<const VqnLayerRow> (*)();
   static constexpr Family kFamilies[] = {
-      InputFetchRows,
-      ReLURows,
+      InputFetchRows, ReLURows, PReLURows, SigmoidRows, TanhRows,
   };
   auto& registry = VqnLayerRegistry::ShareRegistry();
   for (Family family : kFamilies) registry.RegisterRows(family(), ActiveProfile());

@@ -10,5 +10,8 @@ namespace vqn {
 
 std::span<const VqnLayerRow> InputFetchRows();
 std::span<const VqnLayerRow> ReLURows();
+std::span<const VqnLayerRow> PReLURows();
+std::span<const VqnLayerRow> SigmoidRows();
+std::span<const VqnLayerRow> TanhRows();
 
 }  // namespace vqn

@@ -37,6 +37,12 @@ testing::Evaluator& Activations() {
                  double bound = std::stod(layer.tokens.at(0));
                  return std::min(std::max(x, 0.0), bound);
                }));
+    e.Register("PReLU", Pointwise([](const LayerSpec& layer, double x, int channel) {
+                 double slope = layer.weights.at(layer.weights.size() > 1 ? channel : 0);
+                 return x >= 0 ? x : x * slope;
+               }));
+    e.Register("Sigmoid", Pointwise([](const LayerSpec&, double x, int) { return 1 / (1 + std::exp(-x)); }));
+    e.Register("Tanh", Pointwise([](const LayerSpec&, double x, int) { return std::tanh(x); }));
     return e;
   }();
   return evaluator;
@@ -50,7 +56,7 @@ LayerSpec Layer(const std::string& type, std::vector<std::string> tokens, std::v
 
 // Shapes that leave row tails in every vector width, and two images.
 const std::vector<testing::InputSpec> kShapes = {
-    {"in0", 1, 1, 1, 1}, {"in0", 2, 3, 4, 13}, {"in0", 1, 5, 3, 21}, {"in0", 2, 2, 2, 32}};
+    {"in0", 1, 1, 1, 1}, {"in0", 2, 3, 4, 13}, {"in0", 1, 5, 3, 21}, {"in0", 2, 2, 2, 32}, {"in0", 2, 3, 19, 1}};
 
 void ExpectAllModes(const LayerSpec& layer, double tolerance = 1e-5) {
   for (auto mode : testing::FloatModesOfThisProcessor())
@@ -66,6 +72,36 @@ void ExpectAllModes(const LayerSpec& layer, double tolerance = 1e-5) {
 TEST(ReLUFamily, MatchesTheEvaluatorInEveryMode) {
   for (const char* slope : {"0", "0.1", "-2"}) ExpectAllModes(Layer("ReLU", {slope}));
   for (const char* bound : {"6", "0.5", "-1"}) ExpectAllModes(Layer("ReLUX", {bound}));
+}
+
+TEST(PReLUFamily, MatchesTheEvaluatorWithOneSlopeOrOnePerChannel) {
+  ExpectAllModes(Layer("PReLU", {"1"}, {0.25f}));
+  // Five slopes cover every shape's channels.
+  ExpectAllModes(Layer("PReLU", {"5"}, {0.1f, -0.2f, 0.3f, 2.0f, 0.0f}));
+}
+
+TEST(PReLUFamily, RefusesShortWeightsAndTooFewSlopes) {
+  LayerCase short_weights{Layer("PReLU", {"3"}, {0.1f, 0.2f}), {{"in0", 1, 3, 2, 5}}};
+  EXPECT_EQ(testing::CheckLayer(short_weights, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_FILE);
+  for (auto mode : testing::FloatModesOfThisProcessor()) {
+    LayerCase too_few{Layer("PReLU", {"2"}, {0.1f, 0.2f}), {{"in0", 1, 3, 2, 5}}};
+    EXPECT_EQ(testing::CheckLayer(too_few, Activations(), mode).code, VQN_ERR_INVALID_PARAM) << mode;
+  }
+  LayerCase no_count{Layer("PReLU", {}), {{"in0", 1, 3, 2, 5}}};
+  EXPECT_EQ(testing::CheckLayer(no_count, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+}
+
+TEST(SigmoidAndTanh, MatchTheEvaluatorInEveryMode) {
+  ExpectAllModes(Layer("Sigmoid", {}));
+  // The vector tanh estimates a reciprocal (relative error up to 1.5 · 2^-12).
+  ExpectAllModes(Layer("Tanh", {"0", "0", "0"}), 1e-3);
+}
+
+TEST(SigmoidAndTanh, TanhTakesExactlyThreeTokens) {
+  for (auto tokens : {std::vector<std::string>{}, std::vector<std::string>{"0", "0", "0", "0"}}) {
+    LayerCase test{Layer("Tanh", tokens), {{"in0", 1, 1, 1, 4}}};
+    EXPECT_EQ(testing::CheckLayer(test, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+  }
 }
 
 }  // namespace

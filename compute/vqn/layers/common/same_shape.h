@@ -12,7 +12,14 @@
 // `kernel(in_view, out_view)` returns the layer's result; in place both views are the one tensor's.
 namespace vqn {
 
-template <typename Kernel>
+inline void InitView(VqnBuff* buffer, VqnBuffFp32Proxy* view) {
+  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(buffer), view);
+}
+inline void InitView(VqnBuff* buffer, VqnBuffFp32Nc4hw4Proxy* view) {
+  VqnDataStructProxyInitLogic::InitVqnBuffFp32Nc4hw4Proxy(static_cast<VqnBuffFp32Nc4hw4*>(buffer), view);
+}
+
+template <typename View = VqnBuffFp32Proxy, typename Kernel>
 int RunSameShape(VqnLayer& layer, const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only,
                  VqnTensorList& inputs, VqnTensorList& outputs, Kernel&& kernel) {
   std::shared_ptr<VqnBuff> input, output;
@@ -22,13 +29,13 @@ int RunSameShape(VqnLayer& layer, const char* tag, int32_t type, const VqnResour
     return ret;
   }
   if (prepare_only) return VQN_OK;
-  VqnBuffFp32Proxy in_view, out_view;
-  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(input.get()), &in_view);
-  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(output.get()), &out_view);
+  View in_view, out_view;
+  InitView(input.get(), &in_view);
+  InitView(output.get(), &out_view);
   return kernel(in_view, out_view);
 }
 
-template <typename Kernel>
+template <typename View = VqnBuffFp32Proxy, typename Kernel>
 int RunSameShapeInPlace(VqnLayer& layer, const char* tag, int32_t type, const VqnResourcePtr& resource,
                         bool prepare_only, VqnTensorList& tensors, Kernel&& kernel) {
   std::shared_ptr<VqnBuff> buffer;
@@ -38,8 +45,8 @@ int RunSameShapeInPlace(VqnLayer& layer, const char* tag, int32_t type, const Vq
     return ret;
   }
   if (prepare_only) return VQN_OK;
-  VqnBuffFp32Proxy view;
-  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(buffer.get()), &view);
+  View view;
+  InitView(buffer.get(), &view);
   return kernel(view, view);
 }
 

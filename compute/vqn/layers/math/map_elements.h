@@ -28,6 +28,25 @@ void MapRows(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, Op op) {
       }
 }
 
+// A tensor one value wide: the column of each plane in groups of whole vectors, gathered from and scattered back to
+// rows `row_stride` apart, the rest one element at a time.
+template <typename L, typename Op>
+void MapColumns(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, Op op) {
+  float group[L::kWidth];
+  for (int32_t i = 0; i < out.n; ++i)
+    for (int32_t k = 0; k < out.c; ++k) {
+      const float* from = in.data + i * in.batch_stride + k * in.plane_stride;
+      float* to = out.data + i * out.batch_stride + k * out.plane_stride;
+      int32_t y = 0;
+      for (; y + L::kWidth <= out.h; y += L::kWidth) {
+        for (int lane = 0; lane < L::kWidth; ++lane) group[lane] = from[(y + lane) * in.row_stride];
+        L::Store(group, Apply<L>(op, L::Load(group), k));
+        for (int lane = 0; lane < L::kWidth; ++lane) to[(y + lane) * out.row_stride] = group[lane];
+      }
+      for (; y < out.h; ++y) to[y * out.row_stride] = Apply<Scalar>(op, from[y * in.row_stride], k);
+    }
+}
+
 // Whole channel planes in vectors, row padding included, when both views' planes divide into vectors; otherwise as
 // MapRows. For functions of one element, whose padding lanes affect nothing else.
 template <typename L, typename Op>
