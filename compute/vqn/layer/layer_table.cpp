@@ -7,9 +7,17 @@ namespace vqn {
 // Registers every family's rows that the linked profile includes.
 void VqnLayerMapInitImpl() {
   using Family = std::span<const VqnLayerRow> (*)();
+  // One family a line, so that families added side by side merge cleanly.
+  // clang-format off
   static constexpr Family kFamilies[] = {
-      InputFetchRows, ReLURows, PReLURows, SigmoidRows, TanhRows,
+      InputFetchRows,
+      ReLURows,
+      PReLURows,
+      SigmoidRows,
+      TanhRows,
+      SoftmaxRows,
   };
+  // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();
   for (Family family : kFamilies) registry.RegisterRows(family(), ActiveProfile());
 }

@@ -13,5 +13,6 @@ std::span<const VqnLayerRow> ReLURows();
 std::span<const VqnLayerRow> PReLURows();
 std::span<const VqnLayerRow> SigmoidRows();
 std::span<const VqnLayerRow> TanhRows();
+std::span<const VqnLayerRow> SoftmaxRows();
 
 }  // namespace vqn

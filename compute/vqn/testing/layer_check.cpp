@@ -56,7 +56,10 @@ LayerCheckResult CheckLayer(const LayerCase& test, const Evaluator& evaluator, V
   layer->input_blob_names = test.layer.inputs;
   layer->output_blob_names = test.layer.outputs;
   VqnTokenList tokens(test.layer.tokens.begin(), test.layer.tokens.end());
-  if ((result.code = layer->LoadParam(tokens, true)) != VQN_OK) {
+  Json::Value description;
+  description["layer_param"] = test.layer.params;
+  result.code = test.from_json ? layer->LoadParamJson(description, true) : layer->LoadParam(tokens, true);
+  if (result.code != VQN_OK) {
     result.message = "parameters refused";
     return result;
   }

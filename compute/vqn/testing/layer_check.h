@@ -16,6 +16,7 @@ struct LayerCase {
   std::vector<InputSpec> inputs;  // one shape per input
   std::vector<uint32_t> seeds;    // of each input's values; 1, 2, ... when empty
   double tolerance = 1e-5;        // absolute, after scaling by the largest expected magnitude when above 1
+  bool from_json = false;         // load the layer's parameters from `layer.params` instead of its tokens
 };
 
 struct LayerCheckResult {

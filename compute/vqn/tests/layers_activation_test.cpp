@@ -3,13 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "compute/vqn/testing/layer_check.h"
+#include "compute/vqn/tests/layer_cases.h"
 
 // The activation families, each against the evaluator in every mode this processor has, with odd widths, two images
 // and NaN in the inputs' row padding.
 namespace vqn {
 namespace {
 
+using layer_cases::Layer;
 using testing::Blob;
 using testing::LayerCase;
 using testing::LayerSpec;
@@ -48,25 +49,8 @@ testing::Evaluator& Activations() {
   return evaluator;
 }
 
-LayerSpec Layer(const std::string& type, std::vector<std::string> tokens, std::vector<float> weights = {}) {
-  LayerSpec layer{type, "layer", {"in0"}, {"out0"}, std::move(tokens)};
-  layer.weights = std::move(weights);
-  return layer;
-}
-
-// Shapes that leave row tails in every vector width, and two images.
-const std::vector<testing::InputSpec> kShapes = {
-    {"in0", 1, 1, 1, 1}, {"in0", 2, 3, 4, 13}, {"in0", 1, 5, 3, 21}, {"in0", 2, 2, 2, 32}, {"in0", 2, 3, 19, 1}};
-
 void ExpectAllModes(const LayerSpec& layer, double tolerance = 1e-5) {
-  for (auto mode : testing::FloatModesOfThisProcessor())
-    for (const auto& shape : kShapes) {
-      LayerCase test{layer, {shape}, {}, tolerance};
-      auto result = testing::CheckLayer(test, Activations(), mode);
-      EXPECT_EQ(result.code, 0) << layer.type << " mode " << mode << ": " << result.message;
-      EXPECT_TRUE(result.message.empty()) << layer.type << " mode " << mode << " shape " << shape.n << "x" << shape.c
-                                          << "x" << shape.h << "x" << shape.w << ": " << result.message;
-    }
+  layer_cases::ExpectAllModes(layer, Activations(), tolerance);
 }
 
 TEST(ReLUFamily, MatchesTheEvaluatorInEveryMode) {
