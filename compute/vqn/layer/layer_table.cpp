@@ -16,6 +16,7 @@ void VqnLayerMapInitImpl() {
       SigmoidRows,
       TanhRows,
       SoftmaxRows,
+      EltwiseRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -14,5 +14,6 @@ std::span<const VqnLayerRow> PReLURows();
 std::span<const VqnLayerRow> SigmoidRows();
 std::span<const VqnLayerRow> TanhRows();
 std::span<const VqnLayerRow> SoftmaxRows();
+std::span<const VqnLayerRow> EltwiseRows();
 
 }  // namespace vqn

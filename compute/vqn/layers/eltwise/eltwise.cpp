@@ -1,0 +1,195 @@
+#include "compute/vqn/layers/eltwise/eltwise.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "compute/vqn/base/dev_info.h"
+#include "compute/vqn/base/log.h"
+#include "compute/vqn/data/buff.h"
+#include "compute/vqn/data/tensor.h"
+#include "compute/vqn/layer/layer_table.h"
+#include "compute/vqn/layers/eltwise/eltwise_kernel.h"
+
+namespace vqn {
+
+VqnLayerPtr create_VqnEltwise() { return CreateLayer<VqnEltwise>(); }
+VqnLayerPtr create_VqnEltwiseAVX() { return CreateLayer<VqnEltwiseAVX>(); }
+VqnLayerPtr create_VqnEltwiseAVX512() { return CreateLayer<VqnEltwiseAVX512>(); }
+
+std::span<const VqnLayerRow> EltwiseRows() {
+  static constexpr VqnLayerRow kRows[] = {
+      {VQNRUNNINGMODE_C, create_VqnEltwise, {"Eltwise"}},
+      {VQNRUNNINGMODE_AVX, create_VqnEltwiseAVX, {"Eltwise"}},
+      {VQNRUNNINGMODE_AVX512, create_VqnEltwiseAVX512, {"Eltwise"}},
+  };
+  return kRows;
+}
+
+namespace {
+
+constexpr const char* kTag = "vqn.VqnEltwise";
+constexpr int32_t kMaxCoefficients = 1 << 16;
+
+void PlainKernel(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnEltwiseStep* step) {
+  lanes::EltwiseKernel<lanes::Scalar>(*in, *out, *step);
+}
+
+}  // namespace
+
+int VqnEltwise::LoadParamJson(const Json::Value& layer, bool names_given) {
+  int ret = VqnLayer::LoadParamJson(layer, names_given);
+  if (ret != VQN_OK) return ret;
+  const Json::Value& param = layer["layer_param"];
+  if (!param["op_type"].isInt()) return VQN_ERR_MODEL_PARAM;
+  operation = param["op_type"].asInt();
+  if (param.isMember("num_coeffs")) {
+    if (!param["num_coeffs"].isInt() || param["num_coeffs"].asInt() < 0) return VQN_ERR_MODEL_PARAM;
+    _num_coeffs = param["num_coeffs"].asInt();
+  }
+  if (_num_coeffs == 0) return VQN_OK;
+  const Json::Value& values = param["num_coeffs_param"];
+  if (!values.isArray()) return VQN_ERR_MODEL_PARAM;
+  if (values.size() != static_cast<Json::ArrayIndex>(_num_coeffs)) {
+    VQN_LOGE(kTag, "the param cnt is error, _num_coeffs:%d, param_tokens.size();%d", _num_coeffs,
+             static_cast<int>(values.size()));
+    return VQN_ERR_MODEL_PARAM;
+  }
+  std::shared_ptr<float[]> read(new float[_num_coeffs]);
+  for (int32_t i = 0; i < _num_coeffs; ++i) {
+    if (!values[i].isNumeric()) return VQN_ERR_MODEL_PARAM;
+    read[i] = values[i].asFloat();
+  }
+  coefficients = std::move(read);
+  return VQN_OK;
+}
+
+int VqnEltwise::LoadParam(VqnTokenList& tokens, bool names_given) {
+  int ret = VqnLayer::LoadParam(tokens, names_given);
+  if (ret != VQN_OK) return ret;
+  if (tokens.size() < 2) return VQN_ERR_MODEL_PARAM;
+  operation = static_cast<int32_t>(std::strtol(tokens.front().c_str(), nullptr, 10));
+  tokens.pop_front();
+  long count = std::strtol(tokens.front().c_str(), nullptr, 10);
+  tokens.pop_front();
+  if (count < 0 || count > kMaxCoefficients) return VQN_ERR_MODEL_PARAM;
+  _num_coeffs = static_cast<int32_t>(count);
+  if (_num_coeffs == 0) return VQN_OK;
+  if (tokens.size() != static_cast<size_t>(_num_coeffs)) {
+    VQN_LOGE(kTag, "the param cnt is error, _num_coeffs:%d, param_tokens.size();%d", _num_coeffs,
+             static_cast<int>(tokens.size()));
+    return VQN_ERR_MODEL_PARAM;
+  }
+  coefficients.reset(new float[_num_coeffs]);
+  for (int32_t i = 0; i < _num_coeffs; ++i) {
+    coefficients[i] = std::strtof(tokens.front().c_str(), nullptr);
+    tokens.pop_front();
+  }
+  return VQN_OK;
+}
+
+int VqnEltwise::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, const VqnTensorList& inputs) {
+  if (inputs.empty()) return VQN_ERR_INVALID_PARAM;
+  dimension = {inputs[0]->n, inputs[0]->c, inputs[0]->h, inputs[0]->w};
+  for (const auto& input : inputs) {
+    dimension.c = std::max(dimension.c, input->c);
+    dimension.h = std::max(dimension.h, input->h);
+    dimension.w = std::max(dimension.w, input->w);
+  }
+  return VQN_OK;
+}
+
+int VqnEltwise::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                        VqnTensorList& outputs) {
+  return Run(kTag, VQN_FP32_NCHW, PlainKernel, resource, prepare_only, inputs, outputs);
+}
+
+int VqnEltwise::Run(const char* tag, int32_t type, Kernel kernel, const VqnResourcePtr& resource, bool prepare_only,
+                    VqnTensorList& inputs, VqnTensorList& outputs) {
+  if (inputs.size() < 2 || outputs.empty()) {
+    VQN_LOGE(tag, "%zu inputs, layer:%s", inputs.size(), layer_name.c_str());
+    return VQN_ERR_INVALID_PARAM;
+  }
+  const VqnTensor& a = *inputs[0];
+  VqnEltwiseBroadcast broadcast[2];
+  if (inputs.size() > 2) {
+    for (size_t i = 1; i < inputs.size(); ++i) {
+      const VqnTensor& b = *inputs[i];
+      if (b.c != a.c || b.h != a.h || b.w != a.w) {
+        VQN_LOGE(tag, "eltwise not support different tensor_size more than two tenser, [%d,%d,%d] != [%d,%d,%d]", b.c,
+                 b.h, b.w, a.c, a.h, a.w);
+        return VQN_ERR_NOT_SUPPORTED;
+      }
+    }
+  } else {
+    const VqnTensor& b = *inputs[1];
+    // Sizes that differ must have a 1 on one side, or the larger input would be read past its end.
+    auto axis = [&](int32_t first, int32_t second, bool VqnEltwiseBroadcast::*flag) {
+      if (first == second) return true;
+      if (first != 1 && second != 1) return false;
+      broadcast[first == 1 ? 0 : 1].*flag = true;
+      return true;
+    };
+    if (!axis(a.c, b.c, &VqnEltwiseBroadcast::channels) || !axis(a.h, b.h, &VqnEltwiseBroadcast::rows) ||
+        !axis(a.w, b.w, &VqnEltwiseBroadcast::columns)) {
+      VQN_LOGE(tag, "inputs [%d,%d,%d] and [%d,%d,%d] do not broadcast, layer:%s", a.c, a.h, a.w, b.c, b.h, b.w,
+               layer_name.c_str());
+      return VQN_ERR_INVALID_PARAM;
+    }
+  }
+  for (const auto& input : inputs)
+    if (input->n != a.n) {
+      VQN_LOGE(tag, "batch %d differs from %d, layer:%s", input->n, a.n, layer_name.c_str());
+      return VQN_ERR_INVALID_PARAM;
+    }
+  if (_num_coeffs != 0 && _num_coeffs != static_cast<int32_t>(inputs.size())) {
+    VQN_LOGE(tag, "%d coefficients for %zu inputs, layer:%s", _num_coeffs, inputs.size(), layer_name.c_str());
+    return VQN_ERR_INVALID_PARAM;
+  }
+
+  int ret = GenerateBlobData(type, resource, prepare_only, inputs, outputs);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "gen data failed, ret:%d", ret);
+    return ret;
+  }
+  if (prepare_only) return VQN_OK;
+  std::shared_ptr<VqnBuff> output;
+  if ((ret = outputs[0]->GetDataBuff2Write(type, output)) != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to write failed");
+    return ret;
+  }
+  if (operation < 0 || operation > static_cast<int32_t>(VqnEltwiseOp::kMaximum)) return VQN_OK;
+  VqnBuffFp32Proxy out_view;
+  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(output.get()), &out_view);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::shared_ptr<VqnBuff> input;
+    if ((ret = inputs[i]->GetDataBuff2Read(type, input)) != VQN_OK) {
+      VQN_LOGE(tag, "get data buff to read failed");
+      return ret;
+    }
+    VqnBuffFp32Proxy in_view;
+    VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(input.get()), &in_view);
+    VqnEltwiseStep step;
+    step.op = static_cast<VqnEltwiseOp>(operation);
+    step.coefficient = _num_coeffs != 0 ? coefficients[i] : 1.0f;
+    step.first = i == 0;
+    step.broadcast = i < 2 ? broadcast[i] : VqnEltwiseBroadcast{};
+    kernel(&in_view, &out_view, &step);
+  }
+  return VQN_OK;
+}
+
+int VqnEltwiseAVX::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                           VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnEltwise::Forward(resource, prepare_only, inputs, outputs);
+  return Run("vqn.VqnEltwiseAVX", VQN_FP32_NCHW, VqnEltwiseAVXImpl::Combine_avx, resource, prepare_only, inputs,
+             outputs);
+}
+
+int VqnEltwiseAVX512::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                              VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX512(nullptr)) return VqnEltwiseAVX::Forward(resource, prepare_only, inputs, outputs);
+  return Run("vqn.VqnEltwiseAVX512", VQN_FP32_NCHW_X16, VqnEltwiseAVX512Impl::Combine_avx512, resource, prepare_only,
+             inputs, outputs);
+}
+
+}  // namespace vqn
