@@ -38,10 +38,21 @@ struct HandsUpRecorder : CCoreControllerBase, IHandsUpV2CoreController {
     Record("agree", students, flag);
   }
   void TeacherLetStudentDown(const QList<QString>& uins, Completion) override { last = "down " + uins.join(' '); }
+  void TeacherSetUserHandsState(quint64, Handup_Opt, Completion) override {}
+  void TeacherSetUserHandsStateDetail(Handup_Opt, const std::vector<QString>&, bool, bool, qint64, Dev_Opt, Dev_Opt,
+                                      Completion) override {}
+  void TeacherSetRoomHandsUpState(bool, Completion) override {}
+  bool GetHandsUpUserInfo(quint64, User_Handup_State&, bool&, bool&) override { return false; }
+  bool GetStudentHandsupOrInviteTypeInfo(quint64, bool&, bool&) override { return false; }
+  void StudentSelfRequestHandsupOrDown(bool, const QString&, Completion) override {}
+  void StudentSetSelfMicMuiteState(bool, Completion) override {}
+  bool GetHandupV2ButtonStatus(zuz_handup::RoomRollCallCfg&) override { return false; }
+  void StudentSelfHandsDown() override {}
+  bool CanHandupStu() override { return true; }
 
   void Record(const QString& deed, const QList<stuHandupDetials>& students, bool flag) {
     last = deed + (flag ? "+" : "");
-    for (const stuHandupDetials& student : students) last += ' ' + student.uin + student.name;
+    for (const stuHandupDetials& student : students) last += ' ' + student.uin + student.nickName;
   }
 
   QString last;
