@@ -3,6 +3,7 @@
 #include "tests/service/accounts/accounts.h"
 #include "tests/service/accounts/courses.h"
 #include "tests/service/classroom/class_room.h"
+#include "tests/service/classroom/hands_up.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
 #include "tests/service/delivery/reliable_pushes.h"
@@ -45,6 +46,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Configuration>();
   service.Use<Classes>();
   service.Use<ClassRoom>();
+  service.Use<HandsUp>();
   service.Use<Files>();
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();

@@ -37,7 +37,8 @@ Students ReadStudents(const Json::Value& list, bool inviteFlag) {
     if (!ZUZ_CHECK(uin)) continue;
     students.uins.append(*uin);
     if (ZUZ_CHECK(name && iconUrl) && ZUZ_CHECK(uin->size() >= kShortestUin))
-      students.records.append({.uin = *uin, .nickName = *name, .headUrl = *iconUrl, .cameraOpen = inviteFlag, .micOpen = true});
+      students.records.append(
+          {.uin = *uin, .nickName = *name, .headUrl = *iconUrl, .cameraOpen = inviteFlag, .micOpen = true});
   }
   return students;
 }

@@ -1,7 +1,7 @@
 // The shared core of hands-up: the push, the merge of lists, the room state and the class state.
 
-#include <QCryptographicHash>
 #include <json/json.h>
+#include <QCryptographicHash>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
@@ -36,22 +36,20 @@ qint64 TimeOf(const std::string& text) { return text.empty() ? 0 : QByteArray::f
 }  // namespace
 
 QString ZuzHandupV2::getUinMd5(quint64 uin) {
-  return QString::fromLatin1(
-      QCryptographicHash::hash(QByteArray::number(uin), QCryptographicHash::Md5).toHex());
+  return QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(uin), QCryptographicHash::Md5).toHex());
 }
 
 QString CHandsUpV2CoreController::strGetStuHandupState(int state, bool english) {
   if (state < UHS_USER_STATE_UNKONW || state > UHS_REFUSED) return "未定义状态";
   if (english) return QString::fromStdString(User_Handup_State_Name(static_cast<User_Handup_State>(state)));
-  static const char* const kTexts[] = {"未知状态",     "非举手状态",   "举手申请中，等待老师同意", "等待学生上台中",
-                                       "上台中",       "等待学生下台", "学生拒绝上台"};
+  static const char* const kTexts[] = {
+      "未知状态", "非举手状态", "举手申请中，等待老师同意", "等待学生上台中", "上台中", "等待学生下台", "学生拒绝上台"};
   return kTexts[state];
 }
 
 void CHandsUpV2CoreController::OnInitController() {
   Zuz::Net::RegeditSCPushWithAllSeqAndTraceid(
-      this, "0x210_0x32c8",
-      [this](const std::string& body, uint64_t, uint64_t, const ZuzProtoParse::PushExtInfo& ext) {
+      this, "0x210_0x32c8", [this](const std::string& body, uint64_t, uint64_t, const ZuzProtoParse::PushExtInfo& ext) {
         OnHandupPush(body, ext.traceId);
       });
   Listen<IVideoRoomCoreController::Evt_AVStateChange>(&CHandsUpV2CoreController::StuSelfRefreshDevState);
@@ -111,16 +109,15 @@ bool CHandsUpV2CoreController::IsOtherRoom(quint64 roomId, const char* subComman
 }
 
 void CHandsUpV2CoreController::ReportRoomMismatch(quint64 roomId, const char* subCommand, const std::string& traceId) {
-  Zuz::Report::Quality::AddNetWorkStatuSampleForClientWeb(
-      {.module = Zuz::Report::Quality::QualityModule::Push,
-       .time = Zuz::Report::Quality::kReportBatched,
-       .level = Zuz::Report::Quality::kLevelNormal,
-       .state = Zuz::Report::Quality::kStateFailure,
-       .cmd = "0x32c8",
-       .subCmd = subCommand,
-       .traceId = traceId,
-       .errMsg = "pushWithErrTermid",
-       .param = fmt::format("{}|{}", roomId, GetTermID())});
+  Zuz::Report::Quality::AddNetWorkStatuSampleForClientWeb({.module = Zuz::Report::Quality::QualityModule::Push,
+                                                           .time = Zuz::Report::Quality::kReportBatched,
+                                                           .level = Zuz::Report::Quality::kLevelNormal,
+                                                           .state = Zuz::Report::Quality::kStateFailure,
+                                                           .cmd = "0x32c8",
+                                                           .subCmd = subCommand,
+                                                           .traceId = traceId,
+                                                           .errMsg = "pushWithErrTermid",
+                                                           .param = fmt::format("{}|{}", roomId, GetTermID())});
   ZUZ_CHECK_AS(AssertCheck, false, "hands-up push of another room");
 }
 
@@ -154,9 +151,9 @@ void CHandsUpV2CoreController::OnHandupPush(const std::string& body, const std::
   if (self != teacher && push.has_subcmd0x4_user_info_change()) StuHandle0x32c8Subcmd0x4(push, pushTime, traceId);
 }
 
-void CHandsUpV2CoreController::NotifyStudentsStateChanged(const google::protobuf::RepeatedPtrField<UserHandupInfo>& list,
-                                                          qint64 updateTime, bool forTeacher, ListSource source,
-                                                          const std::string& traceId) {
+void CHandsUpV2CoreController::NotifyStudentsStateChanged(
+    const google::protobuf::RepeatedPtrField<UserHandupInfo>& list, qint64 updateTime, bool forTeacher,
+    ListSource source, const std::string& traceId) {
   Evt_ZuzUserHandsUpV2StateChange event;
   event.forTeacher = forTeacher;
   std::set<QString> polledKeys;
@@ -195,11 +192,12 @@ void CHandsUpV2CoreController::NotifyStudentsStateChanged(const google::protobuf
       if (shown.state == change.state && shown.micOpen == change.micOpen && shown.cameraOpen == change.cameraOpen)
         continue;
       if (change.updateTime < shown.updateTime) {
-        ZUZ_INFO("视频举手 {} {} uin：{}，uinmd5 {},过期不使用 当前时间是{}，更新时间是{} 房间举手状态是{}, "
-                 "用户举手状态是：{}，麦克风{}， 摄像头{}",
-                 side, via, change.uin, change.uinMd5, shown.updateTime, change.updateTime,
-                 static_cast<int>(m_roomCfg.handup_conf_info().room_handup_state()),
-                 strGetStuHandupState(change.state, false), change.micOpen, change.cameraOpen);
+        ZUZ_INFO(
+            "视频举手 {} {} uin：{}，uinmd5 {},过期不使用 当前时间是{}，更新时间是{} 房间举手状态是{}, "
+            "用户举手状态是：{}，麦克风{}， 摄像头{}",
+            side, via, change.uin, change.uinMd5, shown.updateTime, change.updateTime,
+            static_cast<int>(m_roomCfg.handup_conf_info().room_handup_state()),
+            strGetStuHandupState(change.state, false), change.micOpen, change.cameraOpen);
         continue;
       }
     } else if (!IsActive(change.state)) {
@@ -265,7 +263,8 @@ void CHandsUpV2CoreController::OnClassStatePush(bool begun) {
     if (IsForStudent() || otherThanTeacher) {
       StudentQueryHandsupStateLoop();
       m_nQueryLoopSeconds = kPollPeriodSeconds;
-      BaseLib::Base::SetTimer(this, m_pQueryTimer, kPollPeriodSeconds * 1000, [this] { StudentQueryHandsupStateLoop(); });
+      BaseLib::Base::SetTimer(this, m_pQueryTimer, kPollPeriodSeconds * 1000,
+                              [this] { StudentQueryHandsupStateLoop(); });
     } else {
       FetchRollCallConfig();
     }

@@ -48,9 +48,8 @@ class CHandsUpV2CoreController : public CCoreClassControllerBase, public IHandsU
 
   // Teacher.
   void TeacherSetUserHandsState(quint64 uin, Handup_Opt opt, Completion done) override;
-  void TeacherSetUserHandsStateDetail(Handup_Opt opt, const std::vector<QString>& uins, bool forAllStu,
-                                      bool forAllTea, qint64 topIndex, Dev_Opt micOpt, Dev_Opt cameraOpt,
-                                      Completion done) override;
+  void TeacherSetUserHandsStateDetail(Handup_Opt opt, const std::vector<QString>& uins, bool forAllStu, bool forAllTea,
+                                      qint64 topIndex, Dev_Opt micOpt, Dev_Opt cameraOpt, Completion done) override;
   void TeacherInviteUserHandsUp(const QList<stuHandupDetials>& students, bool withVideo, Completion done) override;
   void TeacherSetRoomHandsUpState(bool on, Completion done) override;
   void TeacherAgreeUserHandsUp(const QList<stuHandupDetials>& students, bool withVideo, Completion done) override;
@@ -71,7 +70,8 @@ class CHandsUpV2CoreController : public CCoreClassControllerBase, public IHandsU
 
  private:
   using ReplyHandler = std::function<void(int code, const zuz_handup::ResHeadInfo&)>;
-  using StudentReply = std::function<void(int code, const nexo::PELT_ZUZ_MEDIA_SERVICE::go_zuz_handup_srv::UserHandUpOptRes&)>;
+  using StudentReply =
+      std::function<void(int code, const nexo::PELT_ZUZ_MEDIA_SERVICE::go_zuz_handup_srv::UserHandUpOptRes&)>;
 
   // core.cpp
   void OnHandupPush(const std::string& body, const std::string& traceId);
@@ -83,8 +83,8 @@ class CHandsUpV2CoreController : public CCoreClassControllerBase, public IHandsU
   void NotifyRoomHandsStateChangeByCurrentRoomCfg();
   void OnClassStatePush(bool begun);
   void SetCommonRequestHead(zuz_handup::AuthHeadInfo* head) const;
-  void reportTeaOrStuOperator(bool isTeacher, const Json::Value& optusers, const std::string& traceId,
-                              bool forAllStu, int opt) const;
+  void reportTeaOrStuOperator(bool isTeacher, const Json::Value& optusers, const std::string& traceId, bool forAllStu,
+                              int opt) const;
   void ReportLivePlay(const QString& key, const Json::Value& data) const;
   IUIHandsUpV2VideoListWinController* VideoListWindow(bool create) const;
   bool RoomHandsUpOn() const;

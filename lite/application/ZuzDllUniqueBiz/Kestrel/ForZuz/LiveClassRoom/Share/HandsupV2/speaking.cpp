@@ -43,7 +43,7 @@ void CHandsUpV2CoreController::GetMicAndCameraCount(int& micCount, int& cameraCo
 }
 
 void CHandsUpV2CoreController::StuHandleMicAndCameraChangeWhenSpeakingState(const stuHandupDetials& old,
-                                                                             const stuHandupDetials& now) {
+                                                                            const stuHandupDetials& now) {
   const auto takeDown = [this](const QString& reason) { StudentSelfRequestHandsupOrDown(false, reason, {}); };
   int micCount = 0;
   int cameraCount = 0;
@@ -91,7 +91,7 @@ void CHandsUpV2CoreController::StuHandleMicAndCameraChangeWhenSpeakingState(cons
   if (!now.micOpen) {
     if (room->GetSDKOperatorNN()->IsMicOpen()) {
       Zuz::UIUtil::ShowToast(ServerNowMs() - m_nSelfMuteTimeMs <= kOwnMuteToastMs ? "你已经静音（关闭麦克风）"
-                                                                                 : "你已被老师静音（关闭麦克风）");
+                                                                                  : "你已被老师静音（关闭麦克风）");
     }
     if (m_pUnmuteMsgBox) m_pUnmuteMsgBox->deleteLater();
     m_pUnmuteMsgBox = nullptr;
@@ -131,8 +131,8 @@ void CHandsUpV2CoreController::ReportDevState(bool needOpenCamera, bool isMuitMi
 
 void CHandsUpV2CoreController::StuSelfRefreshDevState(const IVideoRoomCoreController::Evt_AVStateChange& event) {
   const int kind = static_cast<int>(event.state);
-  if (!IsForStudent() || event.uin != Zuz::Core::GetSelfTinyID() || m_eSelfState != UHS_SPEAKING ||
-      kind < kCameraOn || kind > kAudioOff)
+  if (!IsForStudent() || event.uin != Zuz::Core::GetSelfTinyID() || m_eSelfState != UHS_SPEAKING || kind < kCameraOn ||
+      kind > kAudioOff)
     return;
   auto* room = TryFindController<IVideoRoomCoreController>();
   if (!ZUZ_CHECK_AS(AssertCheck, room, "IVideoRoomCoreController")) return;

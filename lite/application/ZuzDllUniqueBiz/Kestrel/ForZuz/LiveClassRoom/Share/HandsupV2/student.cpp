@@ -1,9 +1,9 @@
 // The student's own hands-up: operations and their replies, the heartbeat, the poll and the reaction to the state
 // that the service decides.
 
+#include <json/json.h>
 #include <QAbstractButton>
 #include <QToolButton>
-#include <json/json.h>
 
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/util/core/environment.h"
@@ -61,17 +61,18 @@ IHandsUpV2CoreController::stuHandupDetials CHandsUpV2CoreController::OwnDetails(
 
 bool CHandsUpV2CoreController::StuSelfCheckOpt(Handup_Opt opt, bool needOpenCamera, bool isMuitMic) const {
   const auto refuse = [&](const char* state) {
-    ZUZ_INFO("视频举手 自己设置举手状态 Handup_Opt {}, needOpenCamera {},  isMuitMic {} , strReason， "
-             "但当前自己的状态是{}，所以不做处理",
-             Handup_Opt_Name(opt), needOpenCamera, isMuitMic, state);
+    ZUZ_INFO(
+        "视频举手 自己设置举手状态 Handup_Opt {}, needOpenCamera {},  isMuitMic {} , strReason， "
+        "但当前自己的状态是{}，所以不做处理",
+        Handup_Opt_Name(opt), needOpenCamera, isMuitMic, state);
     ZUZ_CHECK_AS(AssertCheck, false, "student operation in this state");
     return false;
   };
   if (opt <= HO_TEA_OLD_CANCEL_HAND) return ZUZ_CHECK_AS(AssertCheck, false, "a student's operation");
   if (opt == HO_STU_APPLY_HAND && (m_eSelfState == UHS_WAITING || m_eSelfState == UHS_SPEAKING))
     return refuse(StateName(m_eSelfState));
-  const bool needsStage = opt == HO_STU_RECALL_HAND || opt == HO_STU_REFUSED_SPEAK ||
-                          opt == HO_STU_REFFRESH_DEVSTATE || opt == HO_STU_HEARTBEAT_REPORT;
+  const bool needsStage = opt == HO_STU_RECALL_HAND || opt == HO_STU_REFUSED_SPEAK || opt == HO_STU_REFFRESH_DEVSTATE ||
+                          opt == HO_STU_HEARTBEAT_REPORT;
   if (needsStage && m_eSelfState == UHS_UNOPT) return refuse("UHS_UNOPT");
   return true;
 }
@@ -79,8 +80,8 @@ bool CHandsUpV2CoreController::StuSelfCheckOpt(Handup_Opt opt, bool needOpenCame
 bool CHandsUpV2CoreController::StudentHandUpOptDetail(Handup_Opt opt, bool needOpenCamera, bool isMuitMic,
                                                       const QString& strReason, StudentReply callback) {
   if (!StuSelfCheckOpt(opt, needOpenCamera, isMuitMic)) return false;
-  ZUZ_INFO("视频举手 自己设置举手状态 Handup_Opt {}, needOpenCamera {},  isMuitMic {} , strReason", Handup_Opt_Name(opt),
-           needOpenCamera, isMuitMic);
+  ZUZ_INFO("视频举手 自己设置举手状态 Handup_Opt {}, needOpenCamera {},  isMuitMic {} , strReason",
+           Handup_Opt_Name(opt), needOpenCamera, isMuitMic);
   if (opt == m_eLastStuOpt && (opt == HO_STU_APPLY_HAND || opt == HO_STU_RECALL_HAND))
     return ZUZ_CHECK_AS(AssertCheck, false, "the same operation waits for its reply");
   m_eLastStuOpt = opt;
@@ -192,8 +193,7 @@ bool CHandsUpV2CoreController::CanHandupStu() {
   return static_cast<int>(keys.size()) < m_nMaxSpeakUsers;
 }
 
-bool CHandsUpV2CoreController::OnStudentSelfHandsUpStateChange(User_Handup_State state, bool micOpen,
-                                                               bool cameraOpen) {
+bool CHandsUpV2CoreController::OnStudentSelfHandsUpStateChange(User_Handup_State state, bool micOpen, bool cameraOpen) {
   const stuHandupDetials old = OwnDetails();
   m_eSelfState = state;
   m_bSelfMicOpen = micOpen;
@@ -313,7 +313,8 @@ bool CHandsUpV2CoreController::handleHandDown(bool forTeacher, const QString& ui
     controls->DirectOpenOrCloseMicAndCamera(false, false, false);
   }
   auto* window = TryFindController<IUIHandsUpV2VideoListWinController>();
-  if (ZUZ_CHECK_AS(AssertCheck, window, "video list window")) window->RemoveHandsupVideoRender(uin, true, forTeacher, reason);
+  if (ZUZ_CHECK_AS(AssertCheck, window, "video list window"))
+    window->RemoveHandsupVideoRender(uin, true, forTeacher, reason);
   if (isSelf) m_bSelfApplied = false;
   return true;
 }
@@ -357,9 +358,8 @@ void CHandsUpV2CoreController::StuSeflHandleHandupWaitingState(const stuHandupDe
   const int flags = Box::ZuzMsgBox_MB_USERDEFINE | (deviceProblem ? Box::ZuzMsgBox_MB_ICONERROR : 0);
   m_pInviteMsgBox = Zuz::UIUtil::ShowMsgBoxAsync(
       nullptr, text, title, flags,
-      {this, [this, deviceProblem, camera, mic](Box::ZuzMsgBoxID result) {
-         OnInviteBoxResult(result, deviceProblem, camera, mic);
-       }},
+      {this, [this, deviceProblem, camera,
+              mic](Box::ZuzMsgBoxID result) { OnInviteBoxResult(result, deviceProblem, camera, mic); }},
       true, deviceProblem ? "继续上台" : "拒绝", deviceProblem ? "取消上台" : "接受并开启", {}, 1, kInviteBoxMs, false);
   Zuz::DataReport::CReport("exposure_call-invite").Val(1, camera ? 2 : 1).Val(2, m_bSelfApplied ? 2 : 1).Submit(this);
 }
@@ -370,33 +370,33 @@ void CHandsUpV2CoreController::OnInviteBoxResult(int result, bool deviceProblem,
     return;
   }
   m_pInviteMsgBox = nullptr;
-  const bool accepted = (!deviceProblem && result == Box::ZuzMsgBox_IDBUTTON2) ||
-                        (deviceProblem && result == Box::ZuzMsgBox_IDBUTTON1);
+  const bool accepted =
+      (!deviceProblem && result == Box::ZuzMsgBox_IDBUTTON2) || (deviceProblem && result == Box::ZuzMsgBox_IDBUTTON1);
   if (!accepted) return StudentSetSelfAcceptHandsup(false, false, false);
   m_nMicConsentTimeMs = static_cast<qint64>(Zuz::Core::GetServerTimeInMillisecond());
   StudentSetSelfAcceptHandsup(true, camera, mic);
 }
 
 void CHandsUpV2CoreController::StudentSetSelfAcceptHandsup(bool accept, bool camera, bool mic) {
-  StudentHandUpOptDetail(
-      accept ? HO_STU_START_SPEAK : HO_STU_REFUSED_SPEAK, accept && camera, accept && mic, {},
-      [this, accept, camera, mic](int code, const srv::UserHandUpOptRes& reply) {
-        if (code != 0 || reply.res_head().code() != 0) return;
-        if (!accept) return Zuz::UIUtil::ShowToast("你拒绝了老师的上台邀请", kRefusalToast);
-        Zuz::UIUtil::ShowToast(m_bSelfCameraOpen ? "老师已同意你的举手，正在开启摄像头和麦克风"
-                                                 : "老师已同意你的举手，正在开启麦克风");
-        m_bVideoStage = camera;
-        if (auto* window = VideoListWindow(true); ZUZ_CHECK_AS(AssertCheck, window, "video list window")) {
-          window->AddHandsupWhenHasVideoOrAudioOrInvite(m_strSelfUinMd5,
-                                                        {.uin = m_strSelfUinMd5,
-                                                         .nickName = m_strSelfNickName,
-                                                         .headUrl = m_strSelfHeadUrl,
-                                                         .cameraOpen = camera,
-                                                         .micOpen = mic},
-                                                        false, true, true, true);
-        }
-        m_nQueryLoopSeconds = kPollFallbackSeconds;
-      });
+  StudentHandUpOptDetail(accept ? HO_STU_START_SPEAK : HO_STU_REFUSED_SPEAK, accept && camera, accept && mic, {},
+                         [this, accept, camera, mic](int code, const srv::UserHandUpOptRes& reply) {
+                           if (code != 0 || reply.res_head().code() != 0) return;
+                           if (!accept) return Zuz::UIUtil::ShowToast("你拒绝了老师的上台邀请", kRefusalToast);
+                           Zuz::UIUtil::ShowToast(m_bSelfCameraOpen ? "老师已同意你的举手，正在开启摄像头和麦克风"
+                                                                    : "老师已同意你的举手，正在开启麦克风");
+                           m_bVideoStage = camera;
+                           if (auto* window = VideoListWindow(true);
+                               ZUZ_CHECK_AS(AssertCheck, window, "video list window")) {
+                             window->AddHandsupWhenHasVideoOrAudioOrInvite(m_strSelfUinMd5,
+                                                                           {.uin = m_strSelfUinMd5,
+                                                                            .nickName = m_strSelfNickName,
+                                                                            .headUrl = m_strSelfHeadUrl,
+                                                                            .cameraOpen = camera,
+                                                                            .micOpen = mic},
+                                                                           false, true, true, true);
+                           }
+                           m_nQueryLoopSeconds = kPollFallbackSeconds;
+                         });
   Zuz::DataReport::CReport(accept ? "click_call-invite_accept" : "click_call-invite_refuse")
       .Val(1, camera ? 2 : 1)
       .Val(2, m_bSelfApplied ? 2 : 1)
@@ -450,7 +450,8 @@ void CHandsUpV2CoreController::OnStudentPollReply(const srv::UserQueryHandupConf
     google::protobuf::RepeatedPtrField<UserHandupInfo> taken;
     for (const UserHandupInfo& entry : reply.handup_list()) {
       const User_Handup_State state = entry.user_stateinfo().user_handup_state();
-      if (!entry.uid_info().uid_md5().empty() && QString::fromStdString(entry.uid_info().uid_md5()) == m_strSelfUinMd5) {
+      if (!entry.uid_info().uid_md5().empty() &&
+          QString::fromStdString(entry.uid_info().uid_md5()) == m_strSelfUinMd5) {
         const auto& devices = entry.user_stateinfo().handupext_state();
         const bool same = state == m_eSelfState && (devices.mic_state() == DEV_OPEN) == m_bSelfMicOpen &&
                           (devices.camera_state() == DEV_OPEN) == m_bSelfCameraOpen;
@@ -475,7 +476,7 @@ void CHandsUpV2CoreController::AddRefreshButton() {
   auto* button = new QToolButton(root);
   button->setObjectName("VykZuz_Sys_ReloadStream ZuzRefreshToolBtn");
   button->setProperty("BtnTwiceClickMinElepseTimeMs", kRefreshClickGapMs);
-  ZUZ_CHECK_AS(AssertCheck, connect(button, &QAbstractButton::clicked, this, [this] { StudentQueryHandsupStateLoop(); }),
-               "connect");
+  ZUZ_CHECK_AS(AssertCheck,
+               connect(button, &QAbstractButton::clicked, this, [this] { StudentQueryHandsupStateLoop(); }), "connect");
   root->titleRightLayout()->insertWidget(0, button);
 }

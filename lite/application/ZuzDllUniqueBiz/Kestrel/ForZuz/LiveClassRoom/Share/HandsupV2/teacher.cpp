@@ -76,8 +76,7 @@ void CHandsUpV2CoreController::TeacherLetStudentDown(const QList<QString>& uins,
                                  DEVOpt_CLOSE, std::move(done));
 }
 
-bool CHandsUpV2CoreController::GetHandsUpUserInfo(quint64 uin, User_Handup_State& state, bool& noMic,
-                                                  bool& noCamera) {
+bool CHandsUpV2CoreController::GetHandsUpUserInfo(quint64 uin, User_Handup_State& state, bool& noMic, bool& noCamera) {
   const auto entry = m_mapHandupInfo.find(uin);
   if (entry == m_mapHandupInfo.end()) return false;
   state = UHS_UNOPT;
@@ -140,9 +139,8 @@ void CHandsUpV2CoreController::TeacherSetUserHandsStateDetail(Handup_Opt opt, co
       });
 }
 
-void CHandsUpV2CoreController::OnTeacherSetStateReply(Handup_Opt opt, const std::vector<QString>& sent,
-                                                      bool forAllStu, Dev_Opt micOpt, Dev_Opt cameraOpt,
-                                                      const std::string& traceId) {
+void CHandsUpV2CoreController::OnTeacherSetStateReply(Handup_Opt opt, const std::vector<QString>& sent, bool forAllStu,
+                                                      Dev_Opt micOpt, Dev_Opt cameraOpt, const std::string& traceId) {
   std::vector<QString> uins = sent;
   if (uins.empty() && forAllStu) {
     for (const auto& [uin, info] : m_mapHandupInfo) uins.push_back(QString::number(uin));
@@ -180,9 +178,10 @@ void CHandsUpV2CoreController::OnTeacherSetStateReply(Handup_Opt opt, const std:
       change.state = UHS_SPEAKING;
       change.micOpen = IsOpen(micOpt);
       const auto invite = m_mapTeacherInvite.find(uin);
-      change.cameraOpen = !Zuz::Core::IsMvpStudyRoom(static_cast<int>(GetTermID())) && invite != m_mapTeacherInvite.end()
-                              ? IsOpen(invite->second.cameraOpt)
-                              : true;
+      change.cameraOpen =
+          !Zuz::Core::IsMvpStudyRoom(static_cast<int>(GetTermID())) && invite != m_mapTeacherInvite.end()
+              ? IsOpen(invite->second.cameraOpt)
+              : true;
     } else {
       // Room-mode switches: the room state reaches the windows through the next poll or push.
       break;
@@ -254,8 +253,8 @@ void CHandsUpV2CoreController::TeacherQueryHandsupStateLoop() {
 
 void CHandsUpV2CoreController::OnTeacherListReply(const srv::AdminQueryUserHandupListRes& reply,
                                                   const std::string& traceId) {
-  const bool roomStateChanged = reply.room_cfg().handup_conf_info().room_handup_state() !=
-                                m_roomCfg.handup_conf_info().room_handup_state();
+  const bool roomStateChanged =
+      reply.room_cfg().handup_conf_info().room_handup_state() != m_roomCfg.handup_conf_info().room_handup_state();
   m_roomCfg = reply.room_cfg();
   if (roomStateChanged) NotifyRoomHandsStateChangeByCurrentRoomCfg();
   if (reply.room_cfg().room_parameter().has_max_speakuser() && reply.room_cfg().room_parameter().max_speakuser() >= 0)
