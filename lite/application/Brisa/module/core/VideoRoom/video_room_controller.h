@@ -199,6 +199,12 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   bool m_bStateReportChecks = true;
   // The kind of class, for the frame threads.
   std::atomic<bool> m_bD12Class = false;
+  // What the SDK's log says of the entry: the stream ids of the signature, and whether it used them.
+  std::mutex m_streamIdMutex;
+  std::string m_streamIdMain;
+  std::string m_streamIdAux;
+  std::atomic<bool> m_bMainStreamIdMatched = false;
+  std::atomic<bool> m_bSubStreamIdMatched = false;
   std::atomic<bool> m_bTeacherOrMgr = false;
   std::string m_pendingRole;
 

@@ -237,6 +237,11 @@ void CVideoRoomCoreController::EnterAVSDKVideoRoom(int retriesLeft) {
   sign.noQpAndGop = Base::IntConfigOr("gloabl_int_enableHardwareEncoder", 0, false) != 0;
 
   m_strSelfUin = GetSelfUin().toStdString();
+  if (!m_bMainStreamIdMatched || !m_bSubStreamIdMatched) {
+    const std::lock_guard lock(m_streamIdMutex);
+    m_streamIdMain = sign.sdkInfo.streamIdMain;
+    m_streamIdAux = sign.sdkInfo.streamIdAux;
+  }
   ZUZ_INFO("[音视频]: 调用进房videoroomid:{}", roomId);
   if (StartEntry(roomId, sign)) return;
 

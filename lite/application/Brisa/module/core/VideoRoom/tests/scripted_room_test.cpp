@@ -308,6 +308,16 @@ TEST_F(ScriptedRoomTest, TheHooksRunOnTheRoomsThreadsBesideTheClassroom) {
   EXPECT_EQ(controller->GetCurrentShareAllVideoFrameSize()[Zuz::VideoSrc_Screen], QSize(640, 480));
 }
 
+TEST_F(ScriptedRoomTest, TheSdksLogTellsWhetherTheEntryFollowedTheSignature) {
+  ASSERT_NO_FATAL_FAILURE(StartEntry());
+  const int before = Traced("m_isMainStreamIDMatched");
+  controller->OnRealPellixLog("Network: Signal: {cmd:RequestEnterRoom seq:1} bussinfo: to: 1.2.3.4,protocol:UDP", 2);
+  // The local service names no stream ids, so any entry matches.
+  EXPECT_EQ(Traced("m_isMainStreamIDMatched"), before);
+  controller->OnRealPellixLog("a verbose line", 5);
+  EXPECT_TRUE(WaitFor([&] { return Traced("a verbose line") > 0; }));
+}
+
 TEST_F(StudentRoomTest, AStudentAsksForTheRightToSpeakBeforeTheMicrophoneOpens) {
   ASSERT_NO_FATAL_FAILURE(Enter(kStudentClass));
   EXPECT_EQ(room.entered.role, "student_audience");
