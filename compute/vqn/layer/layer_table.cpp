@@ -17,6 +17,7 @@ void VqnLayerMapInitImpl() {
       TanhRows,
       SoftmaxRows,
       EltwiseRows,
+      LinearRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

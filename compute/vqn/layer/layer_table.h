@@ -15,5 +15,6 @@ std::span<const VqnLayerRow> SigmoidRows();
 std::span<const VqnLayerRow> TanhRows();
 std::span<const VqnLayerRow> SoftmaxRows();
 std::span<const VqnLayerRow> EltwiseRows();
+std::span<const VqnLayerRow> LinearRows();
 
 }  // namespace vqn
