@@ -18,6 +18,8 @@ void VqnLayerMapInitImpl() {
       SoftmaxRows,
       EltwiseRows,
       LinearRows,
+      ReshapeRows,
+      ConcatRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

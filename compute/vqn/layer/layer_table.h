@@ -16,5 +16,7 @@ std::span<const VqnLayerRow> TanhRows();
 std::span<const VqnLayerRow> SoftmaxRows();
 std::span<const VqnLayerRow> EltwiseRows();
 std::span<const VqnLayerRow> LinearRows();
+std::span<const VqnLayerRow> ReshapeRows();
+std::span<const VqnLayerRow> ConcatRows();
 
 }  // namespace vqn
