@@ -20,6 +20,7 @@ void VqnLayerMapInitImpl() {
       LinearRows,
       ReshapeRows,
       ConcatRows,
+      EluRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

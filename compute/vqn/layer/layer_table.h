@@ -18,5 +18,6 @@ std::span<const VqnLayerRow> EltwiseRows();
 std::span<const VqnLayerRow> LinearRows();
 std::span<const VqnLayerRow> ReshapeRows();
 std::span<const VqnLayerRow> ConcatRows();
+std::span<const VqnLayerRow> EluRows();
 
 }  // namespace vqn

@@ -44,6 +44,13 @@ testing::Evaluator& Activations() {
                }));
     e.Register("Sigmoid", Pointwise([](const LayerSpec&, double x, int) { return 1 / (1 + std::exp(-x)); }));
     e.Register("Tanh", Pointwise([](const LayerSpec&, double x, int) { return std::tanh(x); }));
+    e.Register("ELU", Pointwise([](const LayerSpec& layer, double x, int) {
+                 double alpha = std::stod(layer.tokens.at(0));
+                 return x >= 0 ? x : alpha * (std::exp(x) - 1);
+               }));
+    auto hard_sigmoid = [](double x) { return std::min(std::max(x + 3, 0.0), 6.0) / 6; };
+    e.Register("HSigmoid", Pointwise([=](const LayerSpec&, double x, int) { return hard_sigmoid(x); }));
+    e.Register("HSwish", Pointwise([=](const LayerSpec&, double x, int) { return x * hard_sigmoid(x); }));
     return e;
   }();
   return evaluator;
@@ -86,6 +93,12 @@ TEST(SigmoidAndTanh, TanhTakesExactlyThreeTokens) {
     LayerCase test{Layer("Tanh", tokens), {{"in0", 1, 1, 1, 4}}};
     EXPECT_EQ(testing::CheckLayer(test, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
   }
+}
+
+TEST(EluAndHardActivations, MatchTheEvaluatorInEveryMode) {
+  for (const char* alpha : {"0", "1", "0.3"}) ExpectAllModes(Layer("ELU", {alpha}));
+  ExpectAllModes(Layer("HSigmoid", {}));
+  ExpectAllModes(Layer("HSwish", {}));
 }
 
 }  // namespace

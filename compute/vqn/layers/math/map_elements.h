@@ -62,5 +62,14 @@ void MapPlanes(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, Op op) {
     }
 }
 
+// A function of one element: the plain form stops at each row's width, the vector forms cover whole planes.
+template <typename L, typename Op>
+void MapPointwise(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, Op op) {
+  if constexpr (L::kWidth == 1)
+    MapRows<L>(in, out, op);
+  else
+    MapPlanes<L>(in, out, op);
+}
+
 }  // namespace
 }  // namespace vqn::lanes

@@ -12,10 +12,7 @@ int PReluKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, int slo
   auto op = [slope_count, slopes]<typename M>(typename M::V x, int channel) {
     return M::IfNonNegative(x, x, M::Mul(x, M::Set(slopes[slope_count > 1 ? channel : 0])));
   };
-  if constexpr (L::kWidth == 1)
-    MapRows<L>(in, out, op);
-  else
-    MapPlanes<L>(in, out, op);
+  MapPointwise<L>(in, out, op);
   return VQN_OK;
 }
 

@@ -13,10 +13,7 @@ namespace {
 template <typename L>
 int ReluKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, float slope, const char* type) {
   auto run = [&](auto op) {
-    if constexpr (L::kWidth == 1)
-      MapRows<L>(in, out, op);
-    else
-      MapPlanes<L>(in, out, op);
+    MapPointwise<L>(in, out, op);
     return VQN_OK;
   };
   if (std::strcmp(type, "ReLU") == 0) {
