@@ -110,6 +110,7 @@ void ZuzWebView::OnAfterCreated() {
 
 void ZuzWebView::OnLoadStart(bool mainFrame, const QUrl& url) {
   if (mainFrame) m_replacingDocument = false;
+  m_rectState = RectState::kLoadStarted;
   if (!Client()) return;
   ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadStart url:{} isMain:{}  ", url.toEncoded(), mainFrame);
   Client()->OnLoadStart(mainFrame, url.toEncoded().toStdString());
@@ -120,6 +121,12 @@ void ZuzWebView::OnLoadEnd(bool mainFrame, const browser::LoadResult& result) {
   if (mainFrame && m_replacingDocument) {
     return ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadEnd of a replaced page url:{}", url);
   }
+  ReportLoadEnd(mainFrame, result);
+  OnLoadEndForRect(mainFrame);
+}
+
+void ZuzWebView::ReportLoadEnd(bool mainFrame, const browser::LoadResult& result) {
+  const QString url = result.url.toEncoded();
   if (result.error != 0) {
     ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OnLoadError isMain:{} url:{} code:{}", mainFrame, m_url, result.error);
     if (result.error == kErrorAborted || result.error == kErrorUnknownScheme) return;

@@ -67,6 +67,7 @@ class ZuzWebView final : public IZuzCefWebView {
   void OnAfterCreated();
   void OnLoadStart(bool mainFrame, const QUrl& url);
   void OnLoadEnd(bool mainFrame, const platform::browser::LoadResult& result);
+  void ReportLoadEnd(bool mainFrame, const platform::browser::LoadResult& result);
   void OnRenderProcessTerminated(platform::browser::RendererEnd how);
   void RealDoCloseWebView();
   void OnBeforeClose();
@@ -84,6 +85,7 @@ class ZuzWebView final : public IZuzCefWebView {
   void ConnectOffScreen();
   QSize GetViewRect() const;
   void DelayNotifyWebViewRectChanged();
+  void OnLoadEndForRect(bool mainFrame);
   void OnPaint(const QImage& frame);
   void ApplyAudioOutput();
   void OnAudioStreamPacket(std::span<const float> samples);
@@ -105,7 +107,12 @@ class ZuzWebView final : public IZuzCefWebView {
   int m_nextContextId = 0;
   int m_nextRequestId = 0;
 
+  // How a load and a change of the page's rectangle met: a rectangle that changed while a document loaded is applied
+  // once more when it has loaded, since the page may have laid itself out for the old one.
+  enum class RectState { kNothingYet, kLoadStarted, kChangedWhileLoading, kNoticeAfterLoad };
+
   QRect m_viewRect;
+  RectState m_rectState = RectState::kNothingYet;
   float m_scaleFactor = 1;
   int m_redrawFps = Page::kDefaultFrameRate;
   bool m_isSizing = false;

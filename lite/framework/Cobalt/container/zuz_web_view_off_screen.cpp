@@ -55,6 +55,7 @@ void ZuzWebView::OSR_NotifyViewRectChagne(int x, int y, int width, int height) {
   if (!m_initParam.bOsr || !ZUZ_CHECK_AS(SafePointerCheck, m_browser, "0")) return;
   ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: OSR_NotifyViewRectChagne : {},{}-{},{}, url:{}", x, y, width, height, m_url);
   const QRect before = std::exchange(m_viewRect, QRect(x, y, width, height));
+  if (m_rectState == RectState::kLoadStarted) m_rectState = RectState::kChangedWhileLoading;
   if (before.size() == m_viewRect.size()) return;
   if (!m_isSizing) return OSR_NotifyViewIsSizing();
   PostDelayInMainThread(this, kFurtherResizeDelayMs, [this] { DelayNotifyWebViewRectChanged(); });
@@ -67,9 +68,18 @@ void ZuzWebView::OSR_NotifyViewIsSizing() {
   PostDelayInMainThread(this, kFirstResizeDelayMs, [this] { DelayNotifyWebViewRectChanged(); });
 }
 
+void ZuzWebView::OnLoadEndForRect(bool mainFrame) {
+  if (m_rectState != RectState::kChangedWhileLoading || !mainFrame) return;
+  m_rectState = RectState::kNoticeAfterLoad;
+  if (!m_initParam.bOsr) return;
+  ZuzWebApp::PrintfLogSafeFmt(
+      "ZuzWebView: StartWhenRecChangeState_LOAD_RECT_CHANGE call DelayNotifyWebViewRectChanged");
+  PostDelayInMainThread(this, kFirstResizeDelayMs, [this] { DelayNotifyWebViewRectChanged(); });
+}
+
 void ZuzWebView::DelayNotifyWebViewRectChanged() {
+  if (!ZUZ_CHECK_AS(AssertCheck, m_browser, "0")) return;
   m_isSizing = false;
-  if (!m_browser) return;
   m_browser->Resize(GetViewRect());
   ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: [DO] OSR_NotifyViewRectChagne : {},{}-{},{}, url:{}", m_viewRect.x(),
                               m_viewRect.y(), m_viewRect.width(), m_viewRect.height(), m_url);

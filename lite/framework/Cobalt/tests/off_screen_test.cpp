@@ -1,4 +1,6 @@
 #include <QMenu>
+#include <QRegularExpression>
+#include <atomic>
 #include <cmath>
 
 #include "lite/framework/Cobalt/tests/web_test.h"
@@ -35,6 +37,56 @@ TEST_F(OffScreen, PaintsWithAlphaAndFollowsAResize) {
   }
   host.view->SetZoomLevel(std::log(2) / std::log(1.2));
   EXPECT_TRUE(Shows(host, {500, 300}, {75, 75}, 0x990000FF));
+}
+
+// A drag resizes the page a few times a second: the first change of size is applied after a short delay, and each one
+// that comes while it is pending once more after a longer one. A move alone resizes nothing.
+TEST_F(OffScreen, AppliesAResizeAfterADelay) {
+  Host host;
+  Open(host, "<body style='background: #f08010'>");
+  ASSERT_TRUE(Shows(host, {320, 240}, {319, 239}, 0xFFF08010));
+  Log().clear();
+  host.view->OSR_NotifyViewRectChagne(0, 0, 400, 300);
+  host.view->OSR_NotifyViewRectChagne(0, 0, 420, 310);
+  host.view->OSR_NotifyViewRectChagne(7, 9, 420, 310);
+  EXPECT_EQ(host.frame.size(), QSize(320, 240));
+  EXPECT_TRUE(Shows(host, {420, 310}, {419, 309}, 0xFFF08010));
+  EXPECT_TRUE(WaitFor([] { return Log().filter("[DO] OSR_NotifyViewRectChagne : 7,9-420,310").size() == 2; }));
+  EXPECT_EQ(Log().filter("NotifyMoveOrResizeStarted").size(), 1);
+}
+
+// The page may lay itself out for the old size while it loads, so a size that changed meanwhile is applied once more.
+TEST_F(OffScreen, AppliesASizeThatChangedDuringALoadOnceMoreAfterIt) {
+  std::atomic<bool> release = false;
+  // The style sheet holds the document's end back until the test lets it come.
+  constexpr std::string_view kSheet = "p {}";
+  service::Response slow{.headers = {{"Content-Type", "text/css"}, {"Content-Length", std::to_string(kSheet.size())}}};
+  slow.then = [&release, kSheet](service::Connection& connection) {
+    while (!release && connection.Pause(std::chrono::milliseconds(20))) {
+    }
+    connection.Write(kSheet);
+  };
+  Http().Route("pages.test", "/slow.css", [slow](auto&) { return slow; });
+  const QString url = Serve("pages.test", "/slow.html", "<link rel=stylesheet href=/slow.css><body bgcolor=lime>");
+
+  Host host;
+  host.view->LoadUrl(url);
+  ASSERT_TRUE(host.Hears("start main " + url));
+  host.view->OSR_NotifyViewRectChagne(0, 0, 300, 200);
+  ASSERT_TRUE(WaitFor([] { return !Log().filter("[DO] OSR_NotifyViewRectChagne : 0,0-300,200").empty(); }));
+  EXPECT_TRUE(Log().filter("StartWhenRecChangeState").empty());
+  release = true;
+  ASSERT_TRUE(host.Hears("end main 200 " + url));
+  EXPECT_TRUE(WaitFor([] { return Log().filter("[DO] OSR_NotifyViewRectChagne : 0,0-300,200").size() == 2; }));
+  std::vector<std::string> order;
+  for (const QString& line :
+       Log().filter(QRegularExpression("OnLoadEnd url:.*slow|StartWhenRecChangeState|\\[DO\\]"))) {
+    order.push_back(line.toStdString());
+  }
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_THAT(std::vector(order.end() - 3, order.end()),
+              testing::ElementsAre(testing::HasSubstr("OnLoadEnd"), testing::HasSubstr("StartWhenRecChangeState"),
+                                   testing::HasSubstr("[DO]")));
 }
 
 TEST_F(OffScreen, TakesClicksAndTypedAndComposedText) {
