@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lite/application/Brisa/interfaces/video_room.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVI420LUT/i420_lut.h"
 #include "lite/application/Brisa/util/Render/frame_render.h"
 #include "lite/framework/edubase/platform/hwnd.h"
 
@@ -174,6 +175,8 @@ class CAVSdkOperator : private QObject {
   void ChangeCameraCameraPicSizeForWavo();
   void CalcCameraResolutionAndSet(bool isPip, CameraBizScene scene);
   void SetLocalCameraRenderBorderRadius(unsigned radius);
+  // The colour grading of outgoing camera frames, set by the beauty panel.
+  CZuzI420LUT* GetCameraLut() { return &m_cameraLut; }
 
   bool StartPreviewCamera(QWidget* widget, Zuz::CameraPreviewBizType biz, unsigned cornerRadius = 0,
                           Zuz::RenderMode mode = Zuz::RenderMode_Fit);
@@ -303,6 +306,7 @@ class CAVSdkOperator : private QObject {
   ExternalShareType m_externalShareType = ExternalShare_None;
   std::atomic<bool> m_externalCaptureOn = false;
   std::atomic<int> m_cameraFlip180 = 0;
+  CZuzI420LUT m_cameraLut;
 
   // These pace the timing records of the share stream and of the camera stream.
   std::atomic<unsigned> m_nVideoFrameCount = 0;

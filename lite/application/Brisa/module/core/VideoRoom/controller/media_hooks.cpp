@@ -44,6 +44,7 @@ void CVideoRoomCoreController::OnSDKPreEncodeFrame(void* i420, int width, int he
   }
   if (type == Zuz::VideoSrc_Camera) {
     m_AVOperator.OnCameraFrameArrived();
+    m_AVOperator.GetCameraLut()->ProcressI420Image(static_cast<uint8_t*>(i420), width, height);
     m_videoLayerForCameraOnly.DrawVideoLayeredView(i420, width, height, type, timestamp);
     if (fromRenderPath && m_AVOperator.IsPreviewCamera()) return;
   }
