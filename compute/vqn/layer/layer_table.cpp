@@ -21,6 +21,7 @@ void VqnLayerMapInitImpl() {
       ReshapeRows,
       ConcatRows,
       EluRows,
+      ClipRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -19,5 +19,6 @@ std::span<const VqnLayerRow> LinearRows();
 std::span<const VqnLayerRow> ReshapeRows();
 std::span<const VqnLayerRow> ConcatRows();
 std::span<const VqnLayerRow> EluRows();
+std::span<const VqnLayerRow> ClipRows();
 
 }  // namespace vqn

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "compute/vqn/data/buff.h"
+#include "compute/vqn/data/tensor.h"
+#include "compute/vqn/layer/layer_registry.h"
+#include "compute/vqn/runtime/rt_resource.h"
 #include "compute/vqn/tests/layer_cases.h"
 
 // The activation families, each against the evaluator in every mode this processor has, with odd widths, two images
@@ -51,6 +55,11 @@ testing::Evaluator& Activations() {
     auto hard_sigmoid = [](double x) { return std::min(std::max(x + 3, 0.0), 6.0) / 6; };
     e.Register("HSigmoid", Pointwise([=](const LayerSpec&, double x, int) { return hard_sigmoid(x); }));
     e.Register("HSwish", Pointwise([=](const LayerSpec&, double x, int) { return x * hard_sigmoid(x); }));
+    // The line form reads whole bounds.
+    e.Register("Clip", Pointwise([](const LayerSpec& layer, double x, int) {
+                 double lower = std::stoi(layer.tokens.at(0)), upper = std::stoi(layer.tokens.at(1));
+                 return std::min(std::max(x, lower), upper);
+               }));
     return e;
   }();
   return evaluator;
@@ -63,6 +72,61 @@ void ExpectAllModes(const LayerSpec& layer, double tolerance = 1e-5) {
 TEST(ReLUFamily, MatchesTheEvaluatorInEveryMode) {
   for (const char* slope : {"0", "0.1", "-2"}) ExpectAllModes(Layer("ReLU", {slope}));
   for (const char* bound : {"6", "0.5", "-1"}) ExpectAllModes(Layer("ReLUX", {bound}));
+}
+
+// Int8 values at each position of an n=2, c=2, h=3, w=5 tensor; `at` gives the element of a position.
+struct Int8Tensor {
+  std::shared_ptr<VqnTensor> tensor = std::make_shared<VqnTensor>();
+  VqnBuff::MemRequirementInfo layout;
+
+  int8_t* at(int i, int k, int y, int x) {
+    std::shared_ptr<VqnBuff> buffer;
+    tensor->GetDataBuff(VQN_INT8_NCHW, buffer);
+    return static_cast<int8_t*>(buffer->data()) + i * layout.batch_stride + k * layout.plane_stride +
+           y * layout.row_stride + x;
+  }
+};
+
+// The int8 form: values -20 .. 20 at scale 10 (fp32 -2 .. 2) come back rectified, in both forward forms.
+TEST(ReLUFamily, Int8FormDequantisesRunsAndQuantises) {
+  VqnLayerMapInit();
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  for (bool in_place : {false, true}) {
+    VqnLayerPtr layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at("ReLU")();
+    ASSERT_TRUE(layer->is_quantized);
+    layer->layer_type = "ReLU";
+    VqnTokenList tokens{"0"};
+    ASSERT_EQ(layer->LoadParam(tokens, true), VQN_OK);
+    layer->input_scales = {10};
+    layer->output_scales = {10};
+    Int8Tensor in;
+    in.tensor->SetDimension(2, 5, 3, 2);
+    VqnBuffInt8::CalcRequirement(2, 2, 3, 5, in.layout);
+    ASSERT_EQ(in.tensor->GenerateData(resource, VQN_INT8_NCHW, false), VQN_OK);
+    int value = -20;
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 3; ++y)
+          for (int x = 0; x < 5; ++x, value = value == 20 ? -20 : value + 1) *in.at(i, k, y, x) = int8_t(value);
+    Int8Tensor out = in;
+    VqnTensorList inputs{in.tensor}, outputs{in.tensor};
+    if (!in_place) {
+      out.tensor = std::make_shared<VqnTensor>();
+      outputs = {out.tensor};
+      ASSERT_EQ(layer->Forward(resource, true, inputs, outputs), VQN_OK);
+      ASSERT_EQ(layer->Forward(resource, false, inputs, outputs), VQN_OK);
+    } else {
+      ASSERT_EQ(layer->ForwardInplace(resource, true, inputs), VQN_OK);
+      ASSERT_EQ(layer->ForwardInplace(resource, false, inputs), VQN_OK);
+    }
+    value = -20;
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 3; ++y)
+          for (int x = 0; x < 5; ++x, value = value == 20 ? -20 : value + 1)
+            EXPECT_EQ(*out.at(i, k, y, x), std::max(value, 0)) << in_place << " at " << i << k << y << x;
+  }
 }
 
 TEST(PReLUFamily, MatchesTheEvaluatorWithOneSlopeOrOnePerChannel) {
@@ -99,6 +163,14 @@ TEST(EluAndHardActivations, MatchTheEvaluatorInEveryMode) {
   for (const char* alpha : {"0", "1", "0.3"}) ExpectAllModes(Layer("ELU", {alpha}));
   ExpectAllModes(Layer("HSigmoid", {}));
   ExpectAllModes(Layer("HSwish", {}));
+}
+
+TEST(ClipFamily, MatchesTheEvaluatorInEveryMode) {
+  ExpectAllModes(Layer("Clip", {"-1", "2"}));
+  ExpectAllModes(Layer("Clip", {"0.9", "6.5"}));  // fractions dropped: 0 .. 6
+  ExpectAllModes(Layer("Clip", {"2", "-1"}));     // every value is the upper bound
+  LayerCase one_token{Layer("Clip", {"1"}), {{"in0", 1, 1, 1, 4}}};
+  EXPECT_EQ(testing::CheckLayer(one_token, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
 }
 
 }  // namespace
