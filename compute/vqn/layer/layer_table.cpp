@@ -22,6 +22,7 @@ void VqnLayerMapInitImpl() {
       ConcatRows,
       EluRows,
       ClipRows,
+      PowerRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

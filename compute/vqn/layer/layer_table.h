@@ -20,5 +20,6 @@ std::span<const VqnLayerRow> ReshapeRows();
 std::span<const VqnLayerRow> ConcatRows();
 std::span<const VqnLayerRow> EluRows();
 std::span<const VqnLayerRow> ClipRows();
+std::span<const VqnLayerRow> PowerRows();
 
 }  // namespace vqn

@@ -60,6 +60,11 @@ testing::Evaluator& Activations() {
                  double lower = std::stoi(layer.tokens.at(0)), upper = std::stoi(layer.tokens.at(1));
                  return std::min(std::max(x, lower), upper);
                }));
+    e.Register("Power", Pointwise([](const LayerSpec& layer, double x, int) {
+                 double power = std::stod(layer.tokens.at(0)),
+                        base = x * std::stod(layer.tokens.at(1)) + std::stod(layer.tokens.at(2));
+                 return std::pow(base, power);
+               }));
     return e;
   }();
   return evaluator;
@@ -171,6 +176,35 @@ TEST(ClipFamily, MatchesTheEvaluatorInEveryMode) {
   ExpectAllModes(Layer("Clip", {"2", "-1"}));     // every value is the upper bound
   LayerCase one_token{Layer("Clip", {"1"}), {{"in0", 1, 1, 1, 4}}};
   EXPECT_EQ(testing::CheckLayer(one_token, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+}
+
+TEST(PowerLayer, MatchesTheEvaluatorAndLimitsReciprocalsOfZero) {
+  ExpectAllModes(Layer("Power", {"2", "0.5", "1"}));
+  ExpectAllModes(Layer("Power", {"1", "-1", "0.25"}));
+  ExpectAllModes(Layer("Power", {"3", "1", "0"}));
+  // x · 0 + 0 is zero (32767) or, for negative x, negative zero, which counts as not below zero.
+  auto zero = [](bool in_place) {
+    VqnLayerMapInit();
+    auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C).at("Power")();
+    VqnTokenList tokens{"-1", "0", "0"};
+    EXPECT_EQ(layer->LoadParam(tokens, true), VQN_OK);
+    auto manager = CreateVqnRTResourceMgr(nullptr);
+    auto resource = manager->CreateRTResource(0);
+    auto tensor = std::make_shared<VqnTensor>();
+    tensor->SetDimension(1, 3, 1, 1);
+    const float values[3] = {-2.0f, 0.0f, 5.0f};
+    tensor->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, values);
+    VqnTensorList inputs{tensor}, outputs{in_place ? tensor : std::make_shared<VqnTensor>()};
+    for (bool prepare : {true, false})
+      EXPECT_EQ(in_place ? layer->ForwardInplace(resource, prepare, inputs)
+                         : layer->Forward(resource, prepare, inputs, outputs),
+                VQN_OK);
+    std::vector<float> got(3);
+    outputs[0]->SyncToCustomBuff(resource, VQN_FP32_NCHW, got.data());
+    return got;
+  };
+  EXPECT_EQ(zero(false), (std::vector<float>{32767.0f, 32767.0f, 32767.0f}));
+  EXPECT_EQ(zero(true), zero(false));
 }
 
 }  // namespace
