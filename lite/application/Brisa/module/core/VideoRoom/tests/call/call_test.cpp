@@ -118,6 +118,19 @@ TEST_F(CallTest, AStudentSeesAndHearsTheTeacher) {
   shown.save("/tmp/shots/videoroom/student_sees_teacher.png");
   EXPECT_EQ(controller->GetCurrentRoomStreamTimeStamp()[std::to_string(Directory::kTeacher)].cameraWidth, kWidth);
   EXPECT_TRUE(SpeakerPlaysTheTone());
+
+  // With the full right the student's camera reaches the teacher.
+  controller->ChangeRole({}, IVideoRoomCoreController::kAuthFull);
+  ASSERT_TRUE(WaitFor([&] { return controller->GetRoomAuthMap() == IVideoRoomCoreController::kAuthFull; }));
+  QWidget preview;
+  preview.resize(kWidth / 2, kHeight / 2);
+  preview.show();
+  ASSERT_TRUE(
+      op().StartCameraShare(&preview, false, SharingCamera_Local, CAVSdkOperator::CameraBizScene_HandsUpForStudent));
+  EXPECT_TRUE(WaitFor([&] { return op().IsCameraShareing(); }));
+  const std::string student = std::to_string(Directory::kStudents[0]);
+  EXPECT_TRUE(WaitFor([&] { return teacher.Output().find("picture " + student) != std::string::npos; }))
+      << teacher.Output();
 }
 
 }  // namespace

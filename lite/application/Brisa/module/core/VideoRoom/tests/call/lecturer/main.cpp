@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <atomic>
+#include <map>
 
 #include "lite/application/WavoWarper/tests/support/quiet_client.h"
 #include "lite/framework/edubase/base/library_loader.h"
@@ -16,13 +18,23 @@ constexpr unsigned kAppId = 1400000001;
 constexpr int kFullRights = 255;
 constexpr int kCameraLevel = 3;  // 640 x 480.
 
-class NoPicture final : public IVideoRenderCallback {
+// Prints the size of the first picture of a stream, and nothing else of it.
+class FirstPicture final : public IVideoRenderCallback {
  public:
-  void DoRender(RenderData*) override {}
-  uint64_t GetUserID() override { return 0; }
+  explicit FirstPicture(uint64_t user = 0) : m_user(user) {}
+  void DoRender(RenderData* frame) override {
+    if (frame && m_user && !m_seen.exchange(true))
+      dprintf(STDOUT_FILENO, "picture %llu %ux%d\n", static_cast<unsigned long long>(m_user), frame->width,
+              frame->height);
+  }
+  uint64_t GetUserID() override { return m_user; }
+
+ private:
+  const uint64_t m_user;
+  std::atomic<bool> m_seen = false;
 };
 
-class Lecturer final : public QuietClient {
+class Lecturer final : public QuietClient, public IZuzVideoRoom::IPullUserVideoCallback {
  public:
   explicit Lecturer(QByteArray user) : m_user(std::move(user)) {}
 
@@ -36,8 +48,20 @@ class Lecturer final : public QuietClient {
   }
 
  private:
+  void OnRequestPullUserVideoListResult(IZuzVideoRoom::PullList, int code, QString) override {
+    dprintf(STDOUT_FILENO, "pulled %d\n", code);
+  }
+
   void Note(const QString& event) override {
     dprintf(STDOUT_FILENO, "%s\n", qPrintable(event));
+    // Receives the camera of whoever starts one.
+    if (event.startsWith("user ") && event.endsWith(" +camera")) {
+      const uint64_t user = event.section(' ', 1, 1).toULongLong();
+      auto& picture = m_pictures.try_emplace(user, user).first->second;
+      m_room->BindRender(&picture, user, IZuzVideoRoom::AVStream_Camera);
+      m_room->RequestPullUserVideoList({{QString::number(user), Zuz::VideoSrc_Camera}}, this);
+      return;
+    }
     if (!event.startsWith("entered 0")) return;
     // A steady tone would count as noise.
     m_room->Audio_ForceEnableNS(0);
@@ -50,7 +74,8 @@ class Lecturer final : public QuietClient {
 
   IZuzVideoRoom* m_room = nullptr;
   const QByteArray m_user;
-  NoPicture m_preview;
+  FirstPicture m_preview;
+  std::map<uint64_t, FirstPicture> m_pictures;
 };
 
 }  // namespace
