@@ -23,6 +23,7 @@ void VqnLayerMapInitImpl() {
       EluRows,
       ClipRows,
       PowerRows,
+      ScaleRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -21,5 +21,6 @@ std::span<const VqnLayerRow> ConcatRows();
 std::span<const VqnLayerRow> EluRows();
 std::span<const VqnLayerRow> ClipRows();
 std::span<const VqnLayerRow> PowerRows();
+std::span<const VqnLayerRow> ScaleRows();
 
 }  // namespace vqn

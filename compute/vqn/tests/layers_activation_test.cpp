@@ -65,6 +65,12 @@ testing::Evaluator& Activations() {
                         base = x * std::stod(layer.tokens.at(1)) + std::stod(layer.tokens.at(2));
                  return std::pow(base, power);
                }));
+    // Factors, then biases when the second token is 1.
+    e.Register("Scale", Pointwise([](const LayerSpec& layer, double x, int channel) {
+                 int channels = std::stoi(layer.tokens.at(0));
+                 double bias = layer.tokens.at(1) == "1" ? layer.weights.at(channels + channel) : 0.0;
+                 return layer.weights.at(channel) * x + bias;
+               }));
     return e;
   }();
   return evaluator;
@@ -205,6 +211,19 @@ TEST(PowerLayer, MatchesTheEvaluatorAndLimitsReciprocalsOfZero) {
   };
   EXPECT_EQ(zero(false), (std::vector<float>{32767.0f, 32767.0f, 32767.0f}));
   EXPECT_EQ(zero(true), zero(false));
+}
+
+TEST(ScaleFamily, MatchesTheEvaluatorWithAndWithoutBias) {
+  ExpectAllModes(Layer("Scale", {"5", "1"}, testing::SeededValues(7, 10)));
+  ExpectAllModes(Layer("Scale", {"5", "0"}, testing::SeededValues(8, 5)));
+  for (auto mode : testing::FloatModesOfThisProcessor()) {
+    LayerCase too_few{Layer("Scale", {"2", "0"}, {1.0f, 2.0f}), {{"in0", 1, 3, 2, 5}}};
+    EXPECT_EQ(testing::CheckLayer(too_few, Activations(), mode).code, VQN_ERR_INVALID_PARAM) << mode;
+  }
+  LayerCase short_bias{Layer("Scale", {"3", "1"}, {1.0f, 2.0f, 3.0f, 4.0f}), {{"in0", 1, 3, 2, 5}}};
+  EXPECT_EQ(testing::CheckLayer(short_bias, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_FILE);
+  LayerCase no_channels{Layer("Scale", {"-3", "1"}), {{"in0", 1, 3, 2, 5}}};
+  EXPECT_EQ(testing::CheckLayer(no_channels, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
 }
 
 }  // namespace

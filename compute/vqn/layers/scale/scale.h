@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "compute/vqn/layer/vqn_layer.h"
+
+// "Scale": every channel times its own factor, plus its own bias when the model has one. Plain, AVX and AVX-512
+// forms; all run in place.
+namespace vqn {
+
+class VqnScale : public VqnLayer {
+ public:
+  int LoadParamJson(const Json::Value& layer, bool names_given) override;
+  int LoadParam(VqnTokenList& tokens, bool names_given) override;
+  // The factors, then the biases when the model has them.
+  int LoadBin(std::istream& weights) override;
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int ForwardInplace(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors) override;
+  bool support_inplace() override { return true; }
+
+  std::shared_ptr<float[]> scale_weights;
+  std::shared_ptr<float[]> bias_weights;
+  int32_t input_channel_cnt = 0;
+  bool scale_bias = false;
+
+ protected:
+  // 2 unless the weights are loaded and cover `channels`.
+  int CheckChannels(int32_t channels, const char* tag) const;
+};
+
+class VqnScaleAVX : public VqnScale {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int ForwardInplace(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors) override;
+};
+
+class VqnScaleAVX512 : public VqnScaleAVX {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int ForwardInplace(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors) override;
+  int32_t perfer_input_data_type() override { return VQN_FP32_NCHW_X16; }
+};
+
+VqnLayerPtr create_VqnScale();
+VqnLayerPtr create_VqnScaleAVX();
+VqnLayerPtr create_VqnScaleAVX512();
+
+}  // namespace vqn
