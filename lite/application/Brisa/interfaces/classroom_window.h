@@ -2,6 +2,7 @@
 
 #include "lite/framework/edubase/context/event.h"
 
+class QRect;
 class QWidget;
 
 // The classroom's main window and its forms. Main thread.
@@ -32,6 +33,8 @@ class IUIClassRoomWindowController {
   virtual void SetWindowTopmost(bool topmost) = 0;
   virtual void MaxWindow() = 0;
   virtual void RestoreWindow() = 0;
+  // Applies the mini or normal form again, with a side bar of that width beside the video.
+  virtual void SwithToNewUIScreenShareMode(bool mini, const QRect* area, int sideBarWidth) = 0;
 
   // Parts of the window; null when gone.
   virtual QWidget* GetVideoArea() = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 #include <set>
 
 #include "lite/application/Brisa/interfaces/hands_up.h"
@@ -17,6 +18,8 @@ class IUIHandsUpV2VideoListWinController {
   virtual bool IsStudentInList(const QString& key) = 0;
   virtual void RemoveHandsupVideoRender(const QString& key, bool removeView, bool forTeacher,
                                         const QString& reason) = 0;
+  // Takes a remote user's camera frame and places it.
+  virtual void ShowCameraView(quint64 uin, QWidget* frame) = 0;
   virtual void AddHandsupWhenHasVideoOrAudioOrInvite(const QString& key, const Details& details, bool withRender,
                                                      bool isSelf, bool invited, bool show) = 0;
 

@@ -23,6 +23,7 @@ struct ClassRoomWindow : CCoreClassControllerBase, IUIClassRoomWindowController 
   void SetWindowTopmost(bool) override {}
   void MaxWindow() override {}
   void RestoreWindow() override {}
+  void SwithToNewUIScreenShareMode(bool, const QRect*, int) override {}
   QWidget* GetVideoArea() override { return nullptr; }
   QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return nullptr; }
   QWidget* GetClassWndMainMsgPanelDockContainer() override { return nullptr; }

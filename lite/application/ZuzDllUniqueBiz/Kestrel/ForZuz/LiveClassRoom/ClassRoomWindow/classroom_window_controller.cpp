@@ -34,6 +34,7 @@ class CUIClassRoomWindowController : public CUIClassControllerBase, public IUICl
   void SetWindowTopmost(bool topmost) override;
   void MaxWindow() override;
   void RestoreWindow() override;
+  void SwithToNewUIScreenShareMode(bool mini, const QRect* area, int sideBarWidth) override;
   QWidget* GetVideoArea() override { return m_videoArea; }
   QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return m_videoAndTools; }
   QWidget* GetClassWndMainMsgPanelDockContainer() override { return m_msgPanel; }
@@ -159,4 +160,10 @@ void CUIClassRoomWindowController::RestoreWindow() {
   if (!ZUZ_CHECK_AS(SafePointerCheck, window, "GetHostControl()")) return;
   window->showNormal();
   window->raise();
+}
+
+// The side bar lies inside the video area, so only the form is applied again.
+void CUIClassRoomWindowController::SwithToNewUIScreenShareMode(bool mini, const QRect* /*area*/, int /*sideBarWidth*/) {
+  if (GetZuzContext()->GetClassRoomType() == CZuzContext::kLocalOnlineSchool) return;
+  SwithMiniWnd(mini);
 }

@@ -1,0 +1,103 @@
+#include <QApplication>
+#include <QLabel>
+
+#include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/remote_video_render.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/classroom/room_double.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
+#include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
+
+namespace {
+
+using service::Directory;
+using test_support::WaitFor;
+using Render = IUIRemoteVideoRenderController;
+constexpr quint64 kStudent = Directory::kStudents[0];
+
+// A student's classroom window with the real classroom and layout controllers; the class has begun under its
+// teacher. Frames are not bound, so the test sees the layout alone.
+class RemoteVideoTest : public KestrelTest {
+ protected:
+  RemoteVideoTest() : KestrelTest(kStudent) {
+    SetCommonPairs(R"({"net_request_check": "0", "DisableHandsV2": "1"})");
+    probe_ = OpenClassRoom(CZuzContext::kCourse | CZuzContext::kStudent);
+    CreateController<RoomDouble, IVideoRoomCoreController>(probe_->GetZuzContext());
+    Zuz::Core::AddCoreController(probe_->GetZuzContext(), "IUIClassRoomController");
+    quillon::im::s2c::msgtype0x210::submsgtype0x59::MsgBody begun;
+    begun.set_uint32_subcmd(1);
+    begun.mutable_msg_subcmd0x1_push_attendclass()->set_uint64_uin(Directory::kTeacher);
+    begun.mutable_msg_subcmd0x1_push_attendclass()->set_str_course_abs_id(std::to_string(Directory::kTermId));
+    window_ = &Load(IUIClassRoomWindowController::xtml, Directory::kTermId);
+    window_->resize(1280, 760);
+    window_->show();
+    commands_.Send(kStudent, {.command = "0x59", .body = begun.SerializeAsString()});
+    Settle();
+    render_ = probe_->FindController<Render>();
+    if (!render_) throw std::runtime_error("no remote video controller");
+    probe_->Listen<Render::Evt_TeachearPipStateChange>([this](Render::Evt_TeachearPipStateChange& event) {
+      floating_ = event.show ? event.renderFrame : nullptr;
+      event.handled = event.show;
+    });
+  }
+
+  // A floating frame lies outside the window.
+  static QWidget* FrameOf(CZuzUID uid, Render::StreamType type) {
+    const QString name = QString("_%1_%2").arg(QString::fromStdString(uid.GetUidMd5())).arg(type);
+    for (QWidget* frame : QApplication::allWidgets()) {
+      if (frame->objectName().startsWith("render_") && frame->objectName().endsWith(name)) return frame;
+    }
+    return nullptr;
+  }
+
+  bool InBigView(QWidget* frame) const {
+    return frame && frame->parentWidget() && frame->parentWidget()->objectName() == "bigview";
+  }
+
+  CCoreClassControllerBase* probe_ = nullptr;
+  QWidget* window_ = nullptr;
+  Render* render_ = nullptr;
+  QPointer<QWidget> floating_;
+};
+
+TEST_F(RemoteVideoTest, TheTeacherIsPreparingUntilAVideoComes) {
+  const auto* tips = window_->findChild<QLabel*>("Zuz_TeacherIsPreparingText");
+  ASSERT_TRUE(tips);
+  EXPECT_TRUE(tips->isVisibleTo(window_));
+  render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera, false);
+  ASSERT_TRUE(WaitFor([&] { return InBigView(FrameOf(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera)); }));
+  EXPECT_FALSE(tips->isVisibleTo(window_));
+  EXPECT_TRUE(render_->IsHasTeacherVideo());
+}
+
+// The share takes the big view and the camera floats; when the share stops the camera comes back, after the delay
+// that keeps a short break in the share from shuffling the views.
+TEST_F(RemoteVideoTest, AScreenShareTakesTheBigViewAndTheCameraFloatsUntilItEnds) {
+  render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera, false);
+  render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Screen, false);
+  QWidget* camera = FrameOf(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera);
+  EXPECT_TRUE(InBigView(FrameOf(Directory::kTeacher, IZuzVideoRoom::AVStream_Screen)));
+  EXPECT_EQ(floating_, camera);
+  EXPECT_TRUE(render_->IsHasSubScreenVideo());
+
+  render_->RemoveRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Screen);
+  EXPECT_FALSE(InBigView(camera));
+  ASSERT_TRUE(WaitFor([&] { return InBigView(camera); }));
+  EXPECT_EQ(floating_, nullptr);
+  EXPECT_FALSE(render_->IsHasSubVideo());
+}
+
+// Another student's camera goes to the side bar, with a tool tip naming it.
+TEST_F(RemoteVideoTest, OtherCamerasGoToTheSideBar) {
+  render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera, false);
+  render_->AddRender(Directory::kStudents[1], IZuzVideoRoom::AVStream_Camera, false);
+  ASSERT_TRUE(WaitFor([&] { return InBigView(FrameOf(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera)); }));
+  QWidget* other = FrameOf(Directory::kStudents[1], IZuzVideoRoom::AVStream_Camera);
+  ASSERT_TRUE(other && other->parentWidget());
+  EXPECT_EQ(other->parentWidget()->objectName(), "smallview");
+  EXPECT_TRUE(other->parentWidget()->isVisibleTo(window_));
+  EXPECT_TRUE(other->toolTip().endsWith("的画面"));
+}
+
+}  // namespace
