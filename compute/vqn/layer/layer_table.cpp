@@ -24,6 +24,8 @@ void VqnLayerMapInitImpl() {
       ClipRows,
       PowerRows,
       ScaleRows,
+      FmaRows,
+      LogSoftmaxRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -22,5 +22,7 @@ std::span<const VqnLayerRow> EluRows();
 std::span<const VqnLayerRow> ClipRows();
 std::span<const VqnLayerRow> PowerRows();
 std::span<const VqnLayerRow> ScaleRows();
+std::span<const VqnLayerRow> FmaRows();
+std::span<const VqnLayerRow> LogSoftmaxRows();
 
 }  // namespace vqn

@@ -226,5 +226,25 @@ TEST(ScaleFamily, MatchesTheEvaluatorWithAndWithoutBias) {
   EXPECT_EQ(testing::CheckLayer(no_channels, Activations(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
 }
 
+// Each element has its own multiplier and addend, so the weights fit one shape only.
+TEST(FmaFamily, MatchesANaiveLoopAndRefusesAnotherShape) {
+  testing::Evaluator fma;
+  fma.Register("Fma", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+    Blob out = in.at(0);
+    size_t total = out.values.size();
+    for (size_t i = 0; i < total; ++i) out.values[i] = layer.weights[i] * in[0].values[i] + layer.weights[total + i];
+    return std::vector<Blob>{out};
+  });
+  for (const auto& shape : layer_cases::kShapes) {
+    int total = shape.n * shape.c * shape.h * shape.w;
+    auto layer = Layer("Fma", {std::to_string(total)}, testing::SeededValues(total, 2 * size_t(total)));
+    layer_cases::ExpectAllModes(layer, fma, 1e-5, false, {shape});
+    testing::InputSpec other = shape;
+    other.w += 1;
+    for (auto mode : testing::FloatModesOfThisProcessor())
+      EXPECT_EQ(testing::CheckLayer({layer, {other}}, fma, mode).code, VQN_ERR_INVALID_PARAM) << mode;
+  }
+}
+
 }  // namespace
 }  // namespace vqn

@@ -24,6 +24,17 @@ const testing::Evaluator& Softmax() {
           }
       return std::vector<Blob>{out};
     });
+    e.Register("LogSoftmax", [](const testing::LayerSpec&, const std::vector<Blob>& in) {
+      Blob out = in.at(0);
+      for (int i = 0; i < out.n; ++i)
+        for (int y = 0; y < out.h; ++y)
+          for (int x = 0; x < out.w; ++x) {
+            double sum = 0;
+            for (int k = 0; k < out.c; ++k) sum += std::exp(in[0].at(i, k, y, x));
+            for (int k = 0; k < out.c; ++k) out.at(i, k, y, x) = in[0].at(i, k, y, x) - std::log(sum);
+          }
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -43,6 +54,12 @@ TEST(SoftmaxFamily, RefusesAWrongTokenCountOrANonBooleanSwitch) {
   layer.params["approximate"] = "yes";
   testing::LayerCase json{layer, {{"in0", 1, 2, 1, 3}}, {}, 1e-5, true};
   EXPECT_EQ(testing::CheckLayer(json, Softmax(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+}
+
+TEST(SoftmaxFamily, LogSoftmaxMatchesTheEvaluator) {
+  layer_cases::ExpectAllModes(Layer("LogSoftmax", {"0", "0", "0"}), Softmax());
+  testing::LayerCase tokens{Layer("LogSoftmax", {}), {{"in0", 1, 2, 1, 3}}};
+  EXPECT_EQ(testing::CheckLayer(tokens, Softmax(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
 }
 
 }  // namespace
