@@ -82,8 +82,7 @@ void EngineImpl::OnSwitchRole(Error error, Text message, WavoRole role) {
 }
 
 void EngineImpl::OnConnectionStateChanged(ConnectionState from, ConnectionState to) {
-  LogOnline(*logger_, Format("Connection state changed from {} to {}", ConnectionStateToString(from),
-                             ConnectionStateToString(to)));
+  Log(Format("Connection state changed from {} to {}", ConnectionStateToString(from), ConnectionStateToString(to)));
   const bool is_anchor = role_ == WavoRole::kAnchor;
   if (to == ConnectionState::kDisconnected && is_anchor) local_->Pause();
   if (to == ConnectionState::kConnected) {
@@ -104,14 +103,13 @@ void EngineImpl::OnCustomMessageReceived(const RecvCustomMessage& message) {
 }
 
 void EngineImpl::OnLocalChannelAdded(std::shared_ptr<LocalChannel> channel) {
-  LogOnline(*logger_, "Local-Network: AddUpStream success with stream_type: " + StreamTypeToString(channel->GetType()));
+  Log("Local-Network: AddUpStream success with stream_type: " + StreamTypeToString(channel->GetType()));
   if (channel->GetType() == StreamType::kAudio) AddMilestone(kAudioCaptureOpened);
   client_->OnLocalChannelAdded(std::move(channel));
 }
 
 void EngineImpl::OnLocalChannelRemoved(std::shared_ptr<LocalChannel> channel) {
-  LogOnline(*logger_,
-            "Local-Network: RemoveUpstream success with stream_type: " + StreamTypeToString(channel->GetType()));
+  Log("Local-Network: RemoveUpstream success with stream_type: " + StreamTypeToString(channel->GetType()));
   if (channel->GetType() == StreamType::kAudio) AddMilestone(kAudioCaptureClosed);
   client_->OnLocalChannelRemoved(std::move(channel));
 }
@@ -124,24 +122,23 @@ void EngineImpl::OnSendFirstLocalFrame(StreamType type) {
 }
 
 void EngineImpl::OnChannelAdded(std::shared_ptr<RemoteChannel> channel) {
-  LogOnline(*logger_, "Remote-Network: AddDownStream with " + PublicIdOf(*channel).ToString());
+  Log("Remote-Network: AddDownStream with " + PublicIdOf(*channel).ToString());
   client_->OnRemoteChannelAdded(std::move(channel));
 }
 
 void EngineImpl::OnChannelRemoved(std::shared_ptr<RemoteChannel> channel) {
-  LogOnline(*logger_, "Remote-Network: RemoveDownStream with " + PublicIdOf(*channel).ToString());
+  Log("Remote-Network: RemoveDownStream with " + PublicIdOf(*channel).ToString());
   client_->OnRemoteChannelRemoved(std::move(channel));
 }
 
 void EngineImpl::OnChannelAvailable(Text user_id, StreamType type, bool available) {
-  LogOnline(*logger_, Format("Remote-Network: DownStream - {} available:{} user_id:{}", StreamTypeToString(type),
-                             available, user_id));
+  Log(Format("Remote-Network: DownStream - {} available:{} user_id:{}", StreamTypeToString(type), available, user_id));
   client_->OnRemoteChannelAvailable(user_id, type, available);
 }
 
 void EngineImpl::OnVideoChannelSwitched(std::shared_ptr<RemoteChannel> channel) {
-  LogOnline(*logger_, Format("Remote-Network: DownStream - switched to:{} user_id:{}",
-                             StreamTypeToString(channel->GetType()), PublicIdOf(*channel)));
+  Log(Format("Remote-Network: DownStream - switched to:{} user_id:{}", StreamTypeToString(channel->GetType()),
+             PublicIdOf(*channel)));
   client_->OnRemoteVideoChannelSwitched(std::move(channel));
 }
 

@@ -108,17 +108,17 @@ void EngineImpl::SwitchRole(WavoRole role, Text private_map_key, bool key_given)
 }
 
 void EngineImpl::CreateAudioChannel(AudioSourceInterface* source) {
-  LogOnline(*logger_, "Local-Network: start AddUpStream: Audio");
+  Log("Local-Network: start AddUpStream: Audio");
   PostToLocal(&Local::CreateAudioChannel, source);
 }
 
 void EngineImpl::CreateVideoChannel(std::weak_ptr<VideoSourceInterface> source, StreamType type) {
-  LogOnline(*logger_, "Local-Network: start AddUpStream: " + StreamTypeToString(type));
+  Log("Local-Network: start AddUpStream: " + StreamTypeToString(type));
   PostToLocal(&Local::CreateVideoChannel, source, type);
 }
 
 void EngineImpl::DestroyChannel(StreamType type) {
-  LogOnline(*logger_, "Local-Network: RemoveUpStream with stream_type: " + StreamTypeToString(type));
+  Log("Local-Network: RemoveUpStream with stream_type: " + StreamTypeToString(type));
   PostToLocal(&Local::DestroyChannel, type);
 }
 
@@ -217,7 +217,7 @@ void EngineImpl::SetLogUploadMode(LogUploadMode mode) { PostToSignal(&SignalMana
 void EngineImpl::UpdatePrivateMapKey(Text key) { PostToSignal(&SignalManager::UpdatePrivateMapKey, key); }
 
 void EngineImpl::SetRemoteAudioSelectorParams(const RemoteAudioSelectorParams& params) {
-  LogOnline(*logger_, "Set remote audio selector with params: " + params.ToString());
+  Log("Set remote audio selector with params: " + params.ToString());
   remote_proxy_->Post(&Remote::SetAudioSelectorParams, params);
 }
 
@@ -243,7 +243,7 @@ void EngineImpl::SetAudioPacketExtraDataListener(AudioExtraDataListener listener
 }
 
 void EngineImpl::SetChorusParam(const ChorusParam& param) {
-  LogOnline(*logger_, Format("Local-Network: EnableChorus: {} with audio type: {}", param.enabled, param.audio_type));
+  Log(Format("Local-Network: EnableChorus: {} with audio type: {}", param.enabled, param.audio_type));
   PostToLocal(&Local::SetChorusParam, param);
   remote_proxy_->EnableChorus(param.enabled);
   PostToSignal(&SignalManager::EnableChorus, param.enabled);

@@ -6,6 +6,7 @@
 #include "rtc/wavo/engine.h"
 #include "rtc/wavo/local/local_channel_manager.h"
 #include "rtc/wavo/network/transport_channel.h"
+#include "rtc/wavo/online_log.h"
 #include "rtc/wavo/remote/remote_channel_manager_proxy.h"
 #include "rtc/wavo/signal/signal_manager.h"
 
@@ -82,6 +83,11 @@ class EngineImpl final : public Engine,
   using Remote = RemoteChannelManager;
   using Users = const std::vector<RemoteUserInfo>&;
 
+  // The room API learns from the upstream lines that its own audio goes out, and knows the engine's lines by the
+  // origin that they name, so all of them name one file.
+  void Log(const std::string& message, std::source_location at = std::source_location::current()) const {
+    LogOnline(*logger_, message, mistra::LogMessageLevel::kInfo, {"engine_impl.cc", static_cast<int>(at.line())});
+  }
   void StartSignalSide(SignalServerResolver* resolver);
   void StartNetworkSide();
 

@@ -1,6 +1,9 @@
 // Engines in a room of the local service, over real sockets and shaped links, on the test clock.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include <mutex>
+
+#include "rtc/mistra_base/log/log_setting.h"
 #include "rtc/wavo/audio/audio_decoder.h"
 #include "rtc/wavo/engine/tests/call.h"
 #include "tests/support/home.h"
@@ -85,6 +88,32 @@ TEST(CleanCall, ALatecomerSeesFromAKeyFrameAndAMutedVoiceFallsSilent) {
   call.clock.Advance(2s);
   const Received unmuted = cat->received();
   EXPECT_TRUE(std::ranges::any_of(unmuted.sound, [](int16_t sample) { return std::abs(sample) > 1000; }));
+}
+
+// The room API learns that its own voice goes out from this line, which it knows by the file that it names.
+TEST(CleanCall, NamesTheEngineAsTheOriginOfItsUpstreamLines) {
+  static std::mutex mutex;
+  static std::string lines;
+  mistra::LogSetting::Initialize();
+  mistra::LogSetting::SetLogToFileEnabled(false);
+  mistra::LogSetting::SetLogCallback([](const std::string& line, mistra::LogSetting::LogLevel) {
+    const std::lock_guard lock(mutex);
+    if (line.find("Upstream success") != std::string::npos || line.find("UpStream success") != std::string::npos)
+      lines += line;
+  });
+  {
+    Call call;
+    call.ShapeBoth({});
+    call.Begin();
+    call.clock.Advance(2s);
+  }
+  mistra::LogSetting::SetLogCallback(nullptr);
+  mistra::LogSetting::Terminate();
+  const std::lock_guard lock(mutex);
+  EXPECT_THAT(lines,
+              testing::ContainsRegex(R"(\[engine_impl\.cc:[0-9]+\].*AddUpStream success with stream_type: Audio)"));
+  EXPECT_THAT(lines,
+              testing::ContainsRegex(R"(\[engine_impl\.cc:[0-9]+\].*RemoveUpstream success with stream_type: Audio)"));
 }
 
 TEST(CleanCall, StreamsComeAndGoAsTheyAreSubscribedAndAScreenIsSharedBeside) {
