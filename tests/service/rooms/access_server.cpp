@@ -37,6 +37,7 @@ constexpr uint32_t kAudience = 21;
 constexpr uint32_t kAuxVideoBit = 0x4, kPublishedBits = 0x10F;
 constexpr uint32_t kLoopbackAsNumber = 0x0100007F;
 constexpr auto kSilenceLimit = 20s;
+constexpr uint32_t kRememberedPushes = 4096;
 
 uint64_t SenderOf(const Head& head) {
   if (head.has_channel()) return head.channel().tiny_id();
@@ -72,38 +73,40 @@ void AccessServer::Handle(const std::string& packet, const Peer& from) {
   const User* user = frame && head.ParseFromString(frame->head) ? accounts_.FindUser(SenderOf(head)) : nullptr;
   if (!user || !(frame = frame->Opened(KeyOf(*user))) || !body.ParseFromString(frame->body)) return;
 
-  const auto member = members_.find(user->tiny_id);
-  if (member != members_.end()) member->second.last_heard = task::Now();
   const bool is_custom = head.channel().command() == kCustomMessage;
+  Member* const member = is_custom            ? SeatOf(user->tiny_id, head.channel().location_id())
+                         : head.has_request() ? SeatOf(user->tiny_id, head.request().location_id())
+                                              : SeatAnswering(user->tiny_id, head.push_answer().seq());
+  if (member) member->last_heard = task::Now();
   if (!head.has_request() && !is_custom) {
     const uint32_t push = head.push_answer().command() - 1;
-    if (member == members_.end()) return;
-    if (member->second.unanswered_seq[push] == head.push_answer().seq()) member->second.unanswered.erase(push);
-    return relay_.OnArqAnswer(user->tiny_id, body.server_arq());
+    if (!member) return;
+    if (member->unanswered_seq[push] == head.push_answer().seq()) member->unanswered.erase(push);
+    return relay_.OnArqAnswer(member->location_id, body.server_arq());
   }
-  if (is_custom && member == members_.end()) return;
+  if (is_custom && !member) return;
 
-  const std::pair id(user->tiny_id, is_custom ? head.channel().seq() : head.request().seq());
+  const std::tuple id(user->tiny_id, from.address, is_custom ? head.channel().seq() : head.request().seq());
   if (!answers_.contains(id)) {
     if (recording)
       requests.push_back({user->id, is_custom ? uint32_t{kCustomMessage} : head.request().command(), body});
-    answers_[id] = {task::Now(), is_custom ? RelayCustomMessage(member->second, head, body)
-                                           : Answer(*user, from, head.request(), body)};
+    answers_[id] = {task::Now(), is_custom ? RelayCustomMessage(*member, head, body)
+                                           : Answer(member, *user, from, head.request(), body)};
   }
   from.send(answers_[id].second.Sealed(KeyOf(*user)).Serialize());
 }
 
-Frame AccessServer::Answer(const User& user, const Peer& from, const Head::Request& head, const RequestBody& body) {
+Frame AccessServer::Answer(Member* member, const User& user, const Peer& from, const Head::Request& head,
+                           const RequestBody& body) {
   ServerBody answer;
   answer.set_sdk_app_id(body.sdk_app_id());
-  const auto member = members_.find(user.tiny_id);
   int32_t error = kNotInRoom;
   if (const auto scripted = errors.extract(head.command())) {
     error = scripted.mapped();
   } else if (head.command() == kEnter) {
     error = Enter(user, from, head, body, answer);
-  } else if (member != members_.end() && member->second.location_id == head.location_id()) {
-    error = Act(member->second, head.command(), body, answer);
+  } else if (member) {
+    error = Act(*member, head.command(), body, answer);
   }
 
   Head outer;
@@ -121,34 +124,72 @@ Frame AccessServer::Answer(const User& user, const Peer& from, const Head::Reque
 
 int32_t AccessServer::Enter(const User& user, const Peer& from, const Head::Request& head, const RequestBody& body,
                             ServerBody& answer) {
-  if (head.room_key() != user.room_key || head.token() != user.token || head.room_id() != user.room_id)
+  const uint32_t room_id = head.room_id();
+  const auto asked = user.roles.find(room_id);
+  if (asked == user.roles.end() || head.room_key() != SignalServer::RoomKeyFor(user, room_id) ||
+      head.token() != user.token)
     return kBadRoomKey;
-  // Someone who reconnects keeps the seat, and the others notice nothing.
-  const bool returns = RoomOf(user.id) == user.room_id;
-  if (!returns) Remove(user.tiny_id);
-  Member& member = members_[user.tiny_id];
-  member = {user, from, ++last_location_id_, user.role == kAudience ? 0 : member.media_state, task::Now()};
-  const Room& room = rooms_.try_emplace(user.room_id, Room{static_cast<uint32_t>(rooms_.size() + 1)}).first->second;
-  relay_.Enter({user, from, KeyOf(user), room.index, member.location_id}, body.enter());
-  if (!returns) AnnounceMember(user, kEntered);
-  PushPublishers(user.room_id);
+  User seated = user;
+  seated.room_id = room_id;
+  seated.role = asked->second;
+  seated.room_key = head.room_key();
+
+  // Someone who reconnects keeps the seat, and the others notice nothing. A connection that held a seat in another
+  // room has moved: it leaves that one.
+  const Member* const held = SeatIn(user.tiny_id, room_id);
+  const bool returns = held != nullptr;
+  const uint32_t replaced = returns ? held->location_id : 0;
+  const uint32_t media_state = returns && seated.role != kAudience ? held->media_state : 0;
+  if (returns) {
+    members_.erase(replaced);
+  } else if (const auto moved = std::ranges::find_if(members_,
+                                                     [&](const auto& entry) {
+                                                       return entry.second.user.tiny_id == user.tiny_id &&
+                                                              entry.second.peer.address == from.address;
+                                                     });
+             moved != members_.end()) {
+    Remove(moved->first);
+  }
+  Member& member = members_[++last_location_id_];
+  member = {seated, from, last_location_id_, media_state, task::Now()};
+  const Room& room = rooms_.try_emplace(room_id, Room{static_cast<uint32_t>(rooms_.size() + 1)}).first->second;
+  relay_.Enter({seated, from, KeyOf(user), room.index, member.location_id}, body.enter(), replaced);
+  if (!returns) AnnounceMember(seated, kEntered);
+  PushPublishers(room_id);
 
   ServerBody::Entry& entry = *answer.mutable_entry();
   entry.set_room_index(room.index);
   entry.set_location_id(member.location_id);
-  *entry.mutable_publishers() = PublishersOf(user.room_id).users();
+  *entry.mutable_publishers() = PublishersOf(room_id).users();
   return 0;
 }
 
+AccessServer::Member* AccessServer::SeatOf(uint64_t tiny_id, uint32_t location_id) {
+  const auto found = members_.find(location_id);
+  return found != members_.end() && found->second.user.tiny_id == tiny_id ? &found->second : nullptr;
+}
+
+AccessServer::Member* AccessServer::SeatIn(uint64_t tiny_id, uint32_t room_id) {
+  for (auto& [seat, member] : members_) {
+    if (member.user.tiny_id == tiny_id && member.user.room_id == room_id) return &member;
+  }
+  return nullptr;
+}
+
+AccessServer::Member* AccessServer::SeatAnswering(uint64_t tiny_id, uint32_t push_seq) {
+  const auto found = push_seats_.find(push_seq);
+  return found == push_seats_.end() ? nullptr : SeatOf(tiny_id, found->second);
+}
+
 int32_t AccessServer::Act(Member& member, uint32_t command, const RequestBody& body, ServerBody& answer) {
-  relay_.OnRequest(member.user.tiny_id, body, answer);
+  relay_.OnRequest(member.location_id, body, answer);
   switch (command) {
     case kHeartbeat:
       answer.mutable_heartbeat()->mutable_rtt()->set_echoed_time(body.heartbeat().rtt().own_time());
       answer.mutable_heartbeat()->mutable_rtt()->set_own_time(task::NowMs());
       break;
     case kQuit:
-      Remove(member.user.tiny_id);
+      Remove(member.location_id);
       break;
     case kAuxSeat:
       return SetAuxSeat(member, body.aux_seat().value() == kAcquireSeat);
@@ -185,16 +226,16 @@ int32_t AccessServer::SetAuxSeat(Member& member, bool wanted) {
 }
 
 void AccessServer::SetMediaState(Member& member, uint32_t state) {
-  relay_.OnStreamsWithdrawn(member.user.tiny_id, member.media_state & ~state);
+  relay_.OnStreamsWithdrawn(member.location_id, member.media_state & ~state);
   if (std::exchange(member.media_state, state) != state) PushPublishers(member.user.room_id);
 }
 
-void AccessServer::Publish(uint64_t tiny_id, uint32_t stream_bit) {
-  SetMediaState(members_.at(tiny_id), MediaStateOf(tiny_id) | stream_bit);
+void AccessServer::Publish(uint32_t seat, uint32_t stream_bit) {
+  SetMediaState(members_.at(seat), MediaStateOf(seat) | stream_bit);
 }
 
-void AccessServer::PushOnce(uint64_t tiny_id, uint32_t command, const ServerBody& body) {
-  const Member& member = members_.at(tiny_id);
+void AccessServer::PushOnce(uint32_t seat, uint32_t command, const ServerBody& body) {
+  const Member& member = members_.at(seat);
   Send(member, PushFrame(member, command, body));
 }
 
@@ -212,12 +253,12 @@ Frame AccessServer::RelayCustomMessage(const Member& sender, Head head, const Re
   return {head.SerializeAsString(), ""};
 }
 
-void AccessServer::Remove(uint64_t tiny_id) {
-  const auto removed = members_.extract(tiny_id);
+void AccessServer::Remove(uint32_t seat) {
+  const auto removed = members_.extract(seat);
   if (!removed) return;
-  relay_.Leave(tiny_id);
+  relay_.Leave(seat);
   const User& user = removed.mapped().user;
-  if (uint64_t& holder = rooms_[user.room_id].aux_holder; holder == tiny_id) holder = 0;
+  if (uint64_t& holder = rooms_[user.room_id].aux_holder; holder == user.tiny_id) holder = 0;
   AnnounceMember(user, kLeft);
   PushPublishers(user.room_id);
 }
@@ -265,6 +306,9 @@ Frame AccessServer::PushFrame(const Member& member, uint32_t command, const Serv
   head.set_type(kPush);
   Head::Request& push = *head.mutable_push();
   push.set_seq(++last_push_seq_);
+  push_seats_[last_push_seq_] = member.location_id;
+  if (last_push_seq_ > kRememberedPushes)
+    push_seats_.erase(push_seats_.begin(), push_seats_.lower_bound(last_push_seq_ - kRememberedPushes));
   push.set_command(command);
   push.set_tiny_id(member.user.tiny_id);
   push.set_room_id(member.user.room_id);
@@ -300,24 +344,31 @@ void AccessServer::Send(const Member& member, const Frame& frame) {
 void AccessServer::Tick() {
   const task::TimePoint long_ago = task::Now() - kSilenceLimit;
   std::erase_if(answers_, [&](const auto& entry) { return entry.second.first < long_ago; });
-  std::vector<uint64_t> silent;
-  for (const auto& [tiny_id, member] : members_) {
-    if (member.last_heard < long_ago) silent.push_back(tiny_id);
+  std::vector<uint32_t> silent;
+  for (const auto& [seat, member] : members_) {
+    if (member.last_heard < long_ago) silent.push_back(seat);
     for (const auto& [command, frame] : member.unanswered) Send(member, frame);
   }
-  for (const uint64_t tiny_id : silent) Remove(tiny_id);
+  for (const uint32_t seat : silent) Remove(seat);
   relay_.Tick();
 }
 
 uint32_t AccessServer::RoomOf(const std::string& user_id) const {
-  for (const auto& [tiny_id, member] : members_) {
-    if (member.user.id == user_id) return member.user.room_id;
+  uint32_t room_id = 0;
+  for (const auto& [seat, member] : members_) {
+    if (member.user.id == user_id) room_id = member.user.room_id;
   }
-  return 0;
+  return room_id;
+}
+
+bool AccessServer::IsIn(const std::string& user_id, uint32_t room_id) const {
+  return std::ranges::any_of(members_, [&](const auto& entry) {
+    return entry.second.user.id == user_id && entry.second.user.room_id == room_id;
+  });
 }
 
 void AccessServer::Order(const std::string& user_id, uint32_t command, const ServerBody& body) {
-  for (auto& [tiny_id, member] : members_) {
+  for (auto& [seat, member] : members_) {
     if (member.user.id == user_id) Push(member, command, body);
   }
 }

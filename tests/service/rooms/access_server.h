@@ -4,7 +4,8 @@
 
 namespace service::rooms {
 
-// Keeps the rooms: who is in them and who publishes what.
+// Keeps the rooms: who is in them and who publishes what. One user may sit in several rooms at once, each seat
+// entered over a connection of its own and known by its location id.
 class AccessServer final : private MediaRelay::Signalling {
  public:
   struct Request {
@@ -21,8 +22,9 @@ class AccessServer final : private MediaRelay::Signalling {
   void Tick();
 
   MediaRelay& relay() { return relay_; }
-  // 0 for a user who is in none.
+  // The room that the user entered last of those that they are in; 0 for a user who is in none.
   uint32_t RoomOf(const std::string& user_id) const;
+  bool IsIn(const std::string& user_id, uint32_t room_id) const;
   void KickOut(const std::string& user_id, int32_t code, const std::string& reason);
   void Redirect(const std::string& user_id, int32_t code);
 
@@ -34,7 +36,7 @@ class AccessServer final : private MediaRelay::Signalling {
 
  private:
   struct Member {
-    User user;
+    User user;  // With the room and the role of this seat.
     Peer peer;
     uint32_t location_id = 0;
     uint32_t media_state = 0;
@@ -48,15 +50,20 @@ class AccessServer final : private MediaRelay::Signalling {
     uint64_t aux_holder = 0;
   };
 
-  uint32_t MediaStateOf(uint64_t tiny_id) override { return members_.at(tiny_id).media_state; }
-  void Publish(uint64_t tiny_id, uint32_t stream_bit) override;
-  void PushOnce(uint64_t tiny_id, uint32_t command, const room_wire::ServerBody& body) override;
+  uint32_t MediaStateOf(uint32_t seat) override { return members_.at(seat).media_state; }
+  void Publish(uint32_t seat, uint32_t stream_bit) override;
+  void PushOnce(uint32_t seat, uint32_t command, const room_wire::ServerBody& body) override;
+
+  // Null unless that user holds that seat.
+  Member* SeatOf(uint64_t tiny_id, uint32_t location_id);
+  Member* SeatIn(uint64_t tiny_id, uint32_t room_id);
+  Member* SeatAnswering(uint64_t tiny_id, uint32_t push_seq);
 
   std::string KeyOf(const User& user) const;
   void Send(const Member& member, const Frame& frame);
   void Push(Member& member, uint32_t command, const room_wire::ServerBody& body);
   Frame PushFrame(const Member& member, uint32_t command, const room_wire::ServerBody& body);
-  Frame Answer(const User& user, const Peer& from, const room_wire::Head::Request& head,
+  Frame Answer(Member* member, const User& user, const Peer& from, const room_wire::Head::Request& head,
                const room_wire::RequestBody& body);
   Frame RelayCustomMessage(const Member& sender, room_wire::Head head, const room_wire::RequestBody& body);
   int32_t Enter(const User& user, const Peer& from, const room_wire::Head::Request& head,
@@ -64,7 +71,7 @@ class AccessServer final : private MediaRelay::Signalling {
   int32_t Act(Member& member, uint32_t command, const room_wire::RequestBody& body, room_wire::ServerBody& answer);
   int32_t SetAuxSeat(Member& member, bool wanted);
   void SetMediaState(Member& member, uint32_t state);
-  void Remove(uint64_t tiny_id);
+  void Remove(uint32_t seat);
   void AnnounceMember(const User& user, uint32_t action);
   void PushPublishers(uint32_t room_id);
   room_wire::Users PublishersOf(uint32_t room_id);
@@ -73,9 +80,11 @@ class AccessServer final : private MediaRelay::Signalling {
 
   SignalServer& accounts_;
   MediaRelay relay_{*this};
-  std::map<uint64_t, Member> members_;
+  std::map<uint32_t, Member> members_;  // By location id.
   std::map<uint32_t, Room> rooms_;
-  std::map<std::pair<uint64_t, uint32_t>, std::pair<task::TimePoint, Frame>> answers_;  // By user and request number.
+  // By user, connection and request number: two engines of one user count their requests each on their own.
+  std::map<std::tuple<uint64_t, net::EndPoint, uint32_t>, std::pair<task::TimePoint, Frame>> answers_;
+  std::map<uint32_t, uint32_t> push_seats_;  // The seat that each recent push went to, by its number.
   uint32_t last_push_seq_ = 0;
   uint32_t last_location_id_ = 0;
   std::mt19937 random_;

@@ -63,38 +63,44 @@ room_wire::Qos QosFor(const room_wire::Abilities::Current& settings, uint32_t pa
 
 }  // namespace
 
-void MediaRelay::Enter(const Seat& seat, const RequestBody::Enter& request) {
-  Client& client = clients_[seat.user.tiny_id] = Client{seat};
+void MediaRelay::Enter(const Seat& seat, const RequestBody::Enter& request, uint32_t replaced_seat) {
+  clients_.erase(replaced_seat);
+  Client& client = clients_[seat.location_id] = Client{seat};
   client.wanted_by_default = WantedByMode(request.video_recv_mode());
   client.takes_screens = request.takes_screens();
   client.settings = request.abilities().current();
 }
 
-void MediaRelay::Leave(uint64_t tiny_id) {
-  clients_.erase(tiny_id);
-  for (auto& [id, client] : clients_) client.subscriptions.erase(tiny_id);
+void MediaRelay::Leave(uint32_t seat) {
+  const auto left = clients_.extract(seat);
+  if (!left) return;
+  for (auto& [id, client] : clients_) {
+    if (client.user.room_id == left.mapped().user.room_id) client.subscriptions.erase(left.mapped().user.tiny_id);
+  }
 }
 
 MediaRelay::Client* MediaRelay::FindPeer(const Client& client, uint64_t tiny_id) {
-  const auto found = clients_.find(tiny_id);
-  return found != clients_.end() && found->second.user.room_id == client.user.room_id ? &found->second : nullptr;
+  for (auto& [seat, other] : clients_) {
+    if (other.user.tiny_id == tiny_id && other.user.room_id == client.user.room_id) return &other;
+  }
+  return nullptr;
 }
 
-void MediaRelay::OnStreamsWithdrawn(uint64_t tiny_id, uint32_t stream_bits) {
-  for (auto& [type, uplink] : clients_.at(tiny_id).uplinks) {
+void MediaRelay::OnStreamsWithdrawn(uint32_t seat, uint32_t stream_bits) {
+  for (auto& [type, uplink] : clients_.at(seat).uplinks) {
     if (stream_bits & BitOf(type)) uplink.Withdraw();
   }
 }
 
 void MediaRelay::OnPacket(MediaPacket packet, const Peer& from) {
-  const auto found = clients_.find(packet.tiny_id);
+  const auto found = clients_.find(packet.location_id);
   if (found == clients_.end()) return;
   Client& sender = found->second;
-  const bool from_seat = from.address == sender.peer.address && packet.location_id == sender.location_id;
+  const bool from_seat = from.address == sender.peer.address && packet.tiny_id == sender.user.tiny_id;
   if (!from_seat || BitOf(packet.stream_type) == 0 || !packet.Open(sender.key)) return;
   if (on_packet) on_packet(packet);
   if (!Admit(sender, packet)) return;
-  for (const auto& [tiny_id, receiver] : clients_) {
+  for (const auto& [seat, receiver] : clients_) {
     const bool is_peer = &receiver != &sender && receiver.user.room_id == sender.user.room_id;
     if (is_peer && Wants(receiver, packet.tiny_id, packet.stream_type)) Forward(packet, receiver);
   }
@@ -105,11 +111,11 @@ void MediaRelay::OnPacket(MediaPacket packet, const Peer& from) {
 bool MediaRelay::Admit(Client& sender, const MediaPacket& packet) {
   Uplink& uplink = sender.uplinks[packet.stream_type];
   const uint32_t bit = BitOf(packet.stream_type);
-  if (signalling_.MediaStateOf(packet.tiny_id) & bit) return uplink.Add(packet);
+  if (signalling_.MediaStateOf(sender.location_id) & bit) return uplink.Add(packet);
   const bool begins = packet.stream_type != kScreen && uplink.Resumes(packet);
   if (begins) {
     uplink.Resume();
-    signalling_.Publish(packet.tiny_id, bit);
+    signalling_.Publish(sender.location_id, bit);
   }
   return uplink.Add(packet) && begins;
 }
@@ -137,19 +143,18 @@ void MediaRelay::AskForGaps(Client& sender, uint32_t stream_type) {
   stream.set_tiny_id(sender.user.tiny_id);
   stream.set_stream_type(stream_type);
   stream.mutable_sequences()->Add(gaps.begin(), gaps.end());
-  signalling_.PushOnce(sender.user.tiny_id, kArqPush, body);
+  signalling_.PushOnce(sender.location_id, kArqPush, body);
 }
 
-void MediaRelay::OnArqAnswer(uint64_t tiny_id, const room_wire::ArqAnswer& answer) {
+void MediaRelay::OnArqAnswer(uint32_t seat, const room_wire::ArqAnswer& answer) {
   for (const auto& stream : answer.streams()) {
     if (BitOf(stream.stream_type()) == 0) continue;
-    for (const auto& entry : stream.entries())
-      clients_.at(tiny_id).uplinks[stream.stream_type()].GiveUp(entry.sequence());
+    for (const auto& entry : stream.entries()) clients_.at(seat).uplinks[stream.stream_type()].GiveUp(entry.sequence());
   }
 }
 
-void MediaRelay::OnRequest(uint64_t tiny_id, const RequestBody& request, ServerBody& answer) {
-  Client& client = clients_.at(tiny_id);
+void MediaRelay::OnRequest(uint32_t seat, const RequestBody& request, ServerBody& answer) {
+  Client& client = clients_.at(seat);
   if (request.has_heartbeat()) {
     if (request.heartbeat().net().rtt() != 0) client.round_trip = request.heartbeat().net().rtt() * 1ms;
     ReportUplinks(client, *answer.mutable_heartbeat());
@@ -198,7 +203,8 @@ void MediaRelay::PassOn(const Client& receiver, const room_wire::VideoControl& c
       ServerBody body;
       body.mutable_video_control()->set_type(control.type());
       *std::invoke(add_entry, body.mutable_video_control()) = entry;
-      if (FindPeer(receiver, entry.tiny_id())) signalling_.PushOnce(entry.tiny_id(), kVideoControlPush, body);
+      if (const Client* sender = FindPeer(receiver, entry.tiny_id()))
+        signalling_.PushOnce(sender->location_id, kVideoControlPush, body);
     }
   };
   pass_on(control.key_frames(), &room_wire::VideoControl::add_key_frames);
@@ -222,11 +228,11 @@ void MediaRelay::PushQos(Client& sender) {
   ServerBody body;
   *body.mutable_qos() = QosFor(sender.settings, sender.peer.is_tcp ? 0 : ParityPercentFor(CountAll(sender.uplinks)));
   if (edit_qos) edit_qos(sender.user.id, *body.mutable_qos());
-  signalling_.PushOnce(sender.user.tiny_id, kQosPush, body);
+  signalling_.PushOnce(sender.location_id, kQosPush, body);
 }
 
 void MediaRelay::Tick() {
-  for (auto& [tiny_id, client] : clients_) {
+  for (auto& [seat, client] : clients_) {
     if (!client.uplinks.empty() && task::Now() - client.last_qos >= kQosInterval) PushQos(client);
   }
 }

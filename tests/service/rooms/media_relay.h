@@ -8,13 +8,13 @@ namespace service::rooms {
 // Forwards each member's media to those who want it, repairs losses in both directions, and steers the senders' rates.
 class MediaRelay {
  public:
-  // The access server.
+  // The access server. A seat is one user's place in one room, known by its location id.
   class Signalling {
    public:
-    virtual uint32_t MediaStateOf(uint64_t tiny_id) = 0;
-    virtual void Publish(uint64_t tiny_id, uint32_t stream_bit) = 0;
+    virtual uint32_t MediaStateOf(uint32_t seat) = 0;
+    virtual void Publish(uint32_t seat, uint32_t stream_bit) = 0;
     // Is not resent.
-    virtual void PushOnce(uint64_t tiny_id, uint32_t command, const room_wire::ServerBody& body) = 0;
+    virtual void PushOnce(uint32_t seat, uint32_t command, const room_wire::ServerBody& body) = 0;
 
    protected:
     ~Signalling() = default;
@@ -29,13 +29,15 @@ class MediaRelay {
 
   explicit MediaRelay(Signalling& signalling) : signalling_(signalling) {}
 
-  void Enter(const Seat& seat, const room_wire::RequestBody::Enter& request);
-  void Leave(uint64_t tiny_id);
-  void OnStreamsWithdrawn(uint64_t tiny_id, uint32_t stream_bits);
+  // A seat that the user held in that room before, over another connection, is given up without the others
+  // noticing.
+  void Enter(const Seat& seat, const room_wire::RequestBody::Enter& request, uint32_t replaced_seat = 0);
+  void Leave(uint32_t seat);
+  void OnStreamsWithdrawn(uint32_t seat, uint32_t stream_bits);
   void OnPacket(MediaPacket packet, const Peer& from);
   // Acts on those requests of a member that concern media.
-  void OnRequest(uint64_t tiny_id, const room_wire::RequestBody& request, room_wire::ServerBody& answer);
-  void OnArqAnswer(uint64_t tiny_id, const room_wire::ArqAnswer& answer);
+  void OnRequest(uint32_t seat, const room_wire::RequestBody& request, room_wire::ServerBody& answer);
+  void OnArqAnswer(uint32_t seat, const room_wire::ArqAnswer& answer);
   void Tick();
 
   // For tests.
@@ -48,7 +50,7 @@ class MediaRelay {
   struct Client : Seat {
     uint32_t wanted_by_default = 0;
     bool takes_screens = true;
-    std::map<uint64_t, uint32_t> subscriptions;
+    std::map<uint64_t, uint32_t> subscriptions;  // By the tiny id of a sender in the same room.
     room_wire::Abilities::Current settings;
     std::map<uint32_t, Uplink> uplinks;  // By stream type.
     task::Duration round_trip = std::chrono::milliseconds(100);
@@ -68,7 +70,7 @@ class MediaRelay {
   void PushQos(Client& sender);
 
   Signalling& signalling_;
-  std::map<uint64_t, Client> clients_;
+  std::map<uint32_t, Client> clients_;  // By seat.
 };
 
 }  // namespace service::rooms

@@ -22,6 +22,10 @@ std::string SignalServer::SignatureFor(const std::string& user_id) {
   return platform::HexEncode(platform::HmacSha256(secret, user_id));
 }
 
+std::string SignalServer::RoomKeyFor(const User& user, uint32_t room_id) {
+  return platform::HexEncode(platform::HmacSha1(user.aes_key, std::to_string(room_id)));
+}
+
 User* SignalServer::FindUser(uint64_t tiny_id) {
   for (auto& [id, user] : users_) {
     if (user.tiny_id == tiny_id) return &user;
@@ -93,7 +97,8 @@ User& SignalServer::Admit(const std::string& user_id, const room_wire::AccessQue
     user.room_id =
         string_rooms_.try_emplace(query.str_room_id(), kFirstStringRoomId + string_rooms_.size()).first->second;
   }
-  user.room_key = platform::HexEncode(platform::HmacSha1(user.aes_key, std::to_string(user.room_id)));
+  user.room_key = RoomKeyFor(user, user.room_id);
+  user.roles[user.room_id] = user.role;
   return user;
 }
 

@@ -15,6 +15,8 @@ struct User {
   std::string room_key;
   uint32_t room_id = 0;
   uint32_t role = 0;
+  // Every room that the user asked to enter, with the role asked for. One user may be in several at once.
+  std::map<uint32_t, uint32_t> roles;
 };
 
 // Checks who asks, and hands out the access servers and the keys.
@@ -25,6 +27,8 @@ class SignalServer {
 
   // The signature that is accepted unless `check_signature` is replaced.
   static std::string SignatureFor(const std::string& user_id);
+  // What proves that the access server admitted the user to that room.
+  static std::string RoomKeyFor(const User& user, uint32_t room_id);
 
   std::string Identify(const std::string& packet);
   void Handle(const std::string& packet, const Peer& from);

@@ -133,9 +133,8 @@ TEST_F(Call, CarriesCameraScreenAndSoundBothWays) {
   EXPECT_TRUE(teacher.Hears("user 1002 -room"));
 }
 
-// The local service keeps one room for each user, so the same user in a second room takes the first one's place and
-// both keep entering again. It can run once the service lets a user stay in two rooms.
-TEST_F(Call, DISABLED_ShowsTheVideoOfASubRoom) {
+// The same user sits in both rooms at once, and neither seat pushes the other out.
+TEST_F(Call, ShowsTheVideoOfASubRoom) {
   PrepareMedia();
   Visitor teacher("1001");
   Visitor student("1002");
@@ -145,6 +144,11 @@ TEST_F(Call, DISABLED_ShowsTheVideoOfASubRoom) {
   ASSERT_TRUE(student.Hears("user 1001 +camera"));
   student.Do("pull 1001.camera");
   EXPECT_TRUE(Sees(student, "1001.camera", cameraPictures, kCameraWidth, kCameraHeight));
+  {
+    const auto lock = service.Lock();
+    EXPECT_TRUE(rooms.access().IsIn("1002", 7));
+    EXPECT_TRUE(rooms.access().IsIn("1002", 8));
+  }
   EXPECT_EQ(student.Ask("leave", "left"), "0 0");
 }
 
