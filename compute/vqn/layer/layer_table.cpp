@@ -26,6 +26,8 @@ void VqnLayerMapInitImpl() {
       ScaleRows,
       FmaRows,
       LogSoftmaxRows,
+      PermuteRows,
+      SliceRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -24,5 +24,7 @@ std::span<const VqnLayerRow> PowerRows();
 std::span<const VqnLayerRow> ScaleRows();
 std::span<const VqnLayerRow> FmaRows();
 std::span<const VqnLayerRow> LogSoftmaxRows();
+std::span<const VqnLayerRow> PermuteRows();
+std::span<const VqnLayerRow> SliceRows();
 
 }  // namespace vqn

@@ -43,6 +43,59 @@ const testing::Evaluator& Shapes() {
       }
       return std::vector<Blob>{out};
     });
+    e.Register("Permute", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int w_dim = std::stoi(layer.tokens.at(0)), h_dim = std::stoi(layer.tokens.at(1)),
+          c_dim = std::stoi(layer.tokens.at(2));
+      int sizes[3] = {a.c, a.h, a.w};
+      Blob out = Blob::Shaped(a.n, sizes[c_dim], sizes[h_dim], sizes[w_dim]);
+      for (int b = 0; b < out.n; ++b)
+        for (int i = 0; i < out.c; ++i)
+          for (int j = 0; j < out.h; ++j)
+            for (int k = 0; k < out.w; ++k) {
+              int at[3] = {0, 0, 0};
+              at[w_dim] = k, at[h_dim] = j, at[c_dim] = i;
+              out.at(b, i, j, k) = a.at(b, at[0], at[1], at[2]);
+            }
+      return std::vector<Blob>{out};
+    });
+    e.Register("Slice", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int axis = layer.params.get("axis", 1).asInt();
+      int start = std::stoi(layer.tokens.at(0)), end = std::stoi(layer.tokens.at(1));
+      int extent[4] = {a.n, a.c, a.h, a.w};
+      int first = start >= 0 ? start : start + extent[axis], last = end > 0 ? end : end + extent[axis];
+      extent[axis] = last - first;
+      Blob out = Blob::Shaped(extent[0], extent[1], extent[2], extent[3]);
+      for (int n = 0; n < out.n; ++n)
+        for (int c = 0; c < out.c; ++c)
+          for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x)
+              out.at(n, c, y, x) = a.at(n + (axis == 0 ? first : 0), c + (axis == 1 ? first : 0),
+                                        y + (axis == 2 ? first : 0), x + (axis == 3 ? first : 0));
+      return std::vector<Blob>{out};
+    });
+    e.Register("Shuffle", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int groups = std::stoi(layer.tokens.at(0)), per_group = a.c / groups;
+      Blob out = a;
+      for (int n = 0; n < a.n; ++n)
+        for (int g = 0; g < groups; ++g)
+          for (int j = 0; j < per_group; ++j)
+            for (int y = 0; y < a.h; ++y)
+              for (int x = 0; x < a.w; ++x) out.at(n, j * groups + g, y, x) = a.at(n, g * per_group + j, y, x);
+      return std::vector<Blob>{out};
+    });
+    e.Register("Repeat", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int rh = layer.params["repeat_param"][2].asInt(), rw = layer.params["repeat_param"][3].asInt();
+      Blob out = Blob::Shaped(a.n, a.c, a.h * rh, a.w * rw);
+      for (int n = 0; n < out.n; ++n)
+        for (int c = 0; c < out.c; ++c)
+          for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) out.at(n, c, y, x) = a.at(n, c, y % a.h, x % a.w);
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -108,6 +161,64 @@ TEST(ConcatLayer, RefusesInputsThatDoNotFitAndUnknownAxes) {
       LayerCase test{Concat(r.axis, 2), r.inputs, {}, 0, true};
       EXPECT_EQ(testing::CheckLayer(test, Shapes(), mode).code, r.code) << "axis " << r.axis << " mode " << mode;
     }
+}
+
+TEST(PermuteLayer, ReordersTheAxesAndRefusesUnknownOnes) {
+  // w_dim, h_dim, c_dim
+  for (std::vector<std::string> dims :
+       {std::vector<std::string>{"2", "1", "0"}, {"0", "2", "1"}, {"1", "0", "2"}, {"2", "0", "0"}})
+    ExpectMatches({layer_cases::Layer("Permute", dims), {{"in0", 2, 3, 4, 13}}, {}, 0});
+  for (std::vector<std::string> dims : {std::vector<std::string>{"3", "1", "0"}, {"2", "1", "-1"}, {"2", "1"}}) {
+    LayerCase test{layer_cases::Layer("Permute", dims), {{"in0", 1, 2, 3, 4}}};
+    EXPECT_EQ(testing::CheckLayer(test, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM) << dims[0];
+  }
+}
+
+TEST(SliceLayer, CutsEachAxisCountingNegativeBoundsFromTheEnd) {
+  struct Cut {
+    int axis;
+    std::string start, end;
+  };
+  const std::vector<Cut> cuts = {{1, "1", "3"}, {1, "-2", "0"}, {0, "1", "2"}, {2, "0", "-1"}, {3, "3", "12"}};
+  for (const auto& cut : cuts) {
+    auto layer = layer_cases::Layer("Slice", {cut.start, cut.end});
+    layer.params["axis"] = cut.axis;
+    layer.params["start"] = std::stoi(cut.start);
+    layer.params["end"] = std::stoi(cut.end);
+    ExpectMatches({layer, {{"in0", 2, 4, 3, 13}}, {}, 0, true});
+  }
+  // Runs that are empty or leave the input, and axes past w, are refused.
+  for (std::vector<std::string> bounds : {std::vector<std::string>{"3", "2"}, {"0", "9"}, {"-9", "2"}}) {
+    LayerCase test{layer_cases::Layer("Slice", bounds), {{"in0", 1, 4, 3, 5}}};
+    EXPECT_EQ(testing::CheckLayer(test, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_INVALID_PARAM) << bounds[0];
+  }
+  auto far = layer_cases::Layer("Slice", {"0", "1"});
+  far.params["axis"] = 4, far.params["start"] = 0, far.params["end"] = 1;
+  EXPECT_EQ(testing::CheckLayer({far, {{"in0", 1, 4, 3, 5}}, {}, 0, true}, Shapes(), VQNRUNNINGMODE_C).code,
+            VQN_ERR_INVALID_PARAM);
+}
+
+TEST(ShuffleAndRepeat, InterleaveGroupsAndTileRowsAndColumns) {
+  ExpectMatches({layer_cases::Layer("Shuffle", {"2"}), {{"in0", 2, 6, 3, 5}}, {}, 0});
+  ExpectMatches({layer_cases::Layer("Shuffle", {"3"}), {{"in0", 1, 6, 1, 17}}, {}, 0});
+  LayerCase uneven{layer_cases::Layer("Shuffle", {"4"}), {{"in0", 1, 6, 1, 3}}};
+  EXPECT_EQ(testing::CheckLayer(uneven, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_INVALID_PARAM);
+  for (auto counts : {std::vector<int>{1, 1, 1, 3}, {1, 1, 2, 1}, {1, 1, 3, 2}}) {
+    LayerSpec layer{"Repeat", "layer", {"in0"}, {"out0"}};
+    for (int count : counts) layer.params["repeat_param"].append(count);
+    ExpectMatches({layer, {{"in0", 2, 2, 3, 5}}, {}, 0, true});
+  }
+  LayerSpec channels{"Repeat", "layer", {"in0"}, {"out0"}};
+  for (int count : {1, 2, 1, 1}) channels.params["repeat_param"].append(count);
+  EXPECT_EQ(testing::CheckLayer({channels, {{"in0", 1, 2, 3, 5}}, {}, 0, true}, Shapes(), VQNRUNNINGMODE_C).code,
+            VQN_ERR_MODEL_PARAM);
+  LayerCase line{layer_cases::Layer("Repeat", {"1", "1", "1", "2"}), {{"in0", 1, 2, 3, 5}}};
+  EXPECT_EQ(testing::CheckLayer(line, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+}
+
+TEST(SplitLayer, HandsTheInputToEveryOutput) {
+  LayerSpec layer{"Split", "layer", {"in0"}, {"out0", "out1"}};
+  ExpectMatches({layer, {{"in0", 2, 3, 2, 7}}, {}, 0});
 }
 
 }  // namespace
