@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,7 +116,17 @@ class ScriptedRoom final : public IZuzVideoRoom {
   }
   void Speak_SetPlayerVolume(unsigned) override {}
   unsigned Speak_GetPlayerVolume() override { return 0; }
-  int RequestPullUserVideoList(PullList, IPullUserVideoCallback*) override { return Answer("Pull"); }
+  // Notes the list as "user:kind" words, and answers on the next turn of the loop, as the room does.
+  int RequestPullUserVideoList(PullList list, IPullUserVideoCallback* callback) override {
+    std::string text;
+    for (const auto& [user, kind] : list)
+      text += (text.empty() ? "" : " ") + user.toStdString() + ":" + std::to_string(int{kind});
+    pulls.push_back(text);
+    // The callback is a QObject, held weakly like the room holds it.
+    QTimer::singleShot(0, dynamic_cast<QObject*>(callback),
+                       [callback, list] { callback->OnRequestPullUserVideoListResult(list, 0, {}); });
+    return Answer("Pull");
+  }
   bool SendSDKVideoRoomUDPCustomMessage(int, const uint8_t*, int, bool) override { return true; }
   void EnableHightQualityAudio(bool) override {}
   void SetBeautyStyle(int, unsigned, unsigned, unsigned) override {}
@@ -132,6 +143,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   };
 
   std::vector<std::string> calls;
+  std::vector<std::string> pulls;
   std::map<std::string, int> answers;
   Entry entered;
   std::string currentRole = "1|ppt|screen|camera|media|自适应";

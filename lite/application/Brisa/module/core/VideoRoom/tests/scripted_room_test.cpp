@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "lite/application/Brisa/module/core/VideoRoom/RequestPullVideoView/request_pull_controller.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
 #include "tests/support/qt/application.h"
 #include "tests/support/wait.h"
@@ -316,6 +317,42 @@ TEST_F(ScriptedRoomTest, TheSdksLogTellsWhetherTheEntryFollowedTheSignature) {
   EXPECT_EQ(Traced("m_isMainStreamIDMatched"), before);
   controller->OnRealPellixLog("a verbose line", 5);
   EXPECT_TRUE(WaitFor([&] { return Traced("a verbose line") > 0; }));
+}
+
+// Which videos are pulled follows from who offers what, the class's teacher and what features ask for.
+TEST_F(ScriptedRoomTest, PullsTheVideosThatTheRulesChoose) {
+  // Without the second hands-up, which pulls everybody.
+  SetCommonPairs(R"({"net_request_check": "0", "DisableHandsV2": "1"})");
+  Open(&room, kTeacherClass);
+  auto* pull = new CRequestPullVideoViewCoreController;
+  pull->InitController(classroom->GetZuzContext(), "IRequestPullVideoViewCoreController");
+  ASSERT_TRUE(Called("Enter"));
+  FinishEntry();
+  const auto offer = [&](quint64 uin, Zuz::ZuzUserAVStateEvt state) {
+    auto* users = new EndpointUpdateList;
+    users->Append({}, QString::number(uin));
+    Report(WM_ON_ENDPOINTS_UPDATE_INFO, reinterpret_cast<unsigned long long>(new int(state)),
+           reinterpret_cast<long long>(users));
+  };
+  const auto nextPull = [&](const std::string& expected) {
+    const bool came = WaitFor([&] { return !room.pulls.empty(); });
+    const std::string seen = came ? room.pulls.front() : "none";
+    if (came) room.pulls.erase(room.pulls.begin());
+    return seen == expected ? testing::AssertionSuccess() : testing::AssertionFailure() << seen;
+  };
+  // The only user is pulled.
+  offer(40001, Zuz::EVENT_ID_HAS_CAMERA_VIDEO);
+  EXPECT_TRUE(nextPull("40001:1"));
+  // Of two, without a teacher, only whoever shares a screen; the camera comes along with it.
+  offer(40002, Zuz::EVENT_ID_HAS_CAMERA_VIDEO);
+  offer(40002, Zuz::EVENT_ID_HAS_SCREEN_VIDEO);
+  EXPECT_TRUE(nextPull("40002:1 40002:2"));
+  // A feature may ask for a camera all the same.
+  pull->AddPullSpecifyUserByBiz(40001, "hands-up", true);
+  EXPECT_TRUE(nextPull("40001:1 40002:1 40002:2"));
+  pull->RemovePullSpecifyUserByBiz(40001, "hands-up", true);
+  EXPECT_TRUE(nextPull("40002:1 40002:2"));
+  EXPECT_EQ(pull->GetUserVideoState(40002).hasScreenVideo, true);
 }
 
 TEST_F(StudentRoomTest, AStudentAsksForTheRightToSpeakBeforeTheMicrophoneOpens) {
