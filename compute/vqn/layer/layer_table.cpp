@@ -28,6 +28,7 @@ void VqnLayerMapInitImpl() {
       LogSoftmaxRows,
       PermuteRows,
       SliceRows,
+      LayerNormRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

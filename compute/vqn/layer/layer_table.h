@@ -26,5 +26,6 @@ std::span<const VqnLayerRow> FmaRows();
 std::span<const VqnLayerRow> LogSoftmaxRows();
 std::span<const VqnLayerRow> PermuteRows();
 std::span<const VqnLayerRow> SliceRows();
+std::span<const VqnLayerRow> LayerNormRows();
 
 }  // namespace vqn

@@ -17,8 +17,9 @@ VqnLayerPtr create_VqnHSwish() { return CreateLayer<VqnHSwish>(); }
 
 std::span<const VqnLayerRow> EluRows() {
   static constexpr VqnLayerRow kRows[] = {
-      {VQNRUNNINGMODE_C, create_VQNELU, {"ELU"}},
-      {VQNRUNNINGMODE_AVX, create_VQNELUAVX, {"ELU"}},
+      // The teacher client's older build has no ELU.
+      {VQNRUNNINGMODE_C, create_VQNELU, {"ELU"}, kProfileCurrent},
+      {VQNRUNNINGMODE_AVX, create_VQNELUAVX, {"ELU"}, kProfileCurrent},
       {VQNRUNNINGMODE_C, create_VqnHSigmoid, {"HSigmoid"}},
       {VQNRUNNINGMODE_C, create_VqnHSwish, {"HSwish"}},
   };

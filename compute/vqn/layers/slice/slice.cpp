@@ -21,7 +21,7 @@ std::span<const VqnLayerRow> SliceRows() {
       {VQNRUNNINGMODE_C, create_VqnSlice, {"Slice"}},
       {VQNRUNNINGMODE_AVX, create_VqnSliceAVX, {"Slice"}, kProfileOlder},
       {VQNRUNNINGMODE_C, create_VqnShuffle, {"Shuffle"}},
-      {VQNRUNNINGMODE_C, create_VqnRepeat, {"Repeat"}},
+      {VQNRUNNINGMODE_C, create_VqnRepeat, {"Repeat"}, kProfileCurrent},  // not in the older build
   };
   return kRows;
 }

@@ -1,0 +1,13 @@
+#include "compute/vqn/layers/layer_norm/layer_norm_impl.h"
+#include "compute/vqn/layers/layer_norm/layer_norm_kernel.h"
+#include "compute/vqn/layers/math/lanes_avx2.h"
+
+namespace vqn {
+
+void LayerNormAVX(const VqnBuffFp32Proxy* in, int norm_axis, bool affine, float eps, const float* gamma,
+                  const float* beta, VqnBuffFp32Proxy* out) {
+  lanes::LayerNormKernel<lanes::Avx2<false>>(*in, *out, norm_axis, eps, affine ? gamma : nullptr,
+                                             affine ? beta : nullptr);
+}
+
+}  // namespace vqn

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "compute/vqn/data/proxy.h"
+
+// The layer-normalisation kernel (AVX2). `norm_axis` 1 normalises each image over c, h, w; 2 each channel over h, w;
+// 3 each row. With `affine` each element is then scaled and shifted by the weights of its place in the group.
+namespace vqn {
+
+void LayerNormAVX(const VqnBuffFp32Proxy* in, int norm_axis, bool affine, float eps, const float* gamma,
+                  const float* beta, VqnBuffFp32Proxy* out);
+
+}  // namespace vqn

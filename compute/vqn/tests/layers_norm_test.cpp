@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "compute/vqn/testing/model_writer.h"
+#include "compute/vqn/tests/layer_cases.h"
+
+namespace vqn {
+namespace {
+
+using testing::Blob;
+using testing::LayerCase;
+using testing::LayerSpec;
+
+// Groups: each image (axis 1), channel (2) or row (3); the biased variance; weights by place in the group.
+const testing::Evaluator& Norms() {
+  static testing::Evaluator evaluator = [] {
+    testing::Evaluator e;
+    e.Register("LayerNorm", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int axis = layer.params["norm_axis"].asInt();
+      bool affine = layer.params["elementwise_affine"].asBool();
+      double eps = layer.params.get("eps", 1e-5).asDouble();
+      Blob out = a;
+      size_t group = axis == 1 ? size_t(a.c) * a.h * a.w : axis == 2 ? size_t(a.h) * a.w : size_t(a.w);
+      for (size_t first = 0; first < a.values.size(); first += group) {
+        double mean = 0, variance = 0;
+        for (size_t i = 0; i < group; ++i) mean += a.values[first + i] / group;
+        for (size_t i = 0; i < group; ++i) variance += std::pow(a.values[first + i] - mean, 2) / group;
+        for (size_t i = 0; i < group; ++i) {
+          double v = (a.values[first + i] - mean) / std::sqrt(variance + eps);
+          out.values[first + i] = affine ? v * layer.weights[i] + layer.weights[group + i] : v;
+        }
+      }
+      return std::vector<Blob>{out};
+    });
+    return e;
+  }();
+  return evaluator;
+}
+
+LayerSpec Norm(int axis, bool affine, int length) {
+  LayerSpec layer{"LayerNorm", "layer", {"in0"}, {"out0"}};
+  layer.params["norm_axis"] = axis;
+  layer.params["elementwise_affine"] = affine;
+  layer.params["param_length"] = length;
+  if (affine) layer.weights = testing::SeededValues(uint32_t(axis * 10 + length), 2 * size_t(length));
+  return layer;
+}
+
+TEST(LayerNormLayer, NormalisesImagesChannelsAndRowsInEveryMode) {
+  const std::vector<testing::InputSpec> shapes = {{"in0", 2, 3, 4, 13}, {"in0", 1, 2, 3, 21}, {"in0", 2, 1, 1, 1}};
+  for (const auto& s : shapes)
+    for (int axis : {1, 2, 3})
+      for (bool affine : {false, true}) {
+        int length = axis == 1 ? s.c * s.h * s.w : axis == 2 ? s.h * s.w : s.w;
+        layer_cases::ExpectAllModes(Norm(axis, affine, length), Norms(), 1e-4, true, {s});
+      }
+}
+
+TEST(LayerNormLayer, RefusesWeightsOfAnotherGroupAndBadAxes) {
+  for (auto mode : testing::FloatModesOfThisProcessor()) {
+    LayerCase test{Norm(3, true, 12), {{"in0", 1, 2, 3, 13}}, {}, 1e-4, true};
+    EXPECT_EQ(testing::CheckLayer(test, Norms(), mode).code, VQN_ERR_INVALID_PARAM) << mode;
+  }
+  LayerCase axis{Norm(4, false, 0), {{"in0", 1, 2, 3, 13}}, {}, 1e-4, true};
+  EXPECT_EQ(testing::CheckLayer(axis, Norms(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+  LayerCase short_beta{Norm(3, true, 13), {{"in0", 1, 2, 3, 13}}, {}, 1e-4, true};
+  short_beta.layer.weights.pop_back();
+  EXPECT_EQ(testing::CheckLayer(short_beta, Norms(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_FILE);
+}
+
+}  // namespace
+}  // namespace vqn
