@@ -29,6 +29,7 @@ void VqnLayerMapInitImpl() {
       PermuteRows,
       SliceRows,
       LayerNormRows,
+      PoolingRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

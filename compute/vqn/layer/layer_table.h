@@ -27,5 +27,6 @@ std::span<const VqnLayerRow> LogSoftmaxRows();
 std::span<const VqnLayerRow> PermuteRows();
 std::span<const VqnLayerRow> SliceRows();
 std::span<const VqnLayerRow> LayerNormRows();
+std::span<const VqnLayerRow> PoolingRows();
 
 }  // namespace vqn

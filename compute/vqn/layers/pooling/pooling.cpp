@@ -1,0 +1,172 @@
+#include "compute/vqn/layers/pooling/pooling.h"
+
+#include <cstdlib>
+
+#include "compute/vqn/base/dev_info.h"
+#include "compute/vqn/data/tensor.h"
+#include "compute/vqn/layer/layer_table.h"
+#include "compute/vqn/layers/common/same_shape.h"
+#include "compute/vqn/layers/pooling/pooling_impl.h"
+#include "compute/vqn/layers/pooling/pooling_kernel.h"
+
+namespace vqn {
+
+VqnLayerPtr create_VqnPooling() { return CreateLayer<VqnPooling>(); }
+VqnLayerPtr create_VqnPoolingAVX() { return CreateLayer<VqnPoolingAVX>(); }
+VqnLayerPtr create_VqnPoolingAVX512() { return CreateLayer<VqnPoolingAVX512>(); }
+
+std::span<const VqnLayerRow> PoolingRows() {
+  static constexpr VqnLayerRow kRows[] = {
+      {VQNRUNNINGMODE_C, create_VqnPooling, {"Pooling"}},
+      {VQNRUNNINGMODE_AVX, create_VqnPoolingAVX, {"Pooling"}},
+      {VQNRUNNINGMODE_AVX512, create_VqnPoolingAVX512, {"Pooling"}},
+  };
+  return kRows;
+}
+
+namespace {
+
+constexpr const char* kTag = "vqn.VqnPooling";
+
+void PlainGlobal(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind) {
+  lanes::GlobalPool<lanes::Scalar>(*in, *out, static_cast<lanes::PoolKind>(kind));
+}
+
+void PlainWindow(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnPoolingWindow* window, int32_t kind) {
+  lanes::WindowPool<lanes::Scalar>(*in, *out, *window, static_cast<lanes::PoolKind>(kind));
+}
+
+}  // namespace
+
+int VqnPooling::LoadParamJson(const Json::Value& layer, bool names_given) {
+  int ret = VqnLayer::LoadParamJson(layer, names_given);
+  if (ret != VQN_OK) return ret;
+  const Json::Value& p = layer["layer_param"];
+  auto read = [&](const char* key, int32_t& field) {
+    if (!p[key].isInt()) return false;
+    field = p[key].asInt();
+    return true;
+  };
+  if (!read("pooling_type", pooling_type)) return VQN_ERR_MODEL_PARAM;
+  if (read("kernel_size", kernel_w)) {
+    kernel_h = kernel = kernel_w;
+  } else {
+    if (!read("kernel_w", kernel_w) || !read("kernel_h", kernel_h)) return VQN_ERR_MODEL_PARAM;
+    kernel = kernel_w == kernel_h ? kernel_w : 0;
+  }
+  if (read("stride", stride_w)) {
+    stride_h = stride = stride_w;
+  } else {
+    if (!read("stride_w", stride_w) || !read("stride_h", stride_h)) return VQN_ERR_MODEL_PARAM;
+    stride = stride_w == stride_h ? stride_w : 0;
+  }
+  if (read("pad", pad)) {
+    pad_top = pad_left = pad_bottom = pad_right = pad;
+  } else {
+    if (!read("pad_h_begin", pad_top) || !read("pad_w_begin", pad_left) || !read("pad_h_end", pad_bottom) ||
+        !read("pad_w_end", pad_right))
+      return VQN_ERR_MODEL_PARAM;
+    pad = pad_top > 0 || pad_left > 0 || pad_bottom > 0 || pad_right > 0 ? 1 : 0;
+  }
+  int32_t global = 0;
+  if (!read("global_pooling", global)) return VQN_ERR_MODEL_PARAM;
+  global_pooling = global == 1;
+  return VQN_OK;
+}
+
+int VqnPooling::LoadParam(VqnTokenList& tokens, bool names_given) {
+  int ret = VqnLayer::LoadParam(tokens, names_given);
+  if (ret != VQN_OK) return ret;
+  if (tokens.size() < 5) return VQN_ERR_MODEL_PARAM;
+  int32_t values[5];
+  for (int32_t& value : values) {
+    value = static_cast<int32_t>(std::strtol(tokens.front().c_str(), nullptr, 10));
+    tokens.pop_front();
+  }
+  pooling_type = values[0];
+  kernel = kernel_w = kernel_h = values[1];
+  stride = stride_w = stride_h = values[2];
+  pad = pad_top = pad_left = pad_bottom = pad_right = values[3];
+  global_pooling = values[4] == 1;
+  return VQN_OK;
+}
+
+int VqnPooling::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, const VqnTensorList& inputs) {
+  if (inputs.empty()) return VQN_ERR_INVALID_PARAM;
+  const VqnTensor& in = *inputs[0];
+  if (global_pooling) {
+    dimension = {in.n, in.c, 1, 1};
+    return VQN_OK;
+  }
+  bool padded = pad > 0;
+  int64_t w = int64_t{in.w} + (padded ? int64_t{pad_left} + pad_right : 0);
+  int64_t h = int64_t{in.h} + (padded ? int64_t{pad_top} + pad_bottom : 0);
+  // A window that cannot be placed once, or a step of zero, gives no output.
+  bool placeable = kernel_w >= 1 && kernel_h >= 1 && stride_w >= 1 && stride_h >= 1 && w >= kernel_w && h >= kernel_h &&
+                   (!padded || (pad_left >= 0 && pad_right >= 0 && pad_top >= 0 && pad_bottom >= 0));
+  if (!placeable) {
+    VQN_LOGE(kTag, "window %dx%d, stride %dx%d does not fit %lldx%lld, layer:%s", kernel_h, kernel_w, stride_h,
+             stride_w, static_cast<long long>(h), static_cast<long long>(w), layer_name.c_str());
+    return VQN_ERR_INVALID_PARAM;
+  }
+  dimension = {in.n, in.c, static_cast<int32_t>((h - kernel_h) / stride_h + 1),
+               static_cast<int32_t>((w - kernel_w) / stride_w + 1)};
+  return VQN_OK;
+}
+
+int VqnPooling::Run(const char* tag, int32_t type, const Kernels& kernels, const VqnResourcePtr& resource,
+                    bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs) {
+  if (inputs.empty() || outputs.empty()) return VQN_ERR_INVALID_PARAM;
+  int ret = GenerateBlobData(type, resource, prepare_only, inputs, outputs);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "generate data failed, ret:%d", ret);
+    return ret;
+  }
+  if (prepare_only) return VQN_OK;
+  if (pooling_type != VQN_POOLING_MAX && pooling_type != VQN_POOLING_AVERAGE) {
+    VQN_LOGE(tag, " unsupported pooling type:%d", pooling_type);
+    return VQN_OK;
+  }
+  std::shared_ptr<VqnBuff> input, output;
+  if ((ret = inputs[0]->GetDataBuff2Read(type, input)) != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to read failed");
+    return ret;
+  }
+  if ((ret = outputs[0]->GetDataBuff2Write(type, output)) != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to write failed");
+    return ret;
+  }
+  VqnBuffFp32Proxy in_view, out_view;
+  InitView(input.get(), &in_view);
+  InitView(output.get(), &out_view);
+  if (global_pooling) {
+    kernels.global(&in_view, &out_view, pooling_type);
+    return VQN_OK;
+  }
+  VqnPoolingWindow window{kernel_w, kernel_h, stride_w, stride_h, pad > 0 ? pad_left : 0, pad > 0 ? pad_top : 0};
+  kernels.window(&in_view, &out_view, &window, pooling_type);
+  return VQN_OK;
+}
+
+int VqnPooling::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                        VqnTensorList& outputs) {
+  return Run(kTag, VQN_FP32_NCHW, {PlainGlobal, PlainWindow}, resource, prepare_only, inputs, outputs);
+}
+
+int VqnPoolingAVX::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                           VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnPooling::Forward(resource, prepare_only, inputs, outputs);
+  return Run("vqn.VqnPoolingAVX", VQN_FP32_NCHW,
+             {VqnPoolingAVXImpl::PoolingGlobal_avx, VqnPoolingAVXImpl::PoolingCommon_avx}, resource, prepare_only,
+             inputs, outputs);
+}
+
+int VqnPoolingAVX512::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                              VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX512(nullptr)) return VqnPoolingAVX::Forward(resource, prepare_only, inputs, outputs);
+  return Run("vqn.VqnPoolingAVX512", VQN_FP32_NCHW_X16,
+             {VqnPoolingAVX512Impl::PoolingGlobal_avx512, VqnPoolingAVX512Impl::PoolingCommon_avx512}, resource,
+             prepare_only, inputs, outputs);
+}
+
+}  // namespace vqn

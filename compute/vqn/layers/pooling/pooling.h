@@ -1,0 +1,60 @@
+#pragma once
+
+#include "compute/vqn/layer/vqn_layer.h"
+#include "compute/vqn/layers/pooling/pooling_impl.h"
+
+// "Pooling": the maximum or average of every channel over sliding windows (kernel, stride, zero padding) or over
+// the whole plane. Plain, AVX and AVX-512 forms. Padding is applied on the fly, so no padded copy is kept.
+namespace vqn {
+
+enum VqnPoolingType : int32_t { VQN_POOLING_MAX = 0, VQN_POOLING_AVERAGE = 1 };
+
+class VqnPooling : public VqnLayer {
+ public:
+  int LoadParamJson(const Json::Value& layer, bool names_given) override;
+  int LoadParam(VqnTokenList& tokens, bool names_given) override;
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int GetOutputblobDimension(int32_t index, VqnBlobDimension_& dimension, const VqnTensorList& inputs) override;
+
+  int32_t pooling_type = VQN_POOLING_MAX;
+  int32_t kernel = 0;  // the kernel width when width and height are equal, else 0
+  int32_t kernel_w = 0;
+  int32_t kernel_h = 0;
+  int32_t stride = 1;  // likewise
+  int32_t stride_w = 1;
+  int32_t stride_h = 1;
+  int32_t pad = 0;  // above 0: the four sizes below apply
+  int32_t pad_top = 0;
+  int32_t pad_left = 0;
+  int32_t pad_bottom = 0;
+  int32_t pad_right = 0;
+  bool global_pooling = false;
+
+ protected:
+  struct Kernels {
+    void (*global)(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind);
+    void (*window)(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnPoolingWindow* window, int32_t kind);
+  };
+  int Run(const char* tag, int32_t type, const Kernels& kernels, const VqnResourcePtr& resource, bool prepare_only,
+          VqnTensorList& inputs, VqnTensorList& outputs);
+};
+
+class VqnPoolingAVX : public VqnPooling {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+};
+
+class VqnPoolingAVX512 : public VqnPoolingAVX {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int32_t perfer_input_data_type() override { return VQN_FP32_NCHW_X16; }
+};
+
+VqnLayerPtr create_VqnPooling();
+VqnLayerPtr create_VqnPoolingAVX();
+VqnLayerPtr create_VqnPoolingAVX512();
+
+}  // namespace vqn
