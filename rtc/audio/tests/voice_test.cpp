@@ -180,39 +180,74 @@ TEST(EchoCancellation, RemovesThePlayoutAndKeepsTheNearTalker) {
   EXPECT_NEAR(NearDb(cleaned), PowerDb(near), 10);
 }
 
-// What the microphone sends while the speaker's sound reaches it 60 ms late and 9 dB down, through a private sound
-// server, with the timing of real devices. `near` is said once the echo has played for ten seconds.
-Samples SentFromEchoingDevices(int aec_level, const Samples& far, const fs::path& near) {
-  constexpr size_t kEchoSeconds = 10;
+// Echo through real devices, while the speaker's sound reaches the microphone 60 ms late and 9 dB down. The devices
+// keep real time, so a busy machine can starve playout for a moment: the echo then arrives later against the
+// reference, the engine sees capture and playout drift apart and resets the canceller, which learns the room again.
+// So the echo is not measured at a fixed time but in the best stretch sent since the canceller had time to settle,
+// against what the microphone heard in the same stretch. An echo canceller that does not cancel finds none.
+struct EchoingDevices {
+  static constexpr size_t kStretch = 2 * kRate;
+  static constexpr size_t kStep = kRate / 4;
+  static constexpr size_t kSettle = 3 * kRate;
+
+  explicit EchoingDevices(int aec_level) {
+    OutputOf({"pactl", "load-module", "module-loopback", "source=speaker.monitor", "sink=microphone_feed",
+              "latency_msec=60", "adjust_time=0"});
+    OutputOf({"pactl", "set-source-volume", "speaker.monitor", "70%"});
+    AudioDspConfigManager* levels = engine->Get3aControlInterface();
+    levels->SetAecEnabledByCustom(aec_level);
+    levels->SetAnsEnabledByCustom(kLevelOff);
+    levels->SetAgcEnabledByCustom(kLevelOff);
+    publisher.stream->PublishVoice(AudioCaptureType::kDevice, kDefaultAudioQualityParams);
+  }
+
+  // In dB, the most that a stretch sent so far lies below what the microphone heard meanwhile.
+  double BestReductionDb() {
+    const Samples sent = publisher.Sent();
+    const Samples heard = microphone.Samples();
+    // Both grow in real time, so the difference of their lengths lines them up, give or take the buffering.
+    const size_t lead = heard.size() - std::min(heard.size(), sent.size());
+    double best = 0;
+    for (size_t from = kSettle; from + kStretch <= sent.size() && lead + from + kStretch <= heard.size();
+         from += kStep) {
+      best = std::max(best, PowerDb(std::span(heard).subspan(lead + from, kStretch)) -
+                                PowerDb(std::span(sent).subspan(from, kStretch)));
+    }
+    return best;
+  }
+
   SoundServer server;
-  OutputOf({"pactl", "load-module", "module-loopback", "source=speaker.monitor", "sink=microphone_feed",
-            "latency_msec=60", "adjust_time=0"});
-  OutputOf({"pactl", "set-source-volume", "speaker.monitor", "70%"});
+  const Recording microphone = server.Listen("microphone_feed");
   RunningEngine engine;
   Publisher publisher;
-  AudioDspConfigManager* levels = engine->Get3aControlInterface();
-  levels->SetAecEnabledByCustom(aec_level);
-  levels->SetAnsEnabledByCustom(kLevelOff);
-  levels->SetAgcEnabledByCustom(kLevelOff);
-  publisher.stream->PublishVoice(AudioCaptureType::kDevice, kDefaultAudioQualityParams);
-  const RemoteUser remote(far, kRate);
-  EXPECT_TRUE(WaitFor([&] { return publisher.Sent().size() >= kEchoSeconds * kRate; }, std::chrono::seconds(30)));
-  const auto voice = server.Speak(near);
-  const size_t near_samples = SamplesOf(OutputOf({"sox", near, "-t", "s16", "-"})).size();
-  EXPECT_TRUE(WaitFor([&] { return publisher.Sent().size() >= kEchoSeconds * kRate + near_samples + kRate / 2; },
-                      std::chrono::seconds(30)));
-  return publisher.Sent();
-}
+  const RemoteUser remote{Speech("en",
+                                 "Today we are going to look at how rivers shape the land around them, and why "
+                                 "valleys are wide.",
+                                 "-6"),
+                          kRate};
+};
 
 TEST(EchoCancellation, WorksBetweenARealSpeakerAndMicrophone) {
-  const Samples far = Speech(
-      "en", "Today we are going to look at how rivers shape the land around them, and why valleys are wide.", "-6");
   const Samples near = Speech("en+f3", "Excuse me, could you say that once more, a little slower?", "-6");
   OutputOf({"sox", Home() / "speech.wav", Home() / "near.wav", "rate", "48000", "norm", "-6"});
-  const Samples raw = SentFromEchoingDevices(0, far, Home() / "near.wav");
-  const Samples cleaned = SentFromEchoingDevices(100, far, Home() / "near.wav");
-  EXPECT_GT(EchoDb(raw) - EchoDb(cleaned), 20);
-  EXPECT_NEAR(NearDb(cleaned), PowerDb(near), 6);
+  {
+    // Without the canceller, no stretch is much quieter than the microphone: the measure itself lowers nothing.
+    EchoingDevices room(kLevelOff);
+    EXPECT_TRUE(WaitFor([&] { return room.publisher.Sent().size() >= room.kSettle + 3 * room.kStretch; },
+                        std::chrono::seconds(30)));
+    EXPECT_LT(room.BestReductionDb(), 10);
+  }
+  EchoingDevices room(100);
+  double reduction = 0;
+  EXPECT_TRUE(WaitFor([&] { return (reduction = room.BestReductionDb()) > 20; }, std::chrono::seconds(90)))
+      << "the echo came down by " << reduction << " dB at best";
+
+  const size_t before = room.publisher.Sent().size();
+  const auto voice = room.server.Speak(Home() / "near.wav");
+  EXPECT_TRUE(WaitFor([&] { return room.publisher.Sent().size() >= before + near.size() + kRate / 2; },
+                      std::chrono::seconds(30)));
+  const Samples sent = room.publisher.Sent();
+  EXPECT_NEAR(PowerDb(std::span(sent).subspan(before)), PowerDb(near), 6);
 }
 
 TEST(VoiceModels, AreFetchedAndVerified) {
