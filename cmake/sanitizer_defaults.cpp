@@ -19,5 +19,8 @@ extern "C" const char* __tsan_default_suppressions() {
          "race:libpulsecommon\n"
          // The dynamic thread-local blocks of a library loaded at run time are made inside ld.so, out of sight.
          "race:_dl_deallocate_tls\n"
-         "race:swrast_dri.so\n";
+         "race:swrast_dri.so\n"
+         // Tests name each sound server of their own with setenv while the sound catalogue may be reconnecting, and
+         // so reading the environment. glibc never frees what the environment held, so a reader sees either value.
+         "race:__add_to_environ\n";
 }
