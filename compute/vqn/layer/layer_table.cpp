@@ -30,6 +30,7 @@ void VqnLayerMapInitImpl() {
       SliceRows,
       LayerNormRows,
       PoolingRows,
+      QuantizeRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -28,5 +28,6 @@ std::span<const VqnLayerRow> PermuteRows();
 std::span<const VqnLayerRow> SliceRows();
 std::span<const VqnLayerRow> LayerNormRows();
 std::span<const VqnLayerRow> PoolingRows();
+std::span<const VqnLayerRow> QuantizeRows();
 
 }  // namespace vqn

@@ -248,3 +248,48 @@ TEST(FmaFamily, MatchesANaiveLoopAndRefusesAnotherShape) {
 
 }  // namespace
 }  // namespace vqn
+
+namespace vqn {
+namespace {
+
+// The inserted layers: fp32 → int8 → fp32 at a fixed scale comes back within half a step; dynamic quantisation
+// measures its own scale and the dequantiser follows it.
+TEST(QuantiseLayers, RoundTripWithinHalfAStep) {
+  VqnLayerMapInit();
+  auto& registry = VqnLayerRegistry::ShareRegistry();
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  const int n = 2, c = 3, h = 2, w = 13;
+  auto values = testing::SeededValues(5, size_t(n) * c * h * w, 3.0f);
+  for (bool dynamic : {false, true}) {
+    VqnLayerPtr quant = registry.GetInsertedLayerCreator("Quant")();
+    VqnLayerPtr dequant = registry.GetInsertedLayerCreator("Dequant")();
+    ASSERT_TRUE(quant->is_quantized && dequant->is_quantized);
+    float scale = 40.0f;
+    quant->input_scales = {scale};
+    dequant->input_scales = {scale};
+    quant->dynamic_quantize = dynamic;
+    auto input = std::make_shared<VqnTensor>();
+    input->SetDimension(n, w, h, c);
+    input->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, values.data());
+    VqnTensorList in{input}, middle{std::make_shared<VqnTensor>()}, out{std::make_shared<VqnTensor>()};
+    for (bool prepare : {true, false}) {
+      ASSERT_EQ(quant->Forward(resource, prepare, in, middle), VQN_OK);
+      // The dynamic dequantiser would ask its net for the producer; here it is told the measured scale.
+      if (dynamic && !prepare) dequant->input_scales = quant->output_scales;
+      ASSERT_EQ(dequant->Forward(resource, prepare, middle, out), VQN_OK);
+    }
+    if (dynamic) {
+      float largest = 0;
+      for (float v : values) largest = std::max(largest, std::fabs(v));
+      scale = 127.0f / largest;
+      EXPECT_FLOAT_EQ(quant->output_scales[0], scale);
+    }
+    std::vector<float> back(values.size());
+    ASSERT_EQ(out[0]->SyncToCustomBuff(resource, VQN_FP32_NCHW, back.data()), VQN_OK);
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(back[i], values[i], 0.5f / scale + 1e-6f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vqn

@@ -12,8 +12,8 @@
 namespace vqn {
 namespace {
 
-// A float layer and one with an int8 class, and stand-ins for the two layers the parser inserts, for these tests
-// only; they sit beside the library's own rows without replacing any.
+// A float layer and one with an int8 class, for these tests only; they sit beside the library's own rows without
+// replacing any. The layers the parser inserts are the library's.
 class Plain : public VqnLayer {};
 VqnLayerPtr create_Plain() { return CreateLayer<Plain>(); }
 VqnLayerPtr create_Quantised() { return CreateLayer<Plain, true>(); }
@@ -26,10 +26,8 @@ VqnLayerCreatorMap Creators(bool int8) {
         {VQNRUNNINGMODE_C, create_Plain, {"TestFloat", "TestMaybeInt8"}},
         {VQNRUNNINGMODE_C_INT8, create_Quantised, {"TestMaybeInt8"}},
     };
-    static constexpr VqnLayerRow kInserted[] = {{VQNRUNNINGMODE_UNKNOWN, create_Quantised, {"Quant", "Dequant"}}};
     auto& registry = VqnLayerRegistry::ShareRegistry();
     registry.RegisterRows(kRows, ActiveProfile());
-    if (!registry.GetInsertedLayerCreator("Quant")) registry.RegisterRows(kInserted, ActiveProfile());
   });
   return VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(int8 ? VQNRUNNINGMODE_C_INT8 : VQNRUNNINGMODE_C);
 }
