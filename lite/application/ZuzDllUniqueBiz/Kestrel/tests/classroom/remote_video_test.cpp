@@ -65,6 +65,7 @@ TEST_F(RemoteVideoTest, TheTeacherIsPreparingUntilAVideoComes) {
   const auto* tips = window_->findChild<QLabel*>("Zuz_TeacherIsPreparingText");
   ASSERT_TRUE(tips);
   EXPECT_TRUE(tips->isVisibleTo(window_));
+  Screenshot(*window_, "classroom_student_waiting");
   render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera, false);
   ASSERT_TRUE(WaitFor([&] { return InBigView(FrameOf(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera)); }));
   EXPECT_FALSE(tips->isVisibleTo(window_));
