@@ -16,8 +16,8 @@ class IUIHandsUpV2VideoListWinController {
   virtual bool GetHandDetailInViewByUin(const QString& key, Details& details) = 0;
   virtual void GetUinSetInHandupViewList(std::set<QString>& keys) = 0;
   virtual bool IsStudentInList(const QString& key) = 0;
-  virtual void RemoveHandsupVideoRender(const QString& key, bool removeView, bool forTeacher,
-                                        const QString& reason) = 0;
+  // Without `force` a user shown muted stays.
+  virtual void RemoveHandsupVideoRender(const QString& key, bool force, bool forTeacher, const QString& reason) = 0;
   // Takes a remote user's camera frame and places it.
   virtual void ShowCameraView(quint64 uin, QWidget* frame) = 0;
   virtual void AddHandsupWhenHasVideoOrAudioOrInvite(const QString& key, const Details& details, bool withRender,

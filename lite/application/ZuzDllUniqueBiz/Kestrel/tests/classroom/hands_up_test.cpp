@@ -127,6 +127,47 @@ TEST_F(HandsUpTest, ARaisedHandNeedsTheRoomOpenAndIsNotSentTwice) {
   EXPECT_EQ(commands_.Calls("UserHandUpOpt").size(), 2u);
 }
 
+// Without a microphone the student cannot speak: agreed to, the student goes on stage and asks at once to leave it.
+TEST_F(HandsUpTest, AnAgreedStudentWithoutAMicrophoneLeavesTheStageAtOnce) {
+  Teacher(HO_TEA_RAISE_HAND);
+  Raise();
+  Teacher(HO_TEA_AGREE_HAND, {kStudent});
+  ASSERT_TRUE(WaitFor([&] {
+    const auto calls = commands_.Calls("UserHandUpOpt");
+    return std::any_of(calls.begin(), calls.end(), [](const service::Call& call) {
+      srv::UserHandUpOptReq request;
+      return request.ParseFromString(call.body) && request.handup_opt().handup_opt() == HO_STU_RECALL_HAND &&
+             request.handup_opt().opt_reason().find("学生麦克风不可用，请求下台") != std::string::npos;
+    });
+  }));
+  EXPECT_TRUE(AwaitServiceState(UHS_UNOPT));
+}
+
+// The invitation box names the missing microphone; cancelling refuses the stage.
+TEST_F(HandsUpTest, AnInvitationCanBeRefusedInItsBox) {
+  Teacher(HO_TEA_INVITE_HAND, {kStudent}, DEVOpt_OPEN, DEVOpt_OPEN);
+  Click("请确保麦克风正常连接电脑", "取消上台");
+  EXPECT_TRUE(AwaitServiceState(UHS_REFUSED));
+}
+
+// A take-down that is refused before it goes out leaves nothing pending, so the next invitation is asked.
+TEST_F(HandsUpTest, ATakeDownThatWasNotSentDoesNotTurnDownTheNextInvitation) {
+  Teacher(HO_TEA_RAISE_HAND);
+  Raise();
+  Teacher(HO_TEA_DOWN_HAND, {kStudent});
+  ASSERT_TRUE(WaitFor([&] {
+    return std::any_of(changes_.begin(), changes_.end(),
+                       [](const auto& change) { return change.isSelf && change.state == UHS_UNOPT; });
+  }));
+  const size_t sent = commands_.Calls("UserHandUpOpt").size();
+  handsUp_->StudentSelfRequestHandsupOrDown(false, {}, {});
+  Settle();
+  EXPECT_EQ(commands_.Calls("UserHandUpOpt").size(), sent);
+  Teacher(HO_TEA_INVITE_HAND, {kStudent});
+  AwaitBox("请确保麦克风正常连接电脑");
+  EXPECT_EQ(ServiceState(), UHS_WAITING);
+}
+
 std::string Push(uint64_t roomId, bool emptyList, User_Handup_State ownState) {
   ZuzRoomHandupPushMsgBody push;
   push.set_push_time("5");
