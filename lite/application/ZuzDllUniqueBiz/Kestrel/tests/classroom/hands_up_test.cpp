@@ -91,9 +91,11 @@ class HandsUpTest : public KestrelTest {
     ASSERT_EQ(*answer, 0);
   }
 
+  // As a user's click does, from the event loop.
   static void Click(const QString& boxText, const QString& button) {
     for (QPushButton* candidate : AwaitBox(boxText).findChildren<QPushButton*>()) {
-      if (candidate->text() == button) return candidate->click();
+      if (candidate->text() == button)
+        return (void)QMetaObject::invokeMethod(candidate, &QAbstractButton::click, Qt::QueuedConnection);
     }
     throw std::runtime_error("no button " + button.toStdString());
   }

@@ -39,7 +39,6 @@ class CUIHandsUpV2VideoListWinController : public CUIClassControllerBase, public
     auto* root = qobject_cast<CZuzRootWindowWidget*>(GetHostControl());
     if (!ZUZ_CHECK_AS(RequireCheck, root, "root window")) return;
     root->SetRootWinStyle(CZuzRootWindowWidget::RootWinStyle_NormalTitle);
-    root->setAttribute(Qt::WA_DeleteOnClose);
     GetElementByNameFromHost("VideoParent", m_list);
   }
 
