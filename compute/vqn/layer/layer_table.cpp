@@ -31,6 +31,7 @@ void VqnLayerMapInitImpl() {
       LayerNormRows,
       PoolingRows,
       QuantizeRows,
+      GatherRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -29,5 +29,6 @@ std::span<const VqnLayerRow> SliceRows();
 std::span<const VqnLayerRow> LayerNormRows();
 std::span<const VqnLayerRow> PoolingRows();
 std::span<const VqnLayerRow> QuantizeRows();
+std::span<const VqnLayerRow> GatherRows();
 
 }  // namespace vqn
