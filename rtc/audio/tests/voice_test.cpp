@@ -181,10 +181,12 @@ TEST(EchoCancellation, RemovesThePlayoutAndKeepsTheNearTalker) {
 }
 
 // Echo through real devices, while the speaker's sound reaches the microphone 60 ms late and 9 dB down. The devices
-// keep real time, so a busy machine can starve playout for a moment: the echo then arrives later against the
-// reference, the engine sees capture and playout drift apart and resets the canceller, which learns the room again.
+// keep real time, so on a busy machine capture and playout reach the engine late or in bursts: it sees the two drift
+// 100 ms apart and resets the canceller, which then learns the room again.
 // So the echo is not measured at a fixed time but in the best stretch sent since the canceller had time to settle,
-// against what the microphone heard in the same stretch. An echo canceller that does not cancel finds none.
+// against what the microphone heard in the same stretch. Any two stretches of the looping far speech differ by under
+// 3 dB, so even a stretch lined up badly cannot pass for cancellation: an echo canceller that does not cancel finds
+// none.
 struct EchoingDevices {
   static constexpr size_t kStretch = 2 * kRate;
   static constexpr size_t kStep = kRate / 4;
