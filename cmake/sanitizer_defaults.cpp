@@ -12,15 +12,33 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt5Core.so\n"
          "called_from_lib:libQt5DBus.so\n"
+         "called_from_lib:libQt5Gui.so\n"
+         "called_from_lib:libQt5Network.so\n"
+         "called_from_lib:libQt5Widgets.so\n"
          "called_from_lib:libQt5XcbQpa.so\n"
          "called_from_lib:libdbus-1.so\n"
+         "called_from_lib:libfontconfig.so\n"
          "called_from_lib:libglib-2.0.so\n"
+         "called_from_lib:libnspr4.so\n"
+         "called_from_lib:libnss3.so\n"
+         "called_from_lib:libsoftokn3.so\n"
+         // Inside the engine's certificate store.
+         "deadlock:libsqlite3.so\n"
          "mutex:libxcb.so\n"
          "race:libpulsecommon\n"
+         // The engine's threads share its objects through standard-library code that resolves into our instrumented
+         // copies, so its own handovers would look like races.
+         "race:libQt5WebEngineCore.so\n"
+         "mutex:libQt5WebEngineCore.so\n"
+         // Its threads reuse descriptors that these close out of sight.
+         "race:libevent-2.1.so\n"
+         "race:libudev.so\n"
          // The dynamic thread-local blocks of a library loaded at run time are made inside ld.so, out of sight.
          "race:_dl_deallocate_tls\n"
          "race:swrast_dri.so\n"
          // Tests name each sound server of their own with setenv while the sound catalogue may be reconnecting, and
          // so reading the environment. glibc never frees what the environment held, so a reader sees either value.
-         "race:__add_to_environ\n";
+         "race:__add_to_environ\n"
+         // The engine leaves some of its finished threads unjoined at exit.
+         "thread:libQt5WebEngineCore.so\n";
 }
