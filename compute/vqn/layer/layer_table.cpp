@@ -32,6 +32,7 @@ void VqnLayerMapInitImpl() {
       PoolingRows,
       QuantizeRows,
       GatherRows,
+      InstanceNormRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

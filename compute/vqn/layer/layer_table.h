@@ -30,5 +30,6 @@ std::span<const VqnLayerRow> LayerNormRows();
 std::span<const VqnLayerRow> PoolingRows();
 std::span<const VqnLayerRow> QuantizeRows();
 std::span<const VqnLayerRow> GatherRows();
+std::span<const VqnLayerRow> InstanceNormRows();
 
 }  // namespace vqn

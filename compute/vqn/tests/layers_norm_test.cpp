@@ -34,6 +34,25 @@ const testing::Evaluator& Norms() {
       }
       return std::vector<Blob>{out};
     });
+    e.Register("InstanceNorm", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      bool has_gamma = layer.params["has_gamma"].asInt() == 1, has_beta = layer.params["has_beta"].asInt() == 1;
+      int channels = layer.params["output_channel_cnt"].asInt();
+      Blob out = a;
+      size_t plane = size_t(a.h) * a.w;
+      for (int n = 0; n < a.n; ++n)
+        for (int c = 0; c < a.c; ++c) {
+          size_t first = (size_t(n) * a.c + c) * plane;
+          double mean = 0, variance = 0;
+          for (size_t i = 0; i < plane; ++i) mean += a.values[first + i] / plane;
+          for (size_t i = 0; i < plane; ++i) variance += std::pow(a.values[first + i] - mean, 2) / plane;
+          double gamma = has_gamma ? layer.weights[c] : 1.0;
+          double beta = has_beta ? layer.weights[(has_gamma ? channels : 0) + c] : 0.0;
+          for (size_t i = 0; i < plane; ++i)
+            out.values[first + i] = (a.values[first + i] - mean) / std::sqrt(variance + 1e-5) * gamma + beta;
+        }
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -68,6 +87,26 @@ TEST(LayerNormLayer, RefusesWeightsOfAnotherGroupAndBadAxes) {
   LayerCase short_beta{Norm(3, true, 13), {{"in0", 1, 2, 3, 13}}, {}, 1e-4, true};
   short_beta.layer.weights.pop_back();
   EXPECT_EQ(testing::CheckLayer(short_beta, Norms(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_FILE);
+}
+
+TEST(InstanceNormLayer, NormalisesEachChannelWithOptionalScaleAndShift) {
+  const std::vector<testing::InputSpec> shapes = {{"in0", 2, 3, 4, 13}, {"in0", 1, 5, 1, 21}};
+  for (int has_gamma : {0, 1})
+    for (int has_beta : {0, 1}) {
+      LayerSpec layer{"InstanceNorm", "layer", {"in0"}, {"out0"}};
+      layer.params["output_channel_cnt"] = 5;
+      layer.params["has_gamma"] = has_gamma;
+      layer.params["has_beta"] = has_beta;
+      layer.weights = testing::SeededValues(9, size_t(5) * (has_gamma + has_beta));
+      if (has_gamma) layer.weights[1] = 0;  // channel 1 comes out as its shift alone
+      layer_cases::ExpectAllModes(layer, Norms(), 1e-4, true, shapes);
+    }
+  LayerSpec few{"InstanceNorm", "layer", {"in0"}, {"out0"}};
+  few.params["output_channel_cnt"] = 2, few.params["has_gamma"] = 1, few.params["has_beta"] = 0;
+  few.weights = {1.0f, 2.0f};
+  for (auto mode : testing::FloatModesOfThisProcessor())
+    EXPECT_EQ(testing::CheckLayer({few, {{"in0", 1, 3, 2, 5}}, {}, 1e-4, true}, Norms(), mode).code,
+              VQN_ERR_INVALID_PARAM);
 }
 
 }  // namespace

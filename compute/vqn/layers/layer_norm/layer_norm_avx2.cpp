@@ -10,4 +10,12 @@ void LayerNormAVX(const VqnBuffFp32Proxy* in, int norm_axis, bool affine, float 
                                              affine ? beta : nullptr);
 }
 
+void NormAVX(const VqnBuffFp32Proxy* in, float eps, const float* gamma, const float* beta, VqnBuffFp32Proxy* out) {
+  lanes::InstanceNormKernel<lanes::Avx2<false>>(*in, *out, eps, gamma, beta);
+}
+
+void NormAVXInplace(VqnBuffFp32Proxy* data, float eps, const float* gamma, const float* beta) {
+  lanes::InstanceNormKernel<lanes::Avx2<false>>(*data, *data, eps, gamma, beta);
+}
+
 }  // namespace vqn

@@ -9,4 +9,9 @@ namespace vqn {
 void LayerNormAVX(const VqnBuffFp32Proxy* in, int norm_axis, bool affine, float eps, const float* gamma,
                   const float* beta, VqnBuffFp32Proxy* out);
 
+// Instance normalisation: each channel plane of each image, then gamma[c] and beta[c] (null: 1 and 0). In place
+// when both views are the same.
+void NormAVX(const VqnBuffFp32Proxy* in, float eps, const float* gamma, const float* beta, VqnBuffFp32Proxy* out);
+void NormAVXInplace(VqnBuffFp32Proxy* data, float eps, const float* gamma, const float* beta);
+
 }  // namespace vqn

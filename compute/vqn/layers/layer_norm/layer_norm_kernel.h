@@ -45,15 +45,34 @@ float GroupSum(const VqnBuffFp32Proxy& in, const NormGroup& g, float mean, bool 
   return L::Sum(acc) + tail;
 }
 
+// `gamma` and `beta` hold one weight per element of the group, or, with `per_group`, one for the whole group.
 template <typename L>
 void NormalizeGroup(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const NormGroup& g, float eps,
-                    const float* gamma, const float* beta) {
+                    const float* gamma, const float* beta, bool per_group = false) {
   using V = typename L::V;
   float count = static_cast<float>(g.channels) * (static_cast<float>(g.rows) * static_cast<float>(in.w));
   float mean = GroupSum<L>(in, g, 0.0f, false) / count;
   float variance = GroupSum<L>(in, g, mean, true) / count;
   float r = 1.0f / ::sqrtf(variance + eps);
   V vr = L::Set(r), vm = L::Set(mean);
+  if (per_group) {
+    // A zero scale gives the shift alone, even where the variance leaves r infinite.
+    float scale = gamma[0], shift = beta[0];
+    V vscale = L::Set(scale), vshift = L::Set(shift);
+    for (int32_t k = 0; k < g.channels; ++k)
+      for (int32_t y = 0; y < g.rows; ++y) {
+        const float* from = in.data + g.image * in.batch_stride + (g.first_channel + k) * in.plane_stride +
+                            (g.first_row + y) * in.row_stride;
+        float* to = out.data + g.image * out.batch_stride + (g.first_channel + k) * out.plane_stride +
+                    (g.first_row + y) * out.row_stride;
+        int32_t x = 0;
+        for (; x + L::kWidth <= in.w; x += L::kWidth)
+          L::Store(to + x,
+                   scale == 0.0f ? vshift : L::Add(L::Mul(L::Mul(L::Sub(L::Load(from + x), vm), vr), vscale), vshift));
+        for (; x < in.w; ++x) to[x] = scale == 0.0f ? shift : (from[x] - mean) * r * scale + shift;
+      }
+    return;
+  }
   for (int32_t k = 0; k < g.channels; ++k)
     for (int32_t y = 0; y < g.rows; ++y) {
       const float* from = in.data + g.image * in.batch_stride + (g.first_channel + k) * in.plane_stride +
@@ -91,6 +110,16 @@ void LayerNormKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, in
       for (int32_t y = 0; y < in.h; ++y) NormalizeGroup<L>(in, out, {i, k, 1, y, 1}, eps, gamma, beta);
     }
   }
+}
+
+// Each channel of each image over its rows, with one scale and shift a channel (null: 1 and 0).
+template <typename L>
+void InstanceNormKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, float eps, const float* gamma,
+                        const float* beta) {
+  const float one = 1.0f, zero = 0.0f;
+  for (int32_t i = 0; i < in.n; ++i)
+    for (int32_t k = 0; k < in.c; ++k)
+      NormalizeGroup<L>(in, out, {i, k, 1, 0, in.h}, eps, gamma ? gamma + k : &one, beta ? beta + k : &zero, true);
 }
 
 }  // namespace
