@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/interfaces/speak_mode.h"
 #include "lite/application/Brisa/protowraper/classroomproto.h"
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/core/global_context.h"
@@ -132,6 +133,8 @@ void CUIClassRoomController::OnVideoRoomEnter() {
   m_enterRequested = true;
   if (IsForD12Class()) ZuzProto::ClassRoomProto::SendEnterClassRoom(this, 0, {});
   SendHeartbeat(Heartbeat::EUserOpt_EnterRoom);
+  if (auto* speakMode = TryFindController<ISpeakModeCoreController>(); ZUZ_CHECK(speakMode))
+    speakMode->FetchSpeakMode();
   if (m_businessInfo.isEmpty()) FetchBusinessInfo();
 }
 
