@@ -100,6 +100,11 @@ class Call {
   }
 
   task::TestClock clock;
+  // The engine's shared threads end with each call, before the next test moves to a home of its own.
+  struct EngineServices {
+    EngineServices() { Engine::Initialize({}); }
+    ~EngineServices() { Engine::Terminate(); }
+  } engine_services;
   service::TestService service;
   service::Rooms& rooms = service.Use<service::Rooms>();
   const std::shared_ptr<Member> ann;

@@ -39,11 +39,6 @@ codec::PixelBufferRef Picture(int number, uint32_t seed) {
   return picture;
 }
 
-void InitializeOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { Engine::Initialize({}); });
-}
-
 }  // namespace
 
 Camera::Camera(uint32_t seed) : seed_(seed) {
@@ -109,7 +104,7 @@ int64_t Camera::bitrate() const {
 }
 
 Member::Member(std::string name) : name_(std::move(name)) {
-  InitializeOnce();
+  Engine::Initialize({});
   engine_.reset(Engine::Create(this));
   heard_.sample_rate = kSampleRate;
   heard_.channels = 1;
