@@ -33,6 +33,7 @@ void VqnLayerMapInitImpl() {
       QuantizeRows,
       GatherRows,
       InstanceNormRows,
+      NearestUpsampleRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

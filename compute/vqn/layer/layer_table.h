@@ -31,5 +31,6 @@ std::span<const VqnLayerRow> PoolingRows();
 std::span<const VqnLayerRow> QuantizeRows();
 std::span<const VqnLayerRow> GatherRows();
 std::span<const VqnLayerRow> InstanceNormRows();
+std::span<const VqnLayerRow> NearestUpsampleRows();
 
 }  // namespace vqn

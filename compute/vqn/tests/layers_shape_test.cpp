@@ -96,6 +96,16 @@ const testing::Evaluator& Shapes() {
             for (int x = 0; x < out.w; ++x) out.at(n, c, y, x) = a.at(n, c, y % a.h, x % a.w);
       return std::vector<Blob>{out};
     });
+    e.Register("NearestUnsampling", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int s = std::stoi(layer.tokens.at(0));
+      Blob out = Blob::Shaped(a.n, a.c, a.h * s, a.w * s);
+      for (int n = 0; n < out.n; ++n)
+        for (int c = 0; c < out.c; ++c)
+          for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) out.at(n, c, y, x) = a.at(n, c, y / s, x / s);
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -214,6 +224,15 @@ TEST(ShuffleAndRepeat, InterleaveGroupsAndTileRowsAndColumns) {
             VQN_ERR_MODEL_PARAM);
   LayerCase line{layer_cases::Layer("Repeat", {"1", "1", "1", "2"}), {{"in0", 1, 2, 3, 5}}};
   EXPECT_EQ(testing::CheckLayer(line, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
+}
+
+TEST(NearestUpsampling, RepeatsEachValueStrideTimesEachWay) {
+  for (const char* stride : {"1", "2", "3"})
+    ExpectMatches({layer_cases::Layer("NearestUnsampling", {stride}), {{"in0", 2, 3, 5, 7}}, {}, 0});
+  for (std::vector<std::string> tokens : {std::vector<std::string>{"0"}, {"-2"}, {"2", "2"}}) {
+    LayerCase test{layer_cases::Layer("NearestUnsampling", tokens), {{"in0", 1, 1, 2, 2}}};
+    EXPECT_EQ(testing::CheckLayer(test, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM) << tokens[0];
+  }
 }
 
 TEST(SplitLayer, HandsTheInputToEveryOutput) {
