@@ -65,7 +65,9 @@ void ZuzWebView::OSR_NotifyViewIsSizing() {
   if (!m_initParam.bOsr || !ZUZ_CHECK_AS(AssertCheck, m_browser, "0")) return;
   if (std::exchange(m_isSizing, true)) return;
   ZuzWebApp::PrintfLogSafeFmt("ZuzWebView: NotifyMoveOrResizeStarted : url:{}", m_url);
-  PostDelayInMainThread(this, kFirstResizeDelayMs, [this] { DelayNotifyWebViewRectChanged(); });
+  PostDelayInMainThread(this, kFirstResizeDelayMs, [this] {
+    if (m_browser) DelayNotifyWebViewRectChanged();
+  });
 }
 
 void ZuzWebView::OnLoadEndForRect(bool mainFrame) {
