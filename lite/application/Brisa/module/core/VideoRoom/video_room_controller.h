@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVAudioMixer/audio_mixer.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVPureAudioPushVideo/pure_audio_push_video.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVSDKQosFilter/qos_filter.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVVideoDrawLayer/video_draw_layer.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVWaterMark/water_mark.h"
@@ -56,7 +57,7 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   CAVSdkOperator* GetSDKOperatorNN() override { return &m_AVOperator; }
   CAVVideoDrawLayer* GetVideoLayerNN() override { return &m_videoLayer; }
   CAVVideoDrawLayer* GetVideoLayerForCameraOnlyNN() override { return &m_videoLayerForCameraOnly; }
-  CAVSDKQosFilter* GetQosFilterNN() override { return nullptr; }
+  CAVSDKQosFilter* GetQosFilterNN() override { return &m_qosFilter; }
   CZuzAudioMixer* GetAudioMixerNN() override { return &m_audioMixer; }
   void CaptureCurrentVideoYUV_ForD12(CZuzFunction<void(CatchImageData&)> callback, unsigned timeoutMs) override;
   void GetRoomState(ZuzRoomStatParam* statistics) override;
@@ -108,7 +109,8 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   void OnPreOpenCamera(unsigned& fps, unsigned& width, unsigned& height) override;
   void OnVideoQosPush(SDKVideoQosType type, unsigned& bitrate, unsigned& width, unsigned& height, unsigned& fps,
                       tagViewStruct* view) override;
-  void OnAudioQosPush(bool&, bool&, bool&, bool&, bool&, unsigned&, unsigned&, unsigned&, unsigned&) override {}
+  void OnAudioQosPush(bool& flag1, bool& flag2, bool& flag3, bool& flag4, bool& flag5, unsigned& codecType,
+                      unsigned& bitrate, unsigned& sampleRate, unsigned& channels) override;
   void OnWavoConnectionStateChange(WavoConnectionState state) override;
   void onRecvCustomCmdMsgByRoomUDP(const char* userId, int cmdId, unsigned seq, const uint8_t* data,
                                    unsigned size) override;
@@ -168,6 +170,7 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   std::atomic<bool> m_bPlaybackSeiMode = false;
   bool m_bDestroyWin = false;
   CAVSdkOperator m_AVOperator;
+  CAVSDKQosFilter m_qosFilter;
   CAVWaterMark m_waterMark;
   CAVVideoDrawLayer m_videoLayer;
   CAVVideoDrawLayer m_videoLayerForCameraOnly;

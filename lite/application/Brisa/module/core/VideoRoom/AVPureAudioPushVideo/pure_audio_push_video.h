@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QTimer>
+#include <atomic>
 #include <string>
 
 class CAVSdkOperator;
@@ -30,6 +31,7 @@ class CPureAudioPushVideo {
   QTimer* m_timer = nullptr;
   std::string m_picture;  // I420.
   QSize m_pictureSize;
-  bool m_pushing = false;
+  // Read by the quality pushes on the room's thread.
+  std::atomic<bool> m_pushing = false;
   quint64 m_lastCheckTick = 0;
 };

@@ -178,6 +178,7 @@ bool CAVSdkOperator::StartCameraShare(QWidget* pRenderFrame, bool isPip, Sharing
     m_cameraShareRender.SetRenderMode(mode);
     m_cameraOpenTick = Util::Time::GetTickCount64();
     Post(kCaptureTimeoutCheckMs, [this, isPip] { CheckCameraCaptureTimeout(isPip); });
+    m_pHost->GetQosFilterNN()->SetCameraSharingType(type);
     const bool previewing = camera.m_cameraPreviewing;
     const auto previewType = camera.m_cameraPreviewBizType;
     camera = request;

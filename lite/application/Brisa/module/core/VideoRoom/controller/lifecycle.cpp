@@ -35,7 +35,7 @@ IZuzVideoRoom* CVideoRoomCoreController::s_PLastCreatedPellixInst = nullptr;
 int CVideoRoomCoreController::s_lastUserSDKType = -1;
 
 CVideoRoomCoreController::CVideoRoomCoreController()
-    : m_AVOperator(*this), m_videoLayer(this), m_videoLayerForCameraOnly(this), m_audioMixer(this) {}
+    : m_AVOperator(*this), m_qosFilter(this), m_videoLayer(this), m_videoLayerForCameraOnly(this), m_audioMixer(this) {}
 
 CVideoRoomCoreController::~CVideoRoomCoreController() = default;
 

@@ -127,9 +127,24 @@ void CVideoRoomCoreController::OnPreOpenCamera(unsigned& fps, unsigned& width, u
   }
 }
 
-void CVideoRoomCoreController::OnVideoQosPush(SDKVideoQosType /*type*/, unsigned& /*bitrate*/, unsigned& /*width*/,
-                                              unsigned& /*height*/, unsigned& /*fps*/, tagViewStruct* /*view*/) {
-  // The real-time room never pushes quality settings: it chooses them itself.
+// The room's thread. The share flags are read again for the second step: a share may have ended in between.
+void CVideoRoomCoreController::OnVideoQosPush(SDKVideoQosType type, unsigned& bitrate, unsigned& width,
+                                              unsigned& height, unsigned& fps, tagViewStruct* view) {
+  IZuzVideoRoom* room = m_pGetVideoRoom_MaybeNull;
+  const std::string role = room ? room->GetCurrentRoleOrChangingToRole().toStdString() : std::string();
+  const CAVSdkOperator& op = m_AVOperator;
+  m_qosFilter.OnVideoQosPush(type, bitrate, width, height, fps, view, role, op.IsWindowShareOrScreenShareing(),
+                             op.IsMediaFileShareing(), op.IsCameraShareing(), op.IsPIPStarted_NotCompositedMode(),
+                             m_pureAudioPushVideo.isPureAudioPushVideoing(), IsForStudent());
+  m_qosFilter.FinalVideoQosPush(type, bitrate, width, height, fps, view, role, op.IsWindowShareOrScreenShareing(),
+                                op.IsMediaFileShareing(), op.IsCameraShareing(), op.IsPIPStarted_NotCompositedMode(),
+                                m_pureAudioPushVideo.isPureAudioPushVideoing());
+}
+
+void CVideoRoomCoreController::OnAudioQosPush(bool& flag1, bool& flag2, bool& flag3, bool& flag4, bool& flag5,
+                                              unsigned& codecType, unsigned& bitrate, unsigned& sampleRate,
+                                              unsigned& channels) {
+  m_qosFilter.OnAudioQosPush(flag1, flag2, flag3, flag4, flag5, codecType, bitrate, sampleRate, channels);
 }
 
 void CVideoRoomCoreController::OnCameraDeviceChanged(const ZuzDetectedDeviceInfo* device) {

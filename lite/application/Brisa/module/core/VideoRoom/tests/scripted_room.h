@@ -128,7 +128,18 @@ class ScriptedRoom final : public IZuzVideoRoom {
     return Answer("Pull");
   }
   bool SendSDKVideoRoomUDPCustomMessage(int, const uint8_t*, int, bool) override { return true; }
-  void EnableHightQualityAudio(bool) override {}
+  void EnableHightQualityAudio(bool on) override { Answer(on ? "HighQualityAudio on" : "HighQualityAudio off"); }
+  // Hands out a copy of `qosView` and takes back what is written, as the room keeps its own values.
+  int GetOrSetNewQosValue(bool get, tagAudioControl*, tagVideoControl* video) override {
+    if (Answer(get ? "QosGet" : "QosSet") != 0) return false;
+    if (get) {
+      handedQosView = qosView;
+      video->bigView = hasQosView ? &handedQosView : nullptr;
+    } else if (video->bigView) {
+      qosView = *video->bigView;
+    }
+    return true;
+  }
   void SetBeautyStyle(int, unsigned, unsigned, unsigned) override {}
   bool Audio_StartPlayMusic(int, QString) override { return true; }
   bool Audio_StopPlayMusic(int) override { return true; }
@@ -145,6 +156,9 @@ class ScriptedRoom final : public IZuzVideoRoom {
   std::vector<std::string> calls;
   std::vector<std::string> pulls;
   std::map<std::string, int> answers;
+  bool hasQosView = true;
+  tagViewStruct qosView;
+  tagViewStruct handedQosView;
   Entry entered;
   std::string currentRole = "1|ppt|screen|camera|media|自适应";
   std::vector<std::pair<QString, QString>> microphones = {{"mic0", "Built-in"}, {"mix", "WAVO Audio Device"}};
