@@ -9,6 +9,7 @@
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/interfaces/web_window.h"
 #include "lite/application/Brisa/protowraper/classroomproto.h"
+#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/core/framework.h"
@@ -24,57 +25,11 @@ Surroundings world;
 namespace {
 
 // Plays both the video room and the classroom's window: leaving the room ends the class.
-struct Room : CCoreClassControllerBase, IVideoRoomCoreController {
+struct Room : VideoRoomDouble {
   bool ExitRoom(bool, std::function<void(int)>) override {
     QTimer::singleShot(0, this, [id = GetContextID()] { Zuz::Core::FrameworkPrivite::OnEndClassRoom(id); });
     return true;
   }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-  std::vector<std::string> GetRoleList() override { return {}; }
-  void ChangeRole(const std::string& role, AuthMapType auth) override {}
-  std::string GetCurrentRole() override { return {}; }
-  void EnterRoom(EnterRoomFlag flag, std::function<void(int)> callback) override {}
-  void DirectEnterAVSDKVideoRoomBySign(unsigned sdkAppId, const char* selfUin, const char* sign,
-                                       unsigned unused) override {}
-  bool HoldAndExitRoom(QString reason, std::function<void(int)> onExited) override { return {}; }
-  bool ResumeAndEnterRoom() override { return {}; }
-  bool IsExitingOrExitedRoom() override { return {}; }
-  void TryRestartVideoRoomSilently(QString tips) override {}
-  bool StopPushVideoWhenNoAudioOrHasVideo() override { return {}; }
-  void SetForcePushVideoWhenNoAudio(bool force) override {}
-  IZuzVideoRoom* GetGetVideoRoom_MaybeNull() override { return {}; }
-  quint64 GetTimeStayInRoom() override { return {}; }
-  void EnterAVSDKVideoRoom(int retriesLeft) override {}
-  unsigned GetAVRoomID() override { return {}; }
-  unsigned GetAllShareType() override { return {}; }
-  void StopShare(unsigned shareTypes) override {}
-  void StopAllShare() override {}
-  CAVSdkOperator* GetSDKOperatorNN() override { return {}; }
-  CAVVideoDrawLayer* GetVideoLayerNN() override { return {}; }
-  CAVVideoDrawLayer* GetVideoLayerForCameraOnlyNN() override { return {}; }
-  CAVSDKQosFilter* GetQosFilterNN() override { return {}; }
-  CZuzAudioMixer* GetAudioMixerNN() override { return {}; }
-  void CaptureCurrentVideoYUV_ForD12(CZuzFunction<void(CatchImageData&)> callback, unsigned timeoutMs) override {}
-  void GetRoomState(ZuzRoomStatParam* statistics) override {}
-  std::map<std::string, AVRoomUserState> GetCurrentRoomStreamTimeStamp() override { return {}; }
-  AVRoomUserState GetSelfRoomStreamTimeStamp() override { return {}; }
-  void OnRoomConnectBreak(unsigned code, const QString& tips) override {}
-  std::map<int, QSize> GetCurrentShareAllVideoFrameSize() override { return {}; }
-  unsigned GetVideoRoomAccType() override { return {}; }
-  void OpenAINoiseDes(bool on) override {}
-  unsigned GetSystemCpuUsage() override { return {}; }
-  unsigned GetAVSDKAppid() override { return {}; }
-  unsigned GetUserVolume(quint64 uin) override { return {}; }
-  int GetUserNetQuality(quint64 uin) override { return {}; }
-  bool IsUseingWavoSDK() override { return true; }
-  quint64 GetEnterRoomTermBitFlag() override { return {}; }
-  void GetEnterRoomAuthToken(std::string& token, quint64& ttl, unsigned& term, quint64& time) override {}
-  bool ShowWidgetToTeacherAndStudentMaybeAddToVideoLayeredIfNeed(
-      bool& drawnIntoVideo, QWidget* pWidget, CZuzFunction<void(QImage*, QSize, QPoint*)> onDraw) override {
-    return {};
-  }
-#pragma GCC diagnostic pop
   void OnWillRestartClassRoom(unsigned) override { world.hostEvents.push_back("will restart"); }
 };
 

@@ -3,9 +3,9 @@
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
+#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/net/cs_request.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/classroom/room_double.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/Cmd0x3a4.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x4f.pb.h"
@@ -51,7 +51,7 @@ class ClassRoomTest : public KestrelTest {
     service_.Use<service::ClassRoom>();
     probe_ = OpenClassRoom(CZuzContext::kCourse | CZuzContext::kStudent);
     context_ = probe_->GetZuzContext();
-    CreateController<RoomDouble, IVideoRoomCoreController>(context_);
+    CreateController<VideoRoomDouble, IVideoRoomCoreController>(context_);
     Zuz::Core::AddCoreController(context_, "IClassRoomHeartbeatCoreController");
     classroom_ = dynamic_cast<ClassRoom*>(Zuz::Core::AddCoreController(context_, "IUIClassRoomController"));
     if (!classroom_) throw std::runtime_error("no classroom controller");

@@ -3,10 +3,10 @@
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/hands_up.h"
+#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/HandsupV2/handsup_v2_core_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/student_hands_up.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/classroom/room_double.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/handupv2_handup_push.pb.h"
 #include "lite/application/eduproto/proto/handupv2_handup_srv.pb.h"
@@ -41,7 +41,7 @@ class HandsUpTest : public KestrelTest {
     SetCommonPairs(R"({"net_request_check": "0"})");
     probe_ = OpenClassRoom(CZuzContext::kCourse | CZuzContext::kStudent);
     CZuzContext* context = probe_->GetZuzContext();
-    CreateController<RoomDouble, IVideoRoomCoreController>(context);
+    CreateController<VideoRoomDouble, IVideoRoomCoreController>(context);
     controls_ = CreateController<StudentControls, IUIStuHandsUpController>(context);
     Zuz::Core::AddCoreController(context, "IUIClassRoomController");
     handsUp_ = dynamic_cast<HandsUp*>(Zuz::Core::AddCoreController(context, "IHandsUpV2CoreController"));

@@ -3,9 +3,9 @@
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/remote_video_render.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/classroom/room_double.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
 
@@ -23,7 +23,7 @@ class RemoteVideoTest : public KestrelTest {
   RemoteVideoTest() : KestrelTest(kStudent) {
     SetCommonPairs(R"({"net_request_check": "0", "DisableHandsV2": "1"})");
     probe_ = OpenClassRoom(CZuzContext::kCourse | CZuzContext::kStudent);
-    CreateController<RoomDouble, IVideoRoomCoreController>(probe_->GetZuzContext());
+    CreateController<VideoRoomDouble, IVideoRoomCoreController>(probe_->GetZuzContext());
     Zuz::Core::AddCoreController(probe_->GetZuzContext(), "IUIClassRoomController");
     quillon::im::s2c::msgtype0x210::submsgtype0x59::MsgBody begun;
     begun.set_uint32_subcmd(1);

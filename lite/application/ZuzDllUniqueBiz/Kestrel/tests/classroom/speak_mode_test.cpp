@@ -1,7 +1,7 @@
 #include "lite/application/Brisa/interfaces/speak_mode.h"
 #include "lite/application/Brisa/interfaces/hands_up.h"
+#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/global_context.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/classroom/room_double.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/Cmd0x3aa.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x58.pb.h"
@@ -26,7 +26,7 @@ class SpeakModeTest : public KestrelTest {
     SetCommonPairs(handsUpV2 ? R"({"net_request_check": "0"})"
                              : R"({"net_request_check": "0", "DisableHandsV2": "1"})");
     probe_ = OpenClassRoom();
-    CreateController<RoomDouble, IVideoRoomCoreController>(probe_->GetZuzContext());
+    CreateController<VideoRoomDouble, IVideoRoomCoreController>(probe_->GetZuzContext());
     speak_ = dynamic_cast<Speak*>(Zuz::Core::AddCoreController(probe_->GetZuzContext(), "ISpeakModeCoreController"));
     if (!speak_) throw std::runtime_error("no speak-mode controller");
     probe_->Listen<Speak::Evt_SpeakModeChange>(

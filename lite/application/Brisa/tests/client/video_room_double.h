@@ -5,8 +5,8 @@
 #include "lite/application/Brisa/ShareDllBase/class_controller_base.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 
-// The real-time room as the classroom sees it: leaving it reports the exit, as the real one does.
-struct RoomDouble : CCoreClassControllerBase, IVideoRoomCoreController {
+// A real-time room that does nothing: leaving it reports the exit, as the real one does. Derive to do more.
+struct VideoRoomDouble : CCoreClassControllerBase, IVideoRoomCoreController {
   bool ExitRoom(bool, std::function<void(int)>) override {
     QTimer::singleShot(0, this, [this] { FireEvent(Evt_ExitRoom()); });
     return true;
