@@ -12,5 +12,6 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Network Widgets)
 
 pkg_check_modules(jsoncpp REQUIRED IMPORTED_TARGET GLOBAL jsoncpp)
 pkg_check_modules(minizip REQUIRED IMPORTED_TARGET GLOBAL minizip)
-# A yardstick for benchmarks only.
+# Yardsticks for benchmarks only.
 pkg_check_modules(openblas REQUIRED IMPORTED_TARGET GLOBAL openblas)
+find_package(dnnl CONFIG REQUIRED)

@@ -1,8 +1,13 @@
-// The fully connected layer on one row of 1024 values into 1024 outputs, one thread, against OpenBLAS's sgemv with
-// the same matrix. Run with OPENBLAS_CORETYPE=Haswell to hold the peer to AVX2, as the layer is.
+// Layers against the libraries that do the same, one thread, in NCHW: the fully connected layer (one row of 1024
+// values into 1024 outputs) against OpenBLAS's sgemv, and sigmoid, tanh and softmax (64 channels of 4 x 250 values)
+// against oneDNN. The layers run in the AVX mode; run with OMP_NUM_THREADS=1 (oneDNN's threads start before main
+// could say so), OPENBLAS_CORETYPE=Haswell and ONEDNN_MAX_CPU_ISA=AVX2 to hold the peers to one thread and the same
+// instruction set.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
+
+#include <oneapi/dnnl/dnnl.hpp>
 
 #include <sstream>
 
@@ -47,5 +52,67 @@ void LinearAgainstSgemv(benchmark::State& state) {
       });
 }
 BENCHMARK(LinearAgainstSgemv)->Unit(benchmark::kMicrosecond);
+
+constexpr int kChannels = 64, kRows = 4, kColumns = 250;
+
+// One layer of `type` (with its line tokens) against a oneDNN primitive made by `make` on the same NCHW shape.
+template <typename Make>
+void AgainstOneDnn(benchmark::State& state, const char* type, vqn::VqnTokenList tokens, Make make) {
+  MISTRA_VqnSetLogFuncSimple([](int32_t, const char*) {});
+  vqn::VqnLayerMapInit();
+  auto layer = vqn::VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_AVX).at(type)();
+  layer->layer_type = type;
+  layer->LoadParam(tokens, true);
+  auto manager = vqn::CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  auto values = vqn::testing::SeededValues(4, size_t(kChannels) * kRows * kColumns, 3.0f);
+  auto input = std::make_shared<vqn::VqnTensor>();
+  input->SetDimension(1, kColumns, kRows, kChannels);
+  input->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, values.data());
+  vqn::VqnTensorList inputs{input}, outputs{std::make_shared<vqn::VqnTensor>()};
+  layer->Forward(resource, true, inputs, outputs);
+
+  dnnl::engine engine(dnnl::engine::kind::cpu, 0);
+  dnnl::stream stream(engine);
+  dnnl::memory::desc desc({1, kChannels, kRows, kColumns}, dnnl::memory::data_type::f32,
+                          dnnl::memory::format_tag::nchw);
+  std::vector<float> result(values.size());
+  dnnl::memory src(desc, engine, values.data()), dst(desc, engine, result.data());
+  auto primitive = make(desc, engine);
+  test_support::CompareWithPeer(
+      state, 20, [&] { benchmark::DoNotOptimize(layer->Forward(resource, false, inputs, outputs)); },
+      [&] {
+        primitive.execute(stream, {{DNNL_ARG_SRC, src}, {DNNL_ARG_DST, dst}});
+        stream.wait();
+      });
+}
+
+dnnl::eltwise_forward Eltwise(dnnl::algorithm algorithm, const dnnl::memory::desc& desc, const dnnl::engine& engine) {
+  dnnl::eltwise_forward::desc op(dnnl::prop_kind::forward_inference, algorithm, desc, 0.0f, 0.0f);
+  return dnnl::eltwise_forward(dnnl::eltwise_forward::primitive_desc(op, engine));
+}
+
+void SigmoidAgainstOneDnn(benchmark::State& state) {
+  AgainstOneDnn(state, "Sigmoid", {}, [](const auto& desc, const auto& engine) {
+    return Eltwise(dnnl::algorithm::eltwise_logistic, desc, engine);
+  });
+}
+BENCHMARK(SigmoidAgainstOneDnn)->Unit(benchmark::kMicrosecond);
+
+void TanhAgainstOneDnn(benchmark::State& state) {
+  AgainstOneDnn(state, "Tanh", {"0", "0", "0"}, [](const auto& desc, const auto& engine) {
+    return Eltwise(dnnl::algorithm::eltwise_tanh, desc, engine);
+  });
+}
+BENCHMARK(TanhAgainstOneDnn)->Unit(benchmark::kMicrosecond);
+
+// The line form is never approximate, so the layer runs its exact path.
+void SoftmaxAgainstOneDnn(benchmark::State& state) {
+  AgainstOneDnn(state, "Softmax", {"0", "0", "0"}, [](const auto& desc, const auto& engine) {
+    dnnl::softmax_forward::desc op(dnnl::prop_kind::forward_inference, desc, 1);
+    return dnnl::softmax_forward(dnnl::softmax_forward::primitive_desc(op, engine));
+  });
+}
+BENCHMARK(SoftmaxAgainstOneDnn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
