@@ -293,3 +293,70 @@ TEST(QuantiseLayers, RoundTripWithinHalfAStep) {
 
 }  // namespace
 }  // namespace vqn
+
+namespace vqn {
+namespace {
+
+// An int8 tensor of n=1, c=2, h=3, w=5 holding value(k, y, x).
+std::shared_ptr<VqnTensor> Int8Input(const VqnResourcePtr& resource, int (*value)(int, int, int)) {
+  auto tensor = std::make_shared<VqnTensor>();
+  tensor->SetDimension(1, 5, 3, 2);
+  tensor->GenerateData(resource, VQN_INT8_NCHW, false);
+  VqnBuff::MemRequirementInfo layout;
+  VqnBuffInt8::CalcRequirement(1, 2, 3, 5, layout);
+  std::shared_ptr<VqnBuff> buffer;
+  tensor->GetDataBuff(VQN_INT8_NCHW, buffer);
+  auto* bytes = static_cast<int8_t*>(buffer->data());
+  for (int k = 0; k < 2; ++k)
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) bytes[k * layout.plane_stride + y * layout.row_stride + x] = int8_t(value(k, y, x));
+  return tensor;
+}
+
+int8_t Int8At(VqnTensor& tensor, int i, int k, int y, int x) {
+  VqnBuff::MemRequirementInfo layout;
+  VqnBuffInt8::CalcRequirement(tensor.n, tensor.c, tensor.h, tensor.w, layout);
+  std::shared_ptr<VqnBuff> buffer;
+  tensor.GetDataBuff(VQN_INT8_NCHW, buffer);
+  return static_cast<const int8_t*>(
+      buffer->data())[i * layout.batch_stride + k * layout.plane_stride + y * layout.row_stride + x];
+}
+
+VqnLayerPtr Int8Layer(const std::string& type, VqnTokenList tokens) {
+  VqnLayerMapInit();
+  VqnLayerPtr layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at(type)();
+  EXPECT_TRUE(layer->is_quantized) << type;
+  layer->layer_type = type;
+  EXPECT_EQ(layer->LoadParam(tokens, true), VQN_OK) << type;
+  return layer;
+}
+
+TEST(Int8Forms, PoolingAndConcatDequantiseEachInputWithItsScale) {
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  auto a = Int8Input(resource, [](int k, int y, int x) { return (k * 15 + y * 5 + x) * 3 - 40; });
+  auto b = Int8Input(resource, [](int k, int y, int x) { return 60 - (k * 15 + y * 5 + x) * 4; });
+
+  // Global maximum at scale 10 in and out: the largest code of each plane.
+  auto pool = Int8Layer("Pooling", {"0", "1", "1", "0", "1"});
+  pool->input_scales = {10};
+  pool->output_scales = {10};
+  VqnTensorList inputs{a}, outputs{std::make_shared<VqnTensor>()};
+  for (bool prepare : {true, false}) ASSERT_EQ(pool->Forward(resource, prepare, inputs, outputs), VQN_OK);
+  EXPECT_EQ(Int8At(*outputs[0], 0, 0, 0, 0), 14 * 3 - 40);
+  EXPECT_EQ(Int8At(*outputs[0], 0, 1, 0, 0), 29 * 3 - 40);
+
+  // Channels joined: b is at scale 20, the output at 10, so b's codes halve.
+  auto concat = Int8Layer("Concat", {});
+  concat->input_scales = {10, 20};
+  concat->output_scales = {10};
+  VqnTensorList pair{a, b}, joined{std::make_shared<VqnTensor>()};
+  for (bool prepare : {true, false}) ASSERT_EQ(concat->Forward(resource, prepare, pair, joined), VQN_OK);
+  ASSERT_EQ(joined[0]->c, 4);
+  EXPECT_EQ(Int8At(*joined[0], 0, 1, 2, 4), 29 * 3 - 40);
+  EXPECT_EQ(Int8At(*joined[0], 0, 2, 0, 1), 28);   // 56 at scale 20 is 2.8
+  EXPECT_EQ(Int8At(*joined[0], 0, 3, 2, 4), -28);  // (60 - 116) / 2
+}
+
+}  // namespace
+}  // namespace vqn

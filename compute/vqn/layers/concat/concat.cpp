@@ -11,11 +11,13 @@ namespace vqn {
 
 VqnLayerPtr create_VqnConcat() { return CreateLayer<VqnConcat>(); }
 VqnLayerPtr create_VqnConcatAVX512() { return CreateLayer<VqnConcatAVX512>(); }
+VqnLayerPtr create_VqnConcatINT8() { return CreateLayer<VqnConcatINT8, true>(); }
 
 std::span<const VqnLayerRow> ConcatRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnConcat, {"Concat"}},
       {VQNRUNNINGMODE_AVX512, create_VqnConcatAVX512, {"Concat"}},
+      {VQNRUNNINGMODE_C_INT8, create_VqnConcatINT8, {"Concat"}},
   };
   return kRows;
 }

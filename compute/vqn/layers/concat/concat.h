@@ -1,9 +1,9 @@
 #pragma once
 
-#include "compute/vqn/layer/vqn_layer.h"
+#include "compute/vqn/layers/common/int8_layer.h"
 
-// "Concat": joins its inputs along channels (axis 1), rows (2) or columns (3). Plain (fp32) and AVX-512 (fp32 with
-// 16-float rows) forms; never worked on in place by its producers.
+// "Concat": joins its inputs along channels (axis 1), rows (2) or columns (3). Plain (fp32), AVX-512 (fp32 with
+// 16-float rows) and int8 forms; never worked on in place by its producers.
 namespace vqn {
 
 class VqnConcat : public VqnLayer {
@@ -28,7 +28,14 @@ class VqnConcatAVX512 : public VqnConcat {
   int32_t perfer_input_data_type() override { return VQN_FP32_NCHW_X16; }
 };
 
+// Each int8 input dequantised with its own scale, joined, and quantised with the output's.
+class VqnConcatINT8 : public VqnInt8Layer<VqnConcat> {
+ public:
+  VqnConcatINT8() : VqnInt8Layer("vqn.VqnConcatINT8") {}
+};
+
 VqnLayerPtr create_VqnConcat();
 VqnLayerPtr create_VqnConcatAVX512();
+VqnLayerPtr create_VqnConcatINT8();
 
 }  // namespace vqn

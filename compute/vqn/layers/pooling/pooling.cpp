@@ -14,12 +14,14 @@ namespace vqn {
 VqnLayerPtr create_VqnPooling() { return CreateLayer<VqnPooling>(); }
 VqnLayerPtr create_VqnPoolingAVX() { return CreateLayer<VqnPoolingAVX>(); }
 VqnLayerPtr create_VqnPoolingAVX512() { return CreateLayer<VqnPoolingAVX512>(); }
+VqnLayerPtr create_VqnPoolingINT8() { return CreateLayer<VqnPoolingINT8, true>(); }
 
 std::span<const VqnLayerRow> PoolingRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnPooling, {"Pooling"}},
       {VQNRUNNINGMODE_AVX, create_VqnPoolingAVX, {"Pooling"}},
       {VQNRUNNINGMODE_AVX512, create_VqnPoolingAVX512, {"Pooling"}},
+      {VQNRUNNINGMODE_C_INT8, create_VqnPoolingINT8, {"Pooling"}},
   };
   return kRows;
 }

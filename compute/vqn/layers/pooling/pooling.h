@@ -1,10 +1,10 @@
 #pragma once
 
-#include "compute/vqn/layer/vqn_layer.h"
+#include "compute/vqn/layers/common/int8_layer.h"
 #include "compute/vqn/layers/pooling/pooling_impl.h"
 
 // "Pooling": the maximum or average of every channel over sliding windows (kernel, stride, zero padding) or over
-// the whole plane. Plain, AVX and AVX-512 forms. Padding is applied on the fly, so no padded copy is kept.
+// the whole plane. Plain, AVX, AVX-512 and int8 forms. Padding is applied on the fly, so no padded copy is kept.
 namespace vqn {
 
 enum VqnPoolingType : int32_t { VQN_POOLING_MAX = 0, VQN_POOLING_AVERAGE = 1 };
@@ -53,8 +53,14 @@ class VqnPoolingAVX512 : public VqnPoolingAVX {
   int32_t perfer_input_data_type() override { return VQN_FP32_NCHW_X16; }
 };
 
+class VqnPoolingINT8 : public VqnInt8Layer<VqnPooling> {
+ public:
+  VqnPoolingINT8() : VqnInt8Layer("vqn.VqnPoolingINT8") {}
+};
+
 VqnLayerPtr create_VqnPooling();
 VqnLayerPtr create_VqnPoolingAVX();
 VqnLayerPtr create_VqnPoolingAVX512();
+VqnLayerPtr create_VqnPoolingINT8();
 
 }  // namespace vqn
