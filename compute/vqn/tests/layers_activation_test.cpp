@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "compute/vqn/data/buff.h"
 #include "compute/vqn/data/tensor.h"
@@ -356,6 +357,24 @@ TEST(Int8Forms, PoolingAndConcatDequantiseEachInputWithItsScale) {
   EXPECT_EQ(Int8At(*joined[0], 0, 1, 2, 4), 29 * 3 - 40);
   EXPECT_EQ(Int8At(*joined[0], 0, 2, 0, 1), 28);   // 56 at scale 20 is 2.8
   EXPECT_EQ(Int8At(*joined[0], 0, 3, 2, 4), -28);  // (60 - 116) / 2
+
+  // Scale with int8 factors 20 and -10 at weight scale 10 (2 and -1) and int32 biases 300 and 0 at 10 × 10 (3, 0).
+  auto scale = Int8Layer("Scale", {"2", "1"});
+  scale->int8_weights = true;
+  scale->weight_scales.reset(new float[1]{10.0f});
+  scale->weight_scale_count = 1;
+  scale->input_scales = {10};
+  scale->output_scales = {10};
+  const int8_t factors[2] = {20, -10};
+  const int32_t biases[2] = {300, 0};
+  std::string record(reinterpret_cast<const char*>(factors), 2);
+  record.append(reinterpret_cast<const char*>(biases), 8);
+  std::istringstream stream(record);
+  ASSERT_EQ(scale->LoadBin(stream), VQN_OK);
+  VqnTensorList scaled{std::make_shared<VqnTensor>()};
+  for (bool prepare : {true, false}) ASSERT_EQ(scale->Forward(resource, prepare, inputs, scaled), VQN_OK);
+  EXPECT_EQ(Int8At(*scaled[0], 0, 0, 1, 2), (7 * 3 - 40) * 2 + 30);  // code -19: -1.9 · 2 + 3 = -0.8
+  EXPECT_EQ(Int8At(*scaled[0], 0, 1, 0, 0), -(15 * 3 - 40));
 }
 
 }  // namespace

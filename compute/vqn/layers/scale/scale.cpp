@@ -15,12 +15,14 @@ namespace vqn {
 VqnLayerPtr create_VqnScale() { return CreateLayer<VqnScale>(); }
 VqnLayerPtr create_VqnScaleAVX() { return CreateLayer<VqnScaleAVX>(); }
 VqnLayerPtr create_VqnScaleAVX512() { return CreateLayer<VqnScaleAVX512>(); }
+VqnLayerPtr create_VqnScaleINT8() { return CreateLayer<VqnScaleINT8, true>(); }
 
 std::span<const VqnLayerRow> ScaleRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnScale, {"Scale"}},
       {VQNRUNNINGMODE_AVX, create_VqnScaleAVX, {"Scale"}},
       {VQNRUNNINGMODE_AVX512, create_VqnScaleAVX512, {"Scale"}},
+      {VQNRUNNINGMODE_C_INT8, create_VqnScaleINT8, {"Scale"}},
   };
   return kRows;
 }
@@ -142,6 +144,48 @@ int VqnScaleAVX512::ForwardInplace(const VqnResourcePtr& resource, bool prepare_
                          : VqnScaleAVX512Impl::ForwardInplace_avx512(&view, scale_weights.get(), bias_weights.get(),
                                                                      scale_bias, cpu_thread_size);
   });
+}
+
+int VqnScaleINT8::LoadBin(std::istream& weights) {
+  if (!int8_weights) return VqnScale::LoadBin(weights);
+  constexpr const char* tag = "vqn.VqnScaleINT8";
+  int8_weights_data.reset(new int8_t[input_channel_cnt]);
+  int ret = ReadWeights<int8_t>(weights, std::span(int8_weights_data.get(), input_channel_cnt), tag);
+  if (ret != VQN_OK || !scale_bias) return ret;
+  int32_bias.reset(new int32_t[input_channel_cnt]);
+  return ReadWeights<int32_t>(weights, std::span(int32_bias.get(), input_channel_cnt), tag);
+}
+
+int VqnScaleINT8::DequantizeWeights() {
+  if (!int8_weights || scale_weights) return VQN_OK;
+  constexpr const char* tag = "vqn.VqnScaleINT8";
+  size_t scales = weight_scale_count;
+  if (!weight_scales || (scales != 1 && scales < static_cast<size_t>(input_channel_cnt)) ||
+      (scale_bias && input_scales.empty())) {
+    VQN_LOGE(tag, "%zu weight scales for %d channels, layer:%s", scales, input_channel_cnt, layer_name.c_str());
+    return VQN_ERR_QUANT_TABLE;
+  }
+  std::shared_ptr<float[]> factors(new float[input_channel_cnt]);
+  std::shared_ptr<float[]> biases(scale_bias ? new float[input_channel_cnt] : nullptr);
+  for (int32_t c = 0; c < input_channel_cnt; ++c) {
+    float weight_scale = weight_scales[scales == 1 ? 0 : c];
+    factors[c] = int8_weights_data[c] / weight_scale;
+    if (scale_bias) biases[c] = static_cast<float>(int32_bias[c]) / (input_scales[0] * weight_scale);
+  }
+  scale_weights = std::move(factors);
+  bias_weights = std::move(biases);
+  return VQN_OK;
+}
+
+int VqnScaleINT8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                          VqnTensorList& outputs) {
+  int ret = DequantizeWeights();
+  return ret != VQN_OK ? ret : VqnInt8Layer::Forward(resource, prepare_only, inputs, outputs);
+}
+
+int VqnScaleINT8::ForwardInplace(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors) {
+  int ret = DequantizeWeights();
+  return ret != VQN_OK ? ret : VqnInt8Layer::ForwardInplace(resource, prepare_only, tensors);
 }
 
 }  // namespace vqn
