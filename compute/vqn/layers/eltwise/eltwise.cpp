@@ -15,12 +15,14 @@ namespace vqn {
 VqnLayerPtr create_VqnEltwise() { return CreateLayer<VqnEltwise>(); }
 VqnLayerPtr create_VqnEltwiseAVX() { return CreateLayer<VqnEltwiseAVX>(); }
 VqnLayerPtr create_VqnEltwiseAVX512() { return CreateLayer<VqnEltwiseAVX512>(); }
+VqnLayerPtr create_VqnEltwiseAVXNc4hw4() { return CreateLayer<VqnEltwiseAVXNc4hw4>(); }
 
 std::span<const VqnLayerRow> EltwiseRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnEltwise, {"Eltwise"}},
       {VQNRUNNINGMODE_AVX, create_VqnEltwiseAVX, {"Eltwise"}},
       {VQNRUNNINGMODE_AVX512, create_VqnEltwiseAVX512, {"Eltwise"}},
+      {VQNRUNNINGMODE_AVX_NC4HW4, create_VqnEltwiseAVXNc4hw4, {"Eltwise"}},
   };
   return kRows;
 }
@@ -190,6 +192,53 @@ int VqnEltwiseAVX512::Forward(const VqnResourcePtr& resource, bool prepare_only,
   if (!VqnDevInfo::IsSupportAVX512(nullptr)) return VqnEltwiseAVX::Forward(resource, prepare_only, inputs, outputs);
   return Run("vqn.VqnEltwiseAVX512", VQN_FP32_NCHW_X16, VqnEltwiseAVX512Impl::Combine_avx512, resource, prepare_only,
              inputs, outputs);
+}
+
+int VqnEltwiseAVXNc4hw4::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                 VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnEltwise::Forward(resource, prepare_only, inputs, outputs);
+  return Forward_avx(resource, prepare_only, inputs, outputs);
+}
+
+int VqnEltwiseAVXNc4hw4::Forward_avx(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                     VqnTensorList& outputs) {
+  constexpr const char* tag = "vqn.VqnEltwiseAVXNc4hw4";
+  if (inputs.size() < 2 || outputs.empty()) return VQN_ERR_INVALID_PARAM;
+  const VqnTensor& a = *inputs[0];
+  for (const auto& input : inputs)
+    if (input->n != a.n || input->c != a.c || input->h != a.h || input->w != a.w)
+      return VqnEltwise::Forward(resource, prepare_only, inputs, outputs);
+  if (_num_coeffs != 0 && _num_coeffs != static_cast<int32_t>(inputs.size())) {
+    VQN_LOGE(tag, "%d coefficients for %zu inputs, layer:%s", _num_coeffs, inputs.size(), layer_name.c_str());
+    return VQN_ERR_INVALID_PARAM;
+  }
+  int ret = GenerateBlobData(VQN_FP32_NC4HW4, resource, prepare_only, inputs, outputs);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "gen data failed, ret:%d", ret);
+    return ret;
+  }
+  if (prepare_only) return VQN_OK;
+  std::shared_ptr<VqnBuff> output;
+  if ((ret = outputs[0]->GetDataBuff2Write(VQN_FP32_NC4HW4, output)) != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to write failed");
+    return ret;
+  }
+  if (operation < 0 || operation > static_cast<int32_t>(VqnEltwiseOp::kMaximum)) return VQN_OK;
+  auto& to = static_cast<VqnBuffFp32Nc4hw4&>(*output);
+  int64_t count = to.n * to.batch_stride;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::shared_ptr<VqnBuff> input;
+    if ((ret = inputs[i]->GetDataBuff2Read(VQN_FP32_NC4HW4, input)) != VQN_OK) {
+      VQN_LOGE(tag, "get data buff to read failed");
+      return ret;
+    }
+    VqnEltwiseStep step;
+    step.op = static_cast<VqnEltwiseOp>(operation);
+    step.coefficient = _num_coeffs != 0 ? coefficients[i] : 1.0f;
+    step.first = i == 0;
+    VqnEltwiseAVXNc4hw4Impl::Combine_avx(static_cast<VqnBuffFp32Nc4hw4&>(*input).data_ptr, to.data_ptr, count, &step);
+  }
+  return VQN_OK;
 }
 
 }  // namespace vqn

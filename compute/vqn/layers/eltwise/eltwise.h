@@ -7,7 +7,8 @@
 
 // "Eltwise": the product, weighted sum or maximum of its inputs, element by element. The inputs share one shape, or
 // two inputs differ along axes where one of them has size 1 and is read at coordinate 0 (the batch is never
-// broadcast). Plain, AVX and AVX-512 forms; never in place.
+// broadcast). Plain, AVX, AVX-512 and NC4HW4 forms; never in
+// place.
 namespace vqn {
 
 class VqnEltwise : public VqnLayer {
@@ -42,8 +43,18 @@ class VqnEltwiseAVX512 : public VqnEltwiseAVX {
   int32_t perfer_input_data_type() override { return VQN_FP32_NCHW_X16; }
 };
 
+// Inputs of one shape are combined on their NC4HW4 blocks; broadcasting runs the plain layer.
+class VqnEltwiseAVXNc4hw4 : public VqnEltwise {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int Forward_avx(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs);
+  int32_t perfer_input_data_type() override { return VQN_FP32_NC4HW4; }
+};
+
 VqnLayerPtr create_VqnEltwise();
 VqnLayerPtr create_VqnEltwiseAVX();
 VqnLayerPtr create_VqnEltwiseAVX512();
+VqnLayerPtr create_VqnEltwiseAVXNc4hw4();
 
 }  // namespace vqn

@@ -7,4 +7,8 @@ void VqnEltwiseAVXImpl::Combine_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy
   lanes::EltwiseKernel<lanes::Avx2<false>>(*in, *out, *step);
 }
 
+void VqnEltwiseAVXNc4hw4Impl::Combine_avx(const float* in, float* out, int64_t count, const VqnEltwiseStep* step) {
+  lanes::CombineRun<lanes::Avx2<false>>(*step, in, out, count);
+}
+
 }  // namespace vqn

@@ -28,6 +28,11 @@ struct VqnEltwiseAVXImpl {
   static void Combine_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnEltwiseStep* step);
 };
 
+// NC4HW4 buffers of one shape, as one run of `count` floats (lanes past the channels included).
+struct VqnEltwiseAVXNc4hw4Impl {
+  static void Combine_avx(const float* in, float* out, int64_t count, const VqnEltwiseStep* step);
+};
+
 struct VqnEltwiseAVX512Impl {
   static void Combine_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnEltwiseStep* step);
 };

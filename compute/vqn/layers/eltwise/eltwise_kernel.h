@@ -37,6 +37,14 @@ void CombineRow(const VqnEltwiseStep& step, const float* from, float* to, int32_
   for (; x < width; ++x) to[x] = Combine<Scalar>(step, from[x], to[x]);
 }
 
+// A dense run of `count` values, no broadcasting.
+template <typename L>
+void CombineRun(const VqnEltwiseStep& step, const float* from, float* to, int64_t count) {
+  int64_t x = 0;
+  for (; x + L::kWidth <= count; x += L::kWidth) L::Store(to + x, Combine<L>(step, L::Load(from + x), L::Load(to + x)));
+  for (; x < count; ++x) to[x] = Combine<Scalar>(step, from[x], to[x]);
+}
+
 template <typename L>
 void EltwiseKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const VqnEltwiseStep& step) {
   // Both rows must have room for the whole vectors.
