@@ -61,3 +61,18 @@ class IUIAcceptPIPWinDragDropHostController {
  protected:
   ~IUIAcceptPIPWinDragDropHostController() = default;
 };
+
+// The small floating window with the teacher's video beside a share.
+class IUIPIPRenderWndController {
+ public:
+  static constexpr char xtml[] = ":/ForZuz/LiveClassRoom/Share/PIPRender/UIPIPRenderWndController.ui";
+
+  struct Evt_PipRenderWinShow : ZuzEvent<"PipRenderWinShow"> {
+    bool show = false;
+  };
+
+  virtual void ShowPipWin(bool show) = 0;
+
+ protected:
+  ~IUIPIPRenderWndController() = default;
+};

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
@@ -99,6 +100,39 @@ TEST_F(RemoteVideoTest, OtherCamerasGoToTheSideBar) {
   EXPECT_EQ(other->parentWidget()->objectName(), "smallview");
   EXPECT_TRUE(other->parentWidget()->isVisibleTo(window_));
   EXPECT_TRUE(other->toolTip().endsWith("的画面"));
+}
+
+}  // namespace
+
+namespace {
+
+class RemoteVideoForTeacherTest : public KestrelTest {};
+
+// The teacher sees a student's share with the student's camera floating in the picture-in-picture window, which
+// sits at the classroom window's corner.
+TEST_F(RemoteVideoForTeacherTest, TheFloatingCameraGoesIntoThePictureInPictureWindow) {
+  SetCommonPairs(R"({"net_request_check": "0", "DisableHandsV2": "1"})");
+  CCoreClassControllerBase* probe = OpenClassRoom();
+  CreateController<VideoRoomDouble, IVideoRoomCoreController>(probe->GetZuzContext());
+  QWidget& window = Load(":/ForZuz/LiveClassRoom/Teacher/TeacherClassRoomWin.ui", Directory::kTermId);
+  window.resize(1366, 800);
+  window.show();
+  auto* render = probe->FindController<Render>();
+  ASSERT_TRUE(render);
+  render->AddRender(Directory::kStudents[0], IZuzVideoRoom::AVStream_Camera, false);
+  render->AddRender(Directory::kStudents[0], IZuzVideoRoom::AVStream_Screen, false);
+  ASSERT_TRUE(probe->FindController<IUIPIPRenderWndController>());
+  QWidget* container = nullptr;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (widget->objectName() == "widgetPipContianer") container = widget;
+  }
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->findChildren<QWidget*>(QRegularExpression("^render_")).size(), 1);
+  EXPECT_TRUE(container->window()->isVisible());
+  // Placed by its size before the first show; its frame may still change that by a border.
+  constexpr int kBorder = 4;
+  EXPECT_NEAR(container->window()->geometry().right(), window.frameGeometry().right(), kBorder);
+  EXPECT_NEAR(container->window()->geometry().bottom(), window.frameGeometry().bottom(), kBorder);
 }
 
 }  // namespace

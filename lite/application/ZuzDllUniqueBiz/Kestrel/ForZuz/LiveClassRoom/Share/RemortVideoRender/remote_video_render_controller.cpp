@@ -354,6 +354,11 @@ void CUIRemoteVideoRenderController::PlaceBig(RenderInfo& render) {
 }
 
 bool CUIRemoteVideoRenderController::PlaceFloating(RenderInfo& render) {
+  if (!TryFindController<IUIAcceptPIPWinDragDropHostController>() && !IsForStudent() &&
+      !TryFindController<IUIPIPRenderWndController>()) {
+    auto* parent = qobject_cast<QWidget*>(GetZuzContext()->GetContextMainWnd());
+    Zuz::Core::CreateGFObjectInContext(GetContextID(), IUIPIPRenderWndController::xtml, nullptr, parent);
+  }
   if (CGFFrameRender* renderer = render.pRender) {
     renderer->SetRenderMode(Zuz::RenderMode_Fit);
     renderer->SetBlueMode(false);
