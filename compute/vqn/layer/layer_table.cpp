@@ -34,6 +34,7 @@ void VqnLayerMapInitImpl() {
       GatherRows,
       InstanceNormRows,
       NearestUpsampleRows,
+      GroupNormRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -32,5 +32,6 @@ std::span<const VqnLayerRow> QuantizeRows();
 std::span<const VqnLayerRow> GatherRows();
 std::span<const VqnLayerRow> InstanceNormRows();
 std::span<const VqnLayerRow> NearestUpsampleRows();
+std::span<const VqnLayerRow> GroupNormRows();
 
 }  // namespace vqn

@@ -53,6 +53,25 @@ const testing::Evaluator& Norms() {
         }
       return std::vector<Blob>{out};
     });
+    e.Register("GroupNorm", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Blob& a = in.at(0);
+      int groups = layer.params["group"].asInt(), per_group = a.c / groups;
+      Blob out = a;
+      size_t plane = size_t(a.h) * a.w, size = plane * per_group;
+      for (int n = 0; n < a.n; ++n)
+        for (int g = 0; g < groups; ++g) {
+          size_t first = (size_t(n) * a.c + size_t(g) * per_group) * plane;
+          double mean = 0, variance = 0;
+          for (size_t i = 0; i < size; ++i) mean += a.values[first + i] / size;
+          for (size_t i = 0; i < size; ++i) variance += std::pow(a.values[first + i] - mean, 2) / size;
+          for (size_t i = 0; i < size; ++i) {
+            int c = g * per_group + int(i / plane);
+            out.values[first + i] =
+                (a.values[first + i] - mean) / std::sqrt(variance + 1e-5) * layer.weights[c] + layer.weights[a.c + c];
+          }
+        }
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -106,6 +125,22 @@ TEST(InstanceNormLayer, NormalisesEachChannelWithOptionalScaleAndShift) {
   few.weights = {1.0f, 2.0f};
   for (auto mode : testing::FloatModesOfThisProcessor())
     EXPECT_EQ(testing::CheckLayer({few, {{"in0", 1, 3, 2, 5}}, {}, 1e-4, true}, Norms(), mode).code,
+              VQN_ERR_INVALID_PARAM);
+}
+
+TEST(GroupNormLayer, NormalisesGroupsOfChannelsWithPerChannelWeights) {
+  for (int groups : {1, 2, 6}) {
+    LayerSpec layer{"GroupNorm", "layer", {"in0"}, {"out0"}};
+    layer.params["output_channel_cnt"] = 6;
+    layer.params["group"] = groups;
+    layer.weights = testing::SeededValues(uint32_t(groups), 12);
+    layer_cases::ExpectAllModes(layer, Norms(), 1e-4, true, {{"in0", 2, 6, 3, 11}, {"in0", 1, 6, 1, 17}});
+  }
+  LayerSpec uneven{"GroupNorm", "layer", {"in0"}, {"out0"}};
+  uneven.params["output_channel_cnt"] = 6, uneven.params["group"] = 4;
+  uneven.weights = testing::SeededValues(1, 12);
+  for (auto mode : testing::FloatModesOfThisProcessor())
+    EXPECT_EQ(testing::CheckLayer({uneven, {{"in0", 1, 6, 2, 5}}, {}, 1e-4, true}, Norms(), mode).code,
               VQN_ERR_INVALID_PARAM);
 }
 

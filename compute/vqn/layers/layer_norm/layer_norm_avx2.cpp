@@ -18,4 +18,9 @@ void NormAVXInplace(VqnBuffFp32Proxy* data, float eps, const float* gamma, const
   lanes::InstanceNormKernel<lanes::Avx2<false>>(*data, *data, eps, gamma, beta);
 }
 
+void GroupNormAVX(const VqnBuffFp32Proxy* in, int32_t per_group, float eps, const float* gamma, const float* beta,
+                  VqnBuffFp32Proxy* out) {
+  lanes::GroupNormKernel<lanes::Avx2<false>>(*in, *out, per_group, eps, gamma, beta);
+}
+
 }  // namespace vqn

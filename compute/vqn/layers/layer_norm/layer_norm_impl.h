@@ -14,4 +14,8 @@ void LayerNormAVX(const VqnBuffFp32Proxy* in, int norm_axis, bool affine, float 
 void NormAVX(const VqnBuffFp32Proxy* in, float eps, const float* gamma, const float* beta, VqnBuffFp32Proxy* out);
 void NormAVXInplace(VqnBuffFp32Proxy* data, float eps, const float* gamma, const float* beta);
 
+// Group normalisation: each image's channels in groups of `per_group`, then gamma[c] and beta[c].
+void GroupNormAVX(const VqnBuffFp32Proxy* in, int32_t per_group, float eps, const float* gamma, const float* beta,
+                  VqnBuffFp32Proxy* out);
+
 }  // namespace vqn

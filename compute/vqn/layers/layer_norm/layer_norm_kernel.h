@@ -45,21 +45,21 @@ float GroupSum(const VqnBuffFp32Proxy& in, const NormGroup& g, float mean, bool 
   return L::Sum(acc) + tail;
 }
 
-// `gamma` and `beta` hold one weight per element of the group, or, with `per_group`, one for the whole group.
+// `gamma` and `beta` hold one weight per element of the group, or, with `per_channel`, one per channel of it.
 template <typename L>
 void NormalizeGroup(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const NormGroup& g, float eps,
-                    const float* gamma, const float* beta, bool per_group = false) {
+                    const float* gamma, const float* beta, bool per_channel = false) {
   using V = typename L::V;
   float count = static_cast<float>(g.channels) * (static_cast<float>(g.rows) * static_cast<float>(in.w));
   float mean = GroupSum<L>(in, g, 0.0f, false) / count;
   float variance = GroupSum<L>(in, g, mean, true) / count;
   float r = 1.0f / ::sqrtf(variance + eps);
   V vr = L::Set(r), vm = L::Set(mean);
-  if (per_group) {
-    // A zero scale gives the shift alone, even where the variance leaves r infinite.
-    float scale = gamma[0], shift = beta[0];
-    V vscale = L::Set(scale), vshift = L::Set(shift);
-    for (int32_t k = 0; k < g.channels; ++k)
+  if (per_channel) {
+    for (int32_t k = 0; k < g.channels; ++k) {
+      // A zero scale gives the shift alone, even where the variance leaves r infinite.
+      float scale = gamma[k], shift = beta[k];
+      V vscale = L::Set(scale), vshift = L::Set(shift);
       for (int32_t y = 0; y < g.rows; ++y) {
         const float* from = in.data + g.image * in.batch_stride + (g.first_channel + k) * in.plane_stride +
                             (g.first_row + y) * in.row_stride;
@@ -71,6 +71,7 @@ void NormalizeGroup(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, con
                    scale == 0.0f ? vshift : L::Add(L::Mul(L::Mul(L::Sub(L::Load(from + x), vm), vr), vscale), vshift));
         for (; x < in.w; ++x) to[x] = scale == 0.0f ? shift : (from[x] - mean) * r * scale + shift;
       }
+    }
     return;
   }
   for (int32_t k = 0; k < g.channels; ++k)
@@ -120,6 +121,15 @@ void InstanceNormKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out,
   for (int32_t i = 0; i < in.n; ++i)
     for (int32_t k = 0; k < in.c; ++k)
       NormalizeGroup<L>(in, out, {i, k, 1, 0, in.h}, eps, gamma ? gamma + k : &one, beta ? beta + k : &zero, true);
+}
+
+// Each image's channels in groups of `per_group`, with a scale and shift for every channel.
+template <typename L>
+void GroupNormKernel(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, int32_t per_group, float eps,
+                     const float* gamma, const float* beta) {
+  for (int32_t i = 0; i < in.n; ++i)
+    for (int32_t k = 0; k + per_group <= in.c; k += per_group)
+      NormalizeGroup<L>(in, out, {i, k, per_group, 0, in.h}, eps, gamma + k, beta + k, true);
 }
 
 }  // namespace
