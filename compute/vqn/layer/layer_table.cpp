@@ -35,6 +35,7 @@ void VqnLayerMapInitImpl() {
       InstanceNormRows,
       NearestUpsampleRows,
       GroupNormRows,
+      PadRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

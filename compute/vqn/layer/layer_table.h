@@ -33,5 +33,6 @@ std::span<const VqnLayerRow> GatherRows();
 std::span<const VqnLayerRow> InstanceNormRows();
 std::span<const VqnLayerRow> NearestUpsampleRows();
 std::span<const VqnLayerRow> GroupNormRows();
+std::span<const VqnLayerRow> PadRows();
 
 }  // namespace vqn

@@ -106,6 +106,18 @@ const testing::Evaluator& Shapes() {
             for (int x = 0; x < out.w; ++x) out.at(n, c, y, x) = a.at(n, c, y / s, x / s);
       return std::vector<Blob>{out};
     });
+    e.Register("Pad", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Json::Value& p = layer.params;
+      const Blob& a = in.at(0);
+      int top = p["PadOnHBegin"].asInt(), left = p["PadOnWBegin"].asInt();
+      Blob out = Blob::Shaped(a.n, a.c, top + a.h + p["PadOnHEnd"].asInt(), left + a.w + p["PadOnWEnd"].asInt());
+      for (auto& v : out.values) v = p["ConstantValue"].asFloat();
+      for (int n = 0; n < a.n; ++n)
+        for (int c = 0; c < a.c; ++c)
+          for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) out.at(n, c, y + top, x + left) = a.at(n, c, y, x);
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -233,6 +245,25 @@ TEST(NearestUpsampling, RepeatsEachValueStrideTimesEachWay) {
     LayerCase test{layer_cases::Layer("NearestUnsampling", tokens), {{"in0", 1, 1, 2, 2}}};
     EXPECT_EQ(testing::CheckLayer(test, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM) << tokens[0];
   }
+}
+
+LayerSpec Pad(std::array<int, 4> sizes, float value) {
+  LayerSpec layer{"Pad", "layer", {"in0"}, {"out0"}};
+  for (const char* key : {"PadOnNBegin", "PadOnCBegin", "PadOnNEnd", "PadOnCEnd"}) layer.params[key] = 0;
+  layer.params["PadOnHBegin"] = sizes[0], layer.params["PadOnWBegin"] = sizes[1];
+  layer.params["PadOnHEnd"] = sizes[2], layer.params["PadOnWEnd"] = sizes[3];
+  layer.params["ConstantValue"] = value;
+  return layer;
+}
+
+TEST(PadLayer, SurroundsEveryPlaneWithTheConstant) {
+  for (auto sizes : {std::array<int, 4>{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 5, 0, 0}})
+    for (float value : {0.0f, -1.5f}) ExpectMatches({Pad(sizes, value), {{"in0", 2, 3, 4, 13}}, {}, 0, true});
+  EXPECT_EQ(
+      testing::CheckLayer({Pad({-1, 0, 0, 0}, 0), {{"in0", 1, 1, 2, 2}}, {}, 0, true}, Shapes(), VQNRUNNINGMODE_C).code,
+      VQN_ERR_MODEL_PARAM);
+  LayerCase line{layer_cases::Layer("Pad", {"1"}), {{"in0", 1, 1, 2, 2}}};
+  EXPECT_EQ(testing::CheckLayer(line, Shapes(), VQNRUNNINGMODE_C).code, VQN_ERR_MODEL_PARAM);
 }
 
 TEST(SplitLayer, HandsTheInputToEveryOutput) {
