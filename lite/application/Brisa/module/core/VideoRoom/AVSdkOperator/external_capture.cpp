@@ -51,17 +51,5 @@ bool CAVSdkOperator::ExternalCapture_FillCaptureFrame(void* i420, int length, QS
 
 bool CAVSdkOperator::ExternalCapture_IsEnable() const { return m_pCore && m_pCore->isEnableExternalCapture(); }
 
-// Screen and media shares are not started by this operator, so stopping one has nothing to do.
-bool CAVSdkOperator::PauseWindowShareOrScreenShare() { return false; }
-
+// Media shares are not started by this operator, so stopping one has nothing to do.
 void CAVSdkOperator::PauseMediaShare() {}
-
-bool CAVSdkOperator::GetCurrentScreenOrWndShareingRect(QRect* /*rect*/,
-                                                       IZuzVideoRoom::ScreenShareFlag* /*flag*/) const {
-  return m_ScreenShareState.isOpened();
-}
-
-CZuzHwnd CAVSdkOperator::GetCurrentShareingHWnd(bool* forceScreen) const {
-  if (forceScreen) *forceScreen = false;
-  return {};
-}

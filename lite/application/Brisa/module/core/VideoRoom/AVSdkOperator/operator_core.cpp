@@ -2,6 +2,7 @@
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/permissions.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/application/Brisa/util/report/quality_report.h"
 #include "lite/framework/edubase/base/posting.h"
@@ -20,9 +21,12 @@ constexpr PellixCallbackType kDeviceTooWeak = PellixCallbackType(3166);
 }  // namespace
 
 CAVSdkOperator::CAVSdkOperator(CVideoRoomCoreController& host)
-    : m_pHost(&host), m_pPermissionsAuther(std::make_unique<CSystemPermissionsAuther>()) {}
+    : m_pHost(&host), m_pPermissionsAuther(std::make_unique<CSystemPermissionsAuther>()) {
+  CreateScreenCaptureOnce();
+}
 
 CAVSdkOperator::~CAVSdkOperator() {
+  g_winScreenCapture->ClearCaptureErrorCallback(this);
   if (!m_pCore) return;
   // The room outlives the operator: it must stop calling the renderers before they go.
   for (const auto& [key, render] : m_mapRemoteRender) {
@@ -118,8 +122,9 @@ void CAVSdkOperator::OnExitedRoom() {
   ZUZ_CHECK_AS(AssertCheck, m_VideoRoomState == AVRoom_Exiting, "m_VideoRoomState == CAVSdkOperator::AVRoom_Exiting");
   m_VideoRoomState = AVRoom_Exited;
   // Whatever was being stopped is stopped with the room, whether or not its result came first.
-  for (DeviceState* device : {static_cast<DeviceState*>(&m_CameraShareState), &m_ScreenShareState, &m_MediaFileState,
-                              &m_MicState, &m_AccompanyState, &m_SpeakerState}) {
+  for (DeviceState* device :
+       {static_cast<DeviceState*>(&m_CameraShareState), static_cast<DeviceState*>(&m_ScreenShareState),
+        &m_MediaFileState, &m_MicState, &m_AccompanyState, &m_SpeakerState}) {
     if (device->State() == Operator_Stoping) device->SetState(Operator_Stoped);
   }
 }
@@ -161,8 +166,10 @@ void CAVSdkOperator::OnAVSdkOperatorResule(PellixCallbackType type, quint64 resu
       OnCameraOperationCallback(result, flag);
       break;
     case WM_ON_SCREEN_SHARE_SEND_OPERATION:
+      OnScreenShareOperationCallback(result, flag);
+      break;
     case WM_ON_MEDIA_FILE_OPEN_OPERATION:
-      // No share of these kinds is started here, so their results only end the busy notice.
+      // No media share is started here, so its results only end the busy notice.
       break;
     default:
       if (type == kDeviceTooWeak)

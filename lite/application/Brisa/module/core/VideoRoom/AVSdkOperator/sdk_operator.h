@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -98,6 +99,16 @@ class CAVSdkOperator : private QObject {
     CameraBizScene m_cameraBizScene = CameraBizScene_UnKnow;
     unsigned m_cameraRenderRadius = 0;
     Zuz::RenderMode m_cameraRenderMode = Zuz::RenderMode_Fit;
+  };
+
+  // A screen-area or window share.
+  struct ScreenAndWndShareParam {
+    QPointer<QWidget> m_screenPreviewWidget;
+    QRect m_screenRect;    // On the screen, with the margins taken off.
+    CZuzHwnd m_hWndShare;  // Null for an area.
+    IZuzVideoRoom::ScreenShareFlag m_screenShareFlag = IZuzVideoRoom::WindowShareFlag_INVALID;
+    QMargins m_screenMargins;
+    IZuzVideoRoom::ScreenCaptureExtParam m_screenCaptureExtParam;
   };
 
   explicit CAVSdkOperator(CVideoRoomCoreController& host);
@@ -204,13 +215,23 @@ class CAVSdkOperator : private QObject {
   // The same, for the frame threads: what was last switched.
   bool ExternalCaptureSwitchedOn() const { return m_externalCaptureOn; }
 
-  // Shares of a screen, a window or a media file. Nothing starts them yet, so they are always stopped.
-  bool IsWindowShareOrScreenShareing() const { return m_ScreenShareState.isOpened(); }
-  bool IsMediaFileShareing() const { return m_MediaFileState.isOpened(); }
+  // A share of a screen area (a null window and an area) or of one window. True when the room was asked or a retry
+  // was scheduled; the room's result completes it.
+  bool StartWindowShareOrScreenShare(CZuzHwnd window, IZuzVideoRoom::ScreenShareFlag flag, const QRect* area,
+                                     const QMargins& margins, IZuzVideoRoom::ScreenCaptureExtParam* param);
   bool PauseWindowShareOrScreenShare();
-  void PauseMediaShare();
+  bool IsWindowShareOrScreenShareing() const { return m_ScreenShareState.isOpened(); }
+  // For a window, where it is now; for an area, the captured rectangle.
   bool GetCurrentScreenOrWndShareingRect(QRect* rect, IZuzVideoRoom::ScreenShareFlag* flag) const;
+  // `forceScreen` tells whether the share is captured from the screen rather than from the window alone.
   CZuzHwnd GetCurrentShareingHWnd(bool* forceScreen) const;
+  int GetScreenCaptureCaptyModeIDForDebug() const;
+  void BindScreenShareVideoPreviewRenderFrame(QWidget* widget);
+  IZuzVideoRoom::WindowThumbs GetAllWindowsWithThumb(QSize thumbnailSize);
+
+  // Media-file shares are not started by this operator, so they are always stopped.
+  bool IsMediaFileShareing() const { return m_MediaFileState.isOpened(); }
+  void PauseMediaShare();
 
   // Freezes the outgoing pictures. A release is announced to the user unless `silent`.
   void HoldAllShareVideoFrame(bool hold, bool silent);
@@ -226,7 +247,7 @@ class CAVSdkOperator : private QObject {
 
   // The records of the devices and shares. Only the operator writes them.
   OperatorStateT<CameraShareParam> m_CameraShareState;
-  DeviceState m_ScreenShareState;
+  OperatorStateT<ScreenAndWndShareParam> m_ScreenShareState;
   DeviceState m_MediaFileState;
   DeviceState m_MicState;
   DeviceState m_AccompanyState;
@@ -270,6 +291,8 @@ class CAVSdkOperator : private QObject {
   void OnPlayerOperationCallback(quint64 result, qint64 open);
   void OnCameraOperationCallback(quint64 code, qint64 open);
   void OnAccompanyOperationCallback(quint64 result, qint64 open);
+  void OnScreenShareOperationCallback(quint64 result, qint64 open);
+  static void CreateScreenCaptureOnce();
   void RetryOpenPlayer(int attempt);
 
   bool HasCameraPermission();
@@ -293,6 +316,8 @@ class CAVSdkOperator : private QObject {
   bool m_HaveRoomStateNeedToRestore = false;
   quint64 m_uSaveStatesTick = 0;
   OperatorStateT<CameraShareParam> m_SavedCameraShareState;
+  OperatorStateT<ScreenAndWndShareParam> m_SavedScreenShareState;
+  CGFFrameRender m_screenSharePreviewRender;
   DeviceState m_SavedMicState;
   DeviceState m_SavedAccompanyState;
   DeviceState m_SavedSpeakerState;

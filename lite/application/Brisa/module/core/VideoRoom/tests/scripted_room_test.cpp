@@ -6,6 +6,7 @@
 
 #include "lite/application/Brisa/module/core/VideoRoom/RequestPullVideoView/request_pull_controller.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
+#include "lite/framework/edubase/util/ui_service.h"
 #include "tests/support/qt/application.h"
 #include "tests/support/wait.h"
 
@@ -230,6 +231,80 @@ TEST_F(ScriptedRoomTest, TheCameraRefusesASecondStartWhileItOpens) {
   EXPECT_EQ(op().m_CameraShareState.State(), Op::Operator_Stoped);
   EXPECT_FALSE(op().IsCameraShareing());
   EXPECT_EQ(controller->GetAllShareType(), 0u);
+}
+
+TEST_F(ScriptedRoomTest, AScreenShareOpensAndStopsByTheRoomsResults) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  Note<IVideoRoomCoreController::Evt_AVStateChange>(
+      [](const auto& event) { return std::to_string(int{event.state}) + " " + std::to_string(event.shareTypes); });
+  const QRect area(100, 50, 640, 360);
+  EXPECT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area,
+                                                 QMargins(2, 4, 6, 8), nullptr));
+  EXPECT_THAT(room.Take(), Contains("StartScreen"));
+  EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Opening);
+  EXPECT_EQ(controller->GetAllShareType(), unsigned{IVideoRoomCoreController::ST_SCREEN});
+  // Not yet shared: the room has not answered.
+  EXPECT_FALSE(op().GetCurrentScreenOrWndShareingRect(nullptr, nullptr));
+
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
+  EXPECT_TRUE(op().IsWindowShareOrScreenShareing());
+  QRect shared;
+  auto flag = IZuzVideoRoom::WindowShareFlag_INVALID;
+  ASSERT_TRUE(op().GetCurrentScreenOrWndShareingRect(&shared, &flag));
+  EXPECT_EQ(shared, QRect(QPoint(102, 54), QPoint(733, 401)));
+  EXPECT_EQ(flag, IZuzVideoRoom::WindowShareFlag_ScreenArea);
+  bool forceScreen = false;
+  EXPECT_EQ(op().GetCurrentShareingHWnd(&forceScreen).handle, 0u);
+  EXPECT_TRUE(forceScreen);
+
+  // The same area again goes on at once; the room's "already" keeps it open.
+  room.answers["StartScreen"] = Op::kAlreadyInState;
+  EXPECT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Opened);
+
+  controller->StopShare(IVideoRoomCoreController::ST_SCREEN);
+  EXPECT_THAT(room.Take(), Contains("StopScreen"));
+  EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoping);
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 0);
+  EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoped);
+  EXPECT_EQ(controller->GetAllShareType(), 0u);
+  EXPECT_THAT(TakeSeen(), ElementsAre("7 1", "8 0"));
+}
+
+TEST_F(ScriptedRoomTest, AScreenShareThatCannotStartSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  QStringList toasts;
+  BaseLib::UIUtil::BindBaseUIImpl([&](auto type, auto, auto, const QString& text, auto...) {
+    if (type == BaseLib::UIUtil::BaseUIType_Toast) toasts << text;
+  });
+  // Neither a window nor an area.
+  EXPECT_FALSE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, nullptr, {}, nullptr));
+  EXPECT_EQ(Traced("(hWnd || pScreenShare)"), 1);
+
+  const QRect area(0, 0, 320, 240);
+  struct Case {
+    int code;
+    const char* toast;
+  };
+  for (const Case c :
+       {Case{1002, "任务忙，请稍后发起屏幕分享"}, Case{1301, "发起分享失败,错误码:1301,请重新发起分享。"}}) {
+    room.answers["StartScreen"] = c.code;
+    EXPECT_FALSE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+    EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoped);
+    EXPECT_EQ(toasts.filter(c.toast).size(), 1) << c.toast;
+  }
+
+  // A failed open result stops the share; a failed stop result keeps it open.
+  room.answers.clear();
+  EXPECT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 1301, 1);
+  EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoped);
+  EXPECT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
+  room.answers["StopScreen"] = Op::kAlreadyInState;
+  EXPECT_TRUE(op().PauseWindowShareOrScreenShare());
+  EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoped);
+  BaseLib::UIUtil::BindBaseUIImpl({});
 }
 
 TEST_F(ScriptedRoomTest, WhoOnlySpeaksSendsThePlaceholderPictureUntilTheCameraStarts) {

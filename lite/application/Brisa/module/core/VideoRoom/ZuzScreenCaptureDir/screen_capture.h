@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "lite/application/WavoWarper/api/zuz_video_room.h"
+#include "lite/framework/edubase/platform/hwnd.h"
+
+namespace platform::desktop {
+class ScreenGrabber;
+}
+
+// The pictures of a screen or window share: an area of the screen, or one window even where it is covered, in
+// 32-bit pixels (bytes B, G, R, A), handed to the room whenever it asks for the next frame. One object serves the
+// whole process; the operator starts and stops it for each share.
+//
+// Start and stop run on the main thread, RequestVideoFrame on the room's capture thread. The share's fields, the
+// error callback and the frame are guarded by one mutex; a frame handed out stays valid until the next request.
+class CZuzScreenCapture final : public QObject, public IZuzVideoRoom::IZuzVideoCaptureCallback {
+ public:
+  enum CaptureState : int { Sate_Stoped = 0, Sate_ScreenCapture = 1, Sate_Stopping = 2 };
+  // What the grabber does for the running share, as the debug panel shows it.
+  enum CaptureMode : int { CaptureMode_None = 0, CaptureMode_Area = 2, CaptureMode_WindowOnly = 4 };
+
+  // Told about capture trouble on the room's thread: the shared window is gone, or too many frames failed.
+  using ErrorCallback = std::function<void(QString)>;
+
+  CZuzScreenCapture();
+  ~CZuzScreenCapture() override;
+
+  void StartScreenCaputre(CZuzHwnd window, QRect area, IZuzVideoRoom::ScreenShareFlag flag,
+                          const IZuzVideoRoom::ScreenCaptureExtParam* param);
+  // The capture pauses 100 ms later, unless a start comes first.
+  void StopScreenCapture();
+  // The callback of `owner` replaces any other. Once a clear returns, the owner's callback runs no more.
+  void SetCaptureErrorCallback(const void* owner, ErrorCallback callback);
+  void ClearCaptureErrorCallback(const void* owner);
+
+  void RequestVideoFrame(IZuzVideoRoom::CRGBVideoFrameBuffer& frame) override;
+
+  int GetCurState() const { return m_state; }
+  int GetCurrentScreenCapMode() const;
+
+  // Capture rectangles are cut to widths of multiples of 16 and even heights, for the encoder.
+  static QRect AlignCaptureRect(const QRect& rect);
+
+  static constexpr int kBadFramesBeforeError = 50;
+  static constexpr int kStopDelayMs = 100;
+
+ private:
+  // Takes one picture into m_frame. Under m_mutex.
+  bool CaptureOneFrame();
+  void HandOutFallback(IZuzVideoRoom::CRGBVideoFrameBuffer& frame);
+
+  std::mutex m_mutex;
+  std::unique_ptr<platform::desktop::ScreenGrabber> m_grabber;
+  CZuzHwnd m_hWndTarget;
+  QRect m_shareRect;
+  IZuzVideoRoom::ScreenShareFlag m_screenShareFlag = IZuzVideoRoom::WindowShareFlag_INVALID;
+  std::atomic<int> m_state = Sate_Stoped;
+  QSize m_lastFrameSize{-1, -1};
+  // Held while the callback runs, so that a clear waits for it.
+  std::mutex m_callbackMutex;
+  const void* m_callbackOwner = nullptr;
+  ErrorCallback m_funcCaptureError;
+  std::vector<uint8_t> m_frame;
+  QSize m_frameSize;
+  std::vector<uint8_t> m_fallbackFrame;
+  int m_requestCount = 0;
+  int m_badFrameCount = 0;
+  // Each stop's pause is tied to its own number, so that a later start keeps capturing.
+  unsigned m_stopNumber = 0;
+};
+
+// The process's one capture, made by the first operator and never freed: the room's capture thread may still ask it
+// for a frame after any operator is gone.
+extern CZuzScreenCapture* g_winScreenCapture;
