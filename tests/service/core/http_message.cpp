@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 
 #include "tests/service/core/text.h"
 
@@ -14,6 +14,17 @@ constexpr int kNoAnswer = 0;
 constexpr int kNoContent = 204;
 constexpr int kFound = 302;
 constexpr int kNotModified = 304;
+// Larger bodies are taken for a flood, and end the connection.
+constexpr size_t kLargestBody = size_t{1} << 30;
+
+// A body or chunk size, which must be all digits in `base`; an empty header means no body.
+std::optional<size_t> ParseSize(std::string_view text, int base) {
+  size_t size = 0;
+  const char* end = text.data() + text.size();
+  const auto [last, error] = std::from_chars(text.data(), end, size, base);
+  if (text.empty() || error != std::errc() || last != end || size > kLargestBody) return std::nullopt;
+  return size;
+}
 
 // The value of `name` in a list such as "a=1; b=2".
 std::optional<std::string> FindPair(std::string_view list, std::string_view separator, const std::string& name) {
@@ -62,8 +73,10 @@ bool ReadHeaders(Connection& connection, Request& request) {
 
 std::optional<std::string> ReadChunkedBody(Connection& connection) {
   std::string body;
-  while (const auto size = connection.ReadLine()) {
-    const auto chunk = connection.Read(std::strtoul(size->c_str(), nullptr, 16));
+  while (const auto line = connection.ReadLine()) {
+    const auto size = ParseSize(Trimmed(std::string_view(*line).substr(0, line->find(';'))), 16);
+    if (!size || body.size() + *size > kLargestBody) break;
+    const auto chunk = connection.Read(*size);
     if (!chunk || !connection.ReadLine()) break;
     if (chunk->empty()) return body;
     body += *chunk;
@@ -135,9 +148,14 @@ std::optional<Request> ReadRequest(Connection& connection) {
   SetTarget(request, words[1]);
 
   if (Lowered(request.Header("expect")) == "100-continue") connection.Write("HTTP/1.1 100 Continue\r\n\r\n");
-  auto body = request.Header("transfer-encoding") == "chunked"
-                  ? ReadChunkedBody(connection)
-                  : connection.Read(std::strtoul(request.Header("content-length").c_str(), nullptr, 10));
+  std::optional<std::string> body;
+  if (request.Header("transfer-encoding") == "chunked") {
+    body = ReadChunkedBody(connection);
+  } else if (const std::string length = request.Header("content-length"); length.empty()) {
+    body.emplace();
+  } else if (const auto size = ParseSize(length, 10)) {
+    body = connection.Read(*size);
+  }
   if (!body) return std::nullopt;
   request.body = std::move(*body);
   return request;

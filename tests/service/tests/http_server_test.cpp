@@ -84,5 +84,22 @@ TEST_F(HttpServerTest, RecordsParametersCookiesAndForms) {
   EXPECT_TRUE(parts["file"].contents == contents);
 }
 
+TEST_F(HttpServerTest, AMalformedBodySizeEndsTheConnectionUnanswered) {
+  const auto answer = [&](const std::string& head_and_body) {
+    const std::string request = "POST /form HTTP/1.1\r\nHost: a.test\r\nConnection: close\r\n" + head_and_body;
+    const std::string address = "TCP:127.0.0.1:" + std::to_string(http_.port());
+    return RunCommand({"socat", "-t10", "-", address}, {.input = request}).output;
+  };
+  EXPECT_THAT(answer("Content-Length: 2\r\n\r\nab"), HasSubstr("HTTP/1.1 404"));
+  EXPECT_THAT(answer("Transfer-Encoding: chunked\r\n\r\n2;x=y\r\nab\r\n0\r\n\r\n"), HasSubstr("HTTP/1.1 404"));
+  for (const char* bad :
+       {"Content-Length: x\r\n\r\n", "Content-Length: 2x\r\n\r\nab", "Content-Length: -1\r\n\r\n",
+        "Content-Length: 99999999999999999999\r\n\r\n", "Transfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n"}) {
+    EXPECT_EQ(answer(bad), "") << bad;
+  }
+  EXPECT_EQ(http_.Requests().size(), 2u);
+  EXPECT_EQ(StatusOf("https://a.test/form"), "404");
+}
+
 }  // namespace
 }  // namespace service
