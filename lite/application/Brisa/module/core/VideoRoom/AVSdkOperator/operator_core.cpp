@@ -204,17 +204,19 @@ void CAVSdkOperator::SaveAVStatesAndRestoreWhenNextEnterRoom(const QString& reas
   ZUZ_INFO("[AVOP] 挂起音视频房间, 存储当前状态，下次进房恢复状态 :{}", reason);
   if (m_HaveRoomStateNeedToRestore) {
     ZUZ_WARN(
-        "[AVOP] SaveAVStates本次不存储当前状态，因为上个状态还没恢复:CameraShare:{} Mic:{} Accompany:{} Speaker:{}",
-        int{m_SavedCameraShareState.State()}, int{m_SavedMicState.State()}, int{m_SavedAccompanyState.State()},
-        int{m_SavedSpeakerState.State()});
+        "[AVOP] SaveAVStates本次不存储当前状态，因为上个状态还没恢复:CameraShare:{} ScreenShare:{} Mic:{} "
+        "Accompany:{} Speaker:{}",
+        int{m_SavedCameraShareState.State()}, int{m_SavedScreenShareState.State()}, int{m_SavedMicState.State()},
+        int{m_SavedAccompanyState.State()}, int{m_SavedSpeakerState.State()});
   } else {
     m_SavedCameraShareState = m_CameraShareState;
+    m_SavedScreenShareState = m_ScreenShareState;
     m_SavedMicState = m_MicState;
     m_SavedAccompanyState = m_AccompanyState;
     m_SavedSpeakerState = m_SpeakerState;
-    ZUZ_INFO("[AVOP] SaveAVStates存储当前状态:CameraShare:{} Mic:{} Accompany:{} Speaker:{}",
-             int{m_SavedCameraShareState.State()}, int{m_SavedMicState.State()}, int{m_SavedAccompanyState.State()},
-             int{m_SavedSpeakerState.State()});
+    ZUZ_INFO("[AVOP] SaveAVStates存储当前状态:CameraShare:{} ScreenShare:{} Mic:{} Accompany:{} Speaker:{}",
+             int{m_SavedCameraShareState.State()}, int{m_SavedScreenShareState.State()}, int{m_SavedMicState.State()},
+             int{m_SavedAccompanyState.State()}, int{m_SavedSpeakerState.State()});
   }
   m_HaveRoomStateNeedToRestore = true;
   m_uSaveStatesTick = Util::Time::GetTickCount64();
@@ -259,6 +261,20 @@ bool CAVSdkOperator::RestoreNextDevice() {
     return StartCameraShare(camera.m_cameraRenderWidget, camera.m_cameraIsPip, camera.m_cameraSharingType,
                             camera.m_cameraBizScene, camera.m_cameraRenderRadius, camera.m_cameraRenderMode) &&
            awaited(m_CameraShareState);
+  }
+  ScreenAndWndShareParam& screen = m_SavedScreenShareState.m_Param;
+  if (screen.m_screenPreviewWidget) {
+    BindScreenShareVideoPreviewRenderFrame(screen.m_screenPreviewWidget);
+    screen.m_screenPreviewWidget = nullptr;
+  }
+  if (take(m_SavedScreenShareState)) {
+    ZUZ_INFO("[AVOP]【RestoreVideoRoom】开屏幕分享");
+    // The saved rectangle has its margins taken off; the start takes them off again.
+    const QRect area = screen.m_screenRect.marginsAdded(screen.m_screenMargins);
+    IZuzVideoRoom::ScreenCaptureExtParam ext = screen.m_screenCaptureExtParam;
+    return StartWindowShareOrScreenShare(screen.m_hWndShare, screen.m_screenShareFlag,
+                                         screen.m_hWndShare.handle ? nullptr : &area, screen.m_screenMargins, &ext) &&
+           awaited(m_ScreenShareState);
   }
   if (take(m_SavedSpeakerState)) {
     ZUZ_INFO("[AVOP]【RestoreVideoRoom】开喇叭");

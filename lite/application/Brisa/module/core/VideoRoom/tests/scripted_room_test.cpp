@@ -130,8 +130,13 @@ TEST_F(ScriptedRoomTest, AReportedLeaveThatNobodyAskedForRestartsTheRoomWithTheD
   QWidget view;
   ASSERT_TRUE(op().StartCameraShare(&view, false, SharingCamera_Local, Op::CameraBizScene_CameraShareForTeahcer));
   Report(WM_ON_CAMERA_OPERATION, 0, 1);
+  const QRect area(10, 20, 640, 360);
+  ASSERT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area,
+                                                 QMargins(1, 2, 3, 4), nullptr));
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
   ASSERT_TRUE(op().IsCameraShareing());
   ASSERT_TRUE(op().IsMicOpen());
+  ASSERT_TRUE(op().IsWindowShareOrScreenShareing());
   room.Take();
 
   // Kicked out: the room is held, left and entered again.
@@ -140,6 +145,7 @@ TEST_F(ScriptedRoomTest, AReportedLeaveThatNobodyAskedForRestartsTheRoomWithTheD
   ASSERT_TRUE(Called("Exit"));
   EXPECT_THAT(room.calls, Contains("StopCamera"));
   EXPECT_THAT(room.calls, Contains("CloseMic"));
+  EXPECT_THAT(room.calls, Contains("StopScreen"));
   Report(WM_ON_EXIT_ROOM, 0, 0);
   room.Take();
   ASSERT_TRUE(Called("Enter"));
@@ -150,16 +156,23 @@ TEST_F(ScriptedRoomTest, AReportedLeaveThatNobodyAskedForRestartsTheRoomWithTheD
   ASSERT_TRUE(Called("OpenMic"));
   Report(WM_ON_MIC_OPERATION, 0, 1);
   ASSERT_TRUE(Called("StartCamera"));
-  room.answers["OpenPlayer"] = Op::kAlreadyInState;
   Report(WM_ON_CAMERA_OPERATION, 0, 1);
+  ASSERT_TRUE(Called("StartScreen"));
+  room.answers["OpenPlayer"] = Op::kAlreadyInState;
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
   // The speaker answers at once, so the restore ends without a further result.
   ASSERT_TRUE(Called("OpenPlayer"));
   const auto& calls = room.calls;
   EXPECT_LT(std::find(calls.begin(), calls.end(), "OpenMic"), std::find(calls.begin(), calls.end(), "StartCamera"));
-  EXPECT_LT(std::find(calls.begin(), calls.end(), "StartCamera"), std::find(calls.begin(), calls.end(), "OpenPlayer"));
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "StartCamera"), std::find(calls.begin(), calls.end(), "StartScreen"));
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "StartScreen"), std::find(calls.begin(), calls.end(), "OpenPlayer"));
   EXPECT_TRUE(op().IsMicOpen());
   EXPECT_TRUE(op().IsCameraShareing());
   EXPECT_TRUE(op().Speak_IsPlayerOpen());
+  // The same area as before, with its margins taken off once.
+  QRect shared;
+  ASSERT_TRUE(op().GetCurrentScreenOrWndShareingRect(&shared, nullptr));
+  EXPECT_EQ(shared, QRect(QPoint(11, 22), QPoint(646, 375)));
   EXPECT_FALSE(op().HasRoomStateToRestore());
 }
 
