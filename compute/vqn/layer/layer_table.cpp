@@ -36,6 +36,7 @@ void VqnLayerMapInitImpl() {
       NearestUpsampleRows,
       GroupNormRows,
       PadRows,
+      ReduceMeanRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -34,5 +34,6 @@ std::span<const VqnLayerRow> InstanceNormRows();
 std::span<const VqnLayerRow> NearestUpsampleRows();
 std::span<const VqnLayerRow> GroupNormRows();
 std::span<const VqnLayerRow> PadRows();
+std::span<const VqnLayerRow> ReduceMeanRows();
 
 }  // namespace vqn
