@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -24,11 +25,17 @@ std::filesystem::path NewFolder() {
   return folder;
 }
 
+// Waits until the program is ready, or says how it failed if it ends first or takes too long.
+void AwaitReady(const ChildProcess& program, const std::string& name, const std::function<bool()>& ready) {
+  if (WaitFor([&] { return !program.IsRunning() || ready(); }) && program.IsRunning()) return;
+  const auto status = program.Wait(std::chrono::milliseconds(0));
+  throw std::runtime_error(name + (status ? " ended with status " + to_string(*status) : " does not start in time") +
+                           ": " + program.Errors());
+}
+
 // The server picks a free number and prints it once it accepts clients.
 std::string AwaitName(const ChildProcess& server) {
-  if (!WaitFor([&] { return server.Output().ends_with('\n') || !server.IsRunning(); }) || !server.IsRunning()) {
-    throw std::runtime_error("Xvfb does not start: " + server.Errors());
-  }
+  AwaitReady(server, "Xvfb", [&] { return server.Output().ends_with('\n'); });
   return ':' + to_string(std::stoi(server.Output()));
 }
 
@@ -68,9 +75,9 @@ Display::Display(const DisplayOptions& options)
   StartWindowManager();
   if (options.compositing) {
     compositor_.emplace(Command{"xcompmgr", "-n"}, ProcessOptions{.directory = folder_});
-    if (!WaitFor([] { return RunCommand({"xdotool", "search", "--name", "^xcompmgr$"}).status == 0; })) {
-      throw std::runtime_error("xcompmgr does not start: " + compositor_->Errors());
-    }
+    AwaitReady(*compositor_, "xcompmgr", [] {
+      return RunCommand({"xdotool", "search", "--name", "^xcompmgr$"}).status == 0;
+    });
   }
   earlier_ = std::exchange(current_display, this);
 }
@@ -91,9 +98,7 @@ void Display::StartWindowManager() {
   const auto ready = folder_ / "ready";
   window_manager_.emplace(Command{"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
                           ProcessOptions{.directory = folder_});
-  if (!WaitFor([&] { return std::filesystem::exists(ready); })) {
-    throw std::runtime_error("openbox does not start: " + window_manager_->Errors());
-  }
+  AwaitReady(*window_manager_, "openbox", [&] { return std::filesystem::exists(ready); });
 }
 
 void Display::Xdotool(Command arguments) const {
