@@ -37,6 +37,7 @@ void VqnLayerMapInitImpl() {
       GroupNormRows,
       PadRows,
       ReduceMeanRows,
+      LutRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

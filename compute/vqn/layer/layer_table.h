@@ -35,5 +35,6 @@ std::span<const VqnLayerRow> NearestUpsampleRows();
 std::span<const VqnLayerRow> GroupNormRows();
 std::span<const VqnLayerRow> PadRows();
 std::span<const VqnLayerRow> ReduceMeanRows();
+std::span<const VqnLayerRow> LutRows();
 
 }  // namespace vqn
