@@ -293,6 +293,9 @@ class CAVSdkOperator : private QObject {
   void OnAccompanyOperationCallback(quint64 result, qint64 open);
   void OnScreenShareOperationCallback(quint64 result, qint64 open);
   static void CreateScreenCaptureOnce();
+  void RecoverScreenShare();
+  static constexpr int kScreenRecoverDelayMs = 1000;
+  static constexpr int kScreenRecoverCheckMs = 4000;
   void RetryOpenPlayer(int attempt);
 
   bool HasCameraPermission();

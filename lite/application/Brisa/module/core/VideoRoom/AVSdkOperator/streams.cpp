@@ -1,5 +1,7 @@
 // Renderers of the other users' streams, and what the room says of one's own.
 
+#include <ctime>
+
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/application/Brisa/util/core/identity.h"
@@ -52,6 +54,15 @@ void CAVSdkOperator::OnSelfAVStateChange(Zuz::ZuzUserAVStateEvt event) {
       }
       m_CameraShareState.SetState(Operator_Stoped);
       break;
+    case Zuz::EVENT_ID_HAS_SCREEN_VIDEO: {
+      ZUZ_ASSERT(m_ScreenShareState.isOpenedOrOpening());
+      const ScreenAndWndShareParam& share = m_ScreenShareState.m_Param;
+      if (share.m_hWndShare.handle || !share.m_screenRect.isNull()) m_ScreenShareState.SetState(Operator_Opened);
+      break;
+    }
+    case Zuz::EVENT_ID_NO_SCREEN_VIDEO:
+      if (m_ScreenShareState.isOpened()) RecoverScreenShare();
+      break;
     case Zuz::EVENT_ID_HAS_AUDIO:
       ZUZ_ASSERT(m_AccompanyState.isOpenedOrOpening() || m_MicState.isOpenedOrOpening() ||
                  m_MediaFileState.isOpenedOrOpening());
@@ -59,4 +70,36 @@ void CAVSdkOperator::OnSelfAVStateChange(Zuz::ZuzUserAVStateEvt event) {
     default:
       break;
   }
+}
+
+// The share stopped sending while it counts as open: it is stopped, and started again a second later with its last
+// parameters. Main thread.
+void CAVSdkOperator::RecoverScreenShare() {
+  ZUZ_INFO("[AVOP] 异常的NO_SCREEN_VIDEO事件，尝试重新开启屏幕分享 -> 先关闭");
+  PauseWindowShareOrScreenShare();
+  if (m_ScreenShareState.m_RecoverStamp != 0) return;
+  const unsigned stamp = static_cast<unsigned>(std::time(nullptr));
+  m_ScreenShareState.m_RecoverStamp = stamp;
+  Toast("屏幕分享中断，正在尝试恢复");
+  Post(kScreenRecoverDelayMs, [this, stamp] {
+    if (m_ScreenShareState.m_RecoverStamp != stamp) return;
+    ZUZ_INFO("[AVOP] 异常的NO_SCREEN_VIDEO事件，尝试重新开启屏幕分享 -> 打开");
+    const ScreenAndWndShareParam share = m_ScreenShareState.m_Param;
+    const QRect area = share.m_screenRect.marginsAdded(share.m_screenMargins);
+    IZuzVideoRoom::ScreenCaptureExtParam ext = share.m_screenCaptureExtParam;
+    StartWindowShareOrScreenShare(share.m_hWndShare, share.m_screenShareFlag,
+                                  share.m_hWndShare.handle ? nullptr : &area, share.m_screenMargins, &ext);
+    Post(kScreenRecoverCheckMs, [this, stamp] {
+      if (m_ScreenShareState.m_RecoverStamp == stamp && !m_ScreenShareState.isOpened()) {
+        ZUZ_INFO("[AVOP] 异常的NO_SCREEN_VIDEO事件，尝试重新开启屏幕分享 -> 超时了!! 失败告终");
+        IVideoRoomCoreController::Evt_AVStateChange state;
+        state.uin = Zuz::Core::GetSelfTinyID();
+        state.state = Zuz::EVENT_ID_NO_SCREEN_VIDEO;
+        state.shareTypes = m_pHost->GetAllShareType();
+        Fire(state);
+        Toast("屏幕分享中断，恢复失败，请重新发起分享");
+      }
+      m_ScreenShareState.m_RecoverStamp = 0;
+    });
+  });
 }

@@ -284,6 +284,30 @@ TEST_F(ScriptedRoomTest, AScreenShareOpensAndStopsByTheRoomsResults) {
   EXPECT_THAT(TakeSeen(), ElementsAre("7 1", "8 0"));
 }
 
+TEST_F(ScriptedRoomTest, AScreenShareThatStopsSendingIsStartedAgainWithItsArea) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  const QRect area(0, 0, 640, 480);
+  ASSERT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
+  room.Take();
+
+  const auto own = [&](Zuz::ZuzUserAVStateEvt event) {
+    auto* users = new EndpointUpdateList;
+    users->Append({}, QString::number(Directory::kTeacher));
+    Report(WM_ON_ENDPOINTS_UPDATE_INFO, reinterpret_cast<unsigned long long>(new int(event)),
+           reinterpret_cast<long long>(users));
+  };
+  own(Zuz::EVENT_ID_NO_SCREEN_VIDEO);
+  EXPECT_THAT(room.Take(), Contains("StopScreen"));
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 0);
+  ASSERT_TRUE(Called("StartScreen"));
+  own(Zuz::EVENT_ID_HAS_SCREEN_VIDEO);
+  EXPECT_TRUE(op().IsWindowShareOrScreenShareing());
+  QRect shared;
+  ASSERT_TRUE(op().GetCurrentScreenOrWndShareingRect(&shared, nullptr));
+  EXPECT_EQ(shared, area);
+}
+
 TEST_F(ScriptedRoomTest, AScreenShareThatCannotStartSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(Enter());
   QStringList toasts;
