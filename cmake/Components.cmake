@@ -192,4 +192,8 @@ target_precompile_headers(qt_precompiled PRIVATE
 if(CLASSROOM_SANITIZERS)
   add_library(sanitizer_defaults OBJECT cmake/sanitizer_defaults.cpp)
   target_link_options(sanitizer_defaults INTERFACE "LINKER:--export-dynamic-symbol=__?san_default_suppressions")
+  if(CLASSROOM_SANITIZERS MATCHES "address")
+    # Its dlclose must stand before the C library's for the libraries loaded at run time too.
+    target_link_options(sanitizer_defaults INTERFACE "LINKER:--export-dynamic-symbol=dlclose")
+  endif()
 endif()

@@ -1,5 +1,10 @@
 // Linked into every program of a sanitizer build: what the sanitizers should pass over in libraries that are not ours.
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
 // These keep memory until the process ends, behind pointers that the leak checker cannot follow, or never free it.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
@@ -42,3 +47,16 @@ extern "C" const char* __tsan_default_suppressions() {
          // The engine leaves some of its finished threads unjoined at exit.
          "thread:libQt5WebEngineCore.so\n";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software renderer keeps a buffer behind one of its own globals, and the GL dispatch unloads the renderer when
+// the display closes. The leak checker then finds the buffer unreferenced, with a caller in no known library, so no
+// suppression can name it. Keeping the renderer loaded until exit keeps its globals, and the buffer reachable.
+extern "C" int dlclose(void* library) {
+  using Close = int (*)(void*);
+  static const auto close = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "dlclose"));
+  link_map* map = nullptr;
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && std::strstr(map->l_name, "/dri/swrast_dri.so")) return 0;
+  return close(library);
+}
+#endif
