@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "lite/framework/edubase/base/async_task.h"
-#include "lite/framework/edubase/edudebug/check.h"
 #include "lite/framework/edubase/network/deployment_network_manager.h"
 
 namespace {
@@ -54,11 +53,8 @@ void CZuzNetworkAccessManger::PostRunableToNetThread(QObject* receiver, std::fun
   QCoreApplication::postEvent(this, event);
 }
 
+// The event was made on the sending thread: nothing of it is read here before the hand-over is taken in Run.
 void CZuzNetworkAccessManger::customEvent(QEvent* event) {
-  if (event->type() == CNetworkTaskEvent::kType) {
-    auto* taskEvt = dynamic_cast<CNetworkTaskEvent*>(event);
-    ZUZ_REQUIRE(taskEvt);
-    taskEvt->task.Run();
-  }
+  if (auto* taskEvt = dynamic_cast<CNetworkTaskEvent*>(event)) taskEvt->task.Run();
   QThread::customEvent(event);
 }

@@ -235,7 +235,8 @@ void CZuzNetworkRequest::Complete(const Outcome& outcome) {
 
   BaseLib::Base::PostDelayInMainThread(this, kCleanUpDelayMs, [this, reply] {
     m_busy = false;
-    if (m_bAutoDelete) return deleteLater();
+    // Through the network thread's own queue, which hands over what this thread wrote; deleteLater would not.
+    if (m_bAutoDelete) return GetHttpMgrInstance()->PostRunableToNetThread(this, [this] { delete this; });
     reply->deleteLater();
   });
 }
