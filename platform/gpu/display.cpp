@@ -55,7 +55,8 @@ bool IsAlive(const Display& display) {
 }  // namespace
 
 std::shared_ptr<Display> Display::Get() {
-  static std::mutex mutex;
+  // Neither is destroyed at exit, when a media thread may still open a context.
+  static auto& mutex = *new std::mutex;
   static auto& displays = *new std::map<std::string, std::shared_ptr<Display>>;
   const char* name = std::getenv("DISPLAY");
 

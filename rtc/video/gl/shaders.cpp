@@ -1,44 +1,49 @@
 #include "rtc/video/gl/shaders.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace mistra::video {
 namespace {
 
-const std::string kVersion = "#version 120\n";
+// The pieces are views of literals, so that none is destroyed at exit while a media thread still builds a shader.
 
-const std::string kVertexInputs = kVersion + R"(
+constexpr std::string_view kVersion = "#version 120\n";
+
+constexpr std::string_view kVertexInputs = R"(
 attribute vec4 position;
 attribute vec4 inputTextureCoordinate;
 varying vec2 textureCoordinate;
 )";
 
-const std::string kSecondVertexInput = R"(
+constexpr std::string_view kSecondVertexInput = R"(
 attribute vec4 inputTextureCoordinate2;
 varying vec2 textureCoordinate2;
 )";
 
-const std::string kBlurInputs = R"(
+constexpr std::string_view kBlurInputs = R"(
 const int GAUSSIAN_SAMPLES = 5;
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 varying vec2 blurCoordinates[GAUSSIAN_SAMPLES];
 )";
 
-const std::string kOneInput = kVersion + R"(
+constexpr std::string_view kOneInput = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
 )";
 
-const std::string kTwoInputs = kOneInput + R"(
+constexpr std::string_view kTwoInputs = R"(
 varying vec2 textureCoordinate2;
 uniform sampler2D inputImageTexture2;
 )";
 
-const std::string kThreeInputs = kOneInput + R"(
+constexpr std::string_view kThreeInputs = R"(
 uniform sampler2D inputImageTexture2;
 uniform sampler2D inputImageTexture3;
 )";
 
-const std::string kNeighbours = R"(
+constexpr std::string_view kNeighbours = R"(
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 vec3 neighbour(float x, float y) {
@@ -46,7 +51,7 @@ vec3 neighbour(float x, float y) {
 }
 )";
 
-const std::string kYuvInputs = kVersion + R"(
+constexpr std::string_view kYuvInputs = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D yTexture;
 uniform sampler2D uTexture;
@@ -58,7 +63,7 @@ vec4 withChroma(vec2 chroma) {
 }
 )";
 
-const std::string kColorFunctions = R"(
+constexpr std::string_view kColorFunctions = R"(
 const mat3 saturation = mat3(1.1102, -0.0598, -0.061, -0.0774, 1.0826, -0.1186, -0.0228, -0.0228, 1.1772);
 float value(vec3 color) { return max(color.r, max(color.g, color.b)); }
 // The limits keep the logarithms defined, and apart from zero, for the darkest colours.
@@ -68,74 +73,80 @@ vec3 brighten(vec3 color, float degree) {
 }
 )";
 
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (const std::string_view part : parts) joined += part;
+  return joined;
+}
+
 }  // namespace
 
 std::string VykCShaders::basicVertex() {
-  return kVertexInputs + R"(
+  return Join({kVersion, kVertexInputs, R"(
 void main() {
   gl_Position = position;
   textureCoordinate = inputTextureCoordinate.xy;
-})";
+})"});
 }
 
 std::string VykCShaders::twoInputVertex() {
-  return kVertexInputs + kSecondVertexInput + R"(
+  return Join({kVersion, kVertexInputs, kSecondVertexInput, R"(
 void main() {
   gl_Position = position;
   textureCoordinate = inputTextureCoordinate.xy;
   textureCoordinate2 = inputTextureCoordinate2.xy;
-})";
+})"});
 }
 
 std::string VykCShaders::basicFragment() {
-  return kOneInput + R"(
-void main() { gl_FragColor = texture2D(inputImageTexture, textureCoordinate); })";
+  return Join({kVersion, kOneInput, R"(
+void main() { gl_FragColor = texture2D(inputImageTexture, textureCoordinate); })"});
 }
 
 std::string VykCShaders::rgbRenderFragment() {
-  return kVersion + R"(
+  return Join({kVersion, R"(
 varying vec2 textureCoordinate;
 uniform sampler2D rgbaTexture;
-void main() { gl_FragColor = vec4(texture2D(rgbaTexture, textureCoordinate).rgb, 1.0); })";
+void main() { gl_FragColor = vec4(texture2D(rgbaTexture, textureCoordinate).rgb, 1.0); })"});
 }
 
 std::string VykCShaders::nv12RenderFragment() {
-  return kYuvInputs + R"(
-void main() { gl_FragColor = withChroma(texture2D(uTexture, textureCoordinate).ra); })";
+  return Join({kVersion, kYuvInputs, R"(
+void main() { gl_FragColor = withChroma(texture2D(uTexture, textureCoordinate).ra); })"});
 }
 
 std::string VykCShaders::i420RenderFragment() {
-  return kYuvInputs + R"(
+  return Join({kVersion, kYuvInputs, R"(
 uniform sampler2D vTexture;
 void main() {
   gl_FragColor = withChroma(vec2(texture2D(uTexture, textureCoordinate).r, texture2D(vTexture, textureCoordinate).r));
-})";
+})"});
 }
 
 std::string VykCShaders::blendFragment() {
-  return kTwoInputs + R"(
+  return Join({kVersion, kOneInput, kTwoInputs, R"(
 uniform float mixturePercent;
 void main() {
   vec4 base = texture2D(inputImageTexture, textureCoordinate);
   vec4 overlay = texture2D(inputImageTexture2, textureCoordinate2);
   vec3 color = overlay.rgb / (overlay.a == 0.0 ? 1.0 : overlay.a);
   gl_FragColor = vec4(mix(base.rgb, color, overlay.a * mixturePercent), base.a);
-})";
+})"});
 }
 
 std::string VykCShaders::smoothHorizontalVertex() {
-  return kVertexInputs + kBlurInputs + R"(
+  return Join({kVersion, kVertexInputs, kBlurInputs, R"(
 void main() {
   gl_Position = position;
   textureCoordinate = inputTextureCoordinate.xy;
   for (int i = 0; i < GAUSSIAN_SAMPLES; ++i) {
     blurCoordinates[i] = inputTextureCoordinate.xy + vec2(float(i - 2) * texelWidthOffset, 0.0);
   }
-})";
+})"});
 }
 
 std::string VykCShaders::smoothVerticalVertex() {
-  return kVertexInputs + kSecondVertexInput + kBlurInputs + R"(
+  return Join({kVersion, kVertexInputs, kSecondVertexInput, kBlurInputs, R"(
 varying vec2 blurCoordinates2[9];
 const float across[4] = float[](-2.0, -1.0, 1.0, 2.0);
 void main() {
@@ -150,11 +161,11 @@ void main() {
   for (int i = 0; i < 4; ++i) {
     blurCoordinates2[GAUSSIAN_SAMPLES + i] = inputTextureCoordinate2.xy + vec2(across[i] * texelWidthOffset, 0.0);
   }
-})";
+})"});
 }
 
 std::string VykCShaders::softBeautifyFragment() {
-  return kOneInput + kColorFunctions + R"(
+  return Join({kVersion, kOneInput, kColorFunctions, R"(
 uniform vec2 singleStepOffset;
 uniform vec4 params;
 float green(vec2 offset) { return texture2D(inputImageTexture, textureCoordinate + singleStepOffset * offset).g; }
@@ -175,11 +186,11 @@ void main() {
   vec3 light = 1.0 - (1.0 - soft) * (1.0 - soft);
   vec3 white = mix(soft, mix(soft, light, luminance), params.g);
   gl_FragColor = vec4(mix(white, white * saturation, params.b * 0.7), 1.0);
-})";
+})"});
 }
 
 std::string VykCShaders::maskFragment() {
-  return kOneInput + kColorFunctions + R"(
+  return Join({kVersion, kOneInput, kColorFunctions, R"(
 // Skin lies inside an ellipse of the chroma plane.
 float skin(vec3 color) {
   float y = (dot(color, vec3(0.182604, 0.614526, 0.061976)) + 0.0625) * 255.0;
@@ -194,21 +205,21 @@ void main() {
   vec3 contrasted = (origin - 0.5) * 1.25 + 0.5;
   float v = value(brighten(contrasted, 10.0 * value(contrasted) + 0.00001));
   gl_FragColor = vec4(origin, max(v, (v + skin(origin)) * 0.5));
-})";
+})"});
 }
 
 std::string VykCShaders::smoothHorizontalFragment() {
-  return kOneInput + R"(
+  return Join({kVersion, kOneInput, R"(
 varying vec2 blurCoordinates[5];
 void main() {
   vec4 sum = vec4(0.0);
   for (int i = 0; i < 5; ++i) sum += texture2D(inputImageTexture, blurCoordinates[i]);
   gl_FragColor = sum / 5.0;
-})";
+})"});
 }
 
 std::string VykCShaders::smoothVerticalFragment() {
-  return kTwoInputs + R"(
+  return Join({kVersion, kOneInput, kTwoInputs, R"(
 uniform float smoothDegree;
 varying vec2 blurCoordinates[5];
 varying vec2 blurCoordinates2[9];
@@ -223,11 +234,11 @@ void main() {
     mask += tap.a / 9.0;
   }
   gl_FragColor = vec4(mean, mask * (1.0 - variance / (variance + 0.0036 * smoothDegree + 0.00001)));
-})";
+})"});
 }
 
 std::string VykCShaders::smoothMixFragment() {
-  return kTwoInputs + kColorFunctions + R"(
+  return Join({kVersion, kOneInput, kTwoInputs, kColorFunctions, R"(
 uniform float whiteDegree;
 uniform float ruddyDegree;
 void main() {
@@ -237,11 +248,11 @@ void main() {
   white = brighten(white, 4.0 * value(white) * whiteDegree + 0.00001);
   white = mix(color, white, min(whiteDegree, 0.8));
   gl_FragColor = vec4(mix(white, white * saturation, ruddyDegree * 0.7), 1.0 - smoothed.a);
-})";
+})"});
 }
 
 std::string VykCShaders::lookupFragment() {
-  return kThreeInputs + R"(
+  return Join({kVersion, kOneInput, kThreeInputs, R"(
 uniform float leftIntensity;
 uniform float rightIntensity;
 uniform float leftRadio;
@@ -259,11 +270,11 @@ void main() {
       ? mix(color.rgb, lookUp(inputImageTexture2, color.rgb), leftIntensity)
       : mix(color.rgb, lookUp(inputImageTexture3, color.rgb), rightIntensity);
   gl_FragColor = vec4(mapped, color.a);
-})";
+})"});
 }
 
 std::string VykCShaders::sharpFragment() {
-  return kOneInput + R"(
+  return Join({kVersion, kOneInput, R"(
 uniform float sharpness;
 uniform float imageWidthFactor;
 uniform float imageHeightFactor;
@@ -275,30 +286,30 @@ void main() {
   vec4 centre = texture2D(inputImageTexture, textureCoordinate);
   vec3 around = bothSides(vec2(imageWidthFactor, 0.0)) + bothSides(vec2(0.0, imageHeightFactor));
   gl_FragColor = vec4(centre.rgb + centre.a * sharpness * (4.0 * centre.rgb - around), 1.0);
-})";
+})"});
 }
 
 std::string VykCShaders::quarnBlurFragment() {
-  return kOneInput + kNeighbours + R"(
+  return Join({kVersion, kOneInput, kNeighbours, R"(
 void main() {
   vec3 sum = vec3(0.0);
   for (int i = -4; i <= 4; ++i) sum += neighbour(float(i), float(i));
   gl_FragColor = vec4(sum * 0.1111, 1.0);
-})";
+})"});
 }
 
 std::string VykCShaders::quarnDifferenceFragment() {
-  return kOneInput + R"(
+  return Join({kVersion, kOneInput, R"(
 uniform sampler2D inputImageTexture2;
 void main() {
   vec4 difference = texture2D(inputImageTexture, textureCoordinate) - texture2D(inputImageTexture2, textureCoordinate);
   vec3 scaled = difference.rgb * 7.07;
   gl_FragColor = vec4(min(scaled * scaled, 1.0), 1.0);
-})";
+})"});
 }
 
 std::string VykCShaders::quarnSmoothFragment() {
-  return kThreeInputs + kNeighbours + kColorFunctions + R"(
+  return Join({kVersion, kOneInput, kThreeInputs, kNeighbours, kColorFunctions, R"(
 uniform float blurStrength;
 uniform float sharpenStrength;
 uniform float whitenStrength;
@@ -317,7 +328,7 @@ void main() {
   float degree = 4.0 * value(contrasted) * whitenStrength + 0.00001;
   vec3 white = mix(sharp, brighten(contrasted, degree), min(degree, 0.8));
   gl_FragColor = vec4(mix(white, white * saturation, redStrength * 0.7), centre.a);
-})";
+})"});
 }
 
 }  // namespace mistra::video
