@@ -4,6 +4,7 @@
 
 #include "lite/application/WavoWarper/room/wavo_video_room.h"
 #include "lite/application/WavoWarper/tests/support/quiet_client.h"
+#include "lite/application/WavoWarper/tests/support/shared_cloud.h"
 #include "tests/support/qt/application.h"
 #include "tests/support/wait.h"
 
@@ -52,6 +53,8 @@ class Room : public testing::Test {
     CDataCenter::GetInstance()->CleanRoomInfo();
     room->getWavoCloud()->setLocalVideoRenderCallback({}, {}, nullptr);
     room->getWavoCloud()->setLocalVideoProcessCallback({}, {}, nullptr);
+    room.reset();
+    EndSharedCloud();
   }
 
   void StartEntry(unsigned id) {

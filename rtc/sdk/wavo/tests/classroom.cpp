@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "platform/task/main_runner.h"
@@ -72,6 +74,15 @@ std::string ToneBlock() {
 
 std::string FlatPicture(int width, int height, uint8_t luma) {
   return std::string(width * height, luma) + std::string(width * height / 2, '\x80');
+}
+
+bool ThreadRuns(const std::string& name) {
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+    std::string comm;
+    if (std::getline(std::ifstream(task.path() / "comm"), comm) && comm == name) return true;
+  }
+  return false;
 }
 
 Member::Member(std::string user_id, IWavoCloud* cloud)

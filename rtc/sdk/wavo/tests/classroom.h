@@ -94,9 +94,17 @@ class Member : public IWavoCloudCallback, public IWavoVideoRenderCallback, publi
   std::map<std::string, double> tone_levels_;
 };
 
+// Whether a thread of this process has that name, as the kernel keeps it (15 bytes at most).
+bool ThreadRuns(const std::string& name);
+
+// Each test ends the rooms that it made and waits until their thread, the last of a pipeline to stop, has gone: the
+// pipeline's engine would otherwise go on reading the environment while the next test moves to a home of its own.
 class RoomApi : public testing::Test {
  protected:
-  ~RoomApi() override { destroyWavoShareInstance(); }
+  ~RoomApi() override {
+    destroyWavoShareInstance();
+    EXPECT_TRUE(test_support::WaitFor([] { return !ThreadRuns("APIThread"); }));
+  }
 
   Servers& servers = Servers::Get();
 };
