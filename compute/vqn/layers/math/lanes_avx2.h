@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "compute/vqn/layers/math/exp_body.h"
+#include "compute/vqn/layers/math/log_body.h"
 
 // Eight lanes of AVX2; with kFused the polynomials use fused multiply-adds. Include only from files compiled with
 // AVX2 flags (*_avx2.cpp) or, for kFused, with FMA flags (*_fma.cpp). See lanes.h for the unnamed namespace.
@@ -37,6 +38,19 @@ struct Avx2 {
     return _mm256_castsi256_ps(_mm256_add_epi32(bits, _mm256_set1_epi32(0x3F800000)));
   }
   static V Exp(V x) { return ExpBody<Avx2>(x); }
+  static V Log(V x) { return LogBody<Avx2>(x); }
+
+  // Lane masks and the bit operations of the polynomial functions.
+  using M = __m256;
+  static M LessEqual(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+  static M Less(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  // m ? a : b, lane by lane.
+  static V Select(M m, V a, V b) { return _mm256_blendv_ps(b, a, m); }
+  static V Bits(uint32_t bits) { return _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(bits))); }
+  static V And(V a, V b) { return _mm256_and_ps(a, b); }
+  static V Or(V a, V b) { return _mm256_or_ps(a, b); }
+  // The biased exponent field as a float.
+  static V ExponentField(V x) { return _mm256_cvtepi32_ps(_mm256_srli_epi32(_mm256_castps_si256(x), 23)); }
   // 1 − 2 / (e^2x + 1) with the reciprocal estimated.
   static V Tanh(V x) {
     V r = _mm256_rcp_ps(Add(Exp(Add(x, x)), Set(1.0f)));

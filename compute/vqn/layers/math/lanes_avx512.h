@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "compute/vqn/layers/math/exp_body.h"
+#include "compute/vqn/layers/math/log_body.h"
 
 // Sixteen lanes of AVX-512 with fused multiply-adds. Include only from *_avx512.cpp files; see lanes.h for the
 // unnamed namespace.
@@ -39,6 +40,21 @@ struct Avx512 {
     return _mm512_castsi512_ps(_mm512_add_epi32(bits, _mm512_set1_epi32(0x3F800000)));
   }
   static V Exp(V x) { return ExpBody<Avx512>(x); }
+  static V Log(V x) { return LogBody<Avx512>(x); }
+
+  // Lane masks and the bit operations of the polynomial functions.
+  using M = __mmask16;
+  static M LessEqual(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
+  static M Less(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+  // m ? a : b, lane by lane.
+  static V Select(M m, V a, V b) { return _mm512_mask_blend_ps(m, b, a); }
+  static V Bits(uint32_t bits) { return _mm512_castsi512_ps(_mm512_set1_epi32(static_cast<int>(bits))); }
+  static V And(V a, V b) {
+    return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+  }
+  static V Or(V a, V b) { return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b))); }
+  // The biased exponent field as a float.
+  static V ExponentField(V x) { return _mm512_cvtepi32_ps(_mm512_srli_epi32(_mm512_castps_si512(x), 23)); }
   static V Tanh(V x) {
     V r = _mm512_rcp14_ps(Add(Exp(Add(x, x)), Set(1.0f)));
     return Sub(Set(1.0f), Add(r, r));
