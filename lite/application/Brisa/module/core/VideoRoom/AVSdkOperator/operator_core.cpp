@@ -269,12 +269,7 @@ bool CAVSdkOperator::RestoreNextDevice() {
   }
   if (take(m_SavedScreenShareState)) {
     ZUZ_INFO("[AVOP]【RestoreVideoRoom】开屏幕分享");
-    // The saved rectangle has its margins taken off; the start takes them off again.
-    const QRect area = screen.m_screenRect.marginsAdded(screen.m_screenMargins);
-    IZuzVideoRoom::ScreenCaptureExtParam ext = screen.m_screenCaptureExtParam;
-    return StartWindowShareOrScreenShare(screen.m_hWndShare, screen.m_screenShareFlag,
-                                         screen.m_hWndShare.handle ? nullptr : &area, screen.m_screenMargins, &ext) &&
-           awaited(m_ScreenShareState);
+    return StartScreenShareAgain(screen) && awaited(m_ScreenShareState);
   }
   if (take(m_SavedSpeakerState)) {
     ZUZ_INFO("[AVOP]【RestoreVideoRoom】开喇叭");

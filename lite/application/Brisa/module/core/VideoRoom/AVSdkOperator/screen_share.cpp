@@ -134,6 +134,14 @@ bool CAVSdkOperator::StartWindowShareOrScreenShare(CZuzHwnd window, IZuzVideoRoo
   return false;
 }
 
+bool CAVSdkOperator::StartScreenShareAgain(const ScreenAndWndShareParam& share) {
+  // The record's rectangle has its margins taken off; the start takes them off again.
+  const QRect area = share.m_screenRect.marginsAdded(share.m_screenMargins);
+  IZuzVideoRoom::ScreenCaptureExtParam ext = share.m_screenCaptureExtParam;
+  return StartWindowShareOrScreenShare(share.m_hWndShare, share.m_screenShareFlag,
+                                       share.m_hWndShare.handle ? nullptr : &area, share.m_screenMargins, &ext);
+}
+
 bool CAVSdkOperator::PauseWindowShareOrScreenShare() {
   if (!m_pCore) return false;
   switch (m_ScreenShareState.State()) {

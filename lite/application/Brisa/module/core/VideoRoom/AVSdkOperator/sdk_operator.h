@@ -294,6 +294,8 @@ class CAVSdkOperator : private QObject {
   void OnScreenShareOperationCallback(quint64 result, qint64 open);
   static void CreateScreenCaptureOnce();
   void RecoverScreenShare();
+  // With the window, flag, area, margins and capture parameters of an earlier share.
+  bool StartScreenShareAgain(const ScreenAndWndShareParam& share);
   static constexpr int kScreenRecoverDelayMs = 1000;
   static constexpr int kScreenRecoverCheckMs = 4000;
   void RetryOpenPlayer(int attempt);

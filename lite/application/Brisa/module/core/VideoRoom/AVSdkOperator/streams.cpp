@@ -84,11 +84,7 @@ void CAVSdkOperator::RecoverScreenShare() {
   Post(kScreenRecoverDelayMs, [this, stamp] {
     if (m_ScreenShareState.m_RecoverStamp != stamp) return;
     ZUZ_INFO("[AVOP] 异常的NO_SCREEN_VIDEO事件，尝试重新开启屏幕分享 -> 打开");
-    const ScreenAndWndShareParam share = m_ScreenShareState.m_Param;
-    const QRect area = share.m_screenRect.marginsAdded(share.m_screenMargins);
-    IZuzVideoRoom::ScreenCaptureExtParam ext = share.m_screenCaptureExtParam;
-    StartWindowShareOrScreenShare(share.m_hWndShare, share.m_screenShareFlag,
-                                  share.m_hWndShare.handle ? nullptr : &area, share.m_screenMargins, &ext);
+    StartScreenShareAgain(ScreenAndWndShareParam(m_ScreenShareState.m_Param));
     Post(kScreenRecoverCheckMs, [this, stamp] {
       if (m_ScreenShareState.m_RecoverStamp == stamp && !m_ScreenShareState.isOpened()) {
         ZUZ_INFO("[AVOP] 异常的NO_SCREEN_VIDEO事件，尝试重新开启屏幕分享 -> 超时了!! 失败告终");
