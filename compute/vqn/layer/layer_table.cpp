@@ -38,6 +38,7 @@ void VqnLayerMapInitImpl() {
       PadRows,
       ReduceMeanRows,
       LutRows,
+      FilterRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

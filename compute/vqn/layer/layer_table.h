@@ -36,5 +36,6 @@ std::span<const VqnLayerRow> GroupNormRows();
 std::span<const VqnLayerRow> PadRows();
 std::span<const VqnLayerRow> ReduceMeanRows();
 std::span<const VqnLayerRow> LutRows();
+std::span<const VqnLayerRow> FilterRows();
 
 }  // namespace vqn
