@@ -21,6 +21,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt5Network.so\n"
          "called_from_lib:libQt5Widgets.so\n"
          "called_from_lib:libQt5XcbQpa.so\n"
+         "called_from_lib:libcrypto.so\n"  // Shared by the toolkit's two HTTP threads under the toolkit's locks.
          "called_from_lib:libdbus-1.so\n"
          "called_from_lib:libfontconfig.so\n"
          "called_from_lib:libglib-2.0.so\n"
@@ -47,6 +48,9 @@ extern "C" const char* __tsan_default_suppressions() {
          // The application's event filter reads the type of every event, also of one posted from another thread
          // through the toolkit's queue, before the event's own hand-over is taken.
          "race:CZuzQAppEvtFilter::eventFilter\n"
+         // A receiver that dies on the main thread tells a request on the network thread of its end while holding the
+         // toolkit's lock, which keeps the request alive until then.
+         "race:Zuz::Net::CZuzNetworkRequest::metaObject\n"
          // The engine leaves some of its finished threads unjoined at exit.
          "thread:libQt5WebEngineCore.so\n";
 }
