@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
-#include <unistd.h>
 
+#include <QPointer>
 #include <csignal>
 
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/ZuzWidgets/web/platform_web_widget.h"
+#include "lite/framework/Cobalt/container/zuz_web_view.h"
 #include "lite/framework/edubase/tests/test_host.h"
-#include "platform/system/process.h"
 #include "tests/service/local_service.h"
 #include "tests/support/home.h"
 #include "tests/support/qt/application.h"
@@ -40,6 +40,52 @@ struct CookieReader final : IZuzWebCookieCallback {
   std::optional<std::map<QString, QString>> cookies;
 };
 
+// Stands between the widgets and the container's application and keeps the views it hands out, so that a test can
+// reach the renderer of its own page. The client's hidden pages get theirs from here too.
+class ViewRecorder final : public IZuzWebApp {
+ public:
+  explicit ViewRecorder(IZuzWebApp& app) : app_(app) {}
+
+  int Init(InitParam&& param) override { return app_.Init(std::move(param)); }
+  void CloseAllWebView() override { app_.CloseAllWebView(); }
+  void UnInit() override { app_.UnInit(); }
+  bool IsReady() override { return app_.IsReady(); }
+  IZuzCefWebView* CreateWebView() override {
+    IZuzCefWebView* view = app_.CreateWebView();
+    if (view) views_.emplace_back(view);
+    return view;
+  }
+  void DestoryWebPwaPage() override { app_.DestoryWebPwaPage(); }
+  bool SetCookies(QString url, std::vector<ZuzCefCookieItem> items) override {
+    return app_.SetCookies(std::move(url), std::move(items));
+  }
+  void DelCoolies(const QString& name) override { app_.DelCoolies(name); }
+  void GetCookiesAsync(QString url, IZuzCefWebAppGetCookieCallback* callback) override {
+    app_.GetCookiesAsync(std::move(url), callback);
+  }
+  bool SendHttpRequest(std::string referrer, std::string url, Headers headers, std::string body,
+                       HttpCallback callback) override {
+    return app_.SendHttpRequest(std::move(referrer), std::move(url), std::move(headers), std::move(body),
+                                std::move(callback));
+  }
+
+  size_t Count() const { return views_.size(); }
+  // Null when nothing was handed out yet, or the view is gone.
+  ZuzWebView* Newest() const { return views_.empty() ? nullptr : static_cast<ZuzWebView*>(views_.back().data()); }
+  // Of the views that still live, but `view`.
+  std::vector<qint64> OtherRenderers(const ZuzWebView& view) const {
+    std::vector<qint64> renderers;
+    for (const auto& other : views_) {
+      if (other && other != &view) renderers.push_back(static_cast<const ZuzWebView&>(*other).RendererProcessId());
+    }
+    return renderers;
+  }
+
+ private:
+  IZuzWebApp& app_;
+  std::vector<QPointer<IZuzCefWebView>> views_;
+};
+
 // The engine starts once, so all tests share it and one local service.
 class WebWidgets : public testing::Test {
  protected:
@@ -51,6 +97,9 @@ class WebWidgets : public testing::Test {
     setenv("CLASSROOM_SETTINGS", service_->settings_file().c_str(), 1);
     const QString cache = QString::fromStdString(test_support::ProgramHome() / "web/");
     CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(false, cache, "TestAgent", false, 0, nullptr);
+    // Before any page asks for a view: the client's own hidden pages are made from posted tasks.
+    views_.emplace(*CZuzCefWidgetApp::s_pCefWebApp);
+    CZuzCefWidgetApp::s_pCefWebApp = &*views_;
   }
 
   static service::HttpServer& Http() { return service_->http(); }
@@ -112,19 +161,28 @@ class WebWidgets : public testing::Test {
   }
 
   static inline std::optional<service::LocalService> service_;
+  static inline std::optional<ViewRecorder> views_;
   QStringList events_;
 };
 
+// Only the page's own renderer is ended: the recovery runs for one widget of the process at a time, so ending the
+// renderer of a hidden page of the client as well could let that page take it.
 TEST_F(WebWidgets, AnOffScreenPageWorksAndComesBackAfterItsRendererIsKilled) {
   CZuzCefWidget widget;
+  ASSERT_TRUE(WaitFor(CZuzCefWidgetApp::IsWebAppReady));
+  const size_t handedOut = views_->Count();
+  widget.InitWebView();
+  ASSERT_EQ(views_->Count(), handedOut + 1);
+  ZuzWebView* view = views_->Newest();
+
   UseFormPage(widget);
   EXPECT_FALSE(widget.IsLastPaintPixelAllTheSameValue());
   EXPECT_EQ(widget.GetLastPaintResult()->size(), QSize(500, 350));
 
-  for (const auto& process : platform::system::ListProcesses()) {
-    if (process.parent_id == getpid() && process.executable.filename() == "QtWebEngineProcess")
-      kill(process.id, SIGKILL);
-  }
+  const qint64 renderer = view->RendererProcessId();
+  ASSERT_GT(renderer, 0);
+  ASSERT_THAT(views_->OtherRenderers(*view), testing::Not(testing::Contains(renderer)));
+  ASSERT_EQ(kill(static_cast<pid_t>(renderer), SIGKILL), 0);
   ASSERT_TRUE(Hears("error"));
   EXPECT_TRUE(Hears("complete 1 200"));
 }
