@@ -10,8 +10,10 @@ CZuzNetworkAccessManger* GetHttpMgrInstance() {
   // Its thread ends with the application object; running on, it would use what the toolkit destroys at exit.
   static auto* const manager = [] {
     qAddPostRoutine([] {
-      GetHttpMgrInstance()->quit();
-      GetHttpMgrInstance()->wait();
+      // Through the thread's own queue, so that the requests it deletes as it ends see all that this thread did.
+      CZuzNetworkAccessManger* const thread = GetHttpMgrInstance();
+      thread->PostRunableToNetThread(thread, [thread] { thread->quit(); });
+      thread->wait();
     });
     return new CZuzNetworkAccessManger;
   }();
