@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <set>
+
+#include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
+#include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
+
+class QAbstractButton;
+class QAction;
+class QMenu;
+class QToolButton;
+
+// The classroom's title bar. It moves its parts into the root window's title area, composes the title from the
+// course, the build and the keywords of others, and runs the "more" menu. Main thread.
+class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindowTitleController {
+ public:
+  explicit CUIWindowTitleController(QWidget* host, QObject* parent = nullptr);
+
+  void OnHostFrameWillFirstShow() override;
+  void OnHostFrameDidShowed() override;
+
+  void EnableWindowTopmost(bool enable) override;
+  void ShowSettingWnd(const std::vector<QString>& tabs) override;
+  void AddOrRemoveWindowTitleKeyWord(const QString& keyword, bool add) override;
+  void ShowOrHideTitleArea(bool show) override;
+
+  virtual void UpdateWindowTitleText();
+
+  // The classroom window connects these to its minimise control and to a click on the title text.
+  void OnSysBtn_MinWinBtn();
+  void OnTitleTextClicked();
+
+  void ShowDropDownMenuToBtn();
+  void OnDropDownMenuItemClick(QAction* action);
+  QAction* CreateAndAppendMenuItem(QMenu* pMenu, const QString& objectName, const QString& text);
+
+  // Offered to a repair that restarts the room: polls until the room is entered again, then tells the user.
+  void DelayCheckRepairComplete();
+
+  QString GetCourseDetailPageUrl() const;
+
+ private:
+  QString AppendLivingTypeTips(const QString& title) const;
+  void OnTopMostClicked(bool checked);
+  void OnThemeSwitched(bool dark);
+  void OnTeacherToolBarSwitched(bool unfolded);
+  void OnMainWndMiniSwitched(IUIClassRoomWindowController::Evt_SwithMiniWnd* event);
+  void OnRoomEntered(int code);
+  void UpdateClassTimePos();
+  void PlaceClassTime();
+  QString DefaultTitle() const;
+  void BuildDropDownMenu(QMenu* menu);
+  void AskAndRestartClass();
+  void OpenTeacherCallMonitor();
+  void OpenBlackList();
+  void OpenWebClassRoom();
+  // Finds the window by its interface name, or creates it from its description; asserts `assertion` when neither.
+  void ShowClassWindow(const char* interfaceName, const char* description, QWidget* parent, unsigned contextId,
+                       const char* assertion);
+
+  QPointer<QWidget> m_pTopTitleCenterParent;
+  QPointer<QAbstractButton> m_ptrDropDownMenuBtn;
+  QPointer<QAbstractButton> m_ptrTopMostBtn;
+  QPointer<QToolButton> m_pSharePlaneTicketBtn;
+  QPointer<QAbstractButton> m_pCourseReportBtn;
+  QPointer<QMenu> m_lastMenu;
+  QString m_titleSuffix;
+  std::set<QString> m_titleKeywords;
+  CZuzEventFilterDelegate m_rootFilter;
+};

@@ -1,0 +1,216 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
+#include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+
+namespace {
+
+using test_support::WaitFor;
+
+// The classroom window's part that the title bar looks after, as that window's description holds it.
+constexpr char kDescription[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <widget class="CZuzRootWindowWidget" name="ClassRoom">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>1000</width><height>600</height></rect></property>
+  <property name="titleHeight" stdset="0"><number>36</number></property>
+  <property name="showMinButton" stdset="0"><bool>true</bool></property>
+  <property name="showCloseButton" stdset="0"><bool>true</bool></property>
+  <layout class="QVBoxLayout" name="layout">
+   <item>
+    <widget class="QWidget" name="CT_IUIWindowTitleController">
+     <property name="maximumSize"><size><width>16777215</width><height>30</height></size></property>
+     <layout class="QHBoxLayout" name="titleLayout">
+      <item>
+       <widget class="QWidget" name="TopTitleLeftParent">
+        <layout class="QHBoxLayout" name="leftLayout">
+         <item><widget class="QToolButton" name="SharePlaneTicketBtn"><property name="toolTip"><string>分享课程</string></property></widget></item>
+         <item><widget class="QToolButton" name="CourseReportBtn"><property name="toolTip"><string>问题反馈</string></property></widget></item>
+        </layout>
+       </widget>
+      </item>
+      <item>
+       <widget class="QWidget" name="TopTitleCenterParent">
+        <layout class="QHBoxLayout" name="centerLayout">
+         <item><widget class="QLabel" name="ClassTimeLabel"><property name="text"><string>00:12:30</string></property></widget></item>
+        </layout>
+       </widget>
+      </item>
+      <item>
+       <widget class="QWidget" name="TopTitleRightParent">
+        <layout class="QHBoxLayout" name="rightLayout">
+         <property name="spacing"><number>1</number></property>
+         <item><widget class="QToolButton" name="TeacherTopToolBarDropDownBtn"><property name="toolTip"><string>展开/收起工具栏</string></property></widget></item>
+         <item><widget class="QCheckBox" name="DarkWinModeCheckBtn"><property name="text"><string>黑色主题</string></property><property name="checked"><bool>true</bool></property></widget></item>
+         <item><widget class="QToolButton" name="SysBtn_TopMostBtn"><property name="checkable"><bool>true</bool></property></widget></item>
+         <item><widget class="QToolButton" name="Zuz_Room_DropDownMenu_Btn ZuzMoreToolBtn"/></item>
+        </layout>
+       </widget>
+      </item>
+     </layout>
+    </widget>
+   </item>
+   <item><widget class="QWidget" name="Content"/></item>
+  </layout>
+ </widget>
+</ui>
+)";
+
+std::string Describe(const QMenu& menu) {
+  QStringList items;
+  for (const QAction* item : menu.actions())
+    if (!item->isSeparator()) items << item->objectName();
+  return items.join(' ').toStdString();
+}
+
+class WindowTitle : public KestrelTest {
+ protected:
+  explicit WindowTitle(quint64 uin = service::Directory::kTeacher) : KestrelTest(uin) {
+    QFile file(folder_.filePath("classroom.ui"));
+    file.open(QIODevice::WriteOnly);
+    file.write(kDescription);
+  }
+
+  CZuzRootWindowWidget& Open(CZuzContext::ContextType type) {
+    classroom_ = OpenClassRoom(type);
+    auto& window = dynamic_cast<CZuzRootWindowWidget&>(
+        Load(folder_.filePath("classroom.ui"), classroom_->GetZuzContext()->GetContextID()));
+    window.show();
+    EXPECT_TRUE(WaitFor([&] { return window.isVisible(); }));
+    QApplication::processEvents();
+    title_ = dynamic_cast<IUIWindowTitleController*>(
+        classroom_->GetZuzContext()->FindController("IUIWindowTitleController", {}, false));
+    if (!title_) throw std::runtime_error("no title bar");
+    return window;
+  }
+
+  // The names of the items of the "more" menu; the item of that name, if any, is chosen.
+  static std::string MenuOf(QWidget& window, const QString& choice = {}, const QString& shot = {}) {
+    std::string items;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QMenu* menu = nullptr;
+      for (QMenu* shown : window.findChildren<QMenu*>("Zuz_Room_DropDownMenu"))
+        if (shown->isVisible()) menu = shown;
+      if (!menu) return;
+      watch.stop();
+      items = Describe(*menu);
+      if (!shot.isEmpty()) Screenshot(*menu, shot);
+      if (QAction* item = choice.isEmpty() ? nullptr : menu->findChild<QAction*>(choice)) {
+        // As a click does: the menu reports the item it was released over.
+        const QPoint place = menu->actionGeometry(item).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, place, menu->mapToGlobal(place), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(menu, &release);
+      } else {
+        menu->close();
+      }
+    });
+    watch.start(10);
+    Child<QToolButton>(window, "Zuz_Room_DropDownMenu_Btn ZuzMoreToolBtn").click();
+    return items;
+  }
+
+  QTemporaryDir folder_;
+  CCoreClassControllerBase* classroom_ = nullptr;
+  IUIWindowTitleController* title_ = nullptr;
+};
+
+class StudentWindowTitle : public WindowTitle {
+ protected:
+  StudentWindowTitle() : WindowTitle(service::Directory::kStudents[0]) {}
+};
+
+TEST_F(WindowTitle, TheTeachersBarLiesInTheRootWindowsTitleAndComposesTheTitle) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  auto& right = Child(window, "TopTitleRightParent");
+  EXPECT_GE(window.titleRightLayout()->indexOf(&right), 0);
+  EXPECT_GE(window.titleCenterLayout()->indexOf(&Child(window, "TopTitleCenterParent")), 0);
+  EXPECT_LT(window.titleLeftLayout()->indexOf(&Child(window, "TopTitleLeftParent")), 0) << "a teacher has none";
+  EXPECT_FALSE(Child(window, "SysBtn_TopMostBtn").isVisible()) << "a teacher sees it only in the mini window";
+  EXPECT_FALSE(Child(window, "DarkWinModeCheckBtn").isVisible());
+  EXPECT_TRUE(Child<QToolButton>(window, "TeacherTopToolBarDropDownBtn").isCheckable());
+
+  const QString title = window.windowTitle();
+  EXPECT_FALSE(title.isEmpty());
+  title_->AddOrRemoveWindowTitleKeyWord("录制中", true);
+  title_->AddOrRemoveWindowTitleKeyWord("录制中", true);
+  title_->AddOrRemoveWindowTitleKeyWord("分组", true);
+  EXPECT_TRUE(window.windowTitle().contains(" 分组 录制中")) << window.windowTitle().toStdString();
+  EXPECT_EQ(window.windowTitle().count("录制中"), 1);
+  title_->AddOrRemoveWindowTitleKeyWord("分组", false);
+  title_->AddOrRemoveWindowTitleKeyWord("不在", false);
+  title_->AddOrRemoveWindowTitleKeyWord("录制中", false);
+  EXPECT_EQ(window.windowTitle(), title);
+
+  // The class time leaves room for the title: half the width less 100.
+  window.resize(1000, 600);
+  EXPECT_TRUE(WaitFor([&] { return window.titleLabel()->maximumWidth() == 400; }));
+
+  title_->ShowOrHideTitleArea(false);
+  EXPECT_EQ(window.GetRootWinTitleHeight(), 0);
+  title_->ShowOrHideTitleArea(true);
+  EXPECT_GT(window.GetRootWinTitleHeight(), 0);
+  Screenshot(window, "classroom-title-teacher");
+}
+
+TEST_F(WindowTitle, TheMiniWindowShrinksTheButtonsAndShowsKeepOnTopToTheTeacher) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  auto& topMost = Child<QToolButton>(window, "SysBtn_TopMostBtn");
+  auto& more = Child<QToolButton>(window, "Zuz_Room_DropDownMenu_Btn ZuzMoreToolBtn");
+  auto& fold = Child<QToolButton>(window, "TeacherTopToolBarDropDownBtn");
+  for (const bool mini : {true, false}) {
+    IUIClassRoomWindowController::Evt_SwithMiniWnd event;
+    event.bMini = mini;
+    classroom_->FireEvent(event);
+    const QSize size = mini ? QSize(20, 20) : QSize(30, 30);
+    EXPECT_EQ(topMost.size(), size);
+    EXPECT_EQ(more.size(), size);
+    EXPECT_EQ(topMost.isVisible(), mini);
+    EXPECT_EQ(topMost.isChecked(), mini);
+    EXPECT_EQ(fold.isVisible(), !mini);
+  }
+}
+
+TEST_F(WindowTitle, FoldingTheToolbarIsRememberedAndAskedFor) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  std::vector<bool> asked;
+  struct Probe : CCoreClassControllerBase {};
+  auto* probe = CreateController<Probe, Probe>(classroom_->GetZuzContext());
+  probe->Listen<IUIWindowTitleController::Evt_RequestTeacherTopToolBarDropDown>(
+      [&](IUIWindowTitleController::Evt_RequestTeacherTopToolBarDropDown* event) {
+        asked.push_back(event->bDropDown);
+      });
+  auto& fold = Child<QToolButton>(window, "TeacherTopToolBarDropDownBtn");
+  ASSERT_TRUE(fold.isChecked()) << "unfolded unless the user folded it";
+  fold.click();
+  fold.click();
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
+TEST_F(WindowTitle, TheTeachersMenuOffersTheTeachersTools) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  const std::string items = MenuOf(window, {}, "classroom-menu-teacher");
+  EXPECT_EQ(items.rfind("av_setting begin_class_evn_check re_start_class course_setting", 0), 0) << items;
+  EXPECT_NE(items.find("dump_member_list"), std::string::npos) << items;
+  EXPECT_NE(items.find("help_teacher"), std::string::npos) << items;
+}
+
+TEST_F(StudentWindowTitle, TheStudentsMenuIsShortAndTheBarHasALeftArea) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kStudent);
+  EXPECT_GE(window.titleLeftLayout()->indexOf(&Child(window, "TopTitleLeftParent")), 0);
+  EXPECT_TRUE(Child(window, "SysBtn_TopMostBtn").isVisible());
+  EXPECT_TRUE(Child(window, "CourseReportBtn").isVisible());
+  EXPECT_FALSE(Child(window, "SharePlaneTicketBtn").isVisible());
+  EXPECT_EQ(MenuOf(window, {}, "classroom-menu-student"), "av_setting re_start_class");
+  Screenshot(window, "classroom-title-student");
+}
+
+}  // namespace
