@@ -2,6 +2,7 @@
 
 #include "compute/orvane/base/log.h"
 #include "compute/orvane/kernels/cpu_features.h"
+#include "compute/orvane/kernels/network_kernels.h"
 #include "compute/orvane/kernels/vector_kernels.h"
 
 VectorEnergyKernel* MISTRA_vector_energy = MISTRA_vector_energy_c;
@@ -10,6 +11,9 @@ ComplexFilterKernel* MISTRA_fir_conv_cpx = MISTRA_fir_conv_cpx_c;
 ConjugateUpdateKernel* MISTRA_mul_conj = MISTRA_mul_conj_c;
 HammingProfileKernel* MISTRA_orvane_vector_xor_popcnt = MISTRA_orvane_vector_xor_popcnt_c;
 HammingMinimumKernel* MISTRA_orvane_calc_min_bits = MISTRA_orvane_calc_min_bits_c;
+DenseKernel* MISTRA_orvane_dense_flt32 = MISTRA_orvane_dense_flt32_c;
+RnnGateKernel* MISTRA_orvane_rnn_gate_flt32 = MISTRA_orvane_rnn_gate_flt32_c;
+GruOutputKernel* MISTRA_orvane_gru_o_gate_flt32 = MISTRA_orvane_gru_o_gate_flt32_c;
 
 namespace orvane {
 namespace {
@@ -27,6 +31,9 @@ void SelectKernels() {
     MISTRA_dot_mul = MISTRA_dot_mul_avx;
     MISTRA_fir_conv_cpx = MISTRA_fir_conv_cpx_avx;
     MISTRA_mul_conj = MISTRA_mul_conj_avx;
+    MISTRA_orvane_dense_flt32 = MISTRA_orvane_dense_flt32_avx;
+    MISTRA_orvane_rnn_gate_flt32 = MISTRA_orvane_rnn_gate_flt32_avx;
+    MISTRA_orvane_gru_o_gate_flt32 = MISTRA_orvane_gru_o_gate_flt32_avx;
     ORVANE_LOG(kTag, "AVX:1");
   } else if (CpuHas(kCpuSse2)) {
     MISTRA_vector_energy = MISTRA_vector_energy_sse2;
