@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "compute/orvane/base/log.h"
+#include "compute/orvane/neural/csenn.h"
 #include "compute/orvane/neural/gru_pipeline.h"
 
 namespace orvane {
@@ -141,11 +142,14 @@ void MISTRA_orvane_lite_gru_howling_run(howling_state* state, int16_t* pcm, int 
 
 void MISTRA_orvane_lite_gru_howling_close(howling_state* state) { delete state; }
 
-// Without parameters the file is the GRU suppressor's. The LSTM, complex-spectrum and far-field kinds run on the
+// Without parameters the file is the GRU suppressor's. The LSTM and far-field kinds are recurrent models on the
 // inference library, which has no recurrent layers yet, so they cannot be opened.
 nn_model_t* MISTRA_orvane_nn_ns_open(int sample_rate, const char* weights_file, const nn_model_params_t* params) {
-  if (params != nullptr) return nullptr;
-  return MISTRA_orvane_ns_gru_open(sample_rate, weights_file);
+  if (params == nullptr) return MISTRA_orvane_ns_gru_open(sample_rate, weights_file);
+  if (params->kind != nn_model_params_t::kComplexSpectrum) return nullptr;
+  return orvane::AsModel(MISTRA_orvane_csenn_open(sample_rate, weights_file, params->description_file,
+                                                  params->table_file, params->running_mode, params->results,
+                                                  params->shared_context));
 }
 
 orvane::Model orvane::OpenHowlingModel(int sample_rate, const char* weights_file) {
