@@ -24,6 +24,9 @@ void CWavoVideoRoom::SetVideoStreamEncodeParam(bool isSubStream, ZuzEncodeVideoP
   (isSubStream ? m_subRequest : m_mainRequest) = param;
   std::optional<EncoderPlan> plan = PlanEncoder(param, m_conditions);
   if (!plan) return ZUZ_FAULT();
+  const QosOverride& qos = m_qosOverrides[isSubStream];
+  if (!qos.size.isEmpty()) plan->size = qos.size;
+  if (qos.qp) std::tie(plan->minQp, plan->maxQp) = *qos.qp;
 
   const WavoVideoEncParam& basic = plan->param;
   if (isSubStream) {
@@ -42,6 +45,7 @@ void CWavoVideoRoom::SetVideoStreamEncodeParam(bool isSubStream, ZuzEncodeVideoP
     ZUZ_INFO("WAVO substreem capture fps change: {} -> {}", previousFps, basic.videoFps);
   }
   if (size) plan->size = *size;
+  m_plans[isSubStream] = plan;
   getWavoCloud()->callExperimentalAPI(ExtendedRequest(isSubStream, *plan).c_str());
   ZUZ_INFO("WAVO ZuzSetEncodeParam: role:{} biz:{} isSubStream:{} size:size:{},{} fps:{} br:{}  qp:{}-{} gop:{}",
            m_conditions.roleName, param.biz, isSubStream, plan->size.width(), plan->size.height(), basic.videoFps,

@@ -45,6 +45,7 @@ CWavoVideoRoom::CWavoVideoRoom(IVideoRoomControllerCallBack* callback, const Zuz
   connect(sdkEvents, &QSocketNotifier::activated, this, &platform::task::RunMainTasks);
   m_pCallback.SetPointer(callback);
   Init(info.sdkAppId, 0);
+  ListenToQosPushes();
 }
 
 CWavoVideoRoom::~CWavoVideoRoom() {

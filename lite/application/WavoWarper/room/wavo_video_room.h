@@ -10,6 +10,7 @@
 #include "lite/application/WavoWarper/share/encoder_plan.h"
 #include "lite/application/WavoWarper/share/sub_stream_data_src.h"
 #include "lite/application/WavoWarper/sub_video_room.h"
+#include "rtc/sdk/wavo/pipeline/media_listeners.h"
 
 // The video room on the real-time SDK. Each group of operations is defined in the file named above it.
 //
@@ -19,7 +20,8 @@ class CWavoVideoRoom : public QObject,
                        public IZuzVideoRoom,
                        public WavoCloudCore,
                        public mistra::IWavoVideoRenderCallback,
-                       public mistra::IWavoVideoFrameCallback {
+                       public mistra::IWavoVideoFrameCallback,
+                       public mistra::IWavoQosPushListener {
  public:
   // entry.cpp
   CWavoVideoRoom(IVideoRoomControllerCallBack* callback, const ZuzCreateRoomExtInfo& info);
@@ -72,6 +74,11 @@ class CWavoVideoRoom : public QObject,
   // encoding.cpp
   void SetVideoStreamEncodeParam(bool isSubStream, ZuzEncodeVideoParam param, const QSize* size) override;
   void SetVideoStreamEncodeBitrateScale(float scale) override;
+
+  // qos.cpp
+  int GetOrSetNewQosValue(bool get, tagAudioControl* audio, tagVideoControl* video) override;
+  void onVideoQosPush(mistra::WavoVideoQosData& data) override;
+  void onAudioQosPush(mistra::WavoAudioQosData& data) override;
 
   // audio.cpp
   int Audio_OpenMic() override;
@@ -196,6 +203,11 @@ class CWavoVideoRoom : public QObject,
   void FollowShareSize(QSize size);
   void ReapplyEncodeRequests();
 
+  // qos.cpp
+  void ListenToQosPushes();
+  tagViewStruct ViewOfStream(bool isSubStream) const;
+  void AdoptQpOfView(bool isSubStream, const tagViewStruct& view);
+
   // audio.cpp
   void CheckNeedStartOrStopAudio();
   int OpenPlayer(bool open);
@@ -269,6 +281,13 @@ class CWavoVideoRoom : public QObject,
   ZuzEncodeVideoParam m_subRequest;
   ZuzEncodeVideoParam m_mainRequest;
   QSize m_shareFrameSize;
+  // What the client's quality control has asked of a stream beyond its level: main, then sub.
+  struct QosOverride {
+    QSize size;
+    std::optional<std::pair<int, int>> qp;  // Lowest and highest.
+  };
+  std::array<std::optional<EncoderPlan>, 2> m_plans;
+  std::array<QosOverride, 2> m_qosOverrides;
 
   std::atomic<bool> m_isSpeakerOpen = true;
   Locked<std::pair<bool, bool>> m_audioMixing;  // Into what is sent, and into what is played.
