@@ -183,4 +183,12 @@ std::unique_ptr<ScreenGrabber> ScreenGrabber::Create() {
   return std::make_unique<X11Grabber>(std::move(x));
 }
 
+std::optional<Point> PointerPosition() {
+  const std::shared_ptr<Connection> connection = Connection::Shared();
+  if (!connection) return std::nullopt;
+  const auto pointer = connection->Ask(xcb_query_pointer, xcb_query_pointer_reply, connection->root());
+  if (!pointer) return std::nullopt;
+  return Point{pointer->root_x, pointer->root_y};
+}
+
 }  // namespace platform::desktop

@@ -18,6 +18,9 @@ struct Bitmap {
 // The largest icon that a window offers.
 std::optional<Bitmap> WindowIcon(WindowId window);
 
+// Where the pointer is on the screen, in device pixels. None without a display. Any thread.
+std::optional<Point> PointerPosition();
+
 // Takes pictures of the screen and of windows. One thread at a time.
 class ScreenGrabber {
  public:
