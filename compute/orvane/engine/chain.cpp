@@ -63,6 +63,7 @@ void RemoveEchoAndNoise(orvane_voip_t& e, Block& block) {
   const Stopwatch watch;
   ProcessChannels(block.data(), e.count(), e.channels, block.data(), [&](int c, int16_t* samples, int frames) {
     int written = 0;
+    MISTRA_orvane_aec_ctrl(e.lanes[c].aec.get(), kSetPopGains, const_cast<float*>(e.pop.gains[c]));
     MISTRA_orvane_aec_near_run(e.lanes[c].aec.get(), samples, frames, samples, &written, 0, nullptr, e.aec_on, e.ns_on,
                                e.aec_aux);
   });
@@ -163,6 +164,7 @@ bool ProcessCapture(orvane_voip_t& e, Block& block) {
   e.noise_db = MISTRA_orvane_background_noise_run(e.bgn.get(), block.data(), e.count(), e.render_db, e.capture_db) -
                kSuppressionDb * e.ns_on;
 
+  MISTRA_orvane_popdet_poprm_run(&e, block.data(), e.count());
   RemoveEchoAndNoise(e, block);
   if (e.howl_mode == 1 && e.howl) SuppressHowling(e, block);
   if (std::ranges::any_of(e.lanes, [](const Channel& lane) { return !!lane.micoff; })) SuppressForMicOff(e, block);

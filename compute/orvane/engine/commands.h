@@ -171,6 +171,18 @@ enum Command : int {
   kGetMicOffActive = 324,
   kGetHowlingActive = 327,
 
+  // Pop removal.
+  kSetPopRemoverModel = 102,   // path
+  kSetPopDetectorModel = 103,  // path, kept for a detector that no stage has
+  kSetPopNetworkFirst = 105,   // 105 to 116: weights (odd) and description (even) of the detector's six parts
+  kSetPopNetworkLast = 116,
+  kSetPopRemoval = 117,
+  kGetPopState = 335,  // -1 when a part could not be had, 0 off, else 1 + the removers
+  kGetPopFlag = 336,
+  kGetPopEpisodes = 337,
+  kGetPopBusyWindows = 338,
+  kGetPopDetectorOnlyWindows = 339,
+
   // Gain control.
   kSetGainMode = 1,
   kSetGainStateFile = 2,  // path

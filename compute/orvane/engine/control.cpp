@@ -205,7 +205,12 @@ bool SetEcho(orvane_voip_t& e, int command, void* argument) {
       SetCancellerMode(e, command, value(), 4, "sw-3A special mode = ");
       break;
     case kClearReports:
-      if (value() == 1) TellCancellers(e, command, argument);
+      if (value() == 1) {
+        PopStage& pop = e.pop;
+        pop.flag = pop.episodes = pop.window_far = pop.window_pop_times = pop.busy_windows = pop.cnn_only_windows =
+            pop.hold = 0;
+        TellCancellers(e, command, argument);
+      }
       ORVANE_LOG(kTag, "Clear report-data:%d", value());
       break;
     default:
@@ -312,6 +317,16 @@ std::optional<int> GetInteger(orvane_voip_t& e, int command) {
       return e.howl != nullptr;
     case kGetVoiceFlag:
       return e.voice_flag;
+    case kGetPopState:
+      return e.pop.state;
+    case kGetPopFlag:
+      return e.pop.flag;
+    case kGetPopEpisodes:
+      return e.pop.episodes;
+    case kGetPopBusyWindows:
+      return e.pop.busy_windows;
+    case kGetPopDetectorOnlyWindows:
+      return e.pop.cnn_only_windows;
     default:
       return std::nullopt;
   }
@@ -340,7 +355,7 @@ bool Get(orvane_voip_t& e, int command, void* out) {
 
 int MISTRA_orvane_voip_ctrl(orvane_voip_t* engine, int command, void* argument) {
   if (!engine || !argument) return -1;
-  for (const auto handler : {Get, SetChain, SetEcho, SetSuppression, Forward}) {
+  for (const auto handler : {Get, SetChain, SetEcho, SetSuppression, SetPopStage, Forward}) {
     if (handler(*engine, command, argument)) return 0;
   }
   ORVANE_LOG(kTag, "Not find identification: %d", command);

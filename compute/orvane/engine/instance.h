@@ -11,6 +11,7 @@
 #include "compute/orvane/echo/aec.h"
 #include "compute/orvane/engine/background_noise.h"
 #include "compute/orvane/engine/dc_filter.h"
+#include "compute/orvane/engine/pop_stage.h"
 #include "compute/orvane/engine/voip.h"
 #include "compute/orvane/gain/controller.h"
 #include "compute/orvane/gain/normaliser.h"
@@ -101,6 +102,7 @@ struct orvane_voip_t {
   orvane::Model howl;
   orvane::StreamConverter conv16k_mono_in, conv16k_mono_out, conv16k_in, conv16k_out;
   orvane::Handle<pitch_vad_state, MISTRA_orvane_pitch_vad_close> pitch_vad;
+  orvane::engine::PopStage pop;
   orvane::Handle<orvane_agc_t, MISTRA_orvane_agc_close> agc;
   PesvState pesv_in, pesv_out;
   orvane::Normaliser voln = orvane::MakeNormaliser();  // As a voice detector.

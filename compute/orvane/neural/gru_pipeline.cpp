@@ -189,6 +189,7 @@ void GruPipeline::Process(const int16_t* in, int16_t* out, Gains gains) {
 
   EnhancePitch();
   bands::ToBins(edges_, band_gains_.data(), bin_gains_.data(), bins_);
+  if (gains == Gains::kOnlyCompute) return;
   for (int k = 0; k < bins_; ++k) {
     const double g = bin_gains_[k];
     const bool muted = gains == Gains::kMuteBelowOneTenth && g < 0.1;

@@ -28,6 +28,7 @@ class GruPipeline {
   enum class Gains {
     kApply,              // Every bin times its gain.
     kMuteBelowOneTenth,  // Bins whose gain is below 0.1 are removed.
+    kOnlyCompute,        // The gains are computed, the spectrum keeps its pitch enhancement and nothing is written.
   };
 
   // Null when the network cannot be opened or does not fit the layout.
@@ -40,6 +41,8 @@ class GruPipeline {
   int hop() const { return hop_; }
   int bin_count() const { return bins_; }
   const float* bin_gains() const { return bin_gains_.data(); }
+  // The last frame's spectrum, (real, imaginary) per bin, scaled by 1/fft_size.
+  const float* spectrum() const { return x_.data(); }
   uint64_t network_us() const { return network_us_; }
 
  private:
