@@ -66,13 +66,9 @@ void ClassRoom::HandleHeartbeat(Commands& commands) {
   commands.HandleMessage<heartbeat::LiveHeartbeatReq>("LiveHeartbeat", [this](uint64_t uin, const auto& request) {
     const Course* course = service_.directory().FindCourse(request.term_id());
     if (!course || !IsMember(*course, uin)) return Reply{codec::QAPP_EC_NO_RIGHT, "not a member of this class"};
-    std::set<uint64_t>& present = classes_.states[course->term_id].present;
     constexpr int kLeave = 2;
-    if (request.user_opt() == kLeave) {
-      present.erase(uin);
-    } else {
-      present.insert(uin);
-    }
+    classes_.SetPresence(course->term_id, uin, request.user_opt() != kLeave);
+    const std::set<uint64_t>& present = classes_.states[course->term_id].present;
 
     const ClassData& data = Refresh(course->term_id);
     heartbeat::LiveHeartbeatRsp reply;

@@ -94,10 +94,15 @@ bool Classes::Teach(uint64_t uin, uint32_t term_id, uint32_t sub_command) {
 bool Classes::SetPresent(uint64_t uin, uint64_t term_id, bool present) {
   const Course* course = CourseOf(uin, term_id);
   if (!course) return false;
-  std::set<uint64_t>& members = states[course->term_id].present;
-  members.erase(uin);
-  if (present) members.insert(uin);
+  SetPresence(course->term_id, uin, present);
   return true;
+}
+
+void Classes::SetPresence(uint32_t term_id, uint64_t uin, bool present) {
+  std::set<uint64_t>& members = states[term_id].present;
+  const bool changed = present ? members.insert(uin).second : members.erase(uin) != 0;
+  if (!changed) return;
+  for (const PresenceObserver& observer : observers_) observer(term_id, uin, present);
 }
 
 void Classes::HandleAuthorisation(Commands& commands) {

@@ -3,6 +3,7 @@
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/commands.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -26,6 +27,12 @@ class Classes {
   // By term id. Use it under the service's lock.
   std::map<uint32_t, State> states;
 
+  // Told of every user who comes into or leaves a class, under the service's lock.
+  using PresenceObserver = std::function<void(uint32_t term_id, uint64_t uin, bool present)>;
+  void ObservePresence(PresenceObserver observer) { observers_.push_back(std::move(observer)); }
+  // For those that change `states` themselves.
+  void SetPresence(uint32_t term_id, uint64_t uin, bool present);
+
  private:
   // Null unless the user teaches or attends it.
   const Course* CourseOf(uint64_t uin, uint64_t term_id) const;
@@ -38,6 +45,7 @@ class Classes {
   void HandlePresence(Commands& commands);
 
   LocalService& service_;
+  std::vector<PresenceObserver> observers_;
 };
 
 }  // namespace service

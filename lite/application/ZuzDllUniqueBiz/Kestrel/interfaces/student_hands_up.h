@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QString>
+#include <vector>
+
 // The student's own hand and devices in the classroom's controls. Main thread.
 class IUIStuHandsUpController {
  public:
-  // `keepMutedOnStage`: the student stays on stage with the microphone closed.
+  // The student's clicks: raise the hand, and recall it or step down. The lists carry nothing; both answer true.
+  virtual bool doClickHandsUpBtnInStuClient(std::vector<QString> unused) = 0;
+  virtual bool doClickHandsDownBtnInStuClient(std::vector<QString> unused) = 0;
+  // The hands-up core's order. `keepMutedOnStage`: the student stays on stage with the microphone closed.
   virtual void DirectOpenOrCloseMicAndCamera(bool openMic, bool openCamera, bool keepMutedOnStage) = 0;
+  virtual bool IsMicAndCameraOpen() = 0;
+  // Whether the last order opened the microphone or the camera.
+  virtual bool IsSelfCanOpenMic() = 0;
   // Keeps a picture going out while the microphone is closed.
   virtual void SetPushVideoWhenNoAudio(bool push) = 0;
 

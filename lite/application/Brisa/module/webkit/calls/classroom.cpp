@@ -68,7 +68,7 @@ QString CUIZuzWebKitControllerBase::JsInvoke_RegisterSelfRoleNotify(const QStrin
   auto* pMemberList = TryFindController<IMemberListAndRoleRightCoreController>();
   JS_REQUIRE(pMemberList, "成员列表为空");
   const Zuz::MemberInfo* self = pMemberList->GetMemberInfo(Zuz::Core::GetSelfTinyID());
-  int role = self ? self->m_role : 0;
+  int role = self ? self->role : 0;
   if (role == 0 && IsForD12Class()) role = GetZuzContext()->GetContextExtInfoStruct().nSelfRole;
   CallWebJs(m_strSelfRoleNotifyFunc, {GetSelfRoleInfoString(role)});
   return kJsSuccess;

@@ -62,8 +62,8 @@ void MemberItem::SetRoleIcon(QLabel* label, int role, int gender) {
 
 QString MemberItem::SetRoleText(QLabel* label, const MemberInfo* member, bool withRemark) {
   if (!ZUZ_CHECK_AS(AssertCheck, label && member, "0")) return {};
-  QString text = member->m_nickName.isEmpty() ? QString::number(member->m_uin) : member->m_nickName;
-  if (withRemark && !member->m_remarkName.isEmpty()) text += "(" + member->m_remarkName + ")";
+  QString text = member->nickName.isEmpty() ? QString::number(member->uin) : member->nickName;
+  if (withRemark && !member->remark.isEmpty()) text += "(" + member->remark + ")";
   label->setTextFormat(Qt::PlainText);  // Users choose their own names.
   label->setText(text);
   label->setToolTip(text);

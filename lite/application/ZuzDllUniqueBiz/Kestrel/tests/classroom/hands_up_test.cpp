@@ -25,6 +25,10 @@ constexpr quint64 kStudent = Directory::kStudents[0];
 
 // Stands for the student's hand and device buttons, which drive the real operator.
 struct StudentControls : CCoreClassControllerBase, IUIStuHandsUpController {
+  bool doClickHandsUpBtnInStuClient(std::vector<QString>) override { return true; }
+  bool doClickHandsDownBtnInStuClient(std::vector<QString>) override { return true; }
+  bool IsMicAndCameraOpen() override { return !calls.empty() && (calls.back()[0] || calls.back()[1]); }
+  bool IsSelfCanOpenMic() override { return IsMicAndCameraOpen(); }
   void DirectOpenOrCloseMicAndCamera(bool openMic, bool openCamera, bool keepMuted) override {
     calls.push_back({openMic, openCamera, keepMuted});
   }

@@ -56,10 +56,10 @@ class MemberExport : public KestrelTest {
 
 TEST_F(MemberExport, WritesFourFieldsALineThatAnotherReaderAgreesWith) {
   const Zuz::HistoryMembers members = {
-      {30001, {.nickName = "林老师", .enterAndLeaveTimes = {1000, 1600, 1700}, .terminals = {0, 3}}},
-      {30002, {.nickName = "小,\"安\"\n第二行", .enterAndLeaveTimes = {2000, 1990}, .terminals = {9}}},
-      {30003, {.nickName = "=HYPERLINK(\"x\")", .enterAndLeaveTimes = {100, 130}, .terminals = {2}}},
-      {(quint64{1} << 32) + 5, {.nickName = "@访客", .enterAndLeaveTimes = {0, 3600}, .terminals = {}}},
+      {30001, {.nickName = "林老师", .timeline = {1000, 1600, 1700}, .loginTypes = {0, 3}}},
+      {30002, {.nickName = "小,\"安\"\n第二行", .timeline = {2000, 1990}, .loginTypes = {9}}},
+      {30003, {.nickName = "=HYPERLINK(\"x\")", .timeline = {100, 130}, .loginTypes = {2}}},
+      {(quint64{1} << 32) + 5, {.nickName = "@访客", .timeline = {0, 3600}, .loginTypes = {}}},
   };
   const QString path = folder_.filePath("成员.csv");
   ASSERT_EQ(Zuz::MemberExport::WriteMemberList(path, members, 1800), std::nullopt);

@@ -56,7 +56,7 @@ QString CleanNickname(QString name) {
 }
 
 QString MemberLine(quint64 uin, const HistoryMemberInfo& member, quint32 now) {
-  const std::vector<quint32>& times = member.enterAndLeaveTimes;
+  const std::vector<quint32>& times = member.timeline;
   quint64 totalSeconds = 0;
   QString records;
   for (size_t pair = 0; 2 * pair < times.size(); ++pair) {
@@ -64,7 +64,7 @@ QString MemberLine(quint64 uin, const HistoryMemberInfo& member, quint32 now) {
     const quint32 leave = std::max(enter, 2 * pair + 1 < times.size() ? times[2 * pair + 1] : now);
     totalSeconds += leave - enter;
     records += QDateTime::fromSecsSinceEpoch(enter).toString("(hh:mm:ss-") +
-               QDateTime::fromSecsSinceEpoch(leave).toString("hh:mm:ss") + TerminalText(member.terminals, pair);
+               QDateTime::fromSecsSinceEpoch(leave).toString("hh:mm:ss") + TerminalText(member.loginTypes, pair);
   }
   const QString id = uin < kNarrowIds ? QString::number(uin) : QString(kWideAccount);
   const QString minutes = totalSeconds >= kShortestCountedSeconds ? QString::number(totalSeconds / 60) : kTooShort;
