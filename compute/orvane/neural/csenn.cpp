@@ -6,6 +6,7 @@
 
 #include "compute/orvane/base/handle.h"
 #include "compute/orvane/base/log.h"
+#include "compute/orvane/neural/inference_engine.h"
 #include "compute/orvane/signal/overlap_framer.h"
 #include "compute/orvane/transforms/dsp_fft.h"
 
@@ -18,7 +19,6 @@ constexpr int kFrame = 512;
 constexpr int kBins = kFrame / 2 + 1;
 constexpr int kStatusQuery = 1000;
 constexpr int kNoEngine = 5;
-constexpr const char* kInputBlob = "Input_0_0";
 constexpr const char* kOutputBlob = "Sigmoid_0_0";
 constexpr float kFullScale = 32768;
 
@@ -69,36 +69,15 @@ struct csenn_t final : nn_model_t {
 
 int MISTRA_csenn_vqn_create(VqnEngineHandle* engine, VqnContextHandle context, const char* weights_file,
                             const char* description_file, const char* table_file, int running_mode) {
-  if (running_mode != -1) {
-    int32_t supported = 0;
-    if (const int result = MISTRA_VqnIsSupportModelRunningMode(running_mode, &supported)) {
-      ORVANE_LOG(orvane::kTag, "ERROR|ssr_vqn_create VqnIsSupportModelRunningMode failed,err:%d,mode[%d,%d]\n", result,
-                 running_mode, supported);
-      return result;
-    }
-    if (!supported) {
-      ORVANE_LOG(orvane::kTag, "VQN is not support running mode %d, will switch to default mode\n", running_mode);
-      running_mode = -1;
-    }
+  const int requested = running_mode;
+  if (const int result = orvane::inference::ChooseRunningMode(&running_mode, orvane::kTag)) {
+    ORVANE_LOG(orvane::kTag, "ERROR|ssr_vqn_create VqnIsSupportModelRunningMode failed,err:%d,mode[%d,%d]\n", result,
+               requested, running_mode);
+    return result;
   }
-  const char* inputs[] = {orvane::kInputBlob};
-  const char* outputs[] = {orvane::kOutputBlob};
-  const VqnBlobDimension_ input_dims{1, 2, 1, orvane::kBins};
-  VqnModelEngineParam_ param{};
-  param.model_file = description_file;
-  param.weights_file = weights_file;
-  param.table_file = table_file;
-  param.is_int8_weights = table_file != nullptr;
-  param.input_names = inputs;
-  param.input_count = 1;
-  param.output_names = outputs;
-  param.output_count = 1;
-  param.enable_inplace = 1;
-  param.input_dims = &input_dims;
-  param.running_mode = running_mode;
-  param.input_data_type = VQN_FP32_NCHW;
-  param.output_data_type = VQN_FP32_NCHW;
-  if (const int result = MISTRA_VqnModelEngineCreate(context, &param, engine)) {
+  const orvane::inference::EngineRequest request({1, 2, 1, orvane::kBins}, orvane::kOutputBlob, weights_file,
+                                                 description_file, table_file, running_mode);
+  if (const int result = MISTRA_VqnModelEngineCreate(context, &request.param, engine)) {
     ORVANE_LOG(orvane::kTag, "ERROR|ssr_vqn_create VqnModelEngineCreate failed,nRet:%d\n", result);
     return result;
   }
@@ -108,10 +87,7 @@ int MISTRA_csenn_vqn_create(VqnEngineHandle* engine, VqnContextHandle context, c
     return result;
   }
   // The mask array holds one value per bin; a model that gives another count would write past it or leave it short.
-  if (static_cast<int64_t>(output_dims.n) * output_dims.c * output_dims.h * output_dims.w != orvane::kBins) {
-    return VQN_ERR_INVALID_PARAM;
-  }
-  return 0;
+  return orvane::inference::Count(output_dims) == orvane::kBins ? 0 : VQN_ERR_INVALID_PARAM;
 }
 
 csenn_t* MISTRA_orvane_csenn_open(int, const char* weights_file, const char* description_file, const char* table_file,

@@ -5,6 +5,7 @@
 
 #include "compute/orvane/base/log.h"
 #include "compute/orvane/neural/csenn.h"
+#include "compute/orvane/neural/inference_engine.h"
 
 const char* const MISTRA_output_blob_relu00 = "ReLU_0_0";
 const char* const MISTRA_output_blob_relu10 = "ReLU_1_0";
@@ -30,8 +31,6 @@ constexpr Stage kStageShapes[kStages] = {
     {{1, 16, 32, 23}, {1, 16, 32, 23}, &MISTRA_output_blob_relu10},
     {{1, 16, 32, 23}, {1, 1, 1, 2}, &MISTRA_output_blob_softmax},
 };
-
-size_t Count(const VqnBlobDimension_& d) { return static_cast<size_t>(d.n) * d.c * d.h * d.w; }
 
 }  // namespace
 }  // namespace orvane
@@ -64,14 +63,7 @@ struct CnnMicPopDetector {
 int MISTRA_vqn_model_create(VqnEngineHandle* engine, VqnContextHandle* context, const VqnBlobDimension_& input,
                             const VqnBlobDimension_& output, const char* weights_file, const char* description_file,
                             const char* table_file, int running_mode, const char* blob) {
-  if (running_mode != -1) {
-    int32_t supported = 0;
-    if (const int result = MISTRA_VqnIsSupportModelRunningMode(running_mode, &supported)) return result;
-    if (!supported) {
-      ORVANE_LOG(orvane::kTag, "VQN is not support running mode %d, will switch to default mode\n", running_mode);
-      running_mode = -1;
-    }
-  }
+  if (const int result = orvane::inference::ChooseRunningMode(&running_mode, orvane::kTag)) return result;
   VqnInitParam_* init = nullptr;
   int result = MISTRA_VqnGetInitParam4CPU(0, &init);
   if (result == 0) {
@@ -81,27 +73,12 @@ int MISTRA_vqn_model_create(VqnEngineHandle* engine, VqnContextHandle* context, 
   if (result != 0) return result;
   if (*context == nullptr) return VQN_ERR_INVALID_PARAM;
 
-  const char* inputs[] = {"Input_0_0"};
-  const char* outputs[] = {blob};
-  VqnModelEngineParam_ param{};
-  param.model_file = description_file;
-  param.weights_file = weights_file;
-  param.table_file = table_file;
-  param.is_int8_weights = table_file != nullptr;
-  param.input_names = inputs;
-  param.input_count = 1;
-  param.output_names = outputs;
-  param.output_count = 1;
-  param.enable_inplace = 1;
-  param.input_dims = &input;
-  param.running_mode = running_mode;
-  param.input_data_type = VQN_FP32_NCHW;
-  param.output_data_type = VQN_FP32_NCHW;
-  if ((result = MISTRA_VqnModelEngineCreate(*context, &param, engine)) != 0) return result;
+  const orvane::inference::EngineRequest request(input, blob, weights_file, description_file, table_file, running_mode);
+  if ((result = MISTRA_VqnModelEngineCreate(*context, &request.param, engine)) != 0) return result;
   VqnBlobDimension_ got{};
   if ((result = MISTRA_VqnModelEngineGetBlobDimension(*engine, blob, &got)) != 0) return result;
   // The stages hand each other fixed buffers: a model of another shape would overrun them.
-  return orvane::Count(got) == orvane::Count(output) ? 0 : VQN_ERR_INVALID_PARAM;
+  return orvane::inference::Count(got) == orvane::inference::Count(output) ? 0 : VQN_ERR_INVALID_PARAM;
 }
 
 CnnMicPopDetector* MISTRA_CnnMicPopDetector_create(const char* weights1, const char* description1, const char* weights2,
@@ -123,7 +100,7 @@ CnnMicPopDetector* MISTRA_CnnMicPopDetector_create(const char* weights1, const c
                                 files[stage][1], nullptr, -1, *shape.blob) != 0) {
       return nullptr;
     }
-    model.output.resize(orvane::Count(shape.output));
+    model.output.resize(orvane::inference::Count(shape.output));
   }
   ORVANE_LOG(orvane::kTag, "CnnMicPopDetector: detector has been created. ");
   return detector.release();

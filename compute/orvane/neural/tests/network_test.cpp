@@ -91,6 +91,18 @@ LayerSpec PassThrough(const std::string& sources, int inputs, std::string delive
   return layer;
 }
 
+// A dense layer whose one unit adds its two inputs.
+LayerSpec SumOfTwo(const std::string& sources, const std::string& delivery) {
+  return {.kind = "dense",
+          .sources = sources,
+          .activation = "actn_none",
+          .input_size = 2,
+          .units = 1,
+          .delivery = delivery,
+          .weights = {1, 1},
+          .bias = {0}};
+}
+
 TEST(Network, WiresLayersAsTheirLinesSay) {
   // The first layer reads the caller's array, the last writes into the caller's.
   LayerSpec first = PassThrough("input_0", 2);
@@ -103,41 +115,20 @@ TEST(Network, WiresLayersAsTheirLinesSay) {
   // Layer 1 writes straight into layer 2's buffer; layer 3 takes a copy of the same output.
   LayerSpec plus_one = PassThrough("l_1", 1);
   plus_one.bias = {1};
-  const LayerSpec sum{.kind = "dense",
-                      .sources = "l_2|l_1",
-                      .activation = "actn_none",
-                      .input_size = 2,
-                      .units = 1,
-                      .delivery = "direct|copy",
-                      .weights = {1, 1},
-                      .bias = {0}};
+  const LayerSpec sum = SumOfTwo("l_2|l_1", "direct|copy");
   const Network shared = Open({.layers = {PassThrough("input_0", 1), plus_one, sum}});
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(Step(shared.get(), {3}), std::vector<float>{7});
 
   // A copy needs a producer that already writes somewhere.
-  const LayerSpec early{.kind = "dense",
-                        .sources = "input_0|l_2",
-                        .activation = "actn_none",
-                        .input_size = 2,
-                        .units = 1,
-                        .delivery = "direct|copy",
-                        .weights = {1, 1},
-                        .bias = {0}};
+  const LayerSpec early = SumOfTwo("input_0|l_2", "direct|copy");
   EXPECT_EQ(Open({.layers = {early, PassThrough("l_1", 1)}}), nullptr);
 }
 
 TEST(Network, FeedsALaterLayerBackIntoAnEarlierOne) {
   // Layer 2 sums the input and the output of layer 3 from the step before; layer 3 adds one and writes into layer 2's
   // buffer. It is also the last layer, and the caller gets its output too.
-  const LayerSpec sum{.kind = "dense",
-                      .sources = "l_1|l_3",
-                      .activation = "actn_none",
-                      .input_size = 2,
-                      .units = 1,
-                      .delivery = "direct|direct",
-                      .weights = {1, 1},
-                      .bias = {0}};
+  const LayerSpec sum = SumOfTwo("l_1|l_3", "direct|direct");
   LayerSpec plus_one = PassThrough("l_2", 1);
   plus_one.bias = {1};
   const Network net = Open({.layers = {PassThrough("input_0", 1), sum, plus_one}});
