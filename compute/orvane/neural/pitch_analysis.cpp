@@ -4,12 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace orvane::pitch {
 namespace {
 
 constexpr int kLpcOrder = 4;
+// Work areas on the stack, for the longest period and hop of any layout (512 and 640 samples), so that no hop
+// allocates.
+constexpr int kMaxHalfPeriod = 256;
+constexpr int kMaxQuarterSpan = (640 + 512) / 4;
 constexpr float kExtraZero = 0.8f;  // A zero added to the whitening filter, to tilt the spectrum down again.
 
 float Inner(const float* a, const float* b, int n) {
@@ -101,7 +104,9 @@ void Downsample(const float* x, float* x_lp, int len) {
 
 int Search(const float* x, const float* y, int len, int max_pitch) {
   const int lag = len + max_pitch;
-  std::vector<float> x4(len / 4), y4(lag / 4), xcorr(std::max(max_pitch / 2, 1));
+  if (len < 4 || max_pitch < 4 || lag / 4 > kMaxQuarterSpan || max_pitch / 2 > kMaxHalfPeriod) return 0;
+  std::array<float, kMaxQuarterSpan> x4, y4;
+  std::array<float, kMaxHalfPeriod> xcorr;
   for (int j = 0; j < len / 4; ++j) x4[j] = x[2 * j];
   for (int j = 0; j < lag / 4; ++j) y4[j] = y[2 * j];
 
@@ -128,8 +133,9 @@ float RemoveDoubling(const float* x, int max_period, int min_period, int len, in
   x += max_period;
   const int t0 = std::clamp(*period / 2, 0, max_period - 1);
 
+  if (max_period > kMaxHalfPeriod || max_period < 1) return 0;
   const float xx = Inner(x, x, len);
-  std::vector<float> yy_lookup(max_period + 1);
+  std::array<float, kMaxHalfPeriod + 1> yy_lookup;
   float yy = yy_lookup[0] = xx;
   for (int i = 1; i <= max_period; ++i) {
     yy += x[-i] * x[-i] - x[len - i] * x[len - i];
