@@ -50,6 +50,3 @@ bool CAVSdkOperator::ExternalCapture_FillCaptureFrame(void* i420, int length, QS
 }
 
 bool CAVSdkOperator::ExternalCapture_IsEnable() const { return m_pCore && m_pCore->isEnableExternalCapture(); }
-
-// Media shares are not started by this operator, so stopping one has nothing to do.
-void CAVSdkOperator::PauseMediaShare() {}

@@ -124,7 +124,7 @@ void CAVSdkOperator::OnExitedRoom() {
   // Whatever was being stopped is stopped with the room, whether or not its result came first.
   for (DeviceState* device :
        {static_cast<DeviceState*>(&m_CameraShareState), static_cast<DeviceState*>(&m_ScreenShareState),
-        &m_MediaFileState, &m_MicState, &m_AccompanyState, &m_SpeakerState}) {
+        static_cast<DeviceState*>(&m_MediaFileState), &m_MicState, &m_AccompanyState, &m_SpeakerState}) {
     if (device->State() == Operator_Stoping) device->SetState(Operator_Stoped);
   }
 }
@@ -149,6 +149,14 @@ void CAVSdkOperator::HoldAllShareVideoFrame(bool hold, bool silent) {
   event.shareHeld = hold;
   Fire(event);
   if (!hold && !silent) MessageBox("暂停画面状态已经取消");
+  // A file stands still with its pictures; a puller or a live stream cannot.
+  if (IsMediaFileShareing() && !IsMediaFileShareingByVideoPuller() && !IsMediaFileShareingRtmp()) {
+    if (hold) {
+      MediaFile_PausePlay();
+    } else {
+      MediaFile_ResumePlay();
+    }
+  }
 }
 
 void CAVSdkOperator::OnAVSdkOperatorResule(PellixCallbackType type, quint64 result, qint64 flag) {
@@ -169,7 +177,7 @@ void CAVSdkOperator::OnAVSdkOperatorResule(PellixCallbackType type, quint64 resu
       OnScreenShareOperationCallback(result, flag);
       break;
     case WM_ON_MEDIA_FILE_OPEN_OPERATION:
-      // No media share is started here, so its results only end the busy notice.
+      OnMediaFileOperationCallback(result, flag);
       break;
     default:
       if (type == kDeviceTooWeak)

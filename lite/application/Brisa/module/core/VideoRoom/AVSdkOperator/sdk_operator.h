@@ -111,6 +111,16 @@ class CAVSdkOperator : private QObject {
     IZuzVideoRoom::ScreenCaptureExtParam m_screenCaptureExtParam;
   };
 
+  // A media file, a stream address, or a puller that hands over pictures.
+  struct MediaFileShareParam {
+    QPointer<QWidget> m_mediaRenderWidget;
+    bool m_mediaAudioOnly = false;
+    bool m_mediaPaused = false;
+    QString m_mediaFilePath;  // Empty for a puller.
+    qint64 m_mediaLastPos = 0;
+    IZuzVideoRoom::IZuzVideoCaptureCallback* m_mediaVideoPuller = nullptr;  // Not owned.
+  };
+
   explicit CAVSdkOperator(CVideoRoomCoreController& host);
   ~CAVSdkOperator() override;
 
@@ -229,9 +239,24 @@ class CAVSdkOperator : private QObject {
   void BindScreenShareVideoPreviewRenderFrame(QWidget* widget);
   IZuzVideoRoom::WindowThumbs GetAllWindowsWithThumb(QSize thumbnailSize);
 
-  // Media-file shares are not started by this operator, so they are always stopped.
-  bool IsMediaFileShareing() const { return m_MediaFileState.isOpened(); }
+  // A media share: 0 when the room was asked or a retry behind a screen share was scheduled, kRefused, or the room's
+  // error code. The caller keeps a puller alive while it is shared and while a retry may still start it.
+  int StartMediaShare(const QString& file, QWidget* preview);
+  int StartMediaShareByVideoPuller(IZuzVideoRoom::IZuzVideoCaptureCallback* puller, QWidget* preview);
   void PauseMediaShare();
+  bool IsMediaFileShareing() const { return m_MediaFileState.isOpened(); }
+  bool IsMediaFileShareingByVideoPuller() const;
+  bool IsMediaFileShareingRtmp() const;
+  bool IsMediaFileAudioOnly() const { return m_MediaFileState.m_Param.m_mediaAudioOnly; }
+  QString GetMediaShareFile() const;
+  QString GetCurOrLatestMediaShareFile() const;
+  bool MediaFile_PausePlay();
+  bool MediaFile_ResumePlay();
+  bool MediaFile_IsPaused() const { return m_MediaFileState.m_Param.m_mediaPaused; }
+  bool MediaFile_GetPos(long long& position, long long& duration);
+  bool MediaFile_SetPos(long long position);
+  // Whether the text is a stream address that the room plays.
+  bool ContainSupportProcolPresuffix(const QString& text);
 
   // Freezes the outgoing pictures. A release is announced to the user unless `silent`.
   void HoldAllShareVideoFrame(bool hold, bool silent);
@@ -248,7 +273,7 @@ class CAVSdkOperator : private QObject {
   // The records of the devices and shares. Only the operator writes them.
   OperatorStateT<CameraShareParam> m_CameraShareState;
   OperatorStateT<ScreenAndWndShareParam> m_ScreenShareState;
-  DeviceState m_MediaFileState;
+  OperatorStateT<MediaFileShareParam> m_MediaFileState;
   DeviceState m_MicState;
   DeviceState m_AccompanyState;
   DeviceState m_SpeakerState;
@@ -292,6 +317,9 @@ class CAVSdkOperator : private QObject {
   void OnCameraOperationCallback(quint64 code, qint64 open);
   void OnAccompanyOperationCallback(quint64 result, qint64 open);
   void OnScreenShareOperationCallback(quint64 result, qint64 open);
+  void OnMediaFileOperationCallback(quint64 result, qint64 play);
+  // What the two starts share; `file` is empty for a puller.
+  int StartMedia(const QString& file, IZuzVideoRoom::IZuzVideoCaptureCallback* puller, QWidget* preview);
   static void CreateScreenCaptureOnce();
   void RecoverScreenShare();
   // With the window, flag, area, margins and capture parameters of an earlier share.
@@ -323,6 +351,7 @@ class CAVSdkOperator : private QObject {
   OperatorStateT<CameraShareParam> m_SavedCameraShareState;
   OperatorStateT<ScreenAndWndShareParam> m_SavedScreenShareState;
   CGFFrameRender m_screenSharePreviewRender;
+  CGFFrameRender m_mediaFileRender;
   DeviceState m_SavedMicState;
   DeviceState m_SavedAccompanyState;
   DeviceState m_SavedSpeakerState;

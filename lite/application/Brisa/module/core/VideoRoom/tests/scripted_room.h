@@ -40,7 +40,9 @@ class ScriptedRoom final : public IZuzVideoRoom {
   QString GetCurrentRoleOrChangingToRole() override { return GetCurrentRoll(); }
   int Share_StartShareScreen_1(IZuzVideoCaptureCallback*) override { return Answer("StartScreen"); }
   int Share_StopShareScreen_1() override { return Answer("StopScreen"); }
-  int Share_StartShareMediaFile_2(const char*, IZuzVideoCaptureCallback*, IVideoRenderCallback*) override {
+  int Share_StartShareMediaFile_2(const char* file, IZuzVideoCaptureCallback* puller, IVideoRenderCallback*) override {
+    mediaFile = file ? file : "";
+    mediaPuller = puller;
     return Answer("StartMedia");
   }
   int Share_StopMediaFile_2() override { return Answer("StopMedia"); }
@@ -62,8 +64,8 @@ class ScriptedRoom final : public IZuzVideoRoom {
     return Answer(enable ? "External on" : "External off") == 0;
   }
   bool isEnableExternalCapture() override { return external; }
-  bool MediaFile_PausePlay() override { return false; }
-  bool MediaFile_ResumePlay() override { return false; }
+  bool MediaFile_PausePlay() override { return Answer("PauseMedia") == 0; }
+  bool MediaFile_ResumePlay() override { return Answer("ResumeMedia") == 0; }
   bool MediaFile_GetPos(long long&, long long&) override { return false; }
   bool MediaFile_SetPos(long long) override { return false; }
   void BindScreenLocalPreviewRender(IVideoRenderCallback*) override {}
@@ -154,6 +156,8 @@ class ScriptedRoom final : public IZuzVideoRoom {
   };
 
   std::vector<std::string> calls;
+  std::string mediaFile;
+  IZuzVideoCaptureCallback* mediaPuller = nullptr;
   std::vector<std::string> pulls;
   std::map<std::string, int> answers;
   bool hasQosView = true;

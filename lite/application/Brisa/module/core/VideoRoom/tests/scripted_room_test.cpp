@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "lite/application/Brisa/module/core/VideoRoom/RequestPullVideoView/request_pull_controller.h"
+#include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
 #include "lite/framework/edubase/util/ui_service.h"
 #include "tests/support/qt/application.h"
@@ -282,6 +283,106 @@ TEST_F(ScriptedRoomTest, AScreenShareOpensAndStopsByTheRoomsResults) {
   EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoped);
   EXPECT_EQ(controller->GetAllShareType(), 0u);
   EXPECT_THAT(TakeSeen(), ElementsAre("7 1", "8 0"));
+}
+
+TEST_F(ScriptedRoomTest, AMediaFileIsSharedAndStoppedByTheRoomsResults) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  Note<IVideoRoomCoreController::Evt_AVStateChange>(
+      [](const auto& event) { return std::to_string(int{event.state}) + " " + std::to_string(event.shareTypes); });
+  QStringList toasts;
+  BaseLib::UIUtil::BindBaseUIImpl([&](auto type, auto, auto, const QString& text, auto...) {
+    if (type == BaseLib::UIUtil::BaseUIType_Toast) toasts << text;
+  });
+  const QString film = "/films/lesson one.mp4";
+  EXPECT_EQ(op().StartMediaShare(film, nullptr), 0);
+  EXPECT_THAT(room.Take(), Contains("StartMedia"));
+  EXPECT_EQ(room.mediaFile, film.toStdString());
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Opening);
+  EXPECT_EQ(controller->GetAllShareType(), unsigned{IVideoRoomCoreController::ST_MEDIA});
+  EXPECT_EQ(op().GetMediaShareFile(), "");
+  EXPECT_FALSE(op().IsMediaFileAudioOnly());
+
+  // Another start so soon is refused, whatever it names.
+  EXPECT_EQ(op().StartMediaShare("/films/two.mp4", nullptr), Op::kRefused);
+  EXPECT_EQ(toasts.filter("正在操作媒体文件 请稍候...").size(), 1);
+  EXPECT_THAT(room.Take(), IsEmpty());
+
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 1);
+  EXPECT_TRUE(op().IsMediaFileShareing());
+  EXPECT_FALSE(op().IsMediaFileShareingByVideoPuller());
+  EXPECT_EQ(op().GetMediaShareFile(), film);
+
+  // The room can pause the file: the share's pictures are held with it.
+  Note<IVideoRoomCoreController::Evt_HoldAllShareVideoFrameStateChange>(
+      [](const auto& event) { return "hold " + std::to_string(event.cameraHeld) + std::to_string(event.shareHeld); });
+  EXPECT_TRUE(op().MediaFile_PausePlay());
+  EXPECT_TRUE(op().MediaFile_IsPaused());
+  EXPECT_TRUE(op().MediaFile_ResumePlay());
+  EXPECT_FALSE(op().MediaFile_IsPaused());
+  room.answers["PauseMedia"] = 1;
+  EXPECT_FALSE(op().MediaFile_PausePlay());
+  EXPECT_FALSE(op().MediaFile_IsPaused());
+
+  controller->StopShare(IVideoRoomCoreController::ST_MEDIA);
+  EXPECT_THAT(room.Take(), Contains("StopMedia"));
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Stoping);
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 0);
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Stoped);
+  EXPECT_EQ(op().GetMediaShareFile(), "");
+  EXPECT_EQ(op().GetCurOrLatestMediaShareFile(), film);
+  EXPECT_THAT(TakeSeen(), ElementsAre("9 8", "hold 01", "hold 00", "10 0"));
+
+  // A failed play stops the share and says so.
+  EXPECT_EQ(op().StartMediaShare(film, nullptr), 0);
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 1301, 1);
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Stoped);
+  EXPECT_EQ(toasts.filter("分享多媒体文件失败, code: 1301").size(), 1);
+  BaseLib::UIUtil::BindBaseUIImpl({});
+}
+
+TEST_F(ScriptedRoomTest, AMediaShareKnowsAudioFilesStreamsAndPullers) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  struct Case {
+    const char* file;
+    bool audioOnly;
+    bool rtmp;
+  };
+  for (const Case& c :
+       {Case{"/music/song.MP3", true, false}, Case{"talk.aac", true, false}, Case{"/films/clip.mp4", false, false},
+        Case{"/films/no-suffix", false, false}, Case{"RTMP://live.test/class", false, true}}) {
+    ASSERT_EQ(op().StartMediaShare(c.file, nullptr), 0) << c.file;
+    Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 1);
+    EXPECT_EQ(op().IsMediaFileAudioOnly(), c.audioOnly) << c.file;
+    EXPECT_EQ(op().IsMediaFileShareingRtmp(), c.rtmp) << c.file;
+    op().PauseMediaShare();
+    Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 0);
+  }
+
+  IZuzVideoRoom::IZuzVideoCaptureCallback* const puller = g_winScreenCapture;
+  ASSERT_NE(puller, nullptr);
+  EXPECT_EQ(op().StartMediaShareByVideoPuller(nullptr, nullptr), Op::kRefused);
+  EXPECT_EQ(Traced("pPuller"), 1);
+  ASSERT_EQ(op().StartMediaShareByVideoPuller(puller, nullptr), 0);
+  EXPECT_EQ(room.mediaPuller, puller);
+  EXPECT_EQ(room.mediaFile, "");
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 1);
+  EXPECT_TRUE(op().IsMediaFileShareingByVideoPuller());
+  EXPECT_FALSE(op().IsMediaFileAudioOnly());
+}
+
+TEST_F(ScriptedRoomTest, AMediaShareWaitsForTheScreenShareToStop) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  const QRect area(0, 0, 640, 480);
+  ASSERT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
+  room.Take();
+
+  EXPECT_EQ(op().StartMediaShare("/films/clip.mp4", nullptr), 0);
+  EXPECT_THAT(room.Take(), ElementsAre("StopScreen"));
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Stoped);
+  Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 0);
+  ASSERT_TRUE(Called("StartMedia"));
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Opening);
 }
 
 TEST_F(ScriptedRoomTest, AScreenShareThatStopsSendingIsStartedAgainWithItsArea) {
