@@ -255,6 +255,7 @@ void CWavoVideoRoom::ResetRoomState() {
   const std::lock_guard lock(m_encodingMutex);
   m_conditions.bitrateScale = 1;
   m_conditions.roleName.clear();
+  m_roleName.Set({});
 }
 
 void CWavoVideoRoom::PostForThisStay(int delay, std::function<void()> task) {

@@ -39,8 +39,7 @@ void CWavoVideoRoom::ListenToQosPushes() {
 
 // Any thread. An unused record for a stream that has no encoder settings yet.
 tagViewStruct CWavoVideoRoom::ViewOfStream(bool isSubStream) const {
-  const std::lock_guard lock(m_encodingMutex);
-  const std::optional<EncoderPlan>& plan = m_plans[isSubStream ? kSub : kMain];
+  const std::optional<EncoderPlan> plan = m_plans.Get()[isSubStream ? kSub : kMain];
   if (!plan) return {};
   return {.codecType = 0,
           .width = unsigned(plan->size.width()),
@@ -54,13 +53,12 @@ tagViewStruct CWavoVideoRoom::ViewOfStream(bool isSubStream) const {
 void CWavoVideoRoom::AdoptQpOfView(bool isSubStream, const tagViewStruct& view) {
   if (view.inUse == 0 || view.width == 0 || view.minQP > view.maxQP) return;
   const std::pair<int, int> qp(view.minQP, view.maxQP);
-  {
-    const std::lock_guard lock(m_encodingMutex);
-    std::optional<std::pair<int, int>>& wanted = m_qosOverrides[isSubStream ? kSub : kMain].qp;
-    const std::optional<EncoderPlan>& plan = m_plans[isSubStream ? kSub : kMain];
-    if (wanted == qp || (plan && std::pair(plan->minQp, plan->maxQp) == qp)) return;
-    wanted = qp;
-  }
+  const int stream = isSubStream ? kSub : kMain;
+  const std::optional<EncoderPlan> plan = m_plans.Get()[stream];
+  if (plan && std::pair(plan->minQp, plan->maxQp) == qp) return;
+  const bool changed =
+      m_qosOverrides.Update([&](auto& overrides) { return std::exchange(overrides[stream].qp, qp) != qp; });
+  if (!changed) return;
   ZUZ_INFO("WAVO Qos: {} stream QP {}-{}", isSubStream ? "sub" : "main", qp.first, qp.second);
   Post(0, [this] { ReapplyEncodeRequests(); });
 }
@@ -104,12 +102,11 @@ int CWavoVideoRoom::GetOrSetNewQosValue(bool get, tagAudioControl*, tagVideoCont
   if (!video->bigView) return 1;
   const tagViewStruct& view = *video->bigView;
   ZUZ_REQUIRE(view.minQP <= view.maxQP, 0);
-  {
-    const std::lock_guard lock(m_encodingMutex);
-    QosOverride& main = m_qosOverrides[kMain];
+  m_qosOverrides.Update([&](auto& overrides) {
+    QosOverride& main = overrides[kMain];
     if (view.width > 0 && view.height > 0) main.size = QSize(int(view.width), int(view.height));
     main.qp = std::pair<int, int>(view.minQP, view.maxQP);
-  }
+  });
   ZUZ_INFO("WAVO Qos: main stream {}x{} QP {}-{}", view.width, view.height, view.minQP, view.maxQP);
   ReapplyEncodeRequests();
   return 1;

@@ -41,7 +41,7 @@ class CWavoVideoRoom : public QObject,
   // roles.cpp
   void ChangeRoll(const char* roleName) override;
   int ChangeRoleWithAuth(const char* roleName, uint64_t roomRights, const std::string& privateMapKey) override;
-  QString GetCurrentRoll() override;
+  QString GetCurrentRoll() override { return m_roleName.Get(); }
   QString GetCurrentRoleOrChangingToRole() override { return GetCurrentRoll(); }
   void onSwitchRole(mistra::VykMistraError code, const char* message) override;
 
@@ -281,13 +281,17 @@ class CWavoVideoRoom : public QObject,
   ZuzEncodeVideoParam m_subRequest;
   ZuzEncodeVideoParam m_mainRequest;
   QSize m_shareFrameSize;
-  // What the client's quality control has asked of a stream beyond its level: main, then sub.
+  // What the client's quality control has asked of a stream beyond its level, and the streams' last encoder settings:
+  // main, then sub. The SDK's signal thread reads them, so they have locks of their own, which nobody holds while
+  // calling the SDK.
   struct QosOverride {
     QSize size;
     std::optional<std::pair<int, int>> qp;  // Lowest and highest.
   };
-  std::array<std::optional<EncoderPlan>, 2> m_plans;
-  std::array<QosOverride, 2> m_qosOverrides;
+  using StreamPlans = std::array<std::optional<EncoderPlan>, 2>;
+  Locked<StreamPlans> m_plans;
+  Locked<std::array<QosOverride, 2>> m_qosOverrides;
+  Locked<QString> m_roleName;
 
   std::atomic<bool> m_isSpeakerOpen = true;
   Locked<std::pair<bool, bool>> m_audioMixing;  // Into what is sent, and into what is played.
