@@ -4,6 +4,7 @@
 #include "tests/service/accounts/courses.h"
 #include "tests/service/classroom/class_room.h"
 #include "tests/service/classroom/hands_up.h"
+#include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/members.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -49,6 +50,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<ClassRoom>();
   service.Use<HandsUp>();
   service.Use<Members>();
+  service.Use<Introduction>();
   service.Use<Files>();
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();

@@ -52,7 +52,9 @@ class HandsTest : public KestrelTest {
     if (!teacher) Zuz::Core::AddCoreController(context, "IHandsUpV2CoreController");
     Zuz::Core::AddCoreController(context, "IClassRoomHeartbeatCoreController");
     Zuz::Core::AddCoreController(context, "IUIClassRoomController");
-    window = &Load(IUIClassRoomWindowController::xtml, service::Directory::kTermId);
+    window =
+        &Load(teacher ? ":/ForZuz/LiveClassRoom/Teacher/TeacherClassRoomWin.ui" : IUIClassRoomWindowController::xtml,
+              service::Directory::kTermId);
     context->SetContextMainWnd(window);
     window->resize(1280, 760);
     window->show();

@@ -50,6 +50,12 @@ TEST_F(TeacherMicTest, TheSliderRunsPastTheDeviceIntoTheBoostAndExplainsItOnce) 
   slider.setValue(60);
   EXPECT_EQ(caption.text(), "麦量");
   EXPECT_EQ(room.micGain, 2u);
+
+  for (const char* popup : {"CT_IUIMicCtlWndController", "CT_IUIVoiceCtlWndController"}) {
+    QWidget& shown = Find<QWidget>(popup);
+    shown.show();
+    Screenshot(shown, popup);
+  }
 }
 
 TEST_F(TeacherMicTest, TheButtonOpensAndClosesTheMicrophoneAndShowsTheTruth) {
