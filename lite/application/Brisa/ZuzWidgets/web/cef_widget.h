@@ -5,17 +5,9 @@
 #include <mutex>
 #include <optional>
 
+#include "lite/application/Brisa/ZuzWidgets/last_paint_result.h"
 #include "lite/application/Brisa/ZuzWidgets/web/web_widget_base.h"
 #include "lite/framework/edubase/base/function.h"
-
-// Lets the video sharing read a widget's picture without knowing its class.
-class IZuzSupportGetLastPaintResult {
- public:
-  virtual const QPixmap* GetLastPaintResult() = 0;
-
- protected:
-  ~IZuzSupportGetLastPaintResult() = default;
-};
 
 // A page of the embedded browser, painted by this widget (the default) or shown in a child widget. Main thread.
 class CZuzCefWidget : public CZuzWebWidgetBase, public IZuzSupportGetLastPaintResult {
