@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTabletEvent>
@@ -329,7 +330,11 @@ TEST_F(Board, TypedChineseBecomesAText) {
     return board_->IsTexting() && !boxes.isEmpty() && boxes.first()->hasFocus() &&
            BaseLib::PlatformUtil::IsWindowVisiable({host_->internalWinId()});
   }));
-  display_.Type("白板 ok");
+  // Chinese arrives as an input method's commit, the rest as keys.
+  QInputMethodEvent commit;
+  commit.setCommitString("白板");
+  QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  display_.Type(" ok");
   QString typed;
   ASSERT_TRUE(WaitFor([&] {
     const auto boxes = board_->findChildren<QTextEdit*>();
