@@ -1,0 +1,140 @@
+// A student goes from the launcher into a class where a teacher, in a process of their own, sends ffmpeg's colour bars
+// and a tone through the local relay; leaving brings back the first page, and the class can be entered again.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "tests/e2e/driver/client.h"
+#include "tests/service/program/all_features.h"
+#include "tests/service/requests/classes.h"
+#include "tests/service/rooms/signal_server.h"
+#include "tests/service/test_service.h"
+#include "tests/support/home.h"
+#include "tests/support/process.h"
+#include "tests/support/sound_server.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+using e2e::Client;
+using service::Directory;
+using namespace test_support;
+
+constexpr char kClassRoom[] = "^课堂$";
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kToneHz = 700;
+constexpr double kGoodPsnr = 24;
+
+std::string Ffmpeg(const std::string& arguments) { return OutputOf({"sh", "-c", "ffmpeg -v error " + arguments}); }
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class StudentClass : public testing::Test {
+ protected:
+  StudentClass() {
+    service::UseAllFeatures(service_);
+    std::filesystem::create_directory(Home() / "cameras");
+    service_.SetSetting("camera_folder", (Home() / "cameras").string());
+    // The bars stand still, so any decoded picture of them is the whole pattern.
+    Ffmpeg("-f lavfi -i smptebars=640x480:10 -frames 10 -pix_fmt yuv420p " + camera_.string());
+    OutputOf({"sh", "-c",
+              "sox -n -r48000 -c1 -b16 " + (Home() / "tone.wav").string() + " synth 300 sine " +
+                  std::to_string(kToneHz) + " vol 0.3"});
+  }
+
+  // The camera's first picture at that size, as the client shows decoded values: full-range colours.
+  Image Reference(int width, int height) const {
+    const std::string bytes =
+        Ffmpeg("-i " + camera_.string() + " -frames 1 -vf scale=" + std::to_string(width) + ':' +
+               std::to_string(height) + ":in_range=full:out_range=full -pix_fmt rgb24 -f rawvideo -");
+    Image image{width, height, {}};
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+      image.pixels.push_back(static_cast<uint8_t>(bytes[i]) << 16 | static_cast<uint8_t>(bytes[i + 1]) << 8 |
+                             static_cast<uint8_t>(bytes[i + 2]));
+    return image;
+  }
+
+  // Where the bars show on the screen. The top row's second bar, yellow, begins a seventh into the picture at its
+  // top; its last, blue, ends at its right edge, and no other blue lies further right.
+  std::optional<Rect> FindPicture(const Image& screen, const Image& bars) const {
+    const uint32_t yellow = bars.At(bars.width * 3 / 14, bars.height / 3);
+    const uint32_t blue = bars.At(bars.width * 13 / 14, bars.height / 3);
+    int left = screen.width, right = -1, top = screen.height;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const uint32_t pixel = screen.At(x, y);
+        if (ColourDistance(pixel, yellow) <= 12) left = std::min(left, x), top = std::min(top, y);
+        if (ColourDistance(pixel, blue) <= 12) right = std::max(right, x);
+      }
+    }
+    if (right - left < 60) return std::nullopt;
+    const int width = (right - left + 1) * 7 / 6;
+    return Rect{right + 1 - width, top, width, width * kHeight / kWidth};
+  }
+
+  double PsnrOnScreen(const Image& screen) const {
+    const std::optional<Rect> place = FindPicture(screen, Reference(kWidth, kHeight));
+    if (!place || place->x < 0 || place->x + place->width > screen.width || place->y + place->height > screen.height)
+      return 0;
+    const Image reference = Reference(place->width, place->height);
+    << reference.pixels.size() << std::endl;
+    double error = 1;
+    for (int y = 0; y < place->height; ++y) {
+      for (int x = 0; x < place->width; ++x) {
+        const uint32_t a = screen.At(place->x + x, place->y + y), b = reference.At(x, y);
+        for (int shift : {0, 8, 16}) error += std::pow(int(a >> shift & 0xFF) - int(b >> shift & 0xFF), 2);
+      }
+    }
+    return 10 * std::log10(255.0 * 255 * 3 * place->width * place->height / error);
+  }
+
+  bool SpeakerPlaysTheTone(const Recording& speaker) const {
+    constexpr size_t kWindow = SoundServer::kSampleRate / 5;
+    return WaitFor([&] {
+      const std::vector<int16_t> heard = speaker.Samples();
+      return heard.size() >= kWindow && ToneLevel({heard.end() - kWindow, heard.end()}, kToneHz) > 0.05;
+    });
+  }
+
+  SoundServer sound_;  // Before the service, whose children take its address.
+  service::TestService service_;
+  const std::filesystem::path camera_ = Home() / "cameras/teacher.mkv";
+};
+
+TEST_F(StudentClass, SeesAndHearsTheTeacherLeavesAndEntersAgain) {
+  const std::string teacherId = std::to_string(Directory::kTeacher);
+  ChildProcess teacher({BuiltProgram("room_lecturer"), teacherId, std::to_string(Directory::kTermId),
+                        service::rooms::SignalServer::SignatureFor(teacherId)});
+  ASSERT_TRUE(WaitFor([&] { return teacher.Output().find("entered 0") != std::string::npos; })) << teacher.Output();
+  const auto voice = sound_.Speak(Home() / "tone.wav");
+  {
+    // As the teacher's client would have begun it.
+    const auto lock = service_.Lock();
+    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
+  }
+
+  Client student("student");
+  student.Start();
+  student.LogIn(Directory::kStudents[0]);
+  for (int entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
+    const Recording speaker = sound_.Listen();
+    student.OpenCourse();
+    student.AwaitWindow(kClassRoom);
+    double psnr = 0;
+    ASSERT_TRUE(WaitFor([&] { return (psnr = PsnrOnScreen(student.display().Screenshot())) > kGoodPsnr; })) << psnr;
+    student.Screenshot("student-class-" + std::to_string(entry));
+    EXPECT_TRUE(SpeakerPlaysTheTone(speaker));
+
+    student.Click(kClassRoom, {-22, 18});
+    student.AwaitNoWindow(kClassRoom);
+    student.AwaitColour(Client::kFirstPage, {10, 300}, 0xF6F7F9);
+  }
+  EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+}  // namespace
