@@ -25,6 +25,14 @@ struct CloseInput {
   void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
 };
 
+// The largest even size of the picture's shape inside the mode; the mode itself for a picture of its shape.
+std::pair<int, int> FittedSize(int width, int height, const Mode& mode) {
+  const int64_t across = int64_t{mode.height} * width;  // Compared with mode.width * height.
+  if (across == int64_t{mode.width} * height) return {mode.width, mode.height};
+  if (across < int64_t{mode.width} * height) return {std::max<int>(across / height & ~1, 2), mode.height};
+  return {mode.width, std::max<int>(int64_t{mode.width} * height / width & ~1, 2)};
+}
+
 // One pass over the pictures of a file.
 class Playback {
  public:
@@ -114,14 +122,18 @@ class FileCamera final : public Camera {
     if (auto frame = Convert()) listener_.on_frame(std::move(frame));
   }
 
+  // As a device would, the file keeps the shape of its pictures: they are scaled to fit inside the mode, never cut
+  // to its shape, so that an encoder of another shape trims the picture itself and not a part of it again.
   codec::PixelBufferRef Convert() {
-    const codec::PictureFormat format{PixelLayout::kNv12, mode_.width, mode_.height};
-    auto decoded = codec::ImportPicture(*picture_, format.layout, decoded_pool_);
-    if (!decoded || decoded->format() == format) return decoded;
+    auto decoded = codec::ImportPicture(*picture_, PixelLayout::kNv12, decoded_pool_);
+    if (!decoded) return nullptr;
+    const auto [width, height] = FittedSize(decoded->width(), decoded->height(), mode_);
+    const codec::PictureFormat format{PixelLayout::kNv12, width, height};
+    if (decoded->format() == format) return decoded;
     auto scaled = scaled_pool_.Take(format);
     if (!scaled) return nullptr;
     scaled->set_matrix(decoded->matrix());
-    codec::Transfer(decoded->view().Trimmed(format.width, format.height), *scaled);
+    codec::Transfer(decoded->view(), *scaled);
     return scaled;
   }
 
