@@ -261,7 +261,8 @@ void CGFFrameRender::SetFrame(QWidget* widget, bool localPreview, CCoreControlle
   if (widget) widget->setProperty(Property::kUid, uid);
   m_uid = uid;
   if (widget == m_widget && localPreview == m_localPreview && controller == m_controller) {
-    if (m_widget) ShowLoadingAnimate();
+    // The same binding again: the animation waits for a first frame that has not come yet, or for none.
+    if (m_widget && m_firstFramePending) ShowLoadingAnimate();
     return;
   }
   if (m_widget) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 #include <cmath>
 
@@ -94,6 +95,25 @@ TEST_F(FrameRender, FitsALargerPictureIntoTheWidgetAndDropsShortOnes) {
   EXPECT_EQ(render.PaintedFrames(), 0);
   ASSERT_TRUE(Show(picture, 640, 480));
   EXPECT_GT(Psnr(view.grab().toImage(), expected), 25);
+}
+
+// The room binds a widget again whenever the wanted views change; once the picture is there, no loading animation
+// comes back over it.
+TEST_F(FrameRender, EndsTheLoadingAnimationWithTheFirstFrameAlsoWhenBoundAgain) {
+  const auto loading = [&] { return view.findChild<QLabel*>("loadingAnimate") != nullptr; };
+  render.SetFrame(&view, false, nullptr, 0, 7);
+  EXPECT_TRUE(loading());
+  render.SetFrame(&view, false, nullptr, 0, 7);
+  EXPECT_EQ(view.findChildren<QLabel*>("loadingAnimate").size(), 1);
+
+  std::string picture = Ffmpeg("-f lavfi -i testsrc=320x240 -frames 1 -pix_fmt yuv420p -f rawvideo -");
+  ASSERT_TRUE(Show(picture, 320, 240));
+  ASSERT_TRUE(WaitFor([&] {
+    test_support::ProcessEvents();
+    return !loading();
+  }));
+  render.SetFrame(&view, false, nullptr, 0, 7);
+  EXPECT_FALSE(loading());
 }
 
 }  // namespace
