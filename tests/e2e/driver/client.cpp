@@ -90,10 +90,14 @@ void Client::AnswerYes() const {
 void Client::ShowCoursePlan() {
   constexpr Point kSelectedTabIcon{31, 148};  // Above the lines on the calendar.
   AwaitColour(kFirstPage, {10, 300}, kColumnColour);
+  size_t clicked = 0;
   Await("the class list's tab", [&] {
+    clicked = Log().size();
     Click(kFirstPage, kClassListTab);
     return WaitFor([&] { return Shows(kFirstPage, kSelectedTabIcon, 0x2080F7); }, std::chrono::seconds(2));
   });
+  // The tab loads the plan anew, and the page before it goes on showing its button meanwhile, deaf to clicks.
+  Await("the course plan to load", [&] { return HasLogLine(clicked, "OnLoadComplete 200, ", "/plan.html"); });
   AwaitColour(kFirstPage, kFirstCourseButton, kAccentColour);
 }
 
@@ -163,6 +167,15 @@ std::string Client::Log() const {
   text.open(QIODevice::WriteOnly);
   for (const fs::path& file : files) BaseLib::Private::ConvertLogToText(ReadFile(file), text);
   return text.data().toStdString();
+}
+
+bool Client::HasLogLine(size_t from, const std::string& text, const std::string& also) const {
+  const std::string log = Log();
+  for (size_t at = log.find(text, from); at != std::string::npos; at = log.find(text, at + 1)) {
+    const size_t end = log.find('\n', at);
+    if (log.substr(at, end == std::string::npos ? end : end - at).find(also) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void Client::AwaitLog(const std::string& text) const {

@@ -51,6 +51,8 @@ class Client {
   // What all clients in this home have logged so far, as text.
   std::string Log() const;
   void AwaitLog(const std::string& text) const;
+  // Whether a line of the log after that many characters holds both texts.
+  bool HasLogLine(size_t from, const std::string& text, const std::string& also) const;
 
   const std::filesystem::path& home() const { return home_; }
   const test_support::Display& display() const { return display_; }

@@ -81,7 +81,6 @@ class StudentClass : public testing::Test {
     if (!place || place->x < 0 || place->x + place->width > screen.width || place->y + place->height > screen.height)
       return 0;
     const Image reference = Reference(place->width, place->height);
-    << reference.pixels.size() << std::endl;
     double error = 1;
     for (int y = 0; y < place->height; ++y) {
       for (int x = 0; x < place->width; ++x) {
