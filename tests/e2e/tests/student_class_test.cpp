@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 
+#include "lite/application/WavoWarper/tests/support/visitor.h"
 #include "tests/e2e/driver/client.h"
 #include "tests/service/program/all_features.h"
 #include "tests/service/requests/classes.h"
@@ -26,6 +29,10 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kToneHz = 700;
 constexpr double kGoodPsnr = 24;
+// The chat column's width, from the window's right edge, and its place for the teacher's camera at its top.
+constexpr int kRightColumn = 320;
+constexpr int kFloatingCameraHeight = 240;
+constexpr uint32_t kShareColour = 0xE07018;
 
 std::string Ffmpeg(const std::string& arguments) { return OutputOf({"sh", "-c", "ffmpeg -v error " + arguments}); }
 
@@ -76,7 +83,12 @@ class StudentClass : public testing::Test {
     return Rect{right + 1 - width, top, width, width * kHeight / kWidth};
   }
 
-  double PsnrOnScreen(const Image& screen) const {
+  double PsnrOnScreen(const Image& screen) const { return PsnrOnScreen(screen, {0, 0, screen.width, screen.height}); }
+  // Of the bars inside that part of the screen only.
+  double PsnrOnScreen(const Image& whole, const Rect& part) const {
+    Image screen{part.width, part.height, {}};
+    for (int y = part.y; y < part.y + part.height; ++y)
+      for (int x = part.x; x < part.x + part.width; ++x) screen.pixels.push_back(whole.At(x, y));
     const std::optional<Rect> place = FindPicture(screen, Reference(kWidth, kHeight));
     if (!place || place->x < 0 || place->x + place->width > screen.width || place->y + place->height > screen.height)
       return 0;
@@ -97,6 +109,19 @@ class StudentClass : public testing::Test {
       const std::vector<int16_t> heard = speaker.Samples();
       return heard.size() >= kWindow && ToneLevel({heard.end() - kWindow, heard.end()}, kToneHz) > 0.05;
     });
+  }
+
+  // The student's classroom window's video area, and the top of its chat column where the teacher's camera floats.
+  // Both are taken generously, title and bottom bars included, as neither holds the colours of the bars.
+  std::pair<Rect, Rect> ClassRoomParts(const Client& student) const {
+    const auto corner = student.OnScreen(kClassRoom, {0, 0});
+    const auto opposite = student.OnScreen(kClassRoom, {-1, -1});
+    if (!corner || !opposite) return {};
+    constexpr int kBorder = 16;  // The window's frame, and the black edge of the big view beside the column.
+    const int height = opposite->y - corner->y + 1;
+    return {Rect{corner->x, corner->y, opposite->x - corner->x + 1 - kRightColumn - kBorder, height},
+            Rect{opposite->x + 1 - kRightColumn - kBorder, corner->y, kRightColumn + kBorder,
+                 std::min(height, kFloatingCameraHeight + 60)}};
   }
 
   SoundServer sound_;  // Before the service, whose children take its address.
@@ -133,6 +158,52 @@ TEST_F(StudentClass, SeesAndHearsTheTeacherLeavesAndEntersAgain) {
     student.AwaitNoWindow(kClassRoom);
     student.AwaitColour(Client::kFirstPage, {10, 300}, 0xF6F7F9);
   }
+  EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+// A teacher in a process of their own shares a screen beside the camera: the share fills the student's big view and
+// the camera floats at the top of the chat column; when the share stops, the camera takes the big view again.
+TEST_F(StudentClass, SeesAShareInTheBigViewWithTheCameraBeside) {
+  const std::filesystem::path screen = Home() / "screen.bgra";
+  Ffmpeg("-f lavfi -i color=c=0x" + fmt::format("{:06X}", kShareColour) +
+         ":s=800x600 -frames 1 -pix_fmt bgra -f rawvideo " + screen.string());
+  Visitor teacher(std::to_string(Directory::kTeacher));
+  ASSERT_TRUE(teacher.Enter(Directory::kTermId, Visitor::kAnchor));
+  teacher.Do("camera 3");
+  ASSERT_TRUE(teacher.Hears("camera 0 1"));
+  {
+    const auto lock = service_.Lock();
+    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
+  }
+
+  Client student("student");
+  student.Start();
+  student.LogIn(Directory::kStudents[0]);
+  student.OpenCourse();
+  student.AwaitWindow(kClassRoom);
+  const auto videoShowsTheBars = [&] {
+    const Rect video = ClassRoomParts(student).first;
+    return video.width > 0 && PsnrOnScreen(student.display().Screenshot(), video) > kGoodPsnr;
+  };
+  student.Await("the teacher's camera in the big view", videoShowsTheBars);
+
+  teacher.Do("screen " + screen.string() + " 800 600");
+  ASSERT_TRUE(teacher.Hears("screen 0 1"));
+  const auto shareLayout = [&] {
+    const auto [video, floating] = ClassRoomParts(student);
+    const Image shot = student.display().Screenshot();
+    return ColourDistance(shot.At(video.x + video.width / 2, video.y + video.height / 2), kShareColour) <= 30 &&
+           PsnrOnScreen(shot, floating) > kGoodPsnr;
+  };
+  student.Await("the share in the big view and the camera beside", shareLayout);
+  student.Screenshot("student-share");
+
+  // The camera stays floating for a while, lest it jump back and forth with a share that stops for a moment.
+  teacher.Do("no-screen");
+  student.Await("the teacher's camera back in the big view", videoShowsTheBars);
+  const Rect floating = ClassRoomParts(student).second;
+  EXPECT_EQ(PsnrOnScreen(student.display().Screenshot(), floating), 0);
+  student.Screenshot("student-share-ended");
   EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
 }
 
