@@ -133,7 +133,9 @@ void Display::Drag(int from_x, int from_y, int to_x, int to_y) const {
 
 void Display::PressKey(const std::string& keys) const { Xdotool({"key", keys}); }
 
-void Display::Type(const std::string& text) const { Xdotool({"type", "--", text}); }
+// A character that the keymap lacks is typed through a spare key that xdotool binds to it for the moment; the pause
+// lets the client read that binding before the next character's replaces it.
+void Display::Type(const std::string& text) const { Xdotool({"type", "--delay", "150", "--", text}); }
 
 std::optional<uint32_t> Display::FindWindow(const std::string& title) const {
   const auto found =

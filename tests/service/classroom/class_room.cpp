@@ -46,6 +46,7 @@ ClassRoom::ClassRoom(LocalService& service)
   service.http().Route("*", kChatPagePath, [](const Request&) {
     return Response::Html(test_support::ReadFile(test_support::SourcePath("tests/service/classroom/pages/chat.html")));
   });
+  service.http().Route("*", kChatReportPath, [](const Request&) { return Response::Status(204); });
 }
 
 // The class is begun by its teacher's "0x3ab", which `Classes` keeps; its teacher is the course's.

@@ -15,6 +15,9 @@ class ClassRoom {
  public:
   // Where the chat page lies on every host; the client's default address.
   static constexpr char kChatPagePath[] = "/webcourse/chatArea.html";
+  // Where the page reports its "event": "listening" once it takes the pushes, "shown" with the "text" of each
+  // message of the others that it shows. Both carry "term_id".
+  static constexpr char kChatReportPath[] = "/webcourse/chatArea/report";
 
   explicit ClassRoom(LocalService& service);
 

@@ -1,0 +1,69 @@
+// A teacher and a student, each at a client of their own, chat in the class's page through the local service.
+
+#include <gmock/gmock.h>
+
+#include "tests/e2e/driver/client.h"
+#include "tests/service/classroom/class_room.h"
+#include "tests/service/program/all_features.h"
+#include "tests/service/test_service.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+using e2e::Client;
+using service::ClassRoom;
+using service::Directory;
+using test_support::WaitFor;
+
+constexpr char kClassRoom[] = "^课堂$";
+// The page's text field and its send button, at the bottom of the chat column.
+constexpr e2e::Point kChatField{-200, -34};
+constexpr e2e::Point kSendButton{-48, -34};
+
+class ClassChat : public testing::Test {
+ protected:
+  ClassChat() { service::UseAllFeatures(service_); }
+
+  // What the pages have reported of that event: the texts they have shown, or one empty text each time a page
+  // listens. Oldest first.
+  std::vector<std::string> Reported(const std::string& event) {
+    std::vector<std::string> texts;
+    for (const auto& request : service_.http().Requests("*", ClassRoom::kChatReportPath)) {
+      if (request.Parameter("event") == event) texts.push_back(request.Parameter("text"));
+    }
+    return texts;
+  }
+  std::vector<std::string> Shown() { return Reported("shown"); }
+
+  service::TestService service_;
+};
+
+TEST_F(ClassChat, ChineseTypedInOnePageShowsInTheOther) {
+  Client teacher("teacher");
+  Client student("student");
+  for (auto [client, uin] : {std::pair{&teacher, Directory::kTeacher}, {&student, Directory::kStudents[0]}}) {
+    client->Start();
+    client->LogIn(uin);
+    client->OpenCourse();
+    client->AwaitWindow(kClassRoom);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Reported("listening").size() == 2; }));
+
+  const std::string question = "老师好，这道题怎么做？";
+  student.Click(kClassRoom, kChatField);
+  student.display().Type(question);
+  student.Click(kClassRoom, kSendButton);
+  student.Await("the question to reach the teacher", [&] { return !Shown().empty(); });
+  EXPECT_THAT(Shown(), testing::ElementsAre(question));
+  teacher.Screenshot("teacher-chat");
+
+  const std::string answer = "先画一条辅助线。";
+  teacher.Click(kClassRoom, kChatField);
+  teacher.display().Type(answer);
+  teacher.Click(kClassRoom, kSendButton);
+  teacher.Await("the answer to reach the student", [&] { return Shown().size() == 2; });
+  EXPECT_EQ(Shown()[1], answer);
+  student.Screenshot("student-chat");
+}
+
+}  // namespace
