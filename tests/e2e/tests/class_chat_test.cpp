@@ -64,6 +64,8 @@ TEST_F(ClassChat, ChineseTypedInOnePageShowsInTheOther) {
   teacher.Await("the answer to reach the student", [&] { return Shown().size() == 2; });
   EXPECT_EQ(Shown()[1], answer);
   student.Screenshot("student-chat");
+  for (Client* client : {&teacher, &student})
+    EXPECT_EQ(client->process().Errors().find("Sanitizer"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/interaction_container.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/remote_video_render.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
@@ -100,6 +103,56 @@ TEST_F(RemoteVideoTest, OtherCamerasGoToTheSideBar) {
   EXPECT_EQ(other->parentWidget()->objectName(), "smallview");
   EXPECT_TRUE(other->parentWidget()->isVisibleTo(window_));
   EXPECT_TRUE(other->toolTip().endsWith("的画面"));
+}
+
+// In the student's window the floating camera takes the top of the chat column, which is hidden while empty.
+TEST_F(RemoteVideoTest, TheStudentsFloatingCameraTakesTheTopOfTheChatColumn) {
+  auto& place = Child(*window_, "CT_IUIAcceptPIPWinDragDropHostController");
+  EXPECT_FALSE(place.isVisibleTo(window_));
+  render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera, false);
+  render_->AddRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Screen, false);
+  QWidget* camera = FrameOf(Directory::kTeacher, IZuzVideoRoom::AVStream_Camera);
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(camera->parentWidget(), &place);
+  EXPECT_TRUE(camera->isVisibleTo(window_));
+  Screenshot(*window_, "classroom_student_share");
+
+  render_->RemoveRender(Directory::kTeacher, IZuzVideoRoom::AVStream_Screen);
+  ASSERT_TRUE(WaitFor([&] { return InBigView(camera); }));
+  EXPECT_FALSE(place.isVisibleTo(window_));
+}
+
+// The layer over the student's video: a page shown comes first, a page hidden gives way to one still shown, and the
+// layer lets clicks through to the video except on a control.
+TEST_F(RemoteVideoTest, TheInteractionLayerShowsPagesAndLetsClicksThroughItsEmptyParts) {
+  auto* layer = probe_->FindController<IUIClassInteractionContainerController>();
+  ASSERT_TRUE(layer);
+  auto& stack = Child<QStackedWidget>(*window_, "Zuz_Interaction_Container_StackWidget");
+  auto& marquee = Child(stack, "CT_IUIZuzMarqueeController");
+  auto& buttons = *new QWidget;  // A page of in-class buttons.
+  stack.addWidget(&buttons);
+  auto& host = Child(*window_, "CT_IUIClassInteractionContainerController");
+  EXPECT_TRUE(host.testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  layer->SetRelativePageVisible(&marquee, true);
+  EXPECT_EQ(stack.currentWidget(), &marquee);
+  layer->SetRelativePageVisible(&buttons, true);
+  EXPECT_EQ(stack.currentWidget(), &buttons);
+  layer->SetRelativePageVisible(&buttons, false);
+  EXPECT_EQ(stack.currentWidget(), &marquee);
+  layer->SetRelativePageVisible(nullptr, true);  // Only reported.
+
+  // A control on a page takes its clicks; the rest of the layer still lets them through.
+  auto* button = new QPushButton("?", &buttons);
+  button->setGeometry(20, 20, 80, 30);
+  layer->SetRelativePageVisible(button, true);
+  EXPECT_EQ(stack.currentWidget(), &buttons);
+  EXPECT_FALSE(host.testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QPoint onButton = button->mapTo(&host, QPoint(5, 5));
+  EXPECT_TRUE(host.mask().contains(onButton));
+  EXPECT_FALSE(host.mask().contains(onButton + QPoint(200, 200)));
+  layer->SetRelativePageVisible(button, false);
+  EXPECT_TRUE(host.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 }  // namespace
