@@ -87,23 +87,31 @@ void Client::AnswerYes() const {
   Await("the box to close", [&] { return !Shows(kFrontWindow, kYesButton, kAccentColour); });
 }
 
-void Client::ShowCoursePlan() {
+std::optional<size_t> Client::ShowClassListTab() {
   constexpr Point kSelectedTabIcon{31, 148};  // Above the lines on the calendar.
+  constexpr uint32_t kSelectedColour = 0x2080F7;
   AwaitColour(kFirstPage, {10, 300}, kColumnColour);
+  if (Shows(kFirstPage, kSelectedTabIcon, kSelectedColour)) return std::nullopt;
   size_t clicked = 0;
   Await("the class list's tab", [&] {
     clicked = Log().size();
     Click(kFirstPage, kClassListTab);
-    return WaitFor([&] { return Shows(kFirstPage, kSelectedTabIcon, 0x2080F7); }, std::chrono::seconds(2));
+    return WaitFor([&] { return Shows(kFirstPage, kSelectedTabIcon, kSelectedColour); }, std::chrono::seconds(2));
   });
-  // The tab loads the plan anew, and the page before it goes on showing its button meanwhile, deaf to clicks.
-  Await("the course plan to load", [&] { return HasLogLine(clicked, "OnLoadComplete 200, ", "/plan.html"); });
+  return clicked;
+}
+
+void Client::ShowCoursePlan() {
+  ShowClassListTab();
   AwaitColour(kFirstPage, kFirstCourseButton, kAccentColour);
 }
 
 void Client::OpenCourse() {
   constexpr char kEntered[] = "StartClassRoom:courseid:";
-  ShowCoursePlan();
+  // The tab loads the plan anew, and the page before it goes on showing its button meanwhile, deaf to clicks.
+  if (const auto clicked = ShowClassListTab())
+    Await("the course plan to load", [&] { return HasLogLine(*clicked, "OnLoadComplete 200, ", "/plan.html"); });
+  AwaitColour(kFirstPage, kFirstCourseButton, kAccentColour);
   const size_t earlier = Log().size();
   Click(kFirstPage, kFirstCourseButton);
   Await("the classroom", [&] { return Log().find(kEntered, earlier) != std::string::npos; });

@@ -60,6 +60,8 @@ class Client {
 
  private:
   test_support::ProcessOptions Options() const;
+  // Clicks the tab unless it is chosen already; then returns how much had been logged before the click.
+  std::optional<size_t> ShowClassListTab();
 
   const std::filesystem::path home_;
   const std::string program_;
