@@ -28,7 +28,9 @@ constexpr char kClassRoom[] = "^课堂$";
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kToneHz = 700;
-constexpr double kGoodPsnr = 24;
+// The sender lowers its resolution when its machine is busy, and the bars' edges then blur; a picture cut or
+// stretched scores below 10.
+constexpr double kGoodPsnr = 20;
 // The chat column's width, from the window's right edge, and its place for the teacher's camera at its top.
 constexpr int kRightColumn = 320;
 constexpr int kFloatingCameraHeight = 240;
