@@ -1,15 +1,21 @@
 // A student's classroom in a real room of the local service, with the library Rivu, a teacher in a process of their
 // own, an X server and a sound server.
 
+#include <fmt/format.h>
+
 #include <QImage>
 #include <QWidget>
 #include <cmath>
 #include <fstream>
 
 #include "lite/application/Brisa/module/core/VideoRoom/RequestPullVideoView/request_pull_controller.h"
+#include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
+#include "lite/application/WavoWarper/tests/support/visitor.h"
+#include "lite/framework/edubase/util/ui_service.h"
 #include "tests/service/rooms/rooms.h"
 #include "tests/service/rooms/signal_server.h"
+#include "tests/support/display.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
 #include "tests/support/qt/application.h"
@@ -51,7 +57,8 @@ double BestPsnr(const QImage& seen, const std::string& pictures) {
 
 // The application must be on the X server before the client fixture would start it off screen.
 struct OnDisplay {
-  OnDisplay() { StartQtOnDisplay(); }
+  OnDisplay() : display(StartQtOnDisplay()) {}
+  Display& display;
 };
 
 class CallTest : private OnDisplay, public RoomTest {
@@ -131,6 +138,132 @@ TEST_F(CallTest, AStudentSeesAndHearsTheTeacher) {
   const std::string student = std::to_string(Directory::kStudents[0]);
   EXPECT_TRUE(WaitFor([&] { return teacher.Output().find("picture " + student) != std::string::npos; }))
       << teacher.Output();
+}
+
+// The full-range luma that a shared screen's 0xRRGGBB colour becomes.
+int LumaOf(uint32_t rgb) {
+  const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return (77 * r + 150 * g + 29 * b + 128) >> 8;
+}
+
+// Of the luma plane of an I420 picture against the screen's, from the screen's point `origin`, over a part of it.
+double LumaPsnr(const std::string& i420, int width, const test_support::Image& screen, QPoint origin,
+                const QRect& part) {
+  double error = 1;
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    for (int x = part.left(); x <= part.right(); ++x)
+      error += std::pow(uint8_t(i420[size_t(y) * width + x]) - LumaOf(screen.At(origin.x() + x, origin.y() + y)), 2);
+  return 10 * std::log10(255.0 * 255 * part.width() * part.height() / error);
+}
+
+void SaveShot(const std::string& i420, int width, int height, const std::string& name) {
+  std::filesystem::create_directories("/tmp/shots/videoroom3");
+  const auto raw = Home() / (name + ".yuv");
+  std::ofstream(raw) << i420;
+  Ffmpeg(fmt::format("-y -f rawvideo -pix_fmt yuv420p -s {}x{} -i {} /tmp/shots/videoroom3/{}.png", width, height,
+                     raw.string(), name));
+}
+
+// A teacher's classroom in a real room, and a student in a process of their own who watches what the teacher shares.
+class ShareCallTest : protected OnDisplay, public RoomTest {
+ protected:
+  ShareCallTest() : RoomTest(Directory::kTeacher) {
+    BaseLib::UIUtil::BindBaseUIImpl([this](auto type, auto, auto, const QString& text, auto...) {
+      if (type == BaseLib::UIUtil::BaseUIType_Toast) toasts << text;
+    });
+  }
+  ~ShareCallTest() override {
+    BaseLib::UIUtil::BindBaseUIImpl({});
+    CloseClassRooms();
+  }
+
+  // Waits for the student's picture of the teacher's share to be that large and to pass the test.
+  bool StudentSees(Visitor& student, QSize size, const std::function<bool(const std::string&)>& test) {
+    const std::string stream = std::to_string(Directory::kTeacher) + ".screen";
+    return WaitFor([&] {
+      picture = student.Look(stream).picture;
+      return picture.size() == size_t(size.width()) * size.height() * 3 / 2 && test(picture);
+    });
+  }
+
+  SoundServer sound;
+  service::Rooms& rooms = service_.Use<service::Rooms>();
+  QStringList toasts;
+  std::string picture;
+};
+
+TEST_F(ShareCallTest, AStudentSeesTheSharedAreaAndTheCoveredWindowWithTheMarkAndTheWidget) {
+  constexpr uint32_t kRed = 0xD02020, kBlue = 0x2040E0;
+  const auto paint = [](QWidget& widget, uint32_t colour, QRect where) {
+    widget.setWindowFlags(Qt::FramelessWindowHint);
+    widget.setStyleSheet(QString("background: #%1").arg(colour, 6, 16, QChar('0')));
+    widget.setGeometry(where);
+    widget.show();
+  };
+  // Another program's window, which the teacher's red one partly covers.
+  std::optional<ChildProcess> sharedWindow;
+  sharedWindow.emplace(Command{"xmessage", "-geometry", "325x241+200+160", "-title", "shared window", "-bg", "#20C040",
+                               "-fg", "#20C040", "A window to share"});
+  uint32_t windowId = 0;
+  ASSERT_TRUE(WaitFor([&] { return (windowId = display.FindWindow("shared window").value_or(0)) != 0; }));
+  QWidget cover;
+  paint(cover, kRed, {400, 300, 200, 200});
+  display.MovePointer(1590, 990);
+
+  Open(nullptr, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  ASSERT_TRUE(WaitFor([&] { return State() == CAVSdkOperator::AVRoom_Entered; }));
+  Visitor student(std::to_string(Directory::kStudents[0]));
+  ASSERT_TRUE(student.Enter(Directory::kTermId, Visitor::kAudience));
+  const std::string teacher = std::to_string(Directory::kTeacher);
+
+  // An area of the screen, as the screen shows it, with the class's mark in its top right corner.
+  const QRect area(160, 120, 640, 480);
+  ASSERT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return op().IsWindowShareOrScreenShareing(); }));
+  ASSERT_TRUE(student.Hears("user " + teacher + " +screen"));
+  student.Do("pull " + teacher + ".screen");
+  const QRect lowerLeft(0, 240, 320, 240), upperRight(480, 0, 160, 120);
+  ASSERT_TRUE(StudentSees(student, area.size(), [&](const std::string& seen) {
+    return LumaPsnr(seen, area.width(), display.Screenshot(), area.topLeft(), lowerLeft) > kGoodPsnr;
+  }));
+  EXPECT_LT(LumaPsnr(picture, area.width(), display.Screenshot(), area.topLeft(), upperRight), kGoodPsnr);
+  SaveShot(picture, area.width(), area.height(), "shared_area");
+
+  // The green window alone, also where the red one covers it, with a widget of the class drawn into it.
+  const CZuzHwnd window{windowId, true};
+  ASSERT_TRUE(
+      op().StartWindowShareOrScreenShare(window, IZuzVideoRoom::WindowShareFlag_WindowOnly, nullptr, {}, nullptr));
+  ASSERT_TRUE(
+      WaitFor([&] { return op().IsWindowShareOrScreenShareing() && op().GetCurrentShareingHWnd(nullptr) == window; }));
+  QWidget layer;
+  layer.resize(64, 48);
+  layer.setStyleSheet(QString("background: #%1").arg(kBlue, 6, 16, QChar('0')));
+  bool drawnIntoVideo = false;
+  controller->ShowWidgetToTeacherAndStudentMaybeAddToVideoLayeredIfNeed(drawnIntoVideo, &layer, {});
+  EXPECT_TRUE(drawnIntoVideo);
+  // Red is strong in V, blue in U; green is weak in both.
+  const QSize windowSize(320, 240);
+  const auto count = [&](const std::string& seen, const std::function<bool(int u, int v)>& colour) {
+    const size_t plane = size_t(windowSize.width()) * windowSize.height() / 4;
+    const auto* u = reinterpret_cast<const uint8_t*>(seen.data()) + plane * 4;
+    const auto* v = u + plane;
+    int n = 0;
+    for (size_t i = 0; i < plane; ++i) n += colour(u[i], v[i]);
+    return n;
+  };
+  const auto red = [](int, int v) { return v > 180; };
+  const auto blue = [](int u, int) { return u > 180; };
+  const auto green = [](int u, int v) { return u < 110 && v < 80; };
+  EXPECT_TRUE(StudentSees(student, windowSize, [&](const std::string& seen) {
+    return count(seen, red) == 0 && count(seen, blue) > 32 * 24 / 2 && count(seen, green) > 320 * 240 / 4 / 2;
+  }));
+  SaveShot(picture, windowSize.width(), windowSize.height(), "shared_window");
+
+  // Closing the window ends its share and says why.
+  sharedWindow.reset();
+  EXPECT_TRUE(WaitFor([&] { return !op().IsWindowShareOrScreenShareing() && toasts.contains("分享窗口已经关闭"); }))
+      << toasts.join(", ").toStdString();
+  EXPECT_TRUE(student.Hears("user " + teacher + " -screen"));
 }
 
 }  // namespace
