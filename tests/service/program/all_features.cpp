@@ -6,6 +6,7 @@
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/members.h"
+#include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
 #include "tests/service/delivery/reliable_pushes.h"
@@ -29,6 +30,7 @@
 void service::UseAllFeatures(LocalService& service) {
   // One line for each area.
   service.Use<Reports>();
+  service.Use<CrashReports>();
   service.Use<UsageReports>();
   service.Use<Messenger>();
   // Both serve the code login page; the site's, registered later, wins, since no phone can scan the other's code.

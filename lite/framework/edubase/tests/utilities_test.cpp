@@ -1,10 +1,13 @@
 #include <QLibrary>
 
+#include "lite/NettleCocoa/Interface/nettle.h"
+#include "lite/NettleCocoa/Persistence/data_manager.h"
+#include "lite/NettleCocoa/constants.h"
+#include "lite/NettleCocoa/sdk_manager.h"
 #include "lite/framework/edubase/base/library_loader.h"
 #include "lite/framework/edubase/base/uid.h"
 #include "lite/framework/edubase/base/window_counter.h"
 #include "lite/framework/edubase/bugreport/bug_report.h"
-#include "lite/framework/edubase/bugreport/crash_reporter.h"
 #include "lite/framework/edubase/edugrackleadaptor/clock.h"
 #include "lite/framework/edubase/edugrackleadaptor/convert.h"
 #include "lite/framework/edubase/edugrackleadaptor/file_system.h"
@@ -132,31 +135,19 @@ TEST_F(Utilities, ABareLibraryNameIsFoundInTheBundle) {
   EXPECT_TRUE(library.fileName().endsWith("/Frameworks/libDunmore.so"));
 }
 
-struct RecordingReporter final : ZuzBugReport::ICrashReporter {
-  void startWithAppId(const std::string& id, const Config& given) override {
-    app_id = id;
-    config = given;
-  }
-  void updateAppVersion(const std::string& given) override { version = given; }
-  void setUserIdentifier(const std::string& given) override { user = given; }
-
-  Config config;
-  std::string app_id, version, user;
-};
-
-TEST_F(Utilities, CrashReportingStartsWithTheEditionsIdAndAnnouncesAFreeze) {
+TEST_F(Utilities, CrashReportingStartsTheSdkWithTheEditionsIdAndAnnouncesAFreeze) {
   static QStringList steps;
   const platform::system::ScopedSetting id("crash_app_id_lite", "0123456789");
-  RecordingReporter reporter;
-  ZuzBugReport::SetCrashReporter(&reporter);
   ZuzBugReport::Init({.preReport = [] { return (steps << "restart").size() > 0; }, .isLite = true});
   ZuzBugReport::SetBugReportUin(~0ull);
-  ZuzBugReport::SetCrashReporter(nullptr);
-  EXPECT_EQ(reporter.app_id, "0123456789");
-  EXPECT_THAT(reporter.version, testing::MatchesRegex("[0-9]+(\\.[0-9]+)+"));
-  EXPECT_EQ(reporter.user, "18446744073709551615");
-  EXPECT_TRUE(reporter.config.blockMonitorEnable);
-  EXPECT_EQ(reporter.config.delegate->attachmentForException("E", "R"), "E-R");
+  EXPECT_TRUE(nettle::Nettle::started());
+  EXPECT_EQ(nettle::BghDataManager::sharedManager().fetchStringForKey(nettle::BghTemporaryValueAppId), "0123456789");
+  EXPECT_THAT(nettle::Nettle::appVersion(), testing::MatchesRegex("[0-9]+(\\.[0-9]+)+"));
+  EXPECT_EQ(nettle::Nettle::nettleUserIdentifier(), "18446744073709551615");
+  const nettle::BghSDKConfig* config = nettle::BghSDKManager::sharedManager().configuration();
+  ASSERT_TRUE(config);
+  EXPECT_TRUE(config->monitorEnabled);
+  EXPECT_EQ(config->delegate->attachmentForException({.name = "E", .reason = "R"}), "E-R");
 
   BaseLib::UIUtil::BindBaseUIImpl([](auto, auto, auto, const QString& text, auto...) { steps << text; });
   ZuzBugReport::DoReport();

@@ -1,0 +1,24 @@
+#include "lite/NettleCocoa/Interface/nettle_exception.h"
+
+#include "lite/NettleCocoa/Modules/CrashHandler/stack_capture.h"
+
+namespace nettle {
+
+NettleException NettleException::exceptionWithName(std::string name, std::string reason,
+                                                   std::map<std::string, std::string> userInfo) {
+  RawStack stack;
+  UnwindHere(stack);
+  NettleException exception{std::move(name), std::move(reason), std::move(userInfo), {}};
+  exception.callStackReturnAddresses = KeptFrames(stack);
+  return exception;
+}
+
+std::vector<std::string> NettleException::callStackSymbols() const {
+  std::vector<std::string> lines;
+  for (const BghStackFrame& frame : BghThreadBacktraceSymbolicate(callStackReturnAddresses, false)) {
+    lines.push_back(frame.frameSymbol());
+  }
+  return lines;
+}
+
+}  // namespace nettle

@@ -1,0 +1,153 @@
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lite/NettleCocoa/Interface/nettle.h"
+#include "lite/NettleCocoa/LogicManager/abstract_logic.h"
+
+// Each way of dying is a function of its own, which the report must name.
+extern "C" {
+
+__attribute__((noinline)) void BlockInRead(int fd) {
+  char byte;
+  while (read(fd, &byte, 1) != 0) {
+  }
+}
+
+__attribute__((noinline)) void CrashByNullWrite() { *static_cast<volatile int*>(nullptr) = 1; }
+__attribute__((noinline)) void CrashByAbort() { std::abort(); }
+__attribute__((noinline)) int CrashByDivision(int divisor) {
+  // Both read at run time, so that the division is the processor's.
+  volatile int numerator = 7, by = divisor;
+  return numerator / by;
+}
+__attribute__((noinline)) void CrashByIllegalInstruction() { __builtin_trap(); }
+__attribute__((noinline)) void CrashByTrap() { asm volatile("int3"); }
+
+__attribute__((noinline)) void CrashByTruncatedMapping() {
+  char name[] = "/tmp/nettle-mapping-XXXXXX";
+  const int fd = mkstemp(name);
+  unlink(name);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (ftruncate(fd, page * 2) != 0) std::abort();
+  auto* mapped = static_cast<volatile char*>(mmap(nullptr, page * 2, PROT_READ, MAP_SHARED, fd, 0));
+  if (ftruncate(fd, page) != 0) std::abort();
+  std::printf("%d\n", mapped[page + 1]);
+}
+
+__attribute__((noinline)) int CrashByStackOverflow(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  return CrashByStackOverflow(depth + 1) + frame[0];
+}
+
+__attribute__((noinline)) void ThrowRuntimeError() { throw std::runtime_error("disk on fire"); }
+__attribute__((noinline)) void ThrowInt() { throw 42; }
+__attribute__((noinline)) int ThrowFromLibrary() {
+  std::vector<int> empty;
+  return empty.at(3);
+}
+
+__attribute__((noinline)) void CrashByDoubleFree() {
+  char* volatile block = static_cast<char*>(std::malloc(64));
+  std::free(block);
+  std::free(block);
+}
+
+}  // extern "C"
+
+namespace {
+
+struct Attacher final : nettle::NettleDelegate {
+  std::optional<std::string> attachmentForException(const nettle::NettleException& exception) override {
+    return exception.name + "-" + exception.reason;
+  }
+};
+
+void StartSdk(bool detection) {
+  static Attacher attacher;
+  nettle::NettleConfig config;
+  config.delegate = &attacher;
+  config.blockMonitorEnable = true;
+  config.unexpectedTerminatingDetectionEnable = detection;
+  nettle::Nettle::startWithAppId("00000000a1", &config);
+  nettle::Nettle::updateAppVersion("1.2.3");
+  nettle::Nettle::setUserIdentifier("4242");
+  nettle::Nettle::setUserValue("blue", "color");
+}
+
+void StartBlockedThread() {
+  static int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  std::thread reader([] {
+    pthread_setname_np(pthread_self(), "blocked-reader");
+    BlockInRead(fds[0]);
+  });
+  reader.detach();
+  // Named before anything crashes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void Crash(const std::string& mode) {
+  if (mode == "null-write") CrashByNullWrite();
+  if (mode == "abort") CrashByAbort();
+  if (mode == "divide") CrashByDivision(0);
+  if (mode == "illegal") CrashByIllegalInstruction();
+  if (mode == "trap") CrashByTrap();
+  if (mode == "bus") CrashByTruncatedMapping();
+  if (mode == "overflow") CrashByStackOverflow(0);
+  if (mode == "runtime-error") ThrowRuntimeError();
+  if (mode == "throw-int") ThrowInt();
+  if (mode == "std-throw") ThrowFromLibrary();
+  if (mode == "double-free") CrashByDoubleFree();
+  if (mode == "caught-then-int") {
+    try {
+      ThrowRuntimeError();
+    } catch (const std::exception&) {
+    }
+    ThrowInt();
+  }
+  if (mode == "two-threads") {
+    std::thread first(CrashByNullWrite), second(CrashByNullWrite);
+    first.join();
+  }
+  if (mode == "main-blocked") {
+    std::thread crasher([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      CrashByNullWrite();
+    });
+    crasher.join();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  StartSdk(mode == "run" || mode == "killed");
+  StartBlockedThread();
+  if (mode == "run") {
+    // Long enough for what a start sends (the last, a killed run's report, 5 s after it), then a clean end.
+    std::this_thread::sleep_for(std::chrono::seconds(9));
+    nettle::BghLogicManager::sharedManager().waitUntilIdle();
+    nettle::Nettle::applicationLifecycleEvent(6);
+    return 0;
+  }
+  if (mode == "killed") {
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;) pause();
+  }
+  Crash(mode);
+  return 3;
+}
