@@ -337,7 +337,11 @@ bool BezierCurve::intersects(const QPointF& point, qreal tolerance) const {
 }
 
 bool BezierCurve::intersects(const QRectF& rectangle) const {
-  if (!getSimplePath().controlPointRect().intersects(rectangle)) return false;
+  // Closed boxes, so that a straight horizontal or vertical chain still meets a rectangle across it.
+  const QRectF box = getSimplePath().controlPointRect();
+  const bool meets = box.left() <= rectangle.right() && rectangle.left() <= box.right() &&
+                     box.top() <= rectangle.bottom() && rectangle.top() <= box.bottom();
+  if (!meets) return false;
   return std::any_of(m_vertex.begin(), m_vertex.end(), [&](const QPointF& v) { return rectangle.contains(v); });
 }
 

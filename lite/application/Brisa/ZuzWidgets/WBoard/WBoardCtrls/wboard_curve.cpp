@@ -157,7 +157,20 @@ bool CWBoardCurve::OnDraw(QPointF& pt, QWidget* widget, PaintExtraInfo* info) {
                        QPoint(static_cast<int>(maxX + margin), static_cast<int>(maxY + margin))));
   m_ptLast = pt;
   m_bPointsDirty = true;
+  m_bBoundsDirty = true;
   return true;
+}
+
+const QRectF& CWBoardCurve::Bounds() {
+  if (!m_bBoundsDirty) return m_bounds;
+  m_bBoundsDirty = false;
+  if (m_vecPoints.isEmpty()) return m_bounds = QRectF();
+  double left = m_vecPoints.first().x, right = left, top = m_vecPoints.first().y, bottom = top;
+  for (const ZuzWboardPoints& p : qAsConst(m_vecPoints)) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  return m_bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 float CWBoardCurve::PenWidth(const QSize& size) const {
@@ -196,6 +209,11 @@ bool CWBoardCurve::IsPointOnElement(double x, double y) {
   if (m_vecPoints.isEmpty() || !m_szLastPaint.isValid()) return false;
   const Util::Vector p{x * m_szLastPaint.width(), y * m_szLastPaint.height()};
   const double tolerance = m_pData.value(kKeyWeight).toString().toDouble() / kPixelWeightFloor * 2 + 5;
+  // Most strokes lie far from the eraser: their box says so without a look at each segment.
+  const QRectF& box = Bounds();
+  const double marginX = tolerance / m_szLastPaint.width(), marginY = tolerance / m_szLastPaint.height();
+  if (x < box.left() - marginX || x > box.right() + marginX || y < box.top() - marginY || y > box.bottom() + marginY)
+    return false;
   const auto pixel = [this](const ZuzWboardPoints& q) {
     return Util::Vector{q.x * m_szLastPaint.width(), q.y * m_szLastPaint.height()};
   };
@@ -220,6 +238,7 @@ bool CWBoardCurve::GetHighlight(bool& highlight) {
 
 void CWBoardCurve::SyncMenoryToQVariantMap(bool toMap) {
   m_bPointsDirty = false;
+  m_bBoundsDirty = true;
   if (toMap) {
     QByteArray packed(m_vecPoints.size() * kPointBytes, Qt::Uninitialized);
     char* out = packed.data();
@@ -253,6 +272,7 @@ bool CWBoardCurve::TranformData(QSize src, QSize dst, double scaleX, double scal
     if (p.pressure != kNoPressure) p.pressure = static_cast<int>(p.pressure * double(src.width()) / dst.width());
   }
   m_bPointsDirty = true;
+  m_bBoundsDirty = true;
   const double weight = m_pData.value(kKeyWeight).toString().toDouble();
   return SetWeight(weight / kScaleUnits * src.width() / dst.width() * scaleX);
 }

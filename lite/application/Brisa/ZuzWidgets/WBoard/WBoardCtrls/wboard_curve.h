@@ -3,6 +3,7 @@
 // A pen stroke: the input points as fractions of the board with their pressures, painted as a polyline through the
 // midpoints of the input, whose width and opacity follow the pressure. Stored as "Point", Base64 of 6 bytes a point.
 
+#include <QRectF>
 #include <QVector>
 
 #include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_operation.h"
@@ -51,6 +52,8 @@ class CWBoardCurve : public IWBoardCurve {
 
  private:
   bool OnDraw(QPointF& pt, QWidget* widget, PaintExtraInfo* info);
+  // The box of the points in fractions of the board, kept until they change.
+  const QRectF& Bounds();
   float PenWidth(const QSize& size) const;
 
   QSize m_szLastPaint{-1, -1};
@@ -64,4 +67,6 @@ class CWBoardCurve : public IWBoardCurve {
   bool m_bFixWeight = false;
   unsigned m_nFixWeightBase = 0;
   bool m_bPointsDirty = false;
+  QRectF m_bounds;
+  bool m_bBoundsDirty = true;
 };

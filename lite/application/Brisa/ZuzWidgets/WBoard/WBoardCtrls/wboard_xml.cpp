@@ -1,6 +1,5 @@
 #include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_xml.h"
 
-#include <QDomDocument>
 #include <QXmlStreamReader>
 #include <array>
 #include <utility>
@@ -56,23 +55,42 @@ QString AttributeText(const QVariant& value, bool& written) {
   }
 }
 
-bool ReadElement(const QDomElement& element, QVariantMap& map, QVariantMap* parent, int depth) {
+// Reads the element whose start the reader stands on into `map`: its attributes as texts, each child as one more
+// map in the list under the child's name. Whitespace between elements is not read; any other node is an empty map
+// under the empty name.
+bool ReadElement(QXmlStreamReader& reader, QVariantMap& map, int depth) {
   if (depth > kMaxDepth) return false;
-  const QDomNamedNodeMap attributes = element.attributes();
-  for (int i = 0; i < attributes.count(); ++i) {
-    const QDomAttr attribute = attributes.item(i).toAttr();
-    map.insert(attribute.name(), attribute.value());
+  for (const QXmlStreamAttribute& attribute : reader.attributes())
+    map.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::StartElement: {
+        const QString name = reader.qualifiedName().toString();
+        QVariantMap child;
+        if (!ReadElement(reader, child, depth + 1)) return false;
+        QVariantList list = map.take(name).toList();
+        list.append(child);
+        map.insert(name, list);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        return true;
+      case QXmlStreamReader::Characters:
+        if (reader.isWhitespace()) break;
+        [[fallthrough]];
+      case QXmlStreamReader::Comment:
+      case QXmlStreamReader::ProcessingInstruction:
+      case QXmlStreamReader::EntityReference: {
+        QVariantList list = map.take(QString()).toList();
+        list.append(QVariantMap());
+        map.insert(QString(), list);
+        break;
+      }
+      default:
+        break;
+    }
   }
-  for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-    QVariantMap childMap;
-    if (!ReadElement(child.toElement(), childMap, &map, depth + 1)) return false;
-  }
-  if (parent) {
-    QVariantList list = parent->value(element.tagName()).toList();
-    list.append(map);
-    parent->insert(element.tagName(), list);
-  }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -131,14 +149,17 @@ bool QVariantDataToXml(const QVariantMap& map, QString& output, const QString& n
 
 bool ConvertXMLStrToQvaraintMap(const QString& xml, QVariantMap& output) {
   if (!ZUZ_CHECK_AS(AssertCheck, !xml.isEmpty(), "!bsSrc.isEmpty()")) return false;
-  QDomDocument doc;
-  if (!ZUZ_CHECK_AS(AssertCheck, doc.setContent(xml) && !doc.isNull(), "doc.setContent(bsSrc) && !doc.isNull()"))
-    return false;
+  QXmlStreamReader reader(xml);
   QVariantMap read;
-  if (!ReadElement(doc.documentElement(), read, nullptr, 0)) {
-    ZUZ_LOG(kTag, "ConvertXMLStrToQvaraintMap nested too deep");
-    return false;
+  bool parsed = false;
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+    parsed = ReadElement(reader, read, 0);
+    break;
   }
+  // The rest must be well formed too: nothing but one root element.
+  while (parsed && !reader.atEnd()) reader.readNext();
+  if (!ZUZ_CHECK_AS(AssertCheck, parsed && !reader.hasError(), "doc.setContent(bsSrc) && !doc.isNull()")) return false;
   for (auto entry = read.constBegin(); entry != read.constEnd(); ++entry) output.insert(entry.key(), entry.value());
   return true;
 }
