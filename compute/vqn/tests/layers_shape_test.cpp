@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "compute/vqn/data/buff.h"
+#include "compute/vqn/data/tensor.h"
+#include "compute/vqn/layer/layer_registry.h"
+#include "compute/vqn/runtime/rt_resource.h"
 #include "compute/vqn/tests/layer_cases.h"
 
 // Reshape and concatenation: they move values, so they must match the evaluator exactly.
@@ -269,6 +273,103 @@ TEST(PadLayer, SurroundsEveryPlaneWithTheConstant) {
 TEST(SplitLayer, HandsTheInputToEveryOutput) {
   LayerSpec layer{"Split", "layer", {"in0"}, {"out0", "out1"}};
   ExpectMatches({layer, {{"in0", 2, 3, 2, 7}}, {}, 0});
+}
+
+// The int8 forms move codes: the codes of an int8 tensor, read and written through its padded rows, come out
+// the evaluator moves them, with the padding of every row left untouched.
+struct Int8Codes {
+  std::shared_ptr<VqnTensor> tensor = std::make_shared<VqnTensor>();
+
+  int8_t* at(int i, int k, int y, int x) const {
+    VqnBuff::MemRequirementInfo layout;
+    VqnBuffInt8::CalcRequirement(tensor->n, tensor->c, tensor->h, tensor->w, layout);
+    std::shared_ptr<VqnBuff> buffer;
+    tensor->GetDataBuff(VQN_INT8_NCHW, buffer);
+    return static_cast<int8_t*>(buffer->data()) + i * layout.batch_stride + k * layout.plane_stride +
+           y * layout.row_stride + x;
+  }
+  Blob ToBlob() const {
+    Blob blob = Blob::Shaped(tensor->n, tensor->c, tensor->h, tensor->w);
+    for (int i = 0; i < blob.n; ++i)
+      for (int k = 0; k < blob.c; ++k)
+        for (int y = 0; y < blob.h; ++y)
+          for (int x = 0; x < blob.w; ++x) blob.at(i, k, y, x) = *at(i, k, y, x);
+    return blob;
+  }
+};
+
+Int8Codes SeededCodes(const VqnResourcePtr& resource, const InputSpec& shape) {
+  Int8Codes codes;
+  codes.tensor->SetDimension(shape.n, shape.w, shape.h, shape.c);
+  EXPECT_EQ(codes.tensor->GenerateData(resource, VQN_INT8_NCHW, false), VQN_OK);
+  int value = 0;
+  for (int i = 0; i < shape.n; ++i)
+    for (int k = 0; k < shape.c; ++k)
+      for (int y = 0; y < shape.h; ++y)
+        for (int x = 0; x < shape.w; ++x) *codes.at(i, k, y, x) = int8_t((value++ * 37) % 255 - 127);
+  return codes;
+}
+
+// Runs the int8 class of `type` on `shape` (preparation pass, then a run) and returns its output's codes.
+int RunInt8(const VqnResourcePtr& resource, const LayerSpec& spec, const InputSpec& shape, Blob& in, Blob& out,
+            VqnLayerPtr layer = nullptr) {
+  VqnLayerMapInit();
+  if (!layer) {
+    layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at(spec.type)();
+    EXPECT_TRUE(layer->is_quantized);
+    layer->layer_type = spec.type;
+    VqnTokenList tokens(spec.tokens.begin(), spec.tokens.end());
+    if (int ret = layer->LoadParam(tokens, true); ret != VQN_OK) return ret;
+  }
+  auto codes = SeededCodes(resource, shape);
+  in = codes.ToBlob();
+  Int8Codes result;
+  VqnTensorList inputs{codes.tensor}, outputs{result.tensor};
+  for (bool prepare : {true, false})
+    if (int ret = layer->Forward(resource, prepare, inputs, outputs); ret != VQN_OK) return ret;
+  out = result.ToBlob();
+  return VQN_OK;
+}
+
+TEST(Int8ShapeLayers, PermuteAndReshapeMoveTheCodesUnchanged) {
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  const std::vector<std::pair<LayerSpec, InputSpec>> cases = {
+      {layer_cases::Layer("Permute", {"2", "1", "0"}), {"in0", 2, 3, 4, 37}},
+      {layer_cases::Layer("Permute", {"0", "2", "1"}), {"in0", 1, 33, 2, 5}},
+      {layer_cases::Layer("Reshape", {"-1", "2", "3"}), {"in0", 2, 2, 3, 35}},
+      {layer_cases::Layer("Reshape", {"70", "1", "1"}), {"in0", 1, 2, 1, 35}},
+  };
+  for (const auto& [spec, shape] : cases) {
+    Blob in, out;
+    ASSERT_EQ(RunInt8(resource, spec, shape, in, out), VQN_OK) << spec.type;
+    Blob expected = Shapes().Run({{spec}}, {{"in0", in}}).at("out0");
+    EXPECT_EQ(out.values, expected.values) << spec.type << " " << spec.tokens[0];
+    EXPECT_EQ(std::vector<int>({out.n, out.c, out.h, out.w}),
+              std::vector<int>({expected.n, expected.c, expected.h, expected.w}));
+  }
+}
+
+TEST(Int8ShapeLayers, ReshapeKeepsTheSizesItInferredFirst) {
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  VqnLayerMapInit();
+  auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at("Reshape")();
+  layer->layer_type = "Reshape";
+  VqnTokenList tokens{"-1", "1", "1"};
+  ASSERT_EQ(layer->LoadParam(tokens, true), VQN_OK);
+  Blob in, out;
+  ASSERT_EQ(RunInt8(resource, {}, {"in0", 1, 8, 4, 4}, in, out, layer), VQN_OK);
+  EXPECT_EQ(out.w, 128);
+  EXPECT_EQ(out.values, in.values);
+  EXPECT_EQ(RunInt8(resource, {}, {"in0", 1, 8, 2, 2}, in, out, layer), VQN_ERR_INTERNAL);
+
+  // Two open sizes cannot be inferred.
+  auto twice = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at("Reshape")();
+  twice->layer_type = "Reshape";
+  VqnTokenList open{"-1", "-1", "1"};
+  ASSERT_EQ(twice->LoadParam(open, true), VQN_OK);
+  EXPECT_EQ(RunInt8(resource, {}, {"in0", 1, 8, 2, 2}, in, out, twice), VQN_ERR_INVALID_PARAM);
 }
 
 }  // namespace

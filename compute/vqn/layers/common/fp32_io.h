@@ -7,13 +7,13 @@
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/vqn_layer.h"
 
-// The steps of the data-movement layers around their copy: input 0 made fp32, output 0 given `shape` and fp32
-// memory, then (outside the preparation pass) both buffers. `copy(from, to)` gets the two planar buffers.
+// The steps of the data-movement layers around their copy: input 0 made `type`, output 0 given `shape` and memory of
+// that type, then (outside the preparation pass) both buffers, which stay null in it.
 namespace vqn {
 
-template <typename Copy>
-int MoveFp32(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
-             VqnTensorList& outputs, const VqnBlobDimension_& shape, Copy&& copy) {
+inline int MoveBuffers(const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only,
+                       VqnTensorList& inputs, VqnTensorList& outputs, const VqnBlobDimension_& shape,
+                       std::shared_ptr<VqnBuff>& from, std::shared_ptr<VqnBuff>& to) {
   auto& in = inputs[0];
   auto& out = outputs[0];
   int ret = out->SetDimension(shape.n, shape.w, shape.h, shape.c);
@@ -21,31 +21,46 @@ int MoveFp32(const char* tag, const VqnResourcePtr& resource, bool prepare_only,
     VQN_LOGE(tag, "set dimension failed");
     return ret;
   }
-  if ((ret = out->GenerateData(resource, VQN_FP32_NCHW, false)) != VQN_OK) {
+  if ((ret = out->GenerateData(resource, type, false)) != VQN_OK) {
     VQN_LOGE(tag, "generate data failed");
     return ret;
   }
   if (prepare_only) return VQN_OK;
-  std::shared_ptr<VqnBuff> from, to;
-  if ((ret = in->GetDataBuff2Read(VQN_FP32_NCHW, from)) != VQN_OK) {
+  if ((ret = in->GetDataBuff2Read(type, from)) != VQN_OK) {
     VQN_LOGE(tag, "get data buff to read failed");
     return ret;
   }
-  if ((ret = out->GetDataBuff2Write(VQN_FP32_NCHW, to)) != VQN_OK) {
+  if ((ret = out->GetDataBuff2Write(type, to)) != VQN_OK) {
     VQN_LOGE(tag, "get data buff to write failed");
     return ret;
   }
+  return VQN_OK;
+}
+
+// `copy(from, to)` gets the two planar fp32 buffers.
+template <typename Copy>
+int MoveFp32(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+             VqnTensorList& outputs, const VqnBlobDimension_& shape, Copy&& copy) {
+  std::shared_ptr<VqnBuff> from, to;
+  int ret = MoveBuffers(tag, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, shape, from, to);
+  if (ret != VQN_OK || prepare_only) return ret;
   copy(static_cast<const VqnBuffFp32&>(*from), static_cast<VqnBuffFp32&>(*to));
   return VQN_OK;
+}
+
+// Input 0 made `type`, converting outside the preparation pass.
+inline int PrepareInput(const char* tag, int32_t type, const std::string& layer_name, const VqnResourcePtr& resource,
+                        bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs) {
+  if (inputs.empty() || outputs.empty() || !inputs[0] || !outputs[0]) return VQN_ERR_INVALID_PARAM;
+  int ret = inputs[0]->GenerateData(resource, type, !prepare_only);
+  if (ret != VQN_OK) VQN_LOGE(tag, "generate bot data failed, layer_name:%s", layer_name.c_str());
+  return ret;
 }
 
 // Input 0 made fp32, converting outside the preparation pass.
 inline int PrepareFp32Input(const char* tag, const std::string& layer_name, const VqnResourcePtr& resource,
                             bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs) {
-  if (inputs.empty() || outputs.empty() || !inputs[0] || !outputs[0]) return VQN_ERR_INVALID_PARAM;
-  int ret = inputs[0]->GenerateData(resource, VQN_FP32_NCHW, !prepare_only);
-  if (ret != VQN_OK) VQN_LOGE(tag, "generate bot data failed, layer_name:%s", layer_name.c_str());
-  return ret;
+  return PrepareInput(tag, VQN_FP32_NCHW, layer_name, resource, prepare_only, inputs, outputs);
 }
 
 inline float& At(VqnBuffFp32& buffer, int64_t i, int64_t k, int64_t y, int64_t x) {

@@ -3,22 +3,23 @@
 #include <cstdlib>
 
 #include "compute/vqn/layer/layer_table.h"
+#include "compute/vqn/layers/common/elements.h"
 #include "compute/vqn/layers/common/fp32_io.h"
 
 namespace vqn {
 
 VqnLayerPtr create_VqnPermute() { return CreateLayer<VqnPermute>(); }
+VqnLayerPtr create_VqnPermuteINT8() { return CreateLayer<VqnPermuteINT8, true>(); }
 
 std::span<const VqnLayerRow> PermuteRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnPermute, {"Permute"}},
+      {VQNRUNNINGMODE_C_INT8, create_VqnPermuteINT8, {"Permute"}},
   };
   return kRows;
 }
 
 namespace {
-
-constexpr const char* kTag = "vqn.VqnPermute";
 
 bool IsAxis(int32_t axis) { return axis >= 0 && axis <= 2; }
 
@@ -68,23 +69,40 @@ int VqnPermute::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, co
 
 int VqnPermute::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
                         VqnTensorList& outputs) {
-  int ret = PrepareFp32Input(kTag, layer_name, resource, prepare_only, inputs, outputs);
+  return Move<float>("vqn.VqnPermute", resource, prepare_only, inputs, outputs);
+}
+
+int VqnPermuteINT8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                            VqnTensorList& outputs) {
+  return Move<int8_t>("vqn.VqnPermuteINT8", resource, prepare_only, inputs, outputs);
+}
+
+template <typename T>
+int VqnPermute::Move(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                     VqnTensorList& outputs) {
+  constexpr int32_t type = PlanarBuffer<T>::kDataType;
+  using Buffer = typename PlanarBuffer<T>::Type;
+  int ret = PrepareInput(tag, type, layer_name, resource, prepare_only, inputs, outputs);
   if (ret != VQN_OK) return ret;
   VqnBlobDimension_ shape{};
   GetOutputblobDimension(0, shape, inputs);
-  return MoveFp32(kTag, resource, prepare_only, inputs, outputs, shape, [&](const VqnBuffFp32& from, VqnBuffFp32& to) {
-    for (int32_t b = 0; b < to.n; ++b)
-      for (int32_t i = 0; i < to.c; ++i)
-        for (int32_t j = 0; j < to.h; ++j)
-          for (int32_t k = 0; k < to.w; ++k) {
-            // Later assignments win when two parameters name the same axis.
-            int32_t source[3] = {0, 0, 0};
-            source[w_dim] = k;
-            source[h_dim] = j;
-            source[c_dim] = i;
-            At(to, b, i, j, k) = At(from, b, source[0], source[1], source[2]);
-          }
-  });
+  std::shared_ptr<VqnBuff> from_buffer, to_buffer;
+  ret = MoveBuffers(tag, type, resource, prepare_only, inputs, outputs, shape, from_buffer, to_buffer);
+  if (ret != VQN_OK || prepare_only) return ret;
+  auto from = ElementsOf(static_cast<Buffer&>(*from_buffer));
+  auto to = ElementsOf(static_cast<Buffer&>(*to_buffer));
+  for (int32_t b = 0; b < to.n; ++b)
+    for (int32_t i = 0; i < to.c; ++i)
+      for (int32_t j = 0; j < to.h; ++j)
+        for (int32_t k = 0; k < to.w; ++k) {
+          // Later assignments win when two parameters name the same axis.
+          int32_t source[3] = {0, 0, 0};
+          source[w_dim] = k;
+          source[h_dim] = j;
+          source[c_dim] = i;
+          to.at(b, i, j, k) = from.at(b, source[0], source[1], source[2]);
+        }
+  return VQN_OK;
 }
 
 }  // namespace vqn

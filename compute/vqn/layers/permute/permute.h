@@ -1,8 +1,10 @@
 #pragma once
 
+#include "compute/vqn/layer/layer_int8.h"
 #include "compute/vqn/layer/vqn_layer.h"
 
-// "Permute": reorders the channel (0), row (1) and column (2) axes; the batch stays first. Plain fp32 form.
+// "Permute": reorders the channel (0), row (1) and column (2) axes; the batch stays first. Plain fp32 form, and an
+// int8 form that moves the codes unchanged.
 namespace vqn {
 
 class VqnPermute : public VqnLayer {
@@ -18,8 +20,22 @@ class VqnPermute : public VqnLayer {
   int32_t c_dim = 0;  // the input axis that becomes the output's channels
   int32_t w_dim = 0;
   int32_t h_dim = 0;
+
+ protected:
+  template <typename T>
+  int Move(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+           VqnTensorList& outputs);
+};
+
+// The codes keep their scale, so no table entry is needed beyond the one the input already has.
+class VqnPermuteINT8 : public VqnPermute, public VqnLayerINT8 {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int32_t perfer_input_data_type() override { return VQN_INT8_NCHW; }
 };
 
 VqnLayerPtr create_VqnPermute();
+VqnLayerPtr create_VqnPermuteINT8();
 
 }  // namespace vqn

@@ -6,14 +6,18 @@
 #include "compute/vqn/data/buff.h"
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_table.h"
+#include "compute/vqn/layers/common/elements.h"
+#include "compute/vqn/layers/common/fp32_io.h"
 
 namespace vqn {
 
 VqnLayerPtr create_VqnReshape() { return CreateLayer<VqnReshape>(); }
+VqnLayerPtr create_VqnReshapeINT8() { return CreateLayer<VqnReshapeINT8, true>(); }
 
 std::span<const VqnLayerRow> ReshapeRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnReshape, {"Reshape"}},
+      {VQNRUNNINGMODE_C_INT8, create_VqnReshapeINT8, {"Reshape"}},
   };
   return kRows;
 }
@@ -23,6 +27,27 @@ namespace {
 constexpr const char* kTag = "vqn.VqnReshape";
 constexpr int32_t kAbsent = -2;
 constexpr int32_t kInferred = -1;
+
+// Walks the output in NCHW order while reading the input in the same order.
+template <typename T>
+void CopyInOrder(const PlanarElements<T>& from, const PlanarElements<T>& to) {
+  int32_t b = 0, ch = 0, y = 0, x = 0;
+  for (int32_t i = 0; i < to.n; ++i)
+    for (int32_t k = 0; k < to.c; ++k)
+      for (int32_t r = 0; r < to.h; ++r) {
+        T* row = &to.at(i, k, r, 0);
+        for (int32_t col = 0; col < to.w; ++col) {
+          row[col] = from.at(b, ch, y, x);
+          if (++x < from.w) continue;
+          x = 0;
+          if (++y < from.h) continue;
+          y = 0;
+          if (++ch < from.c) continue;
+          ch = 0;
+          ++b;
+        }
+      }
+}
 
 }  // namespace
 
@@ -100,25 +125,38 @@ int VqnReshape::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTe
     VQN_LOGE(kTag, "get data buff to write failed");
     return ret;
   }
-  const auto& from = static_cast<const VqnBuffFp32&>(*from_buffer);
-  auto& to = static_cast<VqnBuffFp32&>(*to_buffer);
-  // Walk the output in NCHW order while reading the input in the same order.
-  int32_t b = 0, ch = 0, y = 0, x = 0;
-  for (int32_t i = 0; i < to.n; ++i)
-    for (int32_t k = 0; k < to.c; ++k)
-      for (int32_t r = 0; r < to.h; ++r) {
-        float* row = to.data_ptr + i * to.batch_stride + k * to.plane_stride + r * to.row_stride;
-        for (int32_t col = 0; col < to.w; ++col) {
-          row[col] = from.data_ptr[b * from.batch_stride + ch * from.plane_stride + y * from.row_stride + x];
-          if (++x < from.w) continue;
-          x = 0;
-          if (++y < from.h) continue;
-          y = 0;
-          if (++ch < from.c) continue;
-          ch = 0;
-          ++b;
-        }
-      }
+  CopyInOrder(ElementsOf(static_cast<VqnBuffFp32&>(*from_buffer)), ElementsOf(static_cast<VqnBuffFp32&>(*to_buffer)));
+  return VQN_OK;
+}
+
+int VqnReshapeINT8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                            VqnTensorList& outputs) {
+  constexpr const char* tag = "vqn.VqnReshapeINT8";
+  if (inputs.empty() || outputs.empty() || !inputs[0] || !outputs[0]) return VQN_ERR_INVALID_PARAM;
+  const VqnTensor& in = *inputs[0];
+  int64_t total = int64_t{in.n} * in.c * in.h * in.w;
+  if (n == kAbsent) n = in.n;
+  // A second open size, or a zero among the divisors, would make the inference undefined.
+  int open = (n == kInferred) + (w == kInferred) + (h == kInferred) + (c == kInferred);
+  int64_t known =
+      int64_t{n == kInferred ? 1 : n} * (w == kInferred ? 1 : w) * (h == kInferred ? 1 : h) * (c == kInferred ? 1 : c);
+  if (open > 1 || (open == 1 && known <= 0)) {
+    VQN_LOGE(tag, "Reshape can not support multiple negative param");
+    return VQN_ERR_INVALID_PARAM;
+  }
+  int32_t* open_size = n == kInferred ? &n : w == kInferred ? &w : h == kInferred ? &h : c == kInferred ? &c : nullptr;
+  if (open_size) *open_size = static_cast<int32_t>(total / known);
+  if (int64_t{n} * w * h * c != total) {
+    VQN_LOGE(tag, "input size error, _n,_c,_h,_w:%d %d %d %d, n, c, h, w:%d %d %d %d", n, c, h, w, in.n, in.c, in.h,
+             in.w);
+    return VQN_ERR_INTERNAL;
+  }
+  int ret = PrepareInput(tag, VQN_INT8_NCHW, layer_name, resource, prepare_only, inputs, outputs);
+  if (ret != VQN_OK) return ret;
+  std::shared_ptr<VqnBuff> from_buffer, to_buffer;
+  ret = MoveBuffers(tag, VQN_INT8_NCHW, resource, prepare_only, inputs, outputs, {n, c, h, w}, from_buffer, to_buffer);
+  if (ret != VQN_OK || prepare_only) return ret;
+  CopyInOrder(ElementsOf(static_cast<VqnBuffInt8&>(*from_buffer)), ElementsOf(static_cast<VqnBuffInt8&>(*to_buffer)));
   return VQN_OK;
 }
 

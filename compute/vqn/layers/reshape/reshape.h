@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compute/vqn/layer/layer_int8.h"
 #include "compute/vqn/layer/vqn_layer.h"
 
 // "Reshape": the input's elements, in NCHW order, in a new shape of the same element count, copied into an output of
@@ -20,6 +21,16 @@ class VqnReshape : public VqnLayer {
   int32_t c = 0;
 };
 
+// Int8 codes moved unchanged. The open sizes are resolved on the first run and kept, so the layer then takes only
+// inputs of that element count (others give 18).
+class VqnReshapeINT8 : public VqnReshape, public VqnLayerINT8 {
+ public:
+  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs) override;
+  int32_t perfer_input_data_type() override { return VQN_INT8_NCHW; }
+};
+
 VqnLayerPtr create_VqnReshape();
+VqnLayerPtr create_VqnReshapeINT8();
 
 }  // namespace vqn
