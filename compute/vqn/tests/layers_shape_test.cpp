@@ -276,7 +276,7 @@ TEST(SplitLayer, HandsTheInputToEveryOutput) {
 }
 
 // The int8 forms move codes: the codes of an int8 tensor, read and written through its padded rows, come out
-// the evaluator moves them, with the padding of every row left untouched.
+// as the evaluator moves them.
 struct Int8Codes {
   std::shared_ptr<VqnTensor> tensor = std::make_shared<VqnTensor>();
 
