@@ -11,12 +11,14 @@ namespace vqn {
 VqnLayerPtr create_VqnSoftmax() { return CreateLayer<VqnSoftmax>(); }
 VqnLayerPtr create_VqnSoftmaxAVX() { return CreateLayer<VqnSoftmaxAVX>(); }
 VqnLayerPtr create_VqnSoftmaxAVX512() { return CreateLayer<VqnSoftmaxAVX512>(); }
+VqnLayerPtr create_VqnSoftmaxAVXNc4hw4() { return CreateLayer<VqnSoftmaxAVXNc4hw4>(); }
 
 std::span<const VqnLayerRow> SoftmaxRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnSoftmax, {"Softmax"}},
       {VQNRUNNINGMODE_AVX, create_VqnSoftmaxAVX, {"Softmax"}},
       {VQNRUNNINGMODE_AVX512, create_VqnSoftmaxAVX512, {"Softmax"}},
+      {VQNRUNNINGMODE_AVX_NC4HW4, create_VqnSoftmaxAVXNc4hw4, {"Softmax"}},
   };
   return kRows;
 }
@@ -91,6 +93,20 @@ int VqnSoftmaxAVX512::ForwardInplace(const VqnResourcePtr& resource, bool prepar
                              [this](auto&, auto& view) {
                                return VqnSoftmaxAVX512Impl::ForwardInplace_avx512(&view, approximate, cpu_thread_size);
                              });
+}
+
+int VqnSoftmaxAVXNc4hw4::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                 VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnSoftmax::Forward(resource, prepare_only, inputs, outputs);
+  return RunSameShape<VqnBuffFp32Nc4hw4Proxy>(
+      *this, "vqn.VqnSoftmaxAVXNc4hw4", VQN_FP32_NC4HW4, resource, prepare_only, inputs, outputs,
+      [this](auto& in, auto& out) { return kernel_.Forward_avx(&in, &out, approximate); });
+}
+
+int VqnSoftmaxAVXNc4hw4::ForwardInplace(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnSoftmax::ForwardInplace(resource, prepare_only, tensors);
+  return RunSameShapeInPlace(*this, "vqn.VqnSoftmaxAVXNc4hw4", VQN_FP32_NCHW, resource, prepare_only, tensors,
+                             [this](auto&, auto& view) { return kernel_.ForwardInplace_avx(&view, approximate); });
 }
 
 }  // namespace vqn
