@@ -39,6 +39,7 @@ void VqnLayerMapInitImpl() {
       ReduceMeanRows,
       LutRows,
       FilterRows,
+      BilinearUpsampleRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();
