@@ -85,6 +85,7 @@ void VqnBuffCpu<T, kType, kElementBytes, Derived>::DropMemory() {
   if (!custom) ReleaseMemory(raw_memory);
   raw_memory = nullptr;
   data_ptr = nullptr;
+  memory_owner_.reset();
 }
 
 template <typename T, int32_t kType, unsigned kElementBytes, typename Derived>
@@ -151,6 +152,13 @@ int VqnBuffCpu<T, kType, kElementBytes, Derived>::SetCustomBuff(void* memory) {
   custom = true;
   raw_memory = static_cast<uint8_t*>(memory);
   data_ptr = static_cast<T*>(memory);
+  return VQN_OK;
+}
+
+template <typename T, int32_t kType, unsigned kElementBytes, typename Derived>
+int VqnBuffCpu<T, kType, kElementBytes, Derived>::ShareMemoryOf(const std::shared_ptr<VqnBuff>& owner, T* memory) {
+  SetCustomBuff(memory);
+  memory_owner_ = owner;
   return VQN_OK;
 }
 

@@ -68,6 +68,9 @@ class VqnBuffCpu : public VqnBuff {
   void* data() override { return data_ptr; }
   const void* data() const override { return data_ptr; }
   int SetCustomBuff(void* memory) override;
+  // Makes this buffer use `memory`, which lies inside `owner`'s, and keeps `owner` (and so the memory) alive for as
+  // long as this buffer uses it.
+  int ShareMemoryOf(const std::shared_ptr<VqnBuff>& owner, T* memory);
   virtual int InitAddition();
 
   uint8_t* raw_memory = nullptr;
@@ -81,6 +84,9 @@ class VqnBuffCpu : public VqnBuff {
  protected:
   virtual uint64_t alignment() const { return 32; }
   void DropMemory();
+
+ private:
+  std::shared_ptr<VqnBuff> memory_owner_;
 };
 
 class VqnBuffFp32 : public VqnBuffCpu<float, VQN_FP32_NCHW, 4, VqnBuffFp32> {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "compute/vqn/base/dev_info.h"
 #include "compute/vqn/data/buff.h"
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_registry.h"
@@ -168,6 +169,66 @@ TEST(ConcatLayer, JoinsEveryImageAlongEachAxis) {
   ExpectMatches({Concat(2, 2), {{"in0", 2, 3, 2, 9}, {"in1", 2, 3, 5, 9}}, {}, 0, true});
   ExpectMatches({Concat(3, 2), {{"in0", 1, 2, 3, 13}, {"in1", 1, 2, 3, 6}}, {}, 0, true});
   ExpectMatches({Concat(1, 1), {{"in0", 1, 1, 1, 1}}, {}, 0, true});
+  // Whole channel blocks, copied block by block in the channel-block form.
+  ExpectMatches({Concat(1, 2), {{"in0", 2, 4, 3, 5}, {"in1", 2, 8, 3, 5}}, {}, 0, true});
+}
+
+// A net's run as the runtime drives it: the memory adjustment before each run, then the producers writing their
+// outputs (here: fresh values into the inputs), then the layer. Along channels with one image the inputs end up inside
+// the output, and the output stays right when an input's size changes, when a second image comes, and after the
+// cache is cleared.
+TEST(ConcatLayer, PlacesItsInputsInsideTheOutputAndCopiesWhenTheyMoved) {
+  VqnLayerMapInit();
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  for (auto mode : {VQNRUNNINGMODE_C, VQNRUNNINGMODE_AVX512}) {
+    if (mode == VQNRUNNINGMODE_AVX512 && !VqnDevInfo::IsSupportAVX512(nullptr)) continue;
+    auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(mode).at("Concat")();
+    layer->layer_type = "Concat";
+    layer->input_blob_ids = {0, 1};
+    layer->output_blob_ids = {2};
+    int32_t type = layer->perfer_input_data_type();
+    VqnTensorList tensors{std::make_shared<VqnTensor>(), std::make_shared<VqnTensor>(), std::make_shared<VqnTensor>()};
+    auto produce = [&](int index, const InputSpec& shape, uint32_t seed) {
+      auto values = testing::SeededValues(seed, size_t(shape.n) * shape.c * shape.h * shape.w, 3.0f);
+      auto& tensor = *tensors[index];
+      tensor.SetDimension(shape.n, shape.w, shape.h, shape.c);
+      EXPECT_EQ(tensor.GenerateData(resource, type, false), VQN_OK);
+      std::shared_ptr<VqnBuff> buffer;
+      EXPECT_EQ(tensor.GetDataBuff2Write(type, buffer), VQN_OK);
+      EXPECT_EQ(buffer->SyncFromCustomBuff(VQN_FP32_NCHW, values.data()), VQN_OK);
+      return testing::FromFloats(values, shape.n, shape.c, shape.h, shape.w);
+    };
+    struct Step {
+      InputSpec a, b;
+      bool cleared = false;
+    };
+    const std::vector<Step> steps = {
+        {{"in0", 1, 3, 4, 5}, {"in1", 1, 5, 4, 5}},       {{"in0", 1, 3, 4, 5}, {"in1", 1, 5, 4, 5}},
+        {{"in0", 1, 3, 4, 5}, {"in1", 1, 5, 4, 5}},       {{"in0", 1, 3, 4, 5}, {"in1", 1, 2, 4, 5}},
+        {{"in0", 1, 3, 4, 5}, {"in1", 1, 2, 4, 5}},       {{"in0", 2, 3, 4, 5}, {"in1", 2, 2, 4, 5}},
+        {{"in0", 1, 3, 4, 5}, {"in1", 1, 2, 4, 5}, true}, {{"in0", 1, 3, 4, 5}, {"in1", 1, 2, 4, 5}},
+    };
+    bool placed = false;
+    uint32_t seed = 1;
+    for (const auto& step : steps) {
+      if (step.cleared) layer->ClearCalcCache();
+      ASSERT_EQ(layer->AdjustTensorMemory(resource, tensors), VQN_OK);
+      Blob a = produce(0, step.a, seed++), b = produce(1, step.b, seed++);
+      VqnTensorList inputs{tensors[0], tensors[1]}, outputs{tensors[2]};
+      for (bool prepare : {true, false}) ASSERT_EQ(layer->Forward(resource, prepare, inputs, outputs), VQN_OK);
+      LayerSpec spec = Concat(1, 2);
+      Blob expected = Shapes().Run({{spec}}, {{"in0", a}, {"in1", b}}).at("out0");
+      std::vector<float> got(expected.values.size());
+      ASSERT_EQ(tensors[2]->SyncToCustomBuff(resource, VQN_FP32_NCHW, got.data()), VQN_OK);
+      EXPECT_EQ(std::vector<double>(got.begin(), got.end()), expected.values) << "mode " << mode;
+      std::shared_ptr<VqnBuff> first, whole;
+      tensors[0]->GetDataBuff(type, first);
+      tensors[2]->GetDataBuff(type, whole);
+      placed = placed || first->data() == whole->data();
+    }
+    EXPECT_TRUE(placed) << "mode " << mode;
+  }
 }
 
 TEST(ConcatLayer, RefusesInputsThatDoNotFitAndUnknownAxes) {
