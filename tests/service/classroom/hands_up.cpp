@@ -4,6 +4,7 @@
 #include "lite/application/eduproto/proto/handupv2_handup_srv.pb.h"
 #include "tests/service/core/text.h"
 #include "tests/service/requests/classes.h"
+#include "tests/support/home.h"
 
 namespace service {
 namespace {
@@ -41,6 +42,7 @@ HandsUp::HandsUp(LocalService& service)
   commands_.Handle("AdminUpdateRoomHandUpState",
                    [this](const Call& call) { return TeacherOperation(call.uin, call.body); });
   commands_.Handle("UserHandUpOpt", [this](const Call& call) { return StudentOperation(call.uin, call.body); });
+  service.http().Route("*", kRollCallPagePath, [this](const Request& request) { return RollCallPage(request); });
 
   commands_.HandleMessage<srv::QueryRoomHandupCfgReq>("QueryRoomHandupCfg", [this](uint64_t uin, const auto& request) {
     const Course* course = service_.directory().FindCourse(static_cast<uint32_t>(request.req_head().roomid()));
@@ -283,6 +285,28 @@ Reply HandsUp::StudentOperation(uint64_t uin, const std::string& body) {
       user.state != before.state || user.mic_state != before.mic_state || user.camera_state != before.camera_state;
   if (changed) Publish(term_id, {uin}, false);
   return Reply::Of(answer);
+}
+
+// The page carries the class's students, whom the teacher's client has no list of yet.
+Response HandsUp::RollCallPage(const Request& request) const {
+  const Course* course = service_.directory().FindCourse(
+      static_cast<uint32_t>(std::strtoul(request.Parameter("term_id").c_str(), nullptr, 10)));
+  if (!course) return Response::Status(404, "no such class");
+  Json::Value roster(Json::arrayValue);
+  for (uint64_t uin : course->students) {
+    Json::Value student;
+    student["uin"] = std::to_string(uin);
+    const Account* account = service_.directory().FindAccount(uin);
+    student["name"] = account ? account->nickname : std::to_string(uin);
+    roster.append(student);
+  }
+  std::string page = test_support::ReadFile(test_support::SourcePath("tests/service/classroom/pages/roll_call.html"));
+  // "</" could end the script early; JSON lets it be written "<\/".
+  std::string data = JsonText(roster);
+  for (size_t at = data.find("</"); at != std::string::npos; at = data.find("</", at + 3)) data.insert(at + 1, "\\");
+  const std::string script = "<script type=\"application/json\" id=\"roster\">" + data + "</script>\n<script>\n//";
+  page.replace(page.find("<script>\n//"), 11, script);
+  return Response::Html(std::move(page));
 }
 
 }  // namespace service

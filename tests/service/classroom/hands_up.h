@@ -16,6 +16,9 @@ class Classes;
 // Students are named to students by the MD5 text of their uin.
 class HandsUp {
  public:
+  // The teacher's roll-call page, on every host.
+  static constexpr char kRollCallPagePath[] = "/teacher-client/rollCall.html";
+
   struct User {
     zuz_handup::User_Handup_State state = zuz_handup::UHS_UNOPT;
     zuz_handup::Dev_Opt mic_opt = zuz_handup::DEVOpt_CLOSE;
@@ -46,6 +49,7 @@ class HandsUp {
   void Publish(uint32_t term_id, const std::vector<uint64_t>& changed, bool room_changed);
 
   Reply TeacherOperation(uint64_t uin, const std::string& body);
+  Response RollCallPage(const Request& request) const;
   Reply StudentOperation(uint64_t uin, const std::string& body);
 
   LocalService& service_;
