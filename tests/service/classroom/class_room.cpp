@@ -47,6 +47,10 @@ ClassRoom::ClassRoom(LocalService& service)
     return Response::Html(test_support::ReadFile(test_support::SourcePath("tests/service/classroom/pages/chat.html")));
   });
   service.http().Route("*", kChatReportPath, [](const Request&) { return Response::Status(204); });
+  service.http().Route("*", kLivePlayerPath, [](const Request&) {
+    return Response::Html(
+        test_support::ReadFile(test_support::SourcePath("tests/service/classroom/pages/live_player.html")));
+  });
 }
 
 // The class is begun by its teacher's "0x3ab", which `Classes` keeps; its teacher is the course's.

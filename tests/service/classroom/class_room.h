@@ -18,6 +18,8 @@ class ClassRoom {
   // Where the page reports its "event": "listening" once it takes the pushes, "shown" with the "text" of each
   // message of the others that it shows. Both carry "term_id".
   static constexpr char kChatReportPath[] = "/webcourse/chatArea/report";
+  // The live-stream player that quick-live pages load, with the stream's address in "url".
+  static constexpr char kLivePlayerPath[] = "/webcourse/clientWebview.html";
 
   explicit ClassRoom(LocalService& service);
 

@@ -61,6 +61,12 @@ class HandsUpTest : public KestrelTest {
     hands_ = &service_.Use<service::HandsUp>();
   }
 
+  // A push that the base's last turn of the event loop delivers finds these members gone.
+  ~HandsUpTest() override {
+    probe_->UnListen<HandsUp::Evt_RoomHandsStateChange>();
+    probe_->UnListen<HandsUp::Evt_ZuzUserHandsUpV2StateChange>();
+  }
+
   // What the teacher's client would send.
   void Teacher(Handup_Opt opt, std::vector<uint64_t> uins = {}, Dev_Opt mic = DEVOpt_OPEN,
                Dev_Opt camera = DEVOpt_CLOSE) {

@@ -19,6 +19,18 @@ class QuickLiveStandIn final : public CCoreClassControllerBase, public IQuicklyL
   int GetForceDowngradeCtxID() override { return 0; }
   void ResetForceFlag() override {}
   void UpdateLivingStreamsToLocalCache(const ZuzEnterRoomSignExtInfo::QuicklyLivingInfo&, UpdateType) override {}
+  void setVolume(int) override {}
+  QString HandleJSCall(const QString&, const QString&, QString&, CZuzUID) override { return {}; }
+  QString GetStreamURLByUin(CZuzUID, bool) override { return {}; }
+  Zuz::StreamType GetStreamType() override { return streamType; }
+  bool IsUidTea(CZuzUID) override { return false; }
+  void HandleStreamsChange_WhenQuicklyLivingMode(const zuz_handup::RoomStreams&,
+                                                 const QList<zuz_handup::UserHandupInfo>&, const std::string&,
+                                                 UpdateType) override {}
+  void Handle0x32c8Subcmd0x4_WhenQuicklyLivingMode(const zuz_handup::ZuzRoomHandupPushMsgBody&,
+                                                   const QList<zuz_handup::UserHandupInfo>&) override {}
+  void Handle0x32c8Subcmd0x5_WhenQuicklyLivingMode(const zuz_handup::ZuzRoomHandupPushMsgBody&) override {}
+  void BindRemoteRenderFrame(QWidget*, CZuzUID, IZuzVideoRoom::AVStreamType, unsigned) override {}
 
   Zuz::StreamType streamType = Zuz::kStreamNotSet;
 };

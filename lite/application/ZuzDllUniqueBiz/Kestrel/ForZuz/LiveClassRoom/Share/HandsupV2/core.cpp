@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/Brisa/interfaces/quickly_living.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/environment.h"
 #include "lite/application/Brisa/util/core/global_context.h"
@@ -148,7 +149,13 @@ void CHandsUpV2CoreController::OnHandupPush(const std::string& body, const std::
     if (IsOtherRoom(control.roomid(), "3", traceId)) return;
     StuSelfHandUserCtlInfo(control.user_ctlinfo(), pushTime);
   }
-  if (self != teacher && push.has_subcmd0x4_user_info_change()) StuHandle0x32c8Subcmd0x4(push, pushTime, traceId);
+  if (self == teacher) return;
+  if (push.has_subcmd0x4_user_info_change()) StuHandle0x32c8Subcmd0x4(push, pushTime, traceId);
+  if (push.has_subcmd0x5_room_streams()) {
+    auto* quickLive = TryFindController<IQuicklyLivingCoreController>();
+    if (ZUZ_CHECK_AS(AssertCheck, quickLive, "quicklyLivingCtl"))
+      quickLive->Handle0x32c8Subcmd0x5_WhenQuicklyLivingMode(push);
+  }
 }
 
 void CHandsUpV2CoreController::NotifyStudentsStateChanged(

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/interfaces/quickly_living.h"
 #include "lite/application/Brisa/util/core/environment.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/core/server_time.h"
@@ -297,6 +298,9 @@ void CHandsUpV2CoreController::StuHandle0x32c8Subcmd0x4(const ZuzRoomHandupPushM
     *taken.Add() = entry;
   }
   if (!taken.empty()) NotifyStudentsStateChanged(taken, pushTime, false, kPushed, traceId);
+  auto* quickLive = TryFindController<IQuicklyLivingCoreController>();
+  if (ZUZ_CHECK_AS(AssertCheck, quickLive, "quicklyLivingCtl"))
+    quickLive->Handle0x32c8Subcmd0x4_WhenQuicklyLivingMode(body, {taken.begin(), taken.end()});
 }
 
 void CHandsUpV2CoreController::StuHandleHandStateChange(User_Handup_State state, const QString& uinMd5) {
@@ -461,6 +465,10 @@ void CHandsUpV2CoreController::OnStudentPollReply(const srv::UserQueryHandupConf
       if (state != UHS_APPLYING && state != UHS_WAITING) *taken.Add() = entry;
     }
     NotifyStudentsStateChanged(taken, time, false, kPolled, traceId);
+    auto* quickLive = TryFindController<IQuicklyLivingCoreController>();
+    if (ZUZ_CHECK_AS(AssertCheck, quickLive, "quicklyLivingCtl"))
+      quickLive->HandleStreamsChange_WhenQuicklyLivingMode(reply.room_streams(), {taken.begin(), taken.end()},
+                                                           reply.qry_time(), IQuicklyLivingCoreController::kUpdateAll);
   }
   if (m_nQueryLoopSeconds != period) {
     m_nQueryLoopSeconds = period;

@@ -5,6 +5,7 @@
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/interfaces/quickly_living.h"
 #include "lite/application/Brisa/interfaces/request_pull_video_view.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
@@ -94,6 +95,14 @@ class CUIRemoteVideoRenderController : public CUIClassControllerBase, public IUI
     Listen<IUIClassRoomController::Evt_ClassStatePush>(&CUIRemoteVideoRenderController::OnClassStatePush);
   }
 
+  // A camera's frame has no parent until the delayed layout; one that the layout never reached goes with the
+  // controller.
+  ~CUIRemoteVideoRenderController() override {
+    for (auto& [key, render] : m_mapRenders) {
+      if (render.m_pRenderFrame && !render.m_pRenderFrame->parent()) delete render.m_pRenderFrame.data();
+    }
+  }
+
   Zuz::RenderMode GetCurrentRenderMode() override { return m_renderMode; }
   void SetCurrentRenderMode(Zuz::RenderMode mode) override { Set(m_renderMode, mode); }
   bool IsHasTeacherVideo() override;
@@ -176,8 +185,12 @@ void CUIRemoteVideoRenderController::AddRender(CZuzUID uin, StreamType type, boo
   render.m_streamType = type;
   QWidget* frame = render.InitFrame();
   if (bind) {
-    if (auto* room = TryFindController<IVideoRoomCoreController>();
-        ZUZ_CHECK_AS(AssertCheck, room, "IVideoRoomCoreController")) {
+    // A student watching through live-stream pages gets the page in the frame.
+    if (auto* quickLive = TryFindController<IQuicklyLivingCoreController>();
+        quickLive && quickLive->IsQuicklyLivingMode()) {
+      quickLive->BindRemoteRenderFrame(frame, uin, type, 0);
+    } else if (auto* room = TryFindController<IVideoRoomCoreController>();
+               ZUZ_CHECK_AS(AssertCheck, room, "IVideoRoomCoreController")) {
       render.pRender = room->GetSDKOperatorNN()->BindRemoteRenderFrame(frame, uin.GetUid(true), type, 0);
     }
   }
