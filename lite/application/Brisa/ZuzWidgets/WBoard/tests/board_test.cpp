@@ -346,6 +346,7 @@ TEST_F(Board, TypedChineseBecomesAText) {
   const QPoint away = board_->mapToGlobal(QPoint(600, 400));
   display_.Click(away.x(), away.y());
   ASSERT_TRUE(WaitFor([&] { return VisibleTypes().size() >= 1; }));
+  Shoot("board_text");
   ClickButton("Zuz_WB_MouseModeBtn");
   ASSERT_EQ(VisibleTypes(), (QVector<unsigned>{WBoard::EOperationType_Text}));
   WBoardElements elements;
@@ -354,7 +355,6 @@ TEST_F(Board, TypedChineseBecomesAText) {
   qobject_cast<IWBoardText*>(elements.first().data())->GetText(text);
   EXPECT_EQ(text, "白板 ok");
   EXPECT_GT(DrawnPixels(Dump()), 100);
-  Shoot("board_text");
 }
 
 TEST_F(Board, HotKeysAndCommandsChooseTools) {
