@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "lite/framework/edubase/context/event.h"
+
 // The student's own hand and devices in the classroom's controls. Main thread.
 class IUIStuHandsUpController {
  public:
@@ -19,4 +21,20 @@ class IUIStuHandsUpController {
 
  protected:
   ~IUIStuHandsUpController() = default;
+};
+
+// The small window in which a student types a question to go with a raised hand. Main thread.
+class IUIEditQuestionController {
+ public:
+  static constexpr char xtml[] = ":/ForZuz/LiveClassRoom/Share/handsup/student/EditQuestionWinController.ui";
+
+  struct Evt_Question : ZuzEvent<"Question"> {
+    QString question;
+  };
+
+  virtual void ShowBox() = 0;
+  virtual void CloseBox() = 0;
+
+ protected:
+  ~IUIEditQuestionController() = default;
 };

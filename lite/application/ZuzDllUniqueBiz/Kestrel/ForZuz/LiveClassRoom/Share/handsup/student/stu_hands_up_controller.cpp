@@ -7,6 +7,7 @@
 #include "lite/application/Brisa/interfaces/hands_up.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/AppStyle/app_style.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
@@ -65,6 +66,8 @@ class CUIStuHandsUpController : public CUIClassControllerBase, public IUIStuHand
   // Qt's slots, by name.
   void OnHandsUpBtnClicked() { doClickHandsUpBtnInStuClient({}); }
   void OnHandsDownBtnClicked() { doClickHandsDownBtnInStuClient({}); }
+  // No button offers the question editor yet.
+  void OnEditQuestionBtnClicked();
 
  private:
   void RequestHandsDown();
@@ -356,4 +359,14 @@ int CUIStuHandsUpController::OpenMicAndCameraIfNeedInUI(bool open, bool camera, 
     avOperator->PauseCameraShare(false);
   }
   return result;
+}
+
+void CUIStuHandsUpController::OnEditQuestionBtnClicked() {
+  auto* pController = TryFindController<IUIEditQuestionController>();
+  if (!pController) {
+    Zuz::Core::CreateGFObjectInContext(GetContextID(), IUIEditQuestionController::xtml);
+    pController = TryFindController<IUIEditQuestionController>();
+  }
+  if (!ZUZ_CHECK_POINTER(pController)) return;
+  pController->ShowBox();
 }
