@@ -107,64 +107,44 @@ TEST_F(Elements, CurveIsHitNearItsSegments) {
 
 TEST_F(Elements, ShapesPaintAsThePainterDrawsThem) {
   QSize size = board_.size();
-  const float pen = 0.003f * size.width();
+  const QColor blue(0x005DD6);
+  // A shape of that class and sub-type dragged from (100, 100) to (400, 300) in blue.
+  const auto dragged = [&](auto* shape, unsigned subType) {
+    shape->SetSubType(subType);
+    shape->SetColor(blue);
+    shape->SetWeight(0.003);
+    Drag(*shape, board_, {100, 100}, {400, 300});
+    return WBoardElementPtr(shape);
+  };
+  const auto pen = [&](QPainter& p, Qt::PenStyle style, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+    p.setPen(QPen(blue, 0.003f * size.width(), style, cap, join));
+  };
   struct Case {
     const char* name;
     std::function<WBoardElementPtr()> make;
     std::function<void(QPainter&)> expected;
   };
-  const QColor blue(0x005DD6);
   const Case cases[] = {
-      {"rectangle",
-       [&] {
-         auto* shape = new CWBoardRect;
-         shape->SetColor(blue);
-         shape->SetWeight(0.003);
-         Drag(*shape, board_, {100, 100}, {400, 300});
-         return WBoardElementPtr(shape);
-       },
+      {"rectangle", [&] { return dragged(new CWBoardRect, 0); },
        [&](QPainter& p) {
-         p.setPen(QPen(blue, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         pen(p, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
          const QPoint corners[] = {{100, 100}, {100, 300}, {400, 300}, {400, 100}};
          p.drawPolygon(corners, 4);
        }},
-      {"triangle",
-       [&] {
-         auto* shape = new CWBoardRect;
-         shape->SetSubType(1);
-         shape->SetColor(blue);
-         shape->SetWeight(0.003);
-         Drag(*shape, board_, {100, 100}, {400, 300});
-         return WBoardElementPtr(shape);
-       },
+      {"triangle", [&] { return dragged(new CWBoardRect, 1); },
        [&](QPainter& p) {
-         p.setPen(QPen(blue, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         pen(p, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
          const QPoint corners[] = {{100, 300}, {400, 300}, {250, 100}};
          p.drawPolygon(corners, 3);
        }},
-      {"ellipse",
-       [&] {
-         auto* shape = new CWBoardRound;
-         shape->SetColor(blue);
-         shape->SetWeight(0.003);
-         Drag(*shape, board_, {100, 100}, {400, 300});
-         return WBoardElementPtr(shape);
-       },
+      {"ellipse", [&] { return dragged(new CWBoardRound, 0); },
        [&](QPainter& p) {
-         p.setPen(QPen(blue, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         pen(p, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
          p.drawEllipse(QRectF(100, 100, 300, 200));
        }},
-      {"dashed line",
-       [&] {
-         auto* shape = new CWBoardArrow;
-         shape->SetSubType(2);
-         shape->SetColor(blue);
-         shape->SetWeight(0.003);
-         Drag(*shape, board_, {100, 100}, {400, 300});
-         return WBoardElementPtr(shape);
-       },
+      {"dashed line", [&] { return dragged(new CWBoardArrow, 2); },
        [&](QPainter& p) {
-         p.setPen(QPen(blue, pen, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+         pen(p, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
          p.drawLine(QPointF(100, 100), QPointF(400, 300));
        }},
   };

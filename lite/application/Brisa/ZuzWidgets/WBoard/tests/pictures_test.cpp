@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_operation_list.h"
 #include "lite/application/Brisa/ZuzWidgets/WBoard/zuz_wboard_ctrl.h"
 #include "tests/support/qt/application.h"
 
@@ -94,4 +97,37 @@ TEST_F(Pictures, ThePenCursorShowsTheColourAndSize) {
   pen_.colour = QColor(0x009632);
   EXPECT_EQ(board_.CreateOrReuseCustomCursorByCurrentPen()->pixmap().toImage(),
             Scaled(":/res/pic/common/PPT/Pens/pen_0x329600_3.cur"));
+}
+
+TEST_F(Pictures, AHostFrameTakesTheInputAndKeepsTheDrawingWhenClosed) {
+  QWidget frame;
+  frame.resize(400, 300);
+  frame.setAutoFillBackground(true);
+  frame.show();
+  board_.StayPenContentOnFrameWhenClose(&frame);
+  board_.OpenWBoard(false);
+  board_.OpenWBoard(true);
+  EXPECT_TRUE(board_.isHidden());  // the frame shows the drawing
+  const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, frame.mapToGlobal(at.toPoint()), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &event);
+  };
+  send(QEvent::MouseButtonPress, {50, 150}, Qt::LeftButton);
+  for (int x = 60; x <= 350; x += 10) send(QEvent::MouseMove, QPointF(x, 150), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {350, 150}, Qt::NoButton);
+  WBoardElements elements;
+  board_.CurrentList()->GetPureDrawElemList(elements);
+  ASSERT_EQ(elements.size(), 1);
+
+  // Closed, the board lets input through and the frame still paints the stroke over its content.
+  board_.OpenWBoard(false);
+  send(QEvent::MouseButtonPress, {50, 250}, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {300, 250}, Qt::NoButton);
+  elements.clear();
+  board_.CurrentList()->GetPureDrawElemList(elements);
+  EXPECT_EQ(elements.size(), 1);
+  const QImage shown = frame.grab().toImage();
+  const auto reddish = [&](int x, int y) { return qRed(shown.pixel(x, y)) > qGreen(shown.pixel(x, y)) + 50; };
+  EXPECT_TRUE(reddish(200, 150));
+  EXPECT_FALSE(reddish(200, 100));
 }
