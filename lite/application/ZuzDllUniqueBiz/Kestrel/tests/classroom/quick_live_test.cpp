@@ -9,6 +9,7 @@
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/QuicklyLiving/quickly_living_core_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/QuicklyLiving/quickly_living_detail.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
 #include "tests/service/classroom/hands_up.h"
@@ -203,6 +204,22 @@ TEST_F(QuickLiveTest, AReplacedTeacherLosesThePageAndAssistantsComeAndGo) {
 
   quick_->UpdateLivingStreamsToLocalCache({}, Quick::kUpdateAll);
   EXPECT_TRUE(WaitFor([] { return !FrameOf(kAssistant, kMain) && !FrameOf(kOther, kMain); }));
+}
+
+// A volume change reaches every page but the teacher's main one while the teacher also shares. Without a browser
+// each page reports that it could not pass the volume on.
+TEST_F(QuickLiveTest, VolumeChangesSkipTheTeachersMainPageBesideTheShare) {
+  quick_->UpdateLivingStreamsToLocalCache(Teacher(true), Quick::kUpdateAll);
+  const auto told = [&](float volume) {
+    const int before = Traced("value == 1");
+    IUIVoiceCtlWndController::Evt_VolumeChange event;
+    event.volume = volume;
+    classroom_->FireEvent(event);
+    return Traced("value == 1") - before;
+  };
+  EXPECT_EQ(told(0.5f), 1);
+  quick_->UpdateLivingStreamsToLocalCache(Teacher(false), Quick::kUpdateTeachers);
+  EXPECT_EQ(told(0.5f), 1);
 }
 
 // Pushed stage changes: a student who stops speaking loses the page, one who is listed with a stream gains it.

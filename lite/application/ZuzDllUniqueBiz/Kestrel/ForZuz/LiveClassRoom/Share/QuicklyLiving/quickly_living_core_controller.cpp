@@ -13,6 +13,7 @@
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/report/quality_report.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/QuicklyLiving/quickly_living_detail.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/render_mode_buttons.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/framework/edubase/edudebug/check.h"
@@ -29,6 +30,12 @@ int g_forceDowngradeTermid = 0;
 CQuicklyLivingCoreController::CQuicklyLivingCoreController() { m_mapPages.max_load_factor(1.0); }
 
 CQuicklyLivingCoreController::~CQuicklyLivingCoreController() = default;
+
+void CQuicklyLivingCoreController::OnInitController() {
+  if (IsForTeacherOrMgr()) return;
+  Listen<IUIVoiceCtlWndController::Evt_VolumeChange>(
+      [this](const IUIVoiceCtlWndController::Evt_VolumeChange& event) { OnVolumeChange(event.volume); });
+}
 
 void CQuicklyLivingCoreController::OnContextWillDestory() {
   for (auto& [key, page] : m_mapPages) delete page.data();
@@ -125,8 +132,26 @@ void CQuicklyLivingCoreController::setVolume(int volume) {
   FireEvent(event);
 }
 
-// The classroom has no speaker control yet, so the pages play at the player's own full volume.
-float CQuicklyLivingCoreController::GetCurSpeakerVolume() { return 1.0f; }
+// The speaker window is made when first opened; until then the speaker is as a class starts, open at full volume.
+float CQuicklyLivingCoreController::GetCurSpeakerVolume() {
+  auto* voice = TryFindController<IUIVoiceCtlWndController>();
+  if (!voice) return 1.0f;
+  return voice->IsSpeakOpen() ? voice->GetCurVolumeForWeb() : 0.0f;
+}
+
+// With both of the teacher's streams, the main page stays silent so that the teacher is heard once.
+void CQuicklyLivingCoreController::OnVolumeChange(float volume) {
+  auto* classroom = TryFindController<IUIClassRoomController>();
+  if (!ZUZ_CHECK_AS(AssertCheck, classroom, "pClass")) return;
+  const bool bothTeacherStreams =
+      !CurrentUrl(m_livingInfo.teaMainUrls).empty() && !CurrentUrl(m_livingInfo.teaAuxUrls).empty();
+  const QString silent = MakeKey(classroom->GetTeacherUin(), IZuzVideoRoom::AVStream_Camera);
+  for (const auto& [key, page] : m_mapPages) {
+    if (!ZUZ_CHECK_AS(AssertCheck, page, "item->second")) continue;
+    if (bothTeacherStreams && key == silent) continue;
+    page->SetWebVolume(volume);
+  }
+}
 
 void CQuicklyLivingCoreController::BindRemoteRenderFrame(QWidget* frame, CZuzUID uid, StreamType type,
                                                          unsigned /*flags*/) {

@@ -26,6 +26,7 @@ class CQuicklyLivingCoreController : public CCoreClassControllerBase, public IQu
   CQuicklyLivingCoreController();
   ~CQuicklyLivingCoreController() override;
 
+  void OnInitController() override;
   void OnUnInitController() override {}
   void OnContextWillDestory() override;
 
@@ -78,6 +79,7 @@ class CQuicklyLivingCoreController : public CCoreClassControllerBase, public IQu
   std::string CurrentUrl(const StreamUrls& urls) const;
 
   void ForceDowngrade();
+  void OnVolumeChange(float volume);
   bool IsTeacherStream(CZuzUID uid) const;
 
   bool m_bDowngraded = false;
