@@ -131,3 +131,48 @@ TEST_F(Pictures, AHostFrameTakesTheInputAndKeepsTheDrawingWhenClosed) {
   EXPECT_TRUE(reddish(200, 150));
   EXPECT_FALSE(reddish(200, 100));
 }
+
+TEST_F(Pictures, HostCommandsOpenClearUndoAndAnnounce) {
+  CZuzWBoardCtrl board;
+  board.resize(400, 300);
+  int changes = 0;
+  QVector<QVariantMap> announced;
+  QObject::connect(&board, &CZuzWBoardCtrl::Signal_OnWBoardOpenOrEnableChagne, [&](bool, bool) { ++changes; });
+  QObject::connect(&board, &CZuzWBoardCtrl::Signal_WBoardPaintContent,
+                   [&](const QVariantMap& map) { announced.append(map); });
+  board.OpenWBoard(false);
+  EXPECT_EQ(changes, 0);
+  board.DoOperator(0, Zuz::ZuzWboard::TEID_Rect_Pen, 1);  // opens with the triangle
+  board.OpenWBoard(true);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(board.IsOpenWBoard());
+
+  QPointF a(10, 10), b(100, 100);
+  board.OnWBoardPaintStart(0, a, &board, nullptr);
+  board.OnWBoardPaintOver(0, b, &board, nullptr);
+  ASSERT_FALSE(announced.isEmpty());
+  EXPECT_EQ(announced.last().value("PaintData").toMap().value("SubType").toString(), "1");
+
+  board.DoOperator(2, Zuz::ZuzWboard::TEID_Draw_Pen, 0);  // clears the page, keeps the pen
+  EXPECT_EQ(announced.last().value("PaintData").toMap(), (QVariantMap{{"RemoveId", "0"}, {"Type", "3"}}));
+  EXPECT_EQ(board.GetCurSelElement(), unsigned(Zuz::ZuzWboard::TEID_Draw_Pen));
+  EXPECT_FALSE(board.IsDrawedContent());
+  board.DoOperator(3, Zuz::ZuzWboard::TEID_Nothing, 0);  // undoes the clear and leaves the tool
+  EXPECT_TRUE(board.IsDrawedContent());
+  EXPECT_EQ(board.GetCurSelElement(), unsigned(Zuz::ZuzWboard::TEID_Nothing));
+
+  // A page switch announces the new page whole at its next paint, empty as it is.
+  board.SetCurrentPPTPage(7);
+  QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  QSize size = board.size();
+  board.OnWBoardPaintContent(0, painter, size, nullptr);
+  EXPECT_TRUE(announced.last().value("isRedraw").toBool());
+  EXPECT_TRUE(announced.last().value("PaintDataArr").toList().isEmpty());
+
+  // Clearing the whiteboard drops every page and leaves nothing to undo.
+  board.ClearWhiteBoard();
+  EXPECT_FALSE(board.IsDrawed());
+  board.SetCurrentPPTPage(0);
+  EXPECT_FALSE(board.CurrentList()->CanRevocation());
+}
