@@ -40,6 +40,7 @@ void VqnLayerMapInitImpl() {
       LutRows,
       FilterRows,
       BilinearUpsampleRows,
+      BatchNormRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();
