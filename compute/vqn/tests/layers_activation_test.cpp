@@ -358,6 +358,15 @@ TEST(Int8Forms, PoolingAndConcatDequantiseEachInputWithItsScale) {
   EXPECT_EQ(Int8At(*joined[0], 0, 2, 0, 1), 28);   // 56 at scale 20 is 2.8
   EXPECT_EQ(Int8At(*joined[0], 0, 3, 2, 4), -28);  // (60 - 116) / 2
 
+  // Summed element by element: a at scale 10 plus b at 20, quantised at 10.
+  auto sum = Int8Layer("Eltwise", {"1", "0"});
+  sum->input_scales = {10, 20};
+  sum->output_scales = {10};
+  VqnTensorList summed{std::make_shared<VqnTensor>()};
+  for (bool prepare : {true, false}) ASSERT_EQ(sum->Forward(resource, prepare, pair, summed), VQN_OK);
+  EXPECT_EQ(Int8At(*summed[0], 0, 1, 2, 4), 29 * 3 - 40 + (60 - 116) / 2);
+  EXPECT_EQ(Int8At(*summed[0], 0, 0, 0, 1), 3 - 40 + 28);
+
   // Scale with int8 factors 20 and -10 at weight scale 10 (2 and -1) and int32 biases 300 and 0 at 10 × 10 (3, 0).
   auto scale = Int8Layer("Scale", {"2", "1"});
   scale->int8_weights = true;

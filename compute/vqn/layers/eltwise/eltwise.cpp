@@ -1,6 +1,7 @@
 #include "compute/vqn/layers/eltwise/eltwise.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "compute/vqn/base/dev_info.h"
@@ -17,12 +18,19 @@ VqnLayerPtr create_VqnEltwiseAVX() { return CreateLayer<VqnEltwiseAVX>(); }
 VqnLayerPtr create_VqnEltwiseAVX512() { return CreateLayer<VqnEltwiseAVX512>(); }
 VqnLayerPtr create_VqnEltwiseAVXNc4hw4() { return CreateLayer<VqnEltwiseAVXNc4hw4>(); }
 
+VqnLayerPtr create_VqnEltwiseINT8() { return CreateLayer<VqnEltwiseINT8, true>(); }
+VqnLayerPtr create_VqnEltwiseNhwc4UInt8() { return CreateLayer<VqnEltwiseNhwc4UInt8, true>(); }
+VqnLayerPtr create_VqnEltwiseAVX2Nhwc4UInt8() { return CreateLayer<VqnEltwiseAVX2Nhwc4UInt8, true>(); }
+
 std::span<const VqnLayerRow> EltwiseRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnEltwise, {"Eltwise"}},
       {VQNRUNNINGMODE_AVX, create_VqnEltwiseAVX, {"Eltwise"}},
       {VQNRUNNINGMODE_AVX512, create_VqnEltwiseAVX512, {"Eltwise"}},
       {VQNRUNNINGMODE_AVX_NC4HW4, create_VqnEltwiseAVXNc4hw4, {"Eltwise"}},
+      {VQNRUNNINGMODE_C_INT8, create_VqnEltwiseINT8, {"Eltwise"}},
+      {VQNRUNNINGMODE_QAT_C_UINT8, create_VqnEltwiseNhwc4UInt8, {"Eltwise"}},
+      {VQNRUNNINGMODE_QAT_AVX2_UINT8, create_VqnEltwiseAVX2Nhwc4UInt8, {"Eltwise"}},
   };
   return kRows;
 }
@@ -239,6 +247,105 @@ int VqnEltwiseAVXNc4hw4::Forward_avx(const VqnResourcePtr& resource, bool prepar
     VqnEltwiseAVXNc4hw4Impl::Combine_avx(static_cast<VqnBuffFp32Nc4hw4&>(*input).data_ptr, to.data_ptr, count, &step);
   }
   return VQN_OK;
+}
+
+int VqnEltwiseNhwc4UInt8::Prepare(const char* tag, const VqnResourcePtr& resource, bool prepare_only,
+                                  VqnTensorList& inputs, VqnTensorList& outputs, Operands& operands) {
+  if (inputs.size() != 2 || outputs.empty() || !inputs[0] || !inputs[1] || !outputs[0]) {
+    VQN_LOGE(tag, "eltwise temporary support tensor with 2");
+    return VQN_ERR_NOT_SUPPORTED;
+  }
+  const VqnTensor& first = *inputs[0];
+  const VqnTensor& second = *inputs[1];
+  operands.broadcast = first.c != second.c;
+  if (operands.broadcast && first.c != 1) std::swap(operands.a_index, operands.b_index);
+  const VqnTensor& single = *inputs[operands.a_index];
+  // Besides the channels of the single-channel input, the two must agree everywhere.
+  bool fits =
+      first.n == second.n && first.h == second.h && first.w == second.w && (!operands.broadcast || single.c == 1);
+  if (!fits) {
+    VQN_LOGE(tag, "eltwise support broadcast with channel dim only");
+    return VQN_ERR_NOT_SUPPORTED;
+  }
+  if (input_scales.size() < 2 || input_zero_points.size() < 2 || output_scales.empty() || output_zero_points.empty() ||
+      output_scales[0] == 0.0f) {
+    VQN_LOGE(tag, "no uint8 quantisation parameters, layer:%s", layer_name.c_str());
+    return VQN_ERR_QUANT_TABLE;
+  }
+  int ret = GenerateBlobData(VQN_NHWC4_UINT8, resource, prepare_only, inputs, outputs);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "gen data failed, ret:%d", ret);
+    return ret;
+  }
+  if (prepare_only) return VQN_OK;
+  if ((ret = inputs[operands.a_index]->GetDataBuff2Read(VQN_NHWC4_UINT8, operands.a)) != VQN_OK ||
+      (ret = inputs[operands.b_index]->GetDataBuff2Read(VQN_NHWC4_UINT8, operands.b)) != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to read failed");
+    return ret;
+  }
+  if ((ret = outputs[0]->GetDataBuff2Write(VQN_NHWC4_UINT8, operands.out)) != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to write failed");
+    return ret;
+  }
+  if (operation != static_cast<int32_t>(VqnEltwiseOp::kSum)) {
+    VQN_LOGE(tag, "eltwise layer support ADD Operator Only");
+    return VQN_ERR_NOT_SUPPORTED;
+  }
+  return VQN_OK;
+}
+
+void VqnEltwiseNhwc4UInt8::MakeViews(const Operands& operands, VqnBuffNhwc4UInt8Proxy& a, VqnBuffNhwc4UInt8Proxy& b,
+                                     VqnBuffNhwc4UInt8Proxy& out) const {
+  VqnDataStructProxyInitLogic::InitVqnBuffNhwc4UInt8Proxy(static_cast<const VqnBuffNhwc4UInt8*>(operands.a.get()), &a);
+  VqnDataStructProxyInitLogic::InitVqnBuffNhwc4UInt8Proxy(static_cast<const VqnBuffNhwc4UInt8*>(operands.b.get()), &b);
+  VqnDataStructProxyInitLogic::InitVqnBuffNhwc4UInt8Proxy(static_cast<const VqnBuffNhwc4UInt8*>(operands.out.get()),
+                                                          &out);
+  a.scale = input_scales[operands.a_index];
+  a.zero_point = input_zero_points[operands.a_index];
+  b.scale = input_scales[operands.b_index];
+  b.zero_point = input_zero_points[operands.b_index];
+  out.scale = output_scales[0];
+  out.zero_point = output_zero_points[0];
+}
+
+int VqnEltwiseNhwc4UInt8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                  VqnTensorList& outputs) {
+  Operands operands;
+  int ret = Prepare("vqn.VqnEltwiseNhwc4UInt8", resource, prepare_only, inputs, outputs, operands);
+  if (ret != VQN_OK || prepare_only) return ret;
+  VqnBuffNhwc4UInt8Proxy a, b, out;
+  MakeViews(operands, a, b, out);
+  for (int64_t i = 0; i < out.n; ++i)
+    for (int64_t y = 0; y < out.h; ++y)
+      for (int64_t x = 0; x < out.w; ++x) {
+        const uint8_t* pa = a.data + i * a.batch_stride + y * a.row_stride + x * a.pixel_stride;
+        const uint8_t* pb = b.data + i * b.batch_stride + y * b.row_stride + x * b.pixel_stride;
+        uint8_t* po = out.data + i * out.batch_stride + y * out.row_stride + x * out.pixel_stride;
+        for (int32_t k = 0; k < out.c; ++k) {
+          float value = (static_cast<float>(pa[operands.broadcast ? 0 : k]) - a.zero_point) * a.scale +
+                        (static_cast<float>(pb[k]) - b.zero_point) * b.scale;
+          float q = static_cast<float>(out.zero_point) + value / out.scale;
+          po[k] = static_cast<uint8_t>(std::clamp(std::round(q), 0.0f, 255.0f));
+        }
+      }
+  return VQN_OK;
+}
+
+int VqnEltwiseAVX2Nhwc4UInt8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                      VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr))
+    return VqnEltwiseNhwc4UInt8::Forward(resource, prepare_only, inputs, outputs);
+  return Forward_avx(resource, prepare_only, inputs, outputs);
+}
+
+int VqnEltwiseAVX2Nhwc4UInt8::Forward_avx(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                          VqnTensorList& outputs) {
+  Operands operands;
+  int ret = Prepare("vqn.VqnEltwiseAVX2Nhwc4UInt8", resource, prepare_only, inputs, outputs, operands);
+  if (ret != VQN_OK || prepare_only) return ret;
+  VqnBuffNhwc4UInt8Proxy a, b, out;
+  MakeViews(operands, a, b, out);
+  return VqnEltwiseAVX2Nhwc4UInt8Impl::eltwiseAdd(&a, &b, &out, operands.broadcast);
 }
 
 }  // namespace vqn

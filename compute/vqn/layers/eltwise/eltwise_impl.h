@@ -37,4 +37,12 @@ struct VqnEltwiseAVX512Impl {
   static void Combine_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnEltwiseStep* step);
 };
 
+// The AVX2 uint8 sum. Bytes go through in groups of eight (or four), rounded half to even, padding channels included;
+// the last bytes of a flat sum one at a time, rounded half away from zero. `a` is the single channel when
+// `broadcast`.
+struct VqnEltwiseAVX2Nhwc4UInt8Impl {
+  static int eltwiseAdd(const VqnBuffNhwc4UInt8Proxy* a, const VqnBuffNhwc4UInt8Proxy* b, VqnBuffNhwc4UInt8Proxy* out,
+                        bool broadcast);
+};
+
 }  // namespace vqn
