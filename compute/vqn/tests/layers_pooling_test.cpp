@@ -70,10 +70,12 @@ LayerSpec Pool(int type, int kw, int kh, int sw, int sh, std::array<int, 4> pads
 }
 
 TEST(PoolingLayer, MatchesTheEvaluatorForWindowsPaddingAndWholePlanes) {
-  const std::vector<testing::InputSpec> shapes = {{"in0", 2, 3, 7, 37}, {"in0", 1, 2, 5, 16}, {"in0", 1, 1, 3, 3}};
+  const std::vector<testing::InputSpec> shapes = {
+      {"in0", 2, 3, 7, 37}, {"in0", 1, 2, 5, 16}, {"in0", 1, 1, 3, 3}, {"in0", 1, 2, 9, 70}};
   for (int type : {0, 1}) {
     std::vector<LayerSpec> layers = {Pool(type, 2, 2, 2, 2, {0, 0, 0, 0}, 0), Pool(type, 3, 3, 1, 1, {1, 1, 1, 1}, 0),
                                      Pool(type, 3, 1, 1, 1, {0, 2, 0, 1}, 0), Pool(type, 1, 3, 2, 1, {1, 0, 0, 0}, 0),
+                                     Pool(type, 3, 3, 2, 2, {0, 0, 0, 0}, 0), Pool(type, 3, 3, 2, 2, {1, 1, 1, 1}, 0),
                                      Pool(type, 0, 0, 0, 0, {0, 0, 0, 0}, 1)};
     for (const auto& layer : layers) layer_cases::ExpectAllModes(layer, Pooling(), 1e-5, true, shapes);
   }

@@ -18,6 +18,8 @@ struct Scalar {
   static constexpr int kWidth = 1;
 
   static V Load(const float* p) { return *p; }
+  // p[0], p[2], ... p[2·(kWidth − 1)], reading 2·kWidth floats.
+  static V LoadEven(const float* p) { return *p; }
   static void Store(float* p, V v) { *p = v; }
   static V Set(float x) { return x; }
   static V Zero() { return 0.0f; }

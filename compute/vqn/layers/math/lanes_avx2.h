@@ -16,6 +16,10 @@ struct Avx2 {
   static constexpr int kWidth = 8;
 
   static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  static V LoadEven(const float* p) {
+    __m256 pairs = _mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(pairs), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
   static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
   static V Set(float x) { return _mm256_set1_ps(x); }
   static V Zero() { return _mm256_setzero_ps(); }

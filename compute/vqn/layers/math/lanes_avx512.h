@@ -20,6 +20,10 @@ struct Avx512 {
   static constexpr int kWidth = 16;
 
   static V Load(const float* p) { return _mm512_loadu_ps(p); }
+  static V LoadEven(const float* p) {
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    return _mm512_permutex2var_ps(_mm512_loadu_ps(p), even, _mm512_loadu_ps(p + 16));
+  }
   static void Store(float* p, V v) { _mm512_storeu_ps(p, v); }
   static V Set(float x) { return _mm512_set1_ps(x); }
   static V Zero() { return _mm512_setzero_ps(); }

@@ -7,7 +7,8 @@
 
 // Maximum and average pooling for one lane type. Padding is virtual: window elements outside the input count as
 // zeros, exactly as if the input had been copied into a zero border first, but nothing is copied. With unit column
-// stride, runs of output columns whose windows lie inside the input rows are computed a vector at a time.
+// stride, runs of output columns whose windows lie inside the input rows are computed a vector at a time; with a
+// column stride of 2 likewise, each vector taking every second input column.
 namespace vqn::lanes {
 namespace {
 
@@ -77,9 +78,11 @@ void WindowPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const P
         bool rows_inside = first_row >= 0 && first_row + win.kernel_h <= in.h;
         int32_t q = 0;
         while (q < out.w) {
-          int32_t first_column = q - win.left;
-          bool vector = L::kWidth > 1 && win.stride_w == 1 && rows_inside && first_column >= 0 &&
-                        q + L::kWidth <= out.w && first_column + L::kWidth - 1 + win.kernel_w <= in.w;
+          int32_t first_column = q * win.stride_w - win.left;
+          // What the vector reads: kWidth windows, or for stride 2 every column of 2·kWidth from each window start.
+          int32_t reach = win.stride_w == 1 ? L::kWidth - 1 + win.kernel_w : 2 * L::kWidth + win.kernel_w - 1;
+          bool vector = L::kWidth > 1 && (win.stride_w == 1 || win.stride_w == 2) && rows_inside && first_column >= 0 &&
+                        q + L::kWidth <= out.w && first_column + reach <= in.w;
           if (!vector) {
             to[q] = PoolOne(plane, in, win, kind, r, q);
             ++q;
@@ -88,7 +91,8 @@ void WindowPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const P
           V acc = L::Set(kind == PoolKind::kMax ? kLowest : 0.0f);
           for (int32_t dy = 0; dy < win.kernel_h; ++dy) {
             const float* row = plane + (first_row + dy) * in.row_stride + first_column;
-            for (int32_t dx = 0; dx < win.kernel_w; ++dx) acc = PoolStep<L>(kind, acc, L::Load(row + dx));
+            for (int32_t dx = 0; dx < win.kernel_w; ++dx)
+              acc = PoolStep<L>(kind, acc, win.stride_w == 1 ? L::Load(row + dx) : L::LoadEven(row + dx));
           }
           if (kind == PoolKind::kAverage) acc = L::Div(acc, L::Set(static_cast<float>(win.kernel_w * win.kernel_h)));
           L::Store(to + q, acc);
