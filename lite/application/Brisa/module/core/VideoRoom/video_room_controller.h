@@ -154,6 +154,8 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
                                 const std::string& userId, bool isSelf);
   void NoticeTimestampChange(AVStateType state, quint64 uin, int width, int height);
   void CheckBigViewSizeChangeEvent_InEncodeThread(int width, int height, int type);
+  // The encoding thread.
+  void StampWaterMark(uint8_t* picture, int width, int height, Zuz::ZuzVideoSrcType type);
   // Hands the frame to a pending capture, if there is one. Any thread.
   void ServeCapture(const void* i420, int width, int height);
   quint64 ServerTimeMs() const;

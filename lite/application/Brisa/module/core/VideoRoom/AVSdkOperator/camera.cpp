@@ -311,7 +311,10 @@ void CAVSdkOperator::OnCameraOperationCallback(quint64 code, qint64 open) {
   Fire(change);
 
   if (camera.m_cameraPreviewing) {
-    if (open && result != 0) camera.m_cameraPreviewing = false;
+    if (open && result != 0) {
+      camera.m_cameraPreviewing = false;
+      m_screenPipPreviewForFrames = false;
+    }
     if (!open) ZUZ_ASSERT(result == 0);
     return;
   }
@@ -363,6 +366,7 @@ bool CAVSdkOperator::StartPreviewCamera(QWidget* widget, Zuz::CameraPreviewBizTy
   CameraShareParam& camera = m_CameraShareState.m_Param;
   camera.m_cameraPreviewing = true;
   camera.m_cameraPreviewBizType = biz;
+  m_screenPipPreviewForFrames = biz == Zuz::CameraPreview_ScreenPip;
   camera.m_cameraRenderWidget = widget;
   camera.m_cameraRenderRadius = cornerRadius;
   camera.m_cameraRenderMode = mode;
@@ -393,6 +397,7 @@ bool CAVSdkOperator::StopPreviewCamera() {
   Fire(event);
   const auto biz = std::exchange(camera.m_cameraPreviewBizType, Zuz::CameraPreview_None);
   camera.m_cameraPreviewing = false;
+  m_screenPipPreviewForFrames = false;
   ZUZ_INFO("[AVOP]停止摄像头预览 biz:{}", int{biz});
   m_cameraPreviewRender.SetFrame(nullptr, true, m_pHost, 0, 0);
   return m_pCore->StopPreviewCamera();

@@ -16,6 +16,7 @@
 
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVI420LUT/i420_lut.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/yuv_buffer.h"
 #include "lite/application/Brisa/util/Render/frame_render.h"
 #include "lite/framework/edubase/platform/hwnd.h"
 
@@ -262,6 +263,28 @@ class CAVSdkOperator : private QObject {
   void HoldAllShareVideoFrame(bool hold, bool silent);
   bool isHoldAllShareVideoFrame() const;
 
+  // Outgoing frames, on the room's frame threads: the camera's chain first, the hold of held pictures last. The
+  // camera's local preview runs the chain too.
+  void OnSDKPreEncodeFrame(void* i420, int width, int height, int type, uint64_t timestamp);
+  void CameraImagePreProcress(void* i420, int width, int height, float* mask, uint64_t timestamp);
+  void OnSDKPreEncodeFrame_Final(void* i420, int width, int height, int type, uint64_t timestamp);
+  // Stretches the picture vertically around its middle by 90 / (90 - grade); grades run from 1 to 89.
+  static void HumanBodySlimmer(void* i420, int width, int height, int grade);
+
+  // The beauty panel's levels. Main thread.
+  void MeiYan_SetSkinSmoothGrade(int level);
+  void MeiYan_SetSkinWhitenessGrade(int level);
+  void MeiYan_SetSkinLessYellowGrade(int level);
+  void MeiYan_SetBodySlimmerGrade(int level) { m_bodySlimmerGrade = level; }
+  void MeiYan_SetIncreaseIllumination(bool on) { m_increaseIllumination = on; }
+  void MeiYan_SetEnhanceContrast(bool on) { m_enhanceContrast = on; }
+  void MeiYan_CameraColorEnhanceVideoFliter(bool on) { m_cameraColorEnhance = on; }
+  void MeiYan_SetBkgSharpenGrade(int level) { m_bkgSharpenGrade = level; }
+  void MeiYan_SetBkgGammaCorrectionGrade(int level) { m_bkgGammaGrade = level; }
+  void MeiYan_SetBkgSaturationGrade(int level) { m_bkgSaturationGrade = level; }
+  // Person detection is not offered: asking for it changes nothing.
+  void MeiYan_SetHumanBkgSperate(bool on);
+
   // One renderer for each remote user and stream, owned by the operator. Null without a video room.
   CGFFrameRender* BindRemoteRenderFrame(QWidget* widget, quint64 uin, IZuzVideoRoom::AVStreamType type,
                                         unsigned cornerRadius = 0);
@@ -372,4 +395,21 @@ class CAVSdkOperator : private QObject {
   std::atomic<unsigned> m_nSubVideoFrameCount = 0;
   std::atomic<unsigned> m_nHoldShareFrameState = kNotHeld;
   std::atomic<unsigned> m_nHoldCameraFrameState = kNotHeld;
+  // Touched on the frame thread only.
+  CZuzYuvBuffer m_heldShareFrame;
+  CZuzYuvBuffer m_heldCameraFrame;
+
+  void SetBeautyStyle(const char* setter);
+  std::atomic<int> m_skinSmoothGrade = 0;
+  std::atomic<int> m_skinWhitenessGrade = 0;
+  std::atomic<int> m_skinLessYellowGrade = 0;
+  std::atomic<int> m_bodySlimmerGrade = 0;
+  std::atomic<bool> m_increaseIllumination = false;
+  std::atomic<bool> m_enhanceContrast = false;
+  std::atomic<bool> m_cameraColorEnhance = false;
+  std::atomic<int> m_bkgSharpenGrade = 0;
+  std::atomic<int> m_bkgGammaGrade = 0;
+  std::atomic<int> m_bkgSaturationGrade = 0;
+  // The preview's kind as the frame threads see it: a picture-in-picture preview over a shared screen.
+  std::atomic<bool> m_screenPipPreviewForFrames = false;
 };

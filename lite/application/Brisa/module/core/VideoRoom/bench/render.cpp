@@ -4,13 +4,20 @@
 #include <libyuv/scale_argb.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 #include <vector>
 
+#include "lite/application/Brisa/module/core/VideoRoom/AVI420LUT/i420_lut.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVWaterMark/water_mark.h"
+#include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/util/Render/frame_render.h"
 #include "lite/application/Brisa/util/Render/render_util.h"
 #include "tests/support/bench/ratio.h"
+#include "tests/support/display.h"
+#include "tests/support/home.h"
 
 namespace {
 
@@ -68,15 +75,32 @@ void FrameThroughTheRenderer(benchmark::State& state) {
 }
 BENCHMARK(FrameThroughTheRenderer)->Iterations(100)->Unit(benchmark::kMillisecond);
 
-// What is built of the camera frame's processing: the colour lift, the tone mapping and the watermark.
+// A colour table that changes every value, written as the table file that the beauty panel loads.
+QString ColourTableFile() {
+  const QString path = QDir::temp().filePath("bench_camera.edulut");
+  QFile file(path);
+  file.open(QFile::WriteOnly);
+  std::vector<uint8_t> table(256 * 256);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(255 - i % 256);
+  for (int plane = 0; plane < 3; ++plane) file.write(reinterpret_cast<const char*>(table.data()), table.size());
+  return path;
+}
+
+// The 720p camera frame's processing: body slimming, the colour lift, the tone mapping, the colour table and the
+// watermark.
 void CameraFrameProcessing(benchmark::State& state) {
   std::vector<uint8_t> frame = Picture(1280, 720);
   CAddWaterMarkPic marks;
   std::vector<uint32_t> mark(192 * 64, 0x80FFFFFF);
   marks.AddWarterMarkARGB(6, mark.data(), 192, 64);
+  CZuzI420LUT lut;
+  lut.LoadLUTFile(ColourTableFile());
+  if (lut.IsIdentity()) state.SkipWithError("the colour table did not load");
   for (auto _ : state) {
+    CAVSdkOperator::HumanBodySlimmer(frame.data(), 1280, 720, 10);
     RenderUtil::SSE2OrAVX2::doLessYellowProcress_C(frame.data(), 1280, 720, 20);
     RenderUtil::SSE2OrAVX2::YUVALTMRetinex(frame.data(), 1280, 720, 1280);
+    lut.ProcressI420Image(frame.data(), 1280, 720);
     marks.Mark(frame.data(), 0, 1280, 720, false);
     benchmark::DoNotOptimize(frame.data());
   }
@@ -95,5 +119,26 @@ void ToneMapping(benchmark::State& state) {
   }
 }
 BENCHMARK(ToneMapping)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A 1080p area of the screen, as a share takes it for each frame.
+void AreaCapture(benchmark::State& state) {
+  // Google Benchmark runs this more than once; the server stays for all runs.
+  static const test_support::ScopedProgramHome home;
+  static const test_support::Display display({.width = 1920, .height = 1080});
+  Application();
+  CZuzScreenCapture capture;
+  capture.StartScreenCaputre({}, QRect(0, 0, 1920, 1080), IZuzVideoRoom::WindowShareFlag_ScreenArea, nullptr);
+  IZuzVideoRoom::CRGBVideoFrameBuffer frame;
+  for (auto _ : state) {
+    capture.RequestVideoFrame(frame);
+    if (frame.width != 1920) state.SkipWithError("no picture of the screen");
+    benchmark::DoNotOptimize(frame.data);
+  }
+}
+BENCHMARK(AreaCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

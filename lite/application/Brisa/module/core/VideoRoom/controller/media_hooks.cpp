@@ -42,9 +42,8 @@ void CVideoRoomCoreController::OnSDKPreEncodeFrame(void* i420, int width, int he
   if (!i420 || width <= 0 || height <= 0 || !timestamp) {
     return ZUZ_REPORT(RequireCheck, "pI420Data && width && height && timeStamp");
   }
+  m_AVOperator.OnSDKPreEncodeFrame(i420, width, height, type, timestamp);
   if (type == Zuz::VideoSrc_Camera) {
-    m_AVOperator.OnCameraFrameArrived();
-    m_AVOperator.GetCameraLut()->ProcressI420Image(static_cast<uint8_t*>(i420), width, height);
     m_videoLayerForCameraOnly.DrawVideoLayeredView(i420, width, height, type, timestamp);
     if (fromRenderPath && m_AVOperator.IsPreviewCamera()) return;
   }
@@ -65,8 +64,11 @@ void CVideoRoomCoreController::OnSDKPreEncodeFrame(void* i420, int width, int he
     m_videoLayer.DrawVideoLayeredView(i420, width, height, type, timestamp);
   ServeCapture(i420, width, height);
 
-  if (!m_pGetVideoRoom_MaybeNull) return;
-  auto* picture = static_cast<uint8_t*>(i420);
+  if (m_pGetVideoRoom_MaybeNull) StampWaterMark(static_cast<uint8_t*>(i420), width, height, type);
+  m_AVOperator.OnSDKPreEncodeFrame_Final(i420, width, height, type, timestamp);
+}
+
+void CVideoRoomCoreController::StampWaterMark(uint8_t* picture, int width, int height, Zuz::ZuzVideoSrcType type) {
   const bool d12 = m_bD12Class;
   if (type != Zuz::VideoSrc_Camera) {
     if (!d12) m_waterMark.Mark(type, picture, 0, width, height, false);

@@ -142,7 +142,10 @@ class ScriptedRoom final : public IZuzVideoRoom {
     }
     return true;
   }
-  void SetBeautyStyle(int, unsigned, unsigned, unsigned) override {}
+  void SetBeautyStyle(int style, unsigned smooth, unsigned white, unsigned lessYellow) override {
+    Answer("Beauty " + std::to_string(style) + " " + std::to_string(smooth) + " " + std::to_string(white) + " " +
+           std::to_string(lessYellow));
+  }
   bool Audio_StartPlayMusic(int, QString) override { return true; }
   bool Audio_StopPlayMusic(int) override { return true; }
   int64_t Audio_GetMusicDurationInMS(QString) override { return -1; }

@@ -385,6 +385,115 @@ TEST_F(ScriptedRoomTest, AMediaShareWaitsForTheScreenShareToStop) {
   EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Opening);
 }
 
+// A frame whose luma rows count down from the top, with flat chroma.
+std::vector<uint8_t> RowRamp(int width, int height) {
+  std::vector<uint8_t> frame(size_t(width) * height * 3 / 2, 128);
+  for (int y = 0; y < height; ++y)
+    std::fill_n(frame.begin() + size_t(y) * width, width, uint8_t(y * 255 / (height - 1)));
+  return frame;
+}
+
+TEST(BodySlimmer, StretchesTheMiddleBandOverTheFrame) {
+  constexpr int kWidth = 640, kHeight = 480;
+  const std::vector<uint8_t> source = RowRamp(kWidth, kHeight);
+  // Grade 10: a band of 426 rows from row 26.
+  std::vector<uint8_t> frame = source;
+  Op::HumanBodySlimmer(frame.data(), kWidth, kHeight, 10);
+  const double scale = 426.0 / kHeight;
+  for (int y = 0; y < kHeight; ++y) {
+    // Bilinear, from the band's row at the same relative place.
+    const double from = std::clamp(26 + (y + 0.5) * scale - 0.5, 26.0, 451.0);
+    const int below = int(from);
+    const double expected =
+        source[size_t(below) * kWidth] +
+        (from - below) * (source[size_t(std::min(below + 1, 451)) * kWidth] - source[size_t(below) * kWidth]);
+    ASSERT_NEAR(frame[size_t(y) * kWidth + kWidth / 2], expected, 1.5) << "row " << y;
+  }
+  EXPECT_TRUE(std::all_of(frame.begin() + kWidth * kHeight, frame.end(), [](uint8_t c) { return c == 128; }));
+
+  // Grade 0 or below leaves the frame; a grade past 89 is taken as 89.
+  for (const int grade : {0, -5}) {
+    frame = source;
+    Op::HumanBodySlimmer(frame.data(), kWidth, kHeight, grade);
+    EXPECT_EQ(frame, source) << grade;
+  }
+  std::vector<uint8_t> most = source;
+  Op::HumanBodySlimmer(most.data(), kWidth, kHeight, 89);
+  frame = source;
+  Op::HumanBodySlimmer(frame.data(), kWidth, kHeight, 500);
+  EXPECT_EQ(frame, most);
+}
+
+TEST_F(ScriptedRoomTest, AHeldShareRepeatsOnePausedPictureScaledToEachFrame) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  constexpr int kWidth = 1920, kHeight = 1080;
+  const auto frameOf = [](int width, int height, uint8_t luma) {
+    std::vector<uint8_t> frame(size_t(width) * height * 3 / 2, 128);
+    std::fill_n(frame.begin(), size_t(width) * height, luma);
+    return frame;
+  };
+  const auto final = [&](std::vector<uint8_t>& frame, int width, int height, Zuz::ZuzVideoSrcType type) {
+    op().OnSDKPreEncodeFrame_Final(frame.data(), width, height, type, 1);
+  };
+  op().HoldAllShareVideoFrame(true, true);
+  // The frame of the hold goes out as it is; the next ones are it, with the paused picture at (30, 30).
+  std::vector<uint8_t> first = frameOf(kWidth, kHeight, 40);
+  final(first, kWidth, kHeight, Zuz::VideoSrc_Screen);
+  EXPECT_EQ(first, frameOf(kWidth, kHeight, 40));
+  std::vector<uint8_t> next = frameOf(kWidth, kHeight, 200);
+  final(next, kWidth, kHeight, Zuz::VideoSrc_Screen);
+  EXPECT_EQ(next[0], 40);
+  EXPECT_EQ(next[size_t(29) * kWidth + 29], 40);
+  // The picture's white bar, and its dark badge beside it.
+  EXPECT_GT(next[size_t(30 + 32) * kWidth + 30 + 62], 200);
+  EXPECT_LT(next[size_t(30 + 32) * kWidth + 30 + 30], 40);
+  // A frame of another size gets the held one scaled.
+  std::vector<uint8_t> smaller = frameOf(1280, 720, 200);
+  final(smaller, 1280, 720, Zuz::VideoSrc_MediaFile);
+  EXPECT_EQ(smaller[size_t(700) * 1280 + 1000], 40);
+
+  // A camera frame of 320 x 240 gets the picture at width 90 from (10, 10).
+  std::vector<uint8_t> camera = frameOf(320, 240, 40);
+  final(camera, 320, 240, Zuz::VideoSrc_Camera);
+  camera = frameOf(320, 240, 200);
+  final(camera, 320, 240, Zuz::VideoSrc_Camera);
+  EXPECT_EQ(camera[size_t(5) * 320 + 5], 40);
+  EXPECT_GT(camera[size_t(10 + 18) * 320 + 10 + 35], 200);
+  EXPECT_LT(camera[size_t(10 + 18) * 320 + 10 + 10], 40);
+
+  // Released, frames pass as they are.
+  op().HoldAllShareVideoFrame(false, true);
+  next = frameOf(kWidth, kHeight, 200);
+  final(next, kWidth, kHeight, Zuz::VideoSrc_Screen);
+  EXPECT_EQ(next, frameOf(kWidth, kHeight, 200));
+}
+
+TEST_F(ScriptedRoomTest, TheCameraChainSkipsExternalFramesAndTheBeautyLevelsReachTheRoom) {
+  // Before the room exists the levels are kept and only traced.
+  Open(&room, kTeacherClass);
+  op().MeiYan_SetSkinWhitenessGrade(40);
+  EXPECT_EQ(Traced("MeiYan_SetSkinWhitenessGrade Fail, sdk还未准备就绪 ！！！"), 1);
+  ASSERT_TRUE(Called("Enter"));
+  FinishEntry();
+  op().MeiYan_SetSkinSmoothGrade(30);
+  EXPECT_THAT(room.Take(), ElementsAre("Beauty 0 30 40 0"));
+
+  constexpr int kWidth = 320, kHeight = 240;
+  const std::vector<uint8_t> source = RowRamp(kWidth, kHeight);
+  const auto run = [&] {
+    std::vector<uint8_t> frame = source;
+    controller->OnSDKPreEncodeFrame(frame.data(), kWidth, kHeight, Zuz::VideoSrc_Camera, 1, false);
+    return frame;
+  };
+  // Contrast alone changes nothing; slimming does, but not what others feed as the camera.
+  op().MeiYan_SetEnhanceContrast(true);
+  EXPECT_EQ(run(), source);
+  op().MeiYan_SetBodySlimmerGrade(20);
+  EXPECT_NE(run(), source);
+  room.external = true;
+  EXPECT_EQ(run(), source);
+}
+
 TEST_F(ScriptedRoomTest, AScreenShareThatStopsSendingIsStartedAgainWithItsArea) {
   ASSERT_NO_FATAL_FAILURE(Enter());
   const QRect area(0, 0, 640, 480);
@@ -496,6 +605,11 @@ TEST_F(ScriptedRoomTest, TheHooksRunOnTheRoomsThreadsBesideTheClassroom) {
     }
   });
   threads.emplace_back([&] {
+    std::vector<uint8_t> frame(320 * 240 * 3 / 2, 120);
+    for (uint64_t stamp = 1; !stop; ++stamp)
+      controller->OnSDKPreEncodeFrame(frame.data(), 320, 240, Zuz::VideoSrc_Camera, stamp, false);
+  });
+  threads.emplace_back([&] {
     std::vector<int16_t> sound(960);
     for (uint64_t stamp = 1; !stop; ++stamp) {
       controller->OnPreMixAudioFrame(16, 2, 48000, reinterpret_cast<uint8_t*>(sound.data()), 1920, stamp);
@@ -509,6 +623,10 @@ TEST_F(ScriptedRoomTest, TheHooksRunOnTheRoomsThreadsBesideTheClassroom) {
   ASSERT_TRUE(WaitFor([&] { return controller->GetCurrentRoomStreamTimeStamp().contains("40001"); }));
   for (int round = 0; round < 40; ++round) {
     op().OpenMic();
+    op().MeiYan_SetBodySlimmerGrade(round % 30);
+    op().MeiYan_SetIncreaseIllumination(round % 2 == 0);
+    op().MeiYan_SetSkinLessYellowGrade(round % 3);
+    op().HoldAllShareVideoFrame(round % 4 == 0, true);
     controller->CaptureCurrentVideoYUV_ForD12(
         {controller, [&](IVideoRoomCoreController::CatchImageData& image) { captures += !image.yuv.empty(); }}, 0);
     EXPECT_THAT(controller->GetCurrentRoomStreamTimeStamp(), Contains(testing::Key("40001")));
