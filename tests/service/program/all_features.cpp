@@ -23,6 +23,7 @@
 #include "tests/service/sdk_cloud/completion_reports.h"
 #include "tests/service/sdk_cloud/speed_test_nodes.h"
 #include "tests/service/site/course_site.h"
+#include "tests/service/site/ip_lookups.h"
 #include "tests/service/site/login_site.h"
 #include "tests/service/web/login_pages.h"
 #include "tests/service/web/tiny_channel.h"
@@ -38,6 +39,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<TinyChannel>();
   service.Use<LoginSite>();
   service.Use<CourseSite>();
+  service.Use<IpLookups>();
   service.Use<Accounts>();
   service.Use<Courses>();
   service.Use<ObjectStorage>();

@@ -78,16 +78,3 @@ class IUIVoiceCtlWndController {
  protected:
   ~IUIVoiceCtlWndController() = default;
 };
-
-// The classroom's settings window, as the device pop-ups open it.
-class IUIClassRoomSettingWndController {
- public:
-  enum SelectTips : int { kMicrophoneChoice = 1, kSpeakerChoice = 2 };
-
-  virtual void ShowWnd(int page) = 0;
-  // Makes a device choice flash.
-  virtual void FlashSelectTips(int choice) = 0;
-
- protected:
-  ~IUIClassRoomSettingWndController() = default;
-};

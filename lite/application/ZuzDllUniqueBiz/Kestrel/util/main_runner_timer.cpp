@@ -1,6 +1,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/main_runner_timer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include "platform/task/main_runner.h"
@@ -24,6 +25,13 @@ MainRunnerTimer::MainRunnerTimer() : timer_(platform::task::MainRunner()) { Turn
 
 void MainRunnerTimer::Start(std::chrono::milliseconds delay, std::function<void()> callback) {
   timer_.Start(delay, std::move(callback));
+}
+
+void PostOnMainRunner(QObject* receiver, std::chrono::milliseconds delay, std::function<void()> callback) {
+  TurnMainRunnerFromQt();
+  platform::task::MainRunner()->PostDelayed(delay, [guard = QPointer(receiver), callback = std::move(callback)] {
+    if (guard) callback();
+  });
 }
 
 }  // namespace Zuz

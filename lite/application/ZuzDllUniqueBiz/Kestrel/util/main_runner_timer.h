@@ -5,6 +5,8 @@
 
 #include "platform/task/timer.h"
 
+class QObject;
+
 namespace Zuz {
 
 // A one-shot timer on the main thread that keeps the time of platform::task, so that a test clock moves it. Qt's loop
@@ -20,5 +22,9 @@ class MainRunnerTimer {
  private:
   platform::task::Timer timer_;
 };
+
+// Runs `callback` once on the main thread after `delay` by the time of platform::task, unless `receiver` has been
+// destroyed by then.
+void PostOnMainRunner(QObject* receiver, std::chrono::milliseconds delay, std::function<void()> callback);
 
 }  // namespace Zuz

@@ -73,7 +73,10 @@ class ScriptedRoom final : public IZuzVideoRoom {
     Answer("BindRender " + std::to_string(uin) + " " + std::to_string(int{type}) + (render ? "" : " none"));
   }
   bool Util_SetVideoFrameExtData(const char*, int) override { return true; }
-  QString Util_GetRoomStatParam(ZuzRoomStatParam*) override { return "statistics"; }
+  QString Util_GetRoomStatParam(ZuzRoomStatParam* statistics) override {
+    statistics->serverIp = serverIp;
+    return "statistics";
+  }
   int Camera_SetSelectedCameraId(QString id) override { return Answer("SelectCamera " + id.toStdString()); }
   QString Camera_GetSelectedCameraId() override { return "cam0"; }
   int Camera_GetCameraList(StringPairVector* list) override {
@@ -171,6 +174,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   std::vector<std::pair<QString, QString>> microphones = {{"mic0", "Built-in"}, {"mix", "WAVO Audio Device"}};
   std::vector<std::pair<QString, QString>> cameras = {{"cam0", "Camera"}};
   QString selectedMic = "mic0";
+  uint32_t serverIp = 0;  // Host order; the real room names none.
   unsigned micVolume = 0;
   unsigned micGain = 0;
   bool external = false;
