@@ -7,7 +7,7 @@
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "tests/service/site/ip_lookups.h"
 
-RoomWindowsTest::RoomWindowsTest() {
+RoomWindowsTest::RoomWindowsTest(quint64 uin) : RoomTest(uin) {
   GetCoreApplication()->OnAppCoreEvent(BaseLib::ICoreApplicationHost::ACE_GlobalControllersAdded, {}, {});
   service_.Use<service::IpLookups>();
 }

@@ -19,7 +19,7 @@ struct OnWideDisplay {
 // the test gives to Open, or the SDK's own for nullptr.
 class RoomWindowsTest : private detail::OnWideDisplay, private detail::KestrelHostStarted, public RoomTest {
  protected:
-  RoomWindowsTest();
+  explicit RoomWindowsTest(quint64 uin = service::Directory::kTeacher);
   ~RoomWindowsTest() override;
 
   // Builds the window in the classroom's context. Throws if that fails.
