@@ -12,6 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Room = IVideoRoomCoreController;
+using test_support::WaitFor;
 
 struct ClassRoomWindow : CCoreClassControllerBase, IUIClassRoomWindowController {
   QWidget* GetWindow() override { return &window; }
@@ -88,6 +89,9 @@ TEST_F(RetryWindow, FiveAutomaticRetriesThenTheUsersChoice) {
   EXPECT_TRUE(RetryButton().isEnabled());
   EXPECT_EQ(RetryButton().text(), "重试");
   EXPECT_TRUE(Child<QLabel>(*window_, "SubTipsLabel").isVisible());
+  // The network check waits for the lookup of the course site, which nothing here resolves.
+  EXPECT_TRUE(WaitFor([&] { return Child<QLabel>(*window_, "SubTipsLabel").text().contains("DNS解析地址失败"); }))
+      << Child<QLabel>(*window_, "SubTipsLabel").text().toStdString();
   Screenshot(*window_->window(), "retry-window");
 
   RetryButton().click();

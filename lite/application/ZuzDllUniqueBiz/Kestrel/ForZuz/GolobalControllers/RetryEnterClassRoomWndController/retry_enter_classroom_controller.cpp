@@ -175,10 +175,8 @@ void CUIRetryEnterClassRoomWndController::OnEnterRoomError_ShowRetryWnd(unsigned
   m_bIsSignedFaile = !signOk;
   ChangeUILockState(true);
   m_lastRetryTick = NowMs();
-  if (m_nRetryTimes == 1) {
-    TryResloveDNS();
-    StartNetworkStateCheck();
-  }
+  // The network check reads the lookup's result, so it runs when the lookup has finished.
+  if (m_nRetryTimes == 1) TryResloveDNS();
   ZUZ_INFO("[RetryEnterClassRoom] termid:{}, isSignedFaile:{}, retryTimes:{}", termId, m_bIsSignedFaile, m_nRetryTimes);
   RetryEnterRoomAndUpdateUI();
   if (auto* room = TryFindController<Room>())
@@ -279,7 +277,9 @@ void CUIRetryEnterClassRoomWndController::TryResloveDNS() {
   const QString host = IsForD12Class() ? Zuz::Hosts::TutoringSite() : Zuz::Hosts::CourseSite();
   m_pDnsLookup = new QDnsLookup(QDnsLookup::A, host, this);
   connect(m_pDnsLookup, &QDnsLookup::finished, this, [this, lookup = m_pDnsLookup] {
-    if (lookup) m_bDnsOk = lookup->error() == QDnsLookup::NoError;
+    if (!lookup) return;
+    m_bDnsOk = lookup->error() == QDnsLookup::NoError;
+    StartNetworkStateCheck();
   });
   m_pDnsLookup->lookup();
 }
