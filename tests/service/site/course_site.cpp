@@ -34,6 +34,13 @@ CourseSite::CourseSite(LocalService& service) : service_(service) {
     have_read_letters_.insert(user.uin);
     return Json::Value(Json::objectValue);
   });
+  // No teacher here is an agent's, so each gets the general customer service.
+  accounts.RouteForUser("/cgi-proxy/pellor/get_component_link", [](const Account&, const Request&) {
+    Json::Value result;
+    result["level"] = 0;
+    result["component_link"] = "";
+    return result;
+  });
   accounts.RouteForUser("/cgi-proxy/vantor/get_teacher_info", [](const Account& user, const Request&) {
     Json::Value result;
     result["uin"] = std::to_string(user.uin);

@@ -18,6 +18,9 @@ class IUIWindowTitleController {
   // Opens the classroom settings at its first page; the names are not consulted.
   virtual void ShowSettingWnd(const std::vector<QString>& tabs) = 0;
   virtual void AddOrRemoveWindowTitleKeyWord(const QString& keyword, bool add) = 0;
+  // The class's share page and its trial-ticket page, in one window that the second request reuses.
+  virtual void ShowShareWin() = 0;
+  virtual void ShowTicketWin() = 0;
   virtual void ShowOrHideTitleArea(bool show) = 0;
 
  protected:

@@ -6,11 +6,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
+#include <set>
 
+#include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
+#include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/interfaces/web_window.h"
+#include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+#include "lite/framework/edubase/settings/settings.h"
+#include "tests/service/reports/reports.h"
+#include "tests/support/qt/application.h"
 
 namespace {
 
@@ -74,6 +83,7 @@ std::string Describe(const QMenu& menu) {
 class WindowTitle : public KestrelTest {
  protected:
   explicit WindowTitle(quint64 uin = service::Directory::kTeacher) : KestrelTest(uin) {
+    service_.Use<service::Reports>();
     QFile file(folder_.filePath("classroom.ui"));
     file.open(QIODevice::WriteOnly);
     file.write(kDescription);
@@ -105,10 +115,19 @@ class WindowTitle : public KestrelTest {
       items = Describe(*menu);
       if (!shot.isEmpty()) Screenshot(*menu, shot);
       if (QAction* item = choice.isEmpty() ? nullptr : menu->findChild<QAction*>(choice)) {
-        // As a click does: the menu reports the item it was released over.
-        const QPoint place = menu->actionGeometry(item).center();
-        QMouseEvent release(QEvent::MouseButtonRelease, place, menu->mapToGlobal(place), Qt::LeftButton, {}, {});
-        QApplication::sendEvent(menu, &release);
+        // As a click does: the menu reports the item it was released over, or the item's own widget takes it.
+        QWidget* target = menu;
+        QPoint place = menu->actionGeometry(item).center();
+        if (auto* row = qobject_cast<QWidgetAction*>(item); row && row->defaultWidget()) {
+          target = row->defaultWidget();
+          place = target->rect().center();
+        }
+        // A menu takes a release only after a press of its own.
+        QMouseEvent press(QEvent::MouseButtonPress, place, target->mapToGlobal(place), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, place, target->mapToGlobal(place), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(target, &release);
       } else {
         menu->close();
       }
@@ -122,6 +141,26 @@ class WindowTitle : public KestrelTest {
   CCoreClassControllerBase* classroom_ = nullptr;
   IUIWindowTitleController* title_ = nullptr;
 };
+
+// Only whether there is one matters to the share windows.
+struct ClassRoomStandIn : CCoreClassControllerBase, IUIClassRoomController {
+  QString GetTeacherBusinessInfo() override { return {}; }
+  bool IsFuncEnabled(const QString&) override { return true; }
+  quint64 GetTeacherUin() override { return service::Directory::kTeacher; }
+  bool IsClassBegin() override { return false; }
+  bool IsSelfTeacher() override { return true; }
+  void ClassBegin() override {}
+  void ClassEnd() override {}
+};
+
+// The titles of the page windows that are open.
+std::set<QString> PageWindows() {
+  std::set<QString> titles;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->findChild<CZuzCefWidget*>()) titles.insert(window->windowTitle());
+  }
+  return titles;
+}
 
 class StudentWindowTitle : public WindowTitle {
  protected:
@@ -200,7 +239,7 @@ TEST_F(WindowTitle, TheTeachersMenuOffersTheTeachersTools) {
   const std::string items = MenuOf(window, {}, "classroom-menu-teacher");
   EXPECT_EQ(items.rfind("av_setting begin_class_evn_check re_start_class course_setting", 0), 0) << items;
   EXPECT_NE(items.find("dump_member_list"), std::string::npos) << items;
-  EXPECT_NE(items.find("help_teacher"), std::string::npos) << items;
+  EXPECT_NE(items.find("help_teacher feed_back"), std::string::npos) << items;
 }
 
 TEST_F(StudentWindowTitle, TheStudentsMenuIsShortAndTheBarHasALeftArea) {
@@ -209,8 +248,77 @@ TEST_F(StudentWindowTitle, TheStudentsMenuIsShortAndTheBarHasALeftArea) {
   EXPECT_TRUE(Child(window, "SysBtn_TopMostBtn").isVisible());
   EXPECT_TRUE(Child(window, "CourseReportBtn").isVisible());
   EXPECT_FALSE(Child(window, "SharePlaneTicketBtn").isVisible());
-  EXPECT_EQ(MenuOf(window, {}, "classroom-menu-student"), "av_setting re_start_class");
+  EXPECT_EQ(MenuOf(window, {}, "classroom-menu-student"), "av_setting re_start_class feed_back");
   Screenshot(window, "classroom-title-student");
+}
+
+TEST_F(WindowTitle, TheShareAndTicketPagesShareOneWindowAndEncodeTheirAddresses) {
+  Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  title_->ShowTicketWin();
+  test_support::ProcessEvents();
+  EXPECT_FALSE(PageWindows().contains("试听票")) << "a classroom without its controller opens nothing";
+  CreateController<ClassRoomStandIn, IUIClassRoomController>(classroom_->GetZuzContext());
+  const auto shared = [&] {
+    auto* window = classroom_->TryFindController<IUIWebWndController>("ZuzMiscWebWndZuzPlantTicketWebWnd");
+    return dynamic_cast<CUIZuzWebKitControllerBase*>(window);
+  };
+  title_->ShowTicketWin();
+  ASSERT_TRUE(WaitFor([] { return PageWindows().contains("试听票"); }));
+  ASSERT_NE(shared(), nullptr);
+  EXPECT_EQ(
+      shared()->GetCurrentPageUrl_NotOriginalUrl().toStdString(),
+      "http://course.quillon.test/share/freeTicketGenerator.html#id=" + std::to_string(service::Directory::kTermId));
+  title_->ShowShareWin();
+  ASSERT_TRUE(WaitFor([] { return PageWindows().contains("邀约"); }));
+  EXPECT_FALSE(PageWindows().contains("试听票")) << "the share page takes the ticket's window";
+  EXPECT_EQ(shared()->GetCurrentPageUrl_NotOriginalUrl().toStdString(),
+            "https://course.quillon.test/teacher-client/courseShare.html?cid=" +
+                std::to_string(service::Directory::kCourseId) +
+                "&term_id=" + std::to_string(service::Directory::kTermId));
+}
+
+TEST_F(StudentWindowTitle, TheCourseReportOpensTheChatAndIsReportedWithTheCourse) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kStudent);
+  const auto shown = DataReports("exposure_feedback");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].contains("user_complaint") && shown[0].contains("live_play"))
+      << shown[0].join('|').toStdString();
+  Child<QToolButton>(window, "CourseReportBtn").click();
+  EXPECT_TRUE(WaitFor([] { return PageWindows().contains("问题反馈"); }));
+  EXPECT_EQ(DataReports("click_feedback").size(), 1u);
+
+  // A student's customer service comes from the feedback CGI, and is kept for the next time.
+  MenuOf(window, "feed_back");
+  EXPECT_TRUE(WaitFor([] { return PageWindows().contains("联系客服"); }));
+  QString cached;
+  EXPECT_TRUE(WaitFor([&] {
+    return BaseLib::Base::GetStringConfig("tarnClassroomFeedbackUrl", cached, false) &&
+           cached.endsWith("/pages/index.html");
+  })) << cached.toStdString();
+}
+
+TEST_F(WindowTitle, AnAgentTeachersDedicatedServiceChangesTheMenuAndTheWindow) {
+  {
+    auto lock = service_.Lock();
+    Json::Value reply;
+    reply["retcode"] = 0;
+    reply["result"]["level"] = 1;
+    reply["result"]["component_link"] = "";
+    service_.http().Script("*", "/cgi-proxy/pellor/get_component_link", service::Response::Json(reply));
+  }
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  ASSERT_TRUE(
+      WaitFor([&] { return service_.http().Requests("*", "/cgi-proxy/pellor/get_component_link").size() == 1; }));
+  // The row appears once the reply has been taken.
+  ASSERT_TRUE(WaitFor([&] {
+    bool row = false;
+    MenuOf(window);
+    for (QMenu* menu : window.findChildren<QMenu*>("Zuz_Room_DropDownMenu"))
+      row = row || menu->findChild<QWidget*>("FeedBackActionWidget");
+    return row;
+  }));
+  MenuOf(window, "feed_back", "classroom-menu-dedicated-service");
+  EXPECT_TRUE(WaitFor([] { return PageWindows().contains("联系专属客服"); }));
 }
 
 }  // namespace

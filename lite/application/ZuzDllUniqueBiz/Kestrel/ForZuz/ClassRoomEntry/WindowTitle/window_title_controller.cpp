@@ -4,10 +4,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QWidgetAction>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/course_list.h"
@@ -28,6 +32,8 @@
 #include "lite/application/Brisa/util/ui/tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/AppStyle/app_style.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/MemberExport/member_export.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_settings.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/environment_check.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/posting.h"
@@ -45,6 +51,7 @@ constexpr char kPrimaryTeachMode[] = "int_isPrimaryTecheMode";
 constexpr int kButtonSize = 30;
 constexpr int kMiniButtonSize = 20;
 constexpr int kRepairPollMs = 600;
+constexpr int kShareStateFirstUpdateMs = 1500;
 constexpr qint64 kMonitorSpanSeconds = 2400;
 constexpr unsigned kMsgBoxMs = 1800000;
 
@@ -95,8 +102,15 @@ void CUIWindowTitleController::OnHostFrameWillFirstShow() {
       root->titleRightLayout()->addWidget(right);
     }
     if (IsForStudent()) {
-      if (GetElementByNameFromHost("CourseReportBtn", m_pCourseReportBtn)) m_pCourseReportBtn->hide();
-      if (GetElementByNameFromHost("SharePlaneTicketBtn", m_pSharePlaneTicketBtn)) m_pSharePlaneTicketBtn->hide();
+      if (GetElementByNameFromHost("CourseReportBtn", m_pCourseReportBtn)) {
+        m_pCourseReportBtn->hide();
+        connect(m_pCourseReportBtn, &QAbstractButton::clicked, this, [this] { OnCourseReportBtnClicked(); });
+      }
+      if (GetElementByNameFromHost("SharePlaneTicketBtn", m_pSharePlaneTicketBtn)) {
+        m_pSharePlaneTicketBtn->hide();
+        connect(m_pSharePlaneTicketBtn, &QAbstractButton::clicked, this, [this] { OnSharePlaneTicketBtnClicked(); });
+      }
+      DoContactServiceDataReport("exposure_feedback");
       QPointer<QWidget> left;
       if (GetElementByNameFromHost("TopTitleLeftParent", left) && ZUZ_CHECK_POINTER(root->titleLeftLayout())) {
         left->setParent(root);
@@ -130,14 +144,17 @@ void CUIWindowTitleController::OnHostFrameWillFirstShow() {
       foldButton->setChecked(BaseLib::Base::IntConfigOr(kTeacherToolBarFolded, 0, true) == 0);
     }
   }
+  FetchCustomerServiceInfoForAgentTeacher();
 }
 
 void CUIWindowTitleController::OnHostFrameDidShowed() {
   Listen(&CUIWindowTitleController::OnMainWndMiniSwitched);
+  if (IsForD12Class() && IsForStudent() && !IsClassRoomTypeStudyGroup()) CreateD12ShareMenuToShareBtn();
   m_titleSuffix = QStringLiteral(" %1%2").arg(Zuz::Core::Ver_GetBuildVerString(),
                                               Zuz::Core::IsClassRoomNewCloudType() ? QString() : Tr(" 非云模式 "));
   if (IsForStudent() && !IsForD12Class() && ZUZ_CHECK_POINTER(m_pCourseReportBtn)) m_pCourseReportBtn->show();
   UpdateWindowTitleText();
+  BaseLib::Base::PostDelayInMainThread(this, kShareStateFirstUpdateMs, [this] { UpdateShareAndPlaneTicketBtnState(); });
 }
 
 void CUIWindowTitleController::OnRoomEntered(int code) {
@@ -153,9 +170,16 @@ void CUIWindowTitleController::EnableWindowTopmost(bool enable) {
 void CUIWindowTitleController::ShowSettingWnd(const std::vector<QString>& /*tabs*/) {
   auto* classroom = TryFindController<IUIClassRoomWindowController>();
   ZUZ_REQUIRE(classroom);
-  ShowClassWindow("IUIClassRoomSettingWndController",
-                  ":/ForZuz/LiveClassRoom/Share/ClassRoomSetting/ClassRoomSettingwndController.ui", nullptr,
-                  GetContextID(), "pSetting");
+  auto* settings = FindOrCreate<IUIClassRoomSettingWndController>(nullptr);
+  if (!settings) return ZUZ_REPORT(AssertCheck, "pSetting");
+  settings->ShowWnd(0);
+}
+
+template <class Window>
+Window* CUIWindowTitleController::FindOrCreate(QWidget* parent) {
+  if (auto* found = TryFindController<Window>()) return found;
+  Zuz::Core::CreateGFObjectInContext(GetContextID(), Window::xtml, nullptr, parent);
+  return TryFindController<Window>();
 }
 
 void CUIWindowTitleController::ShowClassWindow(const char* interfaceName, const char* description, QWidget* parent,
@@ -350,6 +374,7 @@ void CUIWindowTitleController::BuildDropDownMenu(QMenu* menu) {
   if (teacher && !lite) CreateAndAppendMenuItem(menu, "open_ppt_exe", Tr("设置ppt安装路径"));
   if (teacher) menu->addSeparator();
   if (teacher && !d12) CreateAndAppendMenuItem(menu, "help_teacher", Tr("帮助"));
+  if (!d12 || !teacher) AppendFeedbackItem(menu);
   if (developer && d12) {
     CreateAndAppendMenuItem(menu, "open_tea_wavo_monitor", Tr("打开老师的音视频Monitor"));
     CreateAndAppendMenuItem(menu, "open_self_wavo_monitor", Tr("打开我的音视频Monitor"));
@@ -360,6 +385,46 @@ void CUIWindowTitleController::BuildDropDownMenu(QMenu* menu) {
     CreateAndAppendMenuItem(menu, "reenter_room_silently", Tr("静默重进房"));
     CreateAndAppendMenuItem(menu, "open_streem_mon", Tr("打开流监控"));
   }
+}
+
+// A dedicated service gets a row with an icon, which lights up under the pointer.
+QAction* CUIWindowTitleController::AppendFeedbackItem(QMenu* menu) {
+  if (m_customerServiceLevel != 1) return CreateAndAppendMenuItem(menu, "feed_back", Tr("联系客服"));
+  auto* row = new QWidget(menu);
+  row->setObjectName("FeedBackActionWidget");
+  row->setMouseTracking(true);
+  row->setMinimumHeight(35);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(15, 0, 0, 0);
+  layout->setSpacing(3);
+  layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  auto* icon = new QLabel(row);
+  icon->setFixedSize(18, 18);
+  icon->setPixmap(QIcon(":/res/pic/DropDownMenu/contactus.svg").pixmap(18, 18));
+  auto* text = new QLabel(Tr("联系专属客服"), row);
+  QFont font = text->font();
+  font.setPixelSize(14);
+  text->setFont(font);
+  layout->addWidget(icon);
+  layout->addWidget(text);
+  auto* action = new QWidgetAction(menu);
+  const QPointer<QWidget> watched(row);
+  m_feedbackRowFilter.InstallEventFilter(row, [watched, action](QObject*, QEvent* event) {
+    // A widget of a menu takes the clicks, so the row passes its own on as a choice of the item.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      action->trigger();
+      return true;
+    }
+    if (event->type() != QEvent::Enter && event->type() != QEvent::Leave) return false;
+    if (!ZUZ_CHECK_AS(AssertCheck, watched, "wid")) return false;
+    watched->setStyleSheet(event->type() == QEvent::Enter ? "QWidget#FeedBackActionWidget{background-color:#EFEFEF}"
+                                                          : "QWidget#FeedBackActionWidget{background-color:#FFFFFF}");
+    return false;
+  });
+  action->setObjectName("feed_back");
+  action->setDefaultWidget(row);
+  menu->addAction(action);
+  return action;
 }
 
 void CUIWindowTitleController::ShowDropDownMenuToBtn() {
@@ -389,14 +454,18 @@ void CUIWindowTitleController::OnDropDownMenuItemClick(QAction* action) {
     ShowClassWindow("IUICourseSettingWndController", ":/ForZuz/LiveClassRoom/Teacher/CourseSettingWnd.ui", top,
                     GetContextID(), "pSetting");
   } else if (name == "begin_class_evn_check") {
-    ShowClassWindow("IUIBeginClassEnviromnmentCheckController",
-                    ":/ForZuz/LiveClassRoom/Share/BeginClassEnvironmentCheck/BeginClassEnviromnmentCheckWnd.ui", top,
-                    GetContextID(), "pSetting");
+    if (auto* check = FindOrCreate<IUIBeginClassEnviromnmentCheckController>(top)) {
+      check->ShowWnd();
+    } else {
+      ZUZ_REPORT(AssertCheck, "pSetting");
+    }
     Zuz::DataReport::CReport("evn_check_click").Val(1, IsForTeacherOrMgr() ? 1 : 0).Submit(this);
   } else if (name == "dump_member_list") {
     Zuz::MemberExport::ExportMemberList(this);
   } else if (name == "re_start_class") {
     AskAndRestartClass();
+  } else if (name == "feed_back") {
+    OpenTarnFeedBackWnd();
   } else if (name == "help_teacher") {
     Zuz::Misc::OpenUrl("http://" + Site("support_site", "support.quillon.test") + "/");
   } else if (name == "open_web_live_class") {

@@ -26,6 +26,8 @@ class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindow
   void ShowSettingWnd(const std::vector<QString>& tabs) override;
   void AddOrRemoveWindowTitleKeyWord(const QString& keyword, bool add) override;
   void ShowOrHideTitleArea(bool show) override;
+  void ShowShareWin() override;
+  void ShowTicketWin() override;
 
   virtual void UpdateWindowTitleText();
 
@@ -42,8 +44,32 @@ class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindow
 
   QString GetCourseDetailPageUrl() const;
 
+  // Sharing and customer service.
+  void OnCourseReportBtnClicked();
+  void OnSharePlaneTicketBtnClicked();
+  void ShowShareOrPlantTicketWebWnd(bool ticket);
+  void UpdateShareAndPlaneTicketBtnState();
+  void DoContactServiceDataReport(const QString& action);
+  void FetchCustomerServiceInfoForAgentTeacher();
+  void OpenTarnFeedBackWnd();
+  void CreateD12ShareMenuToShareBtn();
+  void OnD12ShareMenuItemClick(QAction* action);
+  void ShareToZoq();
+  void ShareToFennow();
+  QString GetShareUrl() const;
+  QString GetShareUin() const;
+  QString GetShareTitle() const;
+  QString GetShareDesc() const;
+  QString GetSharePicUrl() const;
+  QString GetShareSummray() const;
+
  private:
   QString AppendLivingTypeTips(const QString& title) const;
+  static QString DefaultCustomerServiceLink();
+  // From the course list, else the classroom's own; 0 while neither knows it.
+  unsigned CourseId() const;
+  std::vector<std::pair<QString, QString>> ShareQuery() const;
+  QAction* AppendFeedbackItem(QMenu* menu);
   void OnTopMostClicked(bool checked);
   void OnThemeSwitched(bool dark);
   void OnTeacherToolBarSwitched(bool unfolded);
@@ -57,6 +83,9 @@ class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindow
   void OpenTeacherCallMonitor();
   void OpenBlackList();
   void OpenWebClassRoom();
+  // In this classroom, made from its description when it is missing; null when that fails.
+  template <class Window>
+  Window* FindOrCreate(QWidget* parent);
   // Finds the window by its interface name, or creates it from its description; asserts `assertion` when neither.
   void ShowClassWindow(const char* interfaceName, const char* description, QWidget* parent, unsigned contextId,
                        const char* assertion);
@@ -70,4 +99,9 @@ class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindow
   QString m_titleSuffix;
   std::set<QString> m_titleKeywords;
   CZuzEventFilterDelegate m_rootFilter;
+  CZuzEventFilterDelegate m_feedbackRowFilter;
+  // Postponements of the share button's update, shared by both reasons; never reset.
+  int m_shareStateRetries = 0;
+  int m_customerServiceLevel = 0;  // 1: a dedicated service.
+  QString m_customerServiceLink = DefaultCustomerServiceLink();
 };
