@@ -17,6 +17,7 @@
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/AppStyle/app_style.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/micctlwnd/popup_placement.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_settings.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/student_hands_up.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
@@ -325,5 +326,5 @@ void CUIMicCtlWndController::OnSelectMicBtnClicked() {
   auto* settings = TryFindController<IUIClassRoomSettingWndController>();
   if (!ZUZ_CHECK_AS(AssertCheck, settings, "IUIClassRoomSettingWndController")) return;
   settings->ShowWnd(0);
-  settings->FlashSelectTips(IUIClassRoomSettingWndController::kMicrophoneChoice);
+  settings->FlashSelectTips(IUIClassRoomSettingWndController::TipsType_Mic);
 }

@@ -12,6 +12,7 @@
 #include "lite/application/Brisa/util/core/screen_capture.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/micctlwnd/popup_placement.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_settings.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/posting.h"
@@ -185,5 +186,5 @@ void CUIVoiceCtlWndController::OnSelectPlayerBtnClicked() {
   auto* settings = TryFindController<IUIClassRoomSettingWndController>();
   if (!ZUZ_CHECK_AS(AssertCheck, settings, "IUIClassRoomSettingWndController")) return;
   settings->ShowWnd(0);
-  settings->FlashSelectTips(IUIClassRoomSettingWndController::kSpeakerChoice);
+  settings->FlashSelectTips(IUIClassRoomSettingWndController::TipsType_Speaker);
 }
