@@ -4,9 +4,11 @@
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/permissions.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/system_audio_device_vol.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/settings/settings.h"
+#include "lite/framework/edubase/util/ui_service.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ int CAVSdkOperator::OpenMic() {
   }
   m_pCore->Audio_SetSelectedMicId(m_pCore->Audio_GetSelectedMicId());
   const QString device = m_pCore->Audio_GetSelectedMicId();
+  OfferToLiftSystemMute(device, true);
 
   DeviceList microphones;
   if (m_pHost->IsForTeacherOrMgr() && GetMicList(microphones) >= 0 && microphones.size() >= 2 &&
@@ -259,4 +262,25 @@ bool CAVSdkOperator::Audio_EnableLoopback(bool enable) {
 
 int CAVSdkOperator::EnableExternalAudioMixCapture_UseGetAudioMixerNNToMix(bool enable) {
   return m_pCore ? m_pCore->Audio_EnableExternalCapture(enable) : 0;
+}
+
+void CAVSdkOperator::OfferToLiftSystemMute(const QString& device, bool input) {
+  constexpr unsigned kBoxTimeoutMs = 1800000;
+  namespace Mute = Zuz::SystemAudioDeviceVol;
+  const QString text = input ? "系统麦克风静音的情况下可能会导致麦克风没有声音，是否取消系统静音？"
+                             : "系统扬声器静音的情况下可能会导致没有声音，是否取消系统静音？";
+  const QString title = input ? "当前系统麦克风设备已静音" : "当前系统扬声器设备已静音";
+  const QString ignored = input ? "系统静音未取消，请留意麦克风是否正常收音。" : "系统静音未取消，可能会没有声音";
+  Mute::IsAudioDeviceMuited(device, input, {this, [this, device, input, text, title, ignored](bool muted) {
+                                              if (!muted) return;
+                                              const auto answer = [device, input, ignored](bool lift, bool) {
+                                                if (!lift) return Toast(ignored);
+                                                if (Mute::CancelDeviceMuted(device, input))
+                                                  return Toast("取消系统静音成功");
+                                                MessageBox("取消静音失败，权限不足，请手动取消静音");
+                                              };
+                                              BaseLib::UIUtil::BaseShowMsgBoxAsync(m_pHost->GetContextMainWndObj(),
+                                                                                   text, title, "取消静音", "忽略",
+                                                                                   {m_pHost, answer}, kBoxTimeoutMs);
+                                            }});
 }

@@ -350,6 +350,8 @@ class CAVSdkOperator : private QObject {
   static constexpr int kScreenRecoverDelayMs = 1000;
   static constexpr int kScreenRecoverCheckMs = 4000;
   void RetryOpenPlayer(int attempt);
+  // Offers to lift the system's mute of the device that is being opened; the open does not wait.
+  void OfferToLiftSystemMute(const QString& device, bool input);
 
   bool HasCameraPermission();
   void RetryStartCamera(int delayMs, const char* reason, const CameraShareParam& request);

@@ -33,6 +33,7 @@ int CAVSdkOperator::Speak_OpenPlayer(bool openAtOnce) {
     }
     return 0;
   }
+  OfferToLiftSystemMute(m_pCore->Speak_GetSelectedPlayerId(), false);
   const int result = m_pCore->Speak_OpenPlayer();
   ZUZ_INFO("[AVOP]打开播放设备 ret:{}", result);
   if (result == 0 || result == kAlreadyInState) {

@@ -8,7 +8,9 @@
 #include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
 #include "lite/framework/edubase/util/ui_service.h"
+#include "platform/sound/devices.h"
 #include "tests/support/qt/application.h"
+#include "tests/support/sound_server.h"
 #include "tests/support/wait.h"
 
 using service::Directory;
@@ -283,6 +285,48 @@ TEST_F(ScriptedRoomTest, AScreenShareOpensAndStopsByTheRoomsResults) {
   EXPECT_EQ(op().m_ScreenShareState.State(), Op::Operator_Stoped);
   EXPECT_EQ(controller->GetAllShareType(), 0u);
   EXPECT_THAT(TakeSeen(), ElementsAre("7 1", "8 0"));
+}
+
+TEST_F(ScriptedRoomTest, AMicrophoneThatTheSystemMutedIsOfferedToBeUnmuted) {
+  namespace sound = platform::sound;
+  test_support::SoundServer server;
+  std::optional<sound::Endpoint> microphone;
+  for (const sound::Endpoint& endpoint : sound::ListEndpoints())
+    if (endpoint.side == sound::Side::kInput && endpoint.unique_id == test_support::SoundServer::kMicrophone)
+      microphone = endpoint;
+  ASSERT_TRUE(microphone);
+  ASSERT_TRUE(sound::SetMuted(microphone->id, sound::Side::kInput, true));
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  room.selectedMic = QString::number(microphone->id);
+
+  QStringList boxes, toasts;
+  BaseLib::UIUtil::MsgBoxCallback answer;
+  BaseLib::UIUtil::BindBaseUIImpl(
+      [&](auto type, auto, auto, const QString& text, auto, auto, auto, auto callback, auto) {
+        if (type == BaseLib::UIUtil::BaseUIType_Toast) toasts << text;
+        if (type != BaseLib::UIUtil::BaseUIType_MsgBoxAsync) return;
+        boxes << text;
+        answer = callback;
+      });
+  EXPECT_EQ(op().OpenMic(), 0);
+  ASSERT_TRUE(WaitFor([&] { return !boxes.isEmpty(); }));
+  EXPECT_EQ(boxes.front(), "系统麦克风静音的情况下可能会导致麦克风没有声音，是否取消系统静音？");
+  // The open did not wait for the answer.
+  EXPECT_THAT(room.Take(), Contains("OpenMic"));
+  answer(true, false);
+  EXPECT_THAT(toasts, Contains("取消系统静音成功"));
+  EXPECT_FALSE(sound::FindEndpoint(microphone->id, sound::Side::kInput)->muted);
+
+  // Unmuted, nothing is asked.
+  Report(WM_ON_MIC_OPERATION, 0, 1);
+  op().CloseMic();
+  Report(WM_ON_MIC_OPERATION, 0, 0);
+  boxes.clear();
+  EXPECT_EQ(op().OpenMic(), 0);
+  ASSERT_TRUE(Called("OpenMic"));
+  test_support::ProcessEvents();
+  EXPECT_TRUE(boxes.isEmpty());
+  BaseLib::UIUtil::BindBaseUIImpl({});
 }
 
 TEST_F(ScriptedRoomTest, AMediaFileIsSharedAndStoppedByTheRoomsResults) {
