@@ -21,6 +21,9 @@
 
 namespace {
 
+// The player page on the course site; "{}" takes the percent-encoded stream address.
+constexpr char kWebrtcPlayHtmlFormat[] = "/webcourse/clientWebview.html?url={}";
+
 // The class that must enter through the SDK the next time; it outlives the controller, because the class restarts
 // with new controllers.
 int g_forceDowngradeTermid = 0;
@@ -71,8 +74,9 @@ QString CQuicklyLivingCoreController::MakeKey(CZuzUID uid, StreamType type) {
 }
 
 QString CQuicklyLivingCoreController::PlayerPageUrl(const std::string& streamUrl) {
-  return Zuz::CourseSiteUrl("/webcourse/clientWebview.html?url=") +
-         QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(streamUrl)));
+  QString path = kWebrtcPlayHtmlFormat;
+  path.replace("{}", QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(streamUrl))));
+  return Zuz::CourseSiteUrl(path);
 }
 
 CQuicklyLivingDetail* CQuicklyLivingCoreController::PageOf(CZuzUID uid, StreamType type) const {

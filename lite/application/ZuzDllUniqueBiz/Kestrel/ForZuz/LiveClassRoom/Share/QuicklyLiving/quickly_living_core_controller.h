@@ -76,6 +76,7 @@ class CQuicklyLivingCoreController : public CCoreClassControllerBase, public IQu
   void InsertStuStream(const StreamUrls& urls);
   void DeleteStuStream(CZuzUID uid);
   bool IsStreamsUpdateLatest(const std::string& updateTime);
+  bool IsUidHitMapCache(CZuzUID uid, const std::map<QString, StreamUrls>& map) const;
   std::string CurrentUrl(const StreamUrls& urls) const;
 
   void ForceDowngrade();

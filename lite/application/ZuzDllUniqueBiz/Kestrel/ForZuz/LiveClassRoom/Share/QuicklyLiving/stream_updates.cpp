@@ -215,18 +215,20 @@ void CQuicklyLivingCoreController::DeleteStuStream(CZuzUID uid) {
   RemovePage(uid, kCamera);
 }
 
+bool CQuicklyLivingCoreController::IsUidHitMapCache(CZuzUID uid, const std::map<QString, StreamUrls>& map) const {
+  const std::string md5 = uid.GetUidMd5();
+  return !md5.empty() && map.contains(QString::fromStdString(md5));
+}
+
 QString CQuicklyLivingCoreController::GetStreamURLByUin(CZuzUID uid, bool main) {
   std::string url;
-  const std::string md5 = uid.GetUidMd5();
-  const auto known = [&](const std::map<QString, StreamUrls>& map) {
-    const auto found = map.find(QString::fromStdString(md5));
-    if (md5.empty() || found == map.end()) return false;
-    url = CurrentUrl(found->second);
-    return true;
-  };
   if (IsTeacherStream(uid)) {
     url = CurrentUrl(main ? m_livingInfo.teaMainUrls : m_livingInfo.teaAuxUrls);
-  } else if (!known(m_livingInfo.stuMainUrls) && !known(m_livingInfo.stuAuxUrls)) {
+  } else if (IsUidHitMapCache(uid, m_livingInfo.stuMainUrls)) {
+    url = CurrentUrl(m_livingInfo.stuMainUrls.at(QString::fromStdString(uid.GetUidMd5())));
+  } else if (IsUidHitMapCache(uid, m_livingInfo.stuAuxUrls)) {
+    url = CurrentUrl(m_livingInfo.stuAuxUrls.at(QString::fromStdString(uid.GetUidMd5())));
+  } else {
     ZUZ_CHECK_AS(AssertCheck, false, "a known user");
     return {};
   }
