@@ -66,11 +66,6 @@ void Curve::GetCurvePenWidthAndAlpha(int pressure, double base, double prev, dou
 
 CWBoardCurve::CWBoardCurve() { m_pData = {{kKeyType, "0"}, {kKeyId, "0"}, {kKeyColor, "0"}, {kKeyWeight, "0"}}; }
 
-bool CWBoardCurve::SetXml(const QString& xml) {
-  QVariantMap map;
-  return Util::ConvertXMLStrToQvaraintMap(xml, map) && SetData(map);
-}
-
 bool CWBoardCurve::GetXml(QString& xml) {
   if (m_pData.isEmpty()) return true;
   QVariantMap map;
@@ -79,10 +74,8 @@ bool CWBoardCurve::GetXml(QString& xml) {
 }
 
 bool CWBoardCurve::SetData(const QVariantMap& data) {
-  if (!data.contains(kKeyId)) return false;
-  const unsigned id = Util::GetUInt(data, kKeyId);
-  if (!Util::CheckType(data, EOperationType_Curve)) return false;
-  m_nId = id;
+  if (!Accepts(data)) return false;
+  m_nId = Util::GetUInt(data, kKeyId);
   m_pData = data;
   SyncMenoryToQVariantMap(false);
   return true;
@@ -91,17 +84,6 @@ bool CWBoardCurve::SetData(const QVariantMap& data) {
 bool CWBoardCurve::GetData(QVariantMap& data) {
   if (m_bPointsDirty) SyncMenoryToQVariantMap(true);
   data = m_pData;
-  return true;
-}
-
-bool CWBoardCurve::SetId(unsigned id) {
-  m_nId = id;
-  m_pData.insert(kKeyId, QString::number(id));
-  return true;
-}
-
-bool CWBoardCurve::SetColor(QColor color) {
-  m_pData.insert(kKeyColor, QString::number(color.rgba()));
   return true;
 }
 
@@ -224,16 +206,6 @@ bool CWBoardCurve::IsPointOnElement(double x, double y) {
   for (int i = 1; i < m_vecPoints.size(); ++i)
     if (Util::PointToSegmentDis(p, pixel(m_vecPoints[i - 1]), pixel(m_vecPoints[i])) <= tolerance) return true;
   return false;
-}
-
-bool CWBoardCurve::SetHighlight(bool highlight) {
-  m_bHighlight = highlight;
-  return true;
-}
-
-bool CWBoardCurve::GetHighlight(bool& highlight) {
-  highlight = m_bHighlight;
-  return true;
 }
 
 void CWBoardCurve::SyncMenoryToQVariantMap(bool toMap) {

@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <QVector>
 
-#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_operation.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_element_base.h"
 
 struct ZuzWboardPoints {
   double x = 0;
@@ -19,21 +19,16 @@ namespace WBoard::Curve {
 void GetCurvePenWidthAndAlpha(int pressure, double baseWidth, double prevWidth, double& width, unsigned& alpha);
 }  // namespace WBoard::Curve
 
-class CWBoardCurve : public IWBoardCurve {
+class CWBoardCurve : public CWBoardElementBase<IWBoardCurve, WBoard::EOperationType_Curve> {
   Q_OBJECT
  public:
   CWBoardCurve();
 
-  bool SetXml(const QString& xml) override;
   bool GetXml(QString& xml) override;
   bool SetData(const QVariantMap& data) override;
   bool GetData(QVariantMap& data) override;
-  bool SetId(unsigned id) override;
-  unsigned GetId() override { return m_nId; }
-  unsigned GetType() override { return WBoard::EOperationType_Curve; }
 
   bool SetSubType(unsigned) override { return true; }
-  bool SetColor(QColor color) override;
   bool SetWeight(double weight) override;
   bool SetFixWeight(double weight, unsigned basePixels) override;
   bool PaintStart(QPointF& pt, QWidget* widget, PaintExtraInfo* info) override;
@@ -41,8 +36,6 @@ class CWBoardCurve : public IWBoardCurve {
   bool PaintOver(QPointF& pt, QWidget* widget, PaintExtraInfo* info) override;
   bool Paint(QPainter& painter, QSize& size) override;
   bool IsPointOnElement(double x, double y) override;
-  bool SetHighlight(bool highlight) override;
-  bool GetHighlight(bool& highlight) override;
   bool TranformData(QSize src, QSize szDstSize, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
   bool PaintMouseTrackPath(QPointF& pt, QWidget* widget, PaintExtraInfo* info);
@@ -57,12 +50,9 @@ class CWBoardCurve : public IWBoardCurve {
   float PenWidth(const QSize& size) const;
 
   QSize m_szLastPaint{-1, -1};
-  QVariantMap m_pData;
-  unsigned m_nId = 0;
   QPointF m_ptLast;
   int m_nPaintState = 0;
   QVector<ZuzWboardPoints> m_vecPoints;
-  bool m_bHighlight = false;
   double m_dWeight = 0;
   bool m_bFixWeight = false;
   unsigned m_nFixWeightBase = 0;

@@ -42,12 +42,6 @@ CWBoardTwoPointShape<I, T>::CWBoardTwoPointShape() {
 }
 
 template <class I, unsigned T>
-bool CWBoardTwoPointShape<I, T>::SetXml(const QString& xml) {
-  QVariantMap map;
-  return Util::ConvertXMLStrToQvaraintMap(xml, map) && SetData(map);
-}
-
-template <class I, unsigned T>
 bool CWBoardTwoPointShape<I, T>::GetXml(QString& xml) {
   if (m_pData.isEmpty()) return true;
   return Util::QVariantDataToXml(m_pData, xml, "Operation", {});
@@ -55,10 +49,8 @@ bool CWBoardTwoPointShape<I, T>::GetXml(QString& xml) {
 
 template <class I, unsigned T>
 bool CWBoardTwoPointShape<I, T>::SetData(const QVariantMap& data) {
-  if (!data.contains(kKeyId)) return false;
-  const unsigned id = Util::GetUInt(data, kKeyId);
-  if (!Util::CheckType(data, T)) return false;
-  m_nId = id;
+  if (!this->Accepts(data)) return false;
+  m_nId = Util::GetUInt(data, kKeyId);
   m_pData = data;
   for (const char* key : {kKeyBeginPoint, kKeyEndPoint})
     if (m_pData.value(key).type() == QVariant::List) Util::CompressOneElementArrayToData(m_pData, key);
@@ -72,21 +64,8 @@ bool CWBoardTwoPointShape<I, T>::GetData(QVariantMap& data) {
 }
 
 template <class I, unsigned T>
-bool CWBoardTwoPointShape<I, T>::SetId(unsigned id) {
-  m_nId = id;
-  m_pData.insert(kKeyId, QString::number(id));
-  return true;
-}
-
-template <class I, unsigned T>
 bool CWBoardTwoPointShape<I, T>::SetSubType(unsigned subType) {
   m_pData.insert(kKeySubType, QString::number(subType));
-  return true;
-}
-
-template <class I, unsigned T>
-bool CWBoardTwoPointShape<I, T>::SetColor(QColor color) {
-  m_pData.insert(kKeyColor, QString::number(color.rgba()));
   return true;
 }
 
@@ -120,18 +99,6 @@ template <class I, unsigned T>
 bool CWBoardTwoPointShape<I, T>::PaintOver(QPointF& pt, QWidget* widget, PaintExtraInfo*) {
   m_nPaintState = 3;
   return UpdatePaintData(pt, widget);
-}
-
-template <class I, unsigned T>
-bool CWBoardTwoPointShape<I, T>::SetHighlight(bool highlight) {
-  m_bHighlight = highlight;
-  return true;
-}
-
-template <class I, unsigned T>
-bool CWBoardTwoPointShape<I, T>::GetHighlight(bool& highlight) {
-  highlight = m_bHighlight;
-  return true;
 }
 
 template <class I, unsigned T>

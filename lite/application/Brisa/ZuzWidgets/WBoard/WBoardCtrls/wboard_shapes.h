@@ -6,32 +6,25 @@
 
 #include <QRectF>
 
-#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_operation.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_element_base.h"
 
 class QPen;
 
 template <class Interface, unsigned kType>
-class CWBoardTwoPointShape : public Interface {
+class CWBoardTwoPointShape : public CWBoardElementBase<Interface, kType> {
  public:
   CWBoardTwoPointShape();
 
-  bool SetXml(const QString& xml) override;
   bool GetXml(QString& xml) override;
   bool SetData(const QVariantMap& data) override;
   bool GetData(QVariantMap& data) override;
-  bool SetId(unsigned id) override;
-  unsigned GetId() override { return m_nId; }
-  unsigned GetType() override { return kType; }
 
   bool SetSubType(unsigned subType) override;
-  bool SetColor(QColor color) override;
   bool SetWeight(double weight) override;
   bool SetFixWeight(double weight, unsigned basePixels) override;
   bool PaintStart(QPointF& pt, QWidget* widget, PaintExtraInfo* info) override;
   bool PaintPath(QPointF& pt, QWidget* widget, PaintExtraInfo* info) override;
   bool PaintOver(QPointF& pt, QWidget* widget, PaintExtraInfo* info) override;
-  bool SetHighlight(bool highlight) override;
-  bool GetHighlight(bool& highlight) override;
   bool TranformData(QSize src, QSize szDstSize, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
   bool SetBeginPoint(QPointF& pt, QWidget* widget) { return SetPoint("BeginPoint", pt, widget); }
@@ -48,10 +41,10 @@ class CWBoardTwoPointShape : public Interface {
   bool GetDrawInfos(unsigned& color, unsigned& weight, const QSize& size, QPointF& begin, QPointF& end);
   QPen ShapePen(unsigned color, float width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) const;
 
-  QVariantMap m_pData;
-  unsigned m_nId = 0;
+  using CWBoardElementBase<Interface, kType>::m_pData;
+  using CWBoardElementBase<Interface, kType>::m_nId;
+  using CWBoardElementBase<Interface, kType>::m_bHighlight;
   int m_nPaintState = 0;
-  bool m_bHighlight = false;
   bool m_bFixWeight = false;
   unsigned m_nFixWeightBase = 0;
   unsigned m_nSubType = 0;

@@ -47,11 +47,6 @@ CWBoardText::~CWBoardText() {
   if (m_pTextRichEdit) m_pTextRichEdit->deleteLater();
 }
 
-bool CWBoardText::SetXml(const QString& xml) {
-  QVariantMap map;
-  return Util::ConvertXMLStrToQvaraintMap(xml, map) && SetData(map);
-}
-
 // The writer escapes every attribute value, so the text goes in plain.
 bool CWBoardText::GetXml(QString& xml) {
   if (!m_pData.contains(kKeyText)) return false;
@@ -59,10 +54,8 @@ bool CWBoardText::GetXml(QString& xml) {
 }
 
 bool CWBoardText::SetData(const QVariantMap& data) {
-  if (!data.contains(kKeyId)) return false;
-  const unsigned id = Util::GetUInt(data, kKeyId);
-  if (!Util::CheckType(data, EOperationType_Text)) return false;
-  m_nId = id;
+  if (!Accepts(data)) return false;
+  m_nId = Util::GetUInt(data, kKeyId);
   m_pData = data;
   return true;
 }
@@ -72,14 +65,8 @@ bool CWBoardText::GetData(QVariantMap& data) {
   return true;
 }
 
-bool CWBoardText::SetId(unsigned id) {
-  m_nId = id;
-  m_pData.insert(kKeyId, QString::number(id));
-  return true;
-}
-
 bool CWBoardText::SetColor(QColor color) {
-  m_pData.insert(kKeyColor, QString::number(color.rgba()));
+  CWBoardElementBase::SetColor(color);
   if (m_pTextRichEdit) {
     color.setAlpha(255);
     m_pTextRichEdit->SetTextColor(color);
@@ -209,16 +196,6 @@ bool CWBoardText::IsPointOnElement(double x, double y) {
   if (!GetDrawData(text, family, color, weight, location, box) || text.isEmpty()) return false;
   box.moveTopLeft(LocationPixels(location, m_szBoard));
   return box.contains(Round(m_szBoard.width() * x), Round(m_szBoard.height() * y));
-}
-
-bool CWBoardText::SetHighlight(bool highlight) {
-  m_bHighlight = highlight;
-  return true;
-}
-
-bool CWBoardText::GetHighlight(bool& highlight) {
-  highlight = m_bHighlight;
-  return true;
 }
 
 bool CWBoardText::TranformData(QSize src, QSize dst, double scaleX, double scaleY, double offsetX, double offsetY) {

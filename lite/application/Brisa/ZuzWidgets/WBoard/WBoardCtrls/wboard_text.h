@@ -5,24 +5,20 @@
 
 #include <QPointer>
 
-#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_operation.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardCtrls/wboard_element_base.h"
 
 class CWBoardTextCtrl;
 class QRectF;
 
-class CWBoardText : public IWBoardText {
+class CWBoardText : public CWBoardElementBase<IWBoardText, WBoard::EOperationType_Text> {
   Q_OBJECT
  public:
   CWBoardText();
   ~CWBoardText() override;
 
-  bool SetXml(const QString& xml) override;
   bool GetXml(QString& xml) override;
   bool SetData(const QVariantMap& data) override;
   bool GetData(QVariantMap& data) override;
-  bool SetId(unsigned id) override;
-  unsigned GetId() override { return m_nId; }
-  unsigned GetType() override { return WBoard::EOperationType_Text; }
 
   bool SetSubType(unsigned) override { return true; }
   bool SetColor(QColor color) override;
@@ -34,8 +30,6 @@ class CWBoardText : public IWBoardText {
   bool PaintOver(QPointF& pt, QWidget* board, PaintExtraInfo* info) override;
   bool Paint(QPainter& painter, QSize& size) override;
   bool IsPointOnElement(double x, double y) override;
-  bool SetHighlight(bool highlight) override;
-  bool GetHighlight(bool& highlight) override;
   bool TranformData(QSize src, QSize szDstSize, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
   bool SetText(const QString& text) override;
@@ -71,10 +65,7 @@ class CWBoardText : public IWBoardText {
   float ReferenceWidth(const QSize& size) const;
   QPoint LocationPixels(unsigned location, const QSize& size) const;
 
-  QVariantMap m_pData;
-  unsigned m_nId = 0;
   QPointer<CWBoardTextCtrl> m_pTextRichEdit;
-  bool m_bHighlight = false;
   QSize m_szBoard{-1, -1};
   bool m_bFixWeight = false;
   unsigned m_nFixWeightBase = 0;
