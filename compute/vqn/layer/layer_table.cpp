@@ -41,6 +41,7 @@ void VqnLayerMapInitImpl() {
       FilterRows,
       BilinearUpsampleRows,
       BatchNormRows,
+      ConvolutionRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compute/vqn/tests/layer_cases.h"
+
+// Grouped, strided, padded and dilated convolutions under their three type names, against a double-precision loop.
+namespace vqn {
+namespace {
+
+using testing::Blob;
+using testing::InputSpec;
+using testing::LayerSpec;
+
+struct Conv {
+  std::string type = "Convolution";
+  int out = 1, in = 1, kh = 1, kw = 1, stride_h = 1, stride_w = 1, pad_y = 0, pad_x = 0, group = 1;
+  int dilate_y = 1, dilate_x = 1;
+  bool bias = true;
+};
+
+// A "Convolution" weight record starts with one word the layer skips.
+int Leading(const LayerSpec& layer) { return layer.type == "Convolution" ? 1 : 0; }
+
+Blob Convolve(const LayerSpec& layer, const Blob& in) {
+  const Json::Value& p = layer.params;
+  int out_c = p["output_channel"].asInt(), group = p["group"].asInt();
+  int kh = p["kernel_h"].asInt(), kw = p["kernel_w"].asInt(), sh = p["stride_h"].asInt(), sw = p["stride_w"].asInt();
+  int py = p["pad_y"].asInt(), px = p["pad_x"].asInt(), dy = p["dilate_y"].asInt(), dx = p["dilate_x"].asInt();
+  bool bias = p["has_bias"].asInt() == 1;
+  int H = in.h + 2 * py, W = in.w + 2 * px;
+  int h = dy > 1 ? (H - dy * (kh - 1)) / sh : (H - kh) / sh + 1;
+  int w = dx > 1 ? (W - dx * (kw - 1)) / sw : (W - kw) / sw + 1;
+  int in_group = in.c / group, out_group = out_c / group;
+  const float* weights = layer.weights.data() + Leading(layer);
+  const float* biases = weights + size_t(out_c) * in_group * kh * kw;
+  Blob out = Blob::Shaped(in.n, out_c, h, w);
+  for (int n = 0; n < in.n; ++n)
+    for (int oc = 0; oc < out_c; ++oc)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          double sum = bias ? biases[oc] : 0.0;
+          int g = oc / out_group;
+          for (int ic = 0; ic < in_group; ++ic)
+            for (int r = 0; r < kh; ++r)
+              for (int j = 0; j < kw; ++j) {
+                int sy = y * sh + r * dy - py, sx = x * sw + j * dx - px;
+                if (sy < 0 || sy >= in.h || sx < 0 || sx >= in.w) continue;
+                sum += weights[((size_t(oc) * in_group + ic) * kh + r) * kw + j] * in.at(n, g * in_group + ic, sy, sx);
+              }
+          out.at(n, oc, y, x) = sum;
+        }
+  return out;
+}
+
+const testing::Evaluator& Convolutions() {
+  static testing::Evaluator evaluator = [] {
+    testing::Evaluator e;
+    for (const char* type : {"Convolution", "ConvolutionDilated", "ConvolutionIrregularKernel"})
+      e.Register(type, [](const LayerSpec& layer, const std::vector<Blob>& in) {
+        return std::vector<Blob>{Convolve(layer, in.at(0))};
+      });
+    return e;
+  }();
+  return evaluator;
+}
+
+// Both forms of the description, and seeded weights with the record's leading word.
+LayerSpec Layer(const Conv& c) {
+  int size = c.out * (c.in / c.group) * c.kh * c.kw;
+  auto s = [](int v) { return std::to_string(v); };
+  std::vector<std::string> tokens;
+  if (c.type == "Convolution")
+    tokens = {s(c.out), s(c.kh), s(c.stride_h), s(c.pad_y), c.bias ? "1" : "0", s(c.group), s(size)};
+  else if (c.type == "ConvolutionDilated")
+    tokens = {s(c.out), s(c.kh), s(c.stride_h), s(c.pad_y), c.bias ? "1" : "0", s(c.group), s(c.dilate_y), s(size)};
+  else
+    tokens = {s(c.out),           s(c.kh),    s(c.kw),       s(c.stride_h), s(c.pad_y), s(c.pad_x),
+              c.bias ? "1" : "0", s(c.group), s(c.dilate_y), s(size)};
+  auto weights = testing::SeededValues(9, size_t(size) + (c.bias ? c.out : 0), 0.5f);
+  if (c.type == "Convolution") weights.insert(weights.begin(), 0.0f);
+  LayerSpec layer = layer_cases::Layer(c.type, tokens, weights);
+  Json::Value& p = layer.params;
+  p["output_channel"] = c.out, p["has_bias"] = c.bias ? 1 : 0, p["group"] = c.group, p["weight_data_size"] = size;
+  p["stride_h"] = c.stride_h, p["stride_w"] = c.stride_w;
+  if (c.type == "ConvolutionIrregularKernel") {
+    p["kernel_h"] = c.kh, p["kernel_w"] = c.kw, p["pad_y"] = c.pad_y, p["pad_x"] = c.pad_x;
+    if (c.dilate_x == c.dilate_y) p["dilate"] = c.dilate_x;
+    p["dilate_x"] = c.dilate_x, p["dilate_y"] = c.dilate_y;
+  } else {
+    p["kernel"] = c.kh, p["pad"] = c.pad_y;
+    if (c.type == "ConvolutionDilated") p["dilate"] = c.dilate_y;
+    // What the evaluator reads.
+    p["kernel_h"] = c.kh, p["kernel_w"] = c.kh, p["pad_y"] = c.pad_y, p["pad_x"] = c.pad_y;
+    p["dilate_x"] = p["dilate_y"] = c.type == "ConvolutionDilated" ? c.dilate_y : 1;
+  }
+  return layer;
+}
+
+void ExpectEveryMode(const Conv& c, const InputSpec& shape, bool json) {
+  LayerSpec layer = Layer(c);
+  for (auto mode : testing::FloatModesOfThisProcessor()) {
+    testing::LayerCase test{layer, {shape}, {}, 1e-5, json};
+    auto result = testing::CheckLayer(test, Convolutions(), mode);
+    EXPECT_EQ(result.code, 0) << c.type << " mode " << mode << ": " << result.message;
+    EXPECT_TRUE(result.message.empty()) << c.type << " k" << c.kh << "x" << c.kw << " s" << c.stride_h << " g"
+                                        << c.group << " mode " << mode << ": " << result.message;
+  }
+}
+
+TEST(ConvolutionLayer, MatchesTheEvaluatorUnderEveryTypeName) {
+  const std::vector<std::pair<Conv, InputSpec>> cases = {
+      {{"Convolution", 4, 3, 3, 3, 1, 1, 1, 1}, {"in0", 2, 3, 5, 5}},                   // 5 × 5 out
+      {{"Convolution", 5, 3, 3, 3, 2, 2, 1, 1}, {"in0", 2, 3, 9, 13}},                  // stride 2
+      {{"Convolution", 3, 3, 1, 1, 1, 1, 0, 0, 1, 1, 1, false}, {"in0", 1, 3, 4, 19}},  // 1 × 1, no bias
+      {{"Convolution", 6, 6, 3, 3, 1, 1, 1, 1, 6}, {"in0", 1, 6, 7, 11}},               // depthwise
+      {{"Convolution", 4, 6, 3, 3, 1, 1, 0, 0, 2}, {"in0", 2, 6, 5, 9}},                // two groups
+      {{"ConvolutionDilated", 2, 3, 3, 3, 1, 1, 0, 0, 1, 2, 2}, {"in0", 1, 3, 7, 7}},   // 3 × 3 out
+      {{"ConvolutionDilated", 3, 2, 3, 3, 1, 1, 2, 2, 1, 2, 2}, {"in0", 2, 2, 9, 17}},
+      {{"ConvolutionIrregularKernel", 3, 2, 1, 5, 1, 1, 0, 2}, {"in0", 1, 2, 4, 21}},  // columns padded only
+      {{"ConvolutionIrregularKernel", 2, 3, 3, 1, 1, 1, 1, 0}, {"in0", 2, 3, 6, 9}},   // rows padded only
+  };
+  for (const auto& [conv, shape] : cases)
+    for (bool json : {false, true}) ExpectEveryMode(conv, shape, json);
+}
+
+TEST(ConvolutionLayer, TakesSeparateDilationsFromTheJsonForm) {
+  Conv conv{"ConvolutionIrregularKernel", 3, 2, 3, 3, 1, 1, 1, 1, 1, 1, 2};
+  ExpectEveryMode(conv, {"in0", 2, 2, 6, 11}, true);
+}
+
+TEST(ConvolutionLayer, RefusesParametersWeightsAndInputsThatDoNotFit) {
+  InputSpec shape{"in0", 1, 3, 5, 5};
+  auto missing_stride = Layer({"Convolution", 4, 3, 3, 3});
+  missing_stride.params.removeMember("stride_w");
+  auto zero_kernel = Layer({"Convolution", 4, 3, 3, 3});
+  zero_kernel.tokens[1] = "0";
+  auto negative_pad = Layer({"Convolution", 4, 3, 3, 3});
+  negative_pad.tokens[3] = "-1";
+  auto uneven_weights = Layer({"Convolution", 4, 3, 3, 3});
+  uneven_weights.tokens[6] = "100";
+  auto bad_group = Layer({"Convolution", 4, 3, 3, 3, 1, 1, 0, 0, 3});
+  auto few_tokens = Layer({"ConvolutionDilated", 4, 3, 3, 3});
+  few_tokens.tokens.pop_back();
+  auto short_bias = Layer({"Convolution", 4, 3, 3, 3});
+  short_bias.weights.pop_back();
+  auto no_leading_word = Layer({"Convolution", 4, 3, 3, 3, 1, 1, 0, 0, 1, 1, 1, false});
+  no_leading_word.weights.erase(no_leading_word.weights.begin());
+  const std::vector<std::tuple<LayerSpec, bool, InputSpec, int>> refused = {
+      {missing_stride, true, shape, VQN_ERR_MODEL_PARAM},
+      {zero_kernel, false, shape, VQN_ERR_MODEL_PARAM},
+      {negative_pad, false, shape, VQN_ERR_MODEL_PARAM},
+      {uneven_weights, false, shape, VQN_ERR_MODEL_PARAM},
+      {bad_group, false, {"in0", 1, 3, 5, 5}, VQN_ERR_MODEL_PARAM},
+      {few_tokens, false, shape, VQN_ERR_MODEL_PARAM},
+      {short_bias, false, shape, VQN_ERR_MODEL_FILE},
+      {no_leading_word, false, shape, VQN_ERR_MODEL_FILE},
+      {Layer({"Convolution", 4, 3, 3, 3}), false, {"in0", 1, 2, 5, 5}, VQN_ERR_INVALID_PARAM},  // channels
+      {Layer({"Convolution", 4, 3, 3, 3}), false, {"in0", 1, 3, 2, 5}, VQN_ERR_INVALID_PARAM},  // below the kernel
+  };
+  for (const auto& [layer, json, input, code] : refused)
+    for (auto mode : testing::FloatModesOfThisProcessor()) {
+      testing::LayerCase test{layer, {input}, {}, 1e-5, json};
+      EXPECT_EQ(testing::CheckLayer(test, Convolutions(), mode).code, code)
+          << layer.type << " " << layer.tokens[0] << " mode " << mode;
+    }
+}
+
+}  // namespace
+}  // namespace vqn
