@@ -105,12 +105,12 @@ bool CWBoardText::PaintStart(QPointF& pt, QWidget* board, PaintExtraInfo*) {
 
   double weight = 0;
   GetWeight(weight);
-  const double W = m_szBoard.width(), H = m_szBoard.height();
+  // The box opens half a line above the press, and far enough from the right edge for two line heights.
+  const double W = m_szBoard.width();
   const double hW = W * weight;
   const double y = std::max(0.0, pt.y() - static_cast<int>(hW * 0.5 + 2));
   const double h = m_bFixWeight ? weight * m_nFixWeightBase : hW;
   const auto x = static_cast<float>(std::min(pt.x() + 1, W - 2 * h));
-  Q_UNUSED(H);
   m_pTextRichEdit->move(Round(x), Round(y));
 
   QString family;
