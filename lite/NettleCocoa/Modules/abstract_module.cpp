@@ -41,6 +41,9 @@ void BghAbstractModule::setJobFinished(bool finished) {
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() - kReferenceDate;
     store.persistValue(class_name_, StoreValue(now));
   }
+  // On the disk before the work goes on: a mark that is set must survive a crash inside the work, and one that is
+  // cleared must not survive a crash after it, or the module stays off for a day without cause.
+  store.flush();
 }
 
 }  // namespace nettle

@@ -115,7 +115,7 @@ TEST_P(SignalCapture, OneRecordWithTheSignalItsCodeAndTheCrashingFunctionAndTheC
   const auto blocked = std::find_if(record.allStacks.begin(), record.allStacks.end(),
                                     [](const auto& entry) { return entry.first.ends_with("blocked-reader"); });
   ASSERT_NE(blocked, record.allStacks.end());
-  EXPECT_THAT(blocked->second, testing::HasSubstr("BlockInRead"));
+  EXPECT_THAT(blocked->second, testing::HasSubstr("BlockInSleep"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,9 +19,10 @@
 // Each way of dying is a function of its own, which the report must name.
 extern "C" {
 
-__attribute__((noinline)) void BlockInRead(int fd) {
-  char byte;
-  while (read(fd, &byte, 1) != 0) {
+__attribute__((noinline)) void BlockInSleep() {
+  for (;;) {
+    timespec hour{3600, 0};
+    nanosleep(&hour, nullptr);
   }
 }
 
@@ -58,10 +60,14 @@ __attribute__((noinline)) int ThrowFromLibrary() {
   return empty.at(3);
 }
 
+// Straight to the C library's allocator, which finds the second free; a sanitizer's allocator would pass it.
+void* __libc_malloc(size_t size);
+void __libc_free(void* block);
+
 __attribute__((noinline)) void CrashByDoubleFree() {
-  char* volatile block = static_cast<char*>(std::malloc(64));
-  std::free(block);
-  std::free(block);
+  char* volatile block = static_cast<char*>(__libc_malloc(64));
+  __libc_free(block);
+  __libc_free(block);
 }
 
 }  // extern "C"
@@ -87,11 +93,9 @@ void StartSdk(bool detection) {
 }
 
 void StartBlockedThread() {
-  static int fds[2];
-  if (pipe(fds) != 0) std::abort();
   std::thread reader([] {
     pthread_setname_np(pthread_self(), "blocked-reader");
-    BlockInRead(fds[0]);
+    BlockInSleep();
   });
   reader.detach();
   // Named before anything crashes.
