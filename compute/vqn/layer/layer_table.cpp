@@ -42,6 +42,7 @@ void VqnLayerMapInitImpl() {
       BilinearUpsampleRows,
       BatchNormRows,
       ConvolutionRows,
+      ConvActivationRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

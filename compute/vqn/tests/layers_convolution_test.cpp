@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compute/vqn/tests/layer_cases.h"
@@ -21,7 +23,7 @@ struct Conv {
 };
 
 // A "Convolution" weight record starts with one word the layer skips.
-int Leading(const LayerSpec& layer) { return layer.type == "Convolution" ? 1 : 0; }
+int Leading(const LayerSpec& layer) { return layer.type == "Convolution" || layer.type == "ConvActivation" ? 1 : 0; }
 
 Blob Convolve(const LayerSpec& layer, const Blob& in) {
   const Json::Value& p = layer.params;
@@ -61,6 +63,23 @@ const testing::Evaluator& Convolutions() {
       e.Register(type, [](const LayerSpec& layer, const std::vector<Blob>& in) {
         return std::vector<Blob>{Convolve(layer, in.at(0))};
       });
+    e.Register("ConvActivation", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      Blob out = Convolve(layer, in.at(0));
+      const Json::Value& p = layer.params;
+      std::string activation = p["activation_type"].asString();
+      size_t conv_floats = 1 + size_t(p["weight_data_size"].asInt()) + (p["has_bias"].asInt() == 1 ? out.c : 0);
+      for (int n = 0; n < out.n; ++n)
+        for (int c = 0; c < out.c; ++c)
+          for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) {
+              double& v = out.at(n, c, y, x);
+              if (activation == "Clip") v = std::min(std::max(v, p["min"].asDouble()), p["max"].asDouble());
+              if (activation == "ReLU") v = std::max(v, 0.0);
+              if (activation == "PReLU" && v < 0)
+                v *= layer.weights[conv_floats + (p["num_slope"].asInt() < 2 ? 0 : c)];
+            }
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -165,6 +184,51 @@ TEST(ConvolutionLayer, RefusesParametersWeightsAndInputsThatDoNotFit) {
       EXPECT_EQ(testing::CheckLayer(test, Convolutions(), mode).code, code)
           << layer.type << " " << layer.tokens[0] << " mode " << mode;
     }
+}
+
+LayerSpec Activated(const std::string& activation, int num_slope = 0) {
+  Conv conv{"Convolution", 4, 3, 3, 3, 1, 1, 1, 1};
+  LayerSpec layer = Layer(conv);
+  layer.type = "ConvActivation";
+  layer.params["activation_type"] = activation;
+  if (activation == "Clip") layer.params["min"] = -0.3, layer.params["max"] = 0.4;
+  if (activation == "PReLU") {
+    layer.params["num_slope"] = num_slope;
+    auto slopes = testing::SeededValues(17, size_t(num_slope), 0.5f);
+    layer.weights.insert(layer.weights.end(), slopes.begin(), slopes.end());
+  }
+  return layer;
+}
+
+TEST(ConvActivationLayer, AppliesTheModelsActivationToTheConvolution) {
+  for (const auto& layer :
+       {Activated("Clip"), Activated("PReLU", 4), Activated("PReLU", 1), Activated("ReLU"), Activated("Sigmoid")})
+    for (auto mode : testing::FloatModesOfThisProcessor()) {
+      testing::LayerCase test{layer, {{"in0", 2, 3, 6, 11}}, {}, 1e-5, true};
+      auto result = testing::CheckLayer(test, Convolutions(), mode);
+      EXPECT_EQ(result.code, 0) << layer.params["activation_type"].asString() << " mode " << mode;
+      EXPECT_TRUE(result.message.empty())
+          << layer.params["activation_type"].asString() << " mode " << mode << ": " << result.message;
+    }
+}
+
+TEST(ConvActivationLayer, RefusesTheLineFormAndMissingKeys) {
+  auto untyped = Activated("Clip");
+  untyped.params.removeMember("activation_type");
+  auto unbounded = Activated("Clip");
+  unbounded.params.removeMember("max");
+  auto short_slopes = Activated("PReLU", 4);
+  short_slopes.weights.pop_back();
+  const std::vector<std::tuple<LayerSpec, bool, int>> refused = {
+      {untyped, true, VQN_ERR_MODEL_PARAM},
+      {unbounded, true, VQN_ERR_MODEL_PARAM},
+      {short_slopes, true, VQN_ERR_MODEL_FILE},
+      {Activated("Clip"), false, VQN_ERR_NOT_SUPPORTED},
+  };
+  for (const auto& [layer, json, code] : refused) {
+    testing::LayerCase test{layer, {{"in0", 1, 3, 5, 5}}, {}, 1e-5, json};
+    EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code);
+  }
 }
 
 }  // namespace
