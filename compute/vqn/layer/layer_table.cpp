@@ -43,6 +43,7 @@ void VqnLayerMapInitImpl() {
       BatchNormRows,
       ConvolutionRows,
       ConvActivationRows,
+      ConvBnScaleReLURows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,7 +24,10 @@ struct Conv {
 };
 
 // A "Convolution" weight record starts with one word the layer skips.
-int Leading(const LayerSpec& layer) { return layer.type == "Convolution" || layer.type == "ConvActivation" ? 1 : 0; }
+// So does that of every composite layer, whose convolution is of that type.
+int Leading(const LayerSpec& layer) {
+  return layer.type == "ConvolutionDilated" || layer.type == "ConvolutionIrregularKernel" ? 0 : 1;
+}
 
 Blob Convolve(const LayerSpec& layer, const Blob& in) {
   const Json::Value& p = layer.params;
@@ -80,6 +84,29 @@ const testing::Evaluator& Convolutions() {
             }
       return std::vector<Blob>{out};
     });
+    for (const char* type : {"ConvTorchBnScaleRelu", "ConvTorchBnScaleReluX", "ConvTorchBnScale", "ConvolutionReLU"})
+      e.Register(type, [](const LayerSpec& layer, const std::vector<Blob>& in) {
+        Blob out = Convolve(layer, in.at(0));
+        const Json::Value& p = layer.params;
+        const int c = out.c;
+        const float* after =
+            layer.weights.data() + 1 + p["weight_data_size"].asInt() + (p["has_bias"].asInt() == 1 ? c : 0);
+        bool normalised = layer.type != "ConvolutionReLU", bias = p["scale_bias"].asInt() == 1;
+        double slope = p["slope"].asDouble();
+        for (int n = 0; n < out.n; ++n)
+          for (int k = 0; k < c; ++k)
+            for (int y = 0; y < out.h; ++y)
+              for (int x = 0; x < out.w; ++x) {
+                double& v = out.at(n, k, y, x);
+                if (normalised) {
+                  v = (v - after[k]) / std::sqrt(double(after[c + k]) + 1e-5);
+                  v = v * after[2 * c + k] + (bias ? after[3 * c + k] : 0.0);
+                }
+                if (layer.type == "ConvTorchBnScaleReluX") v = std::min(std::max(v, 0.0), slope);
+                if ((layer.type == "ConvTorchBnScaleRelu" || layer.type == "ConvolutionReLU") && v < 0) v *= slope;
+              }
+        return std::vector<Blob>{out};
+      });
     return e;
   }();
   return evaluator;
@@ -228,6 +255,65 @@ TEST(ConvActivationLayer, RefusesTheLineFormAndMissingKeys) {
   for (const auto& [layer, json, code] : refused) {
     testing::LayerCase test{layer, {{"in0", 1, 3, 5, 5}}, {}, 1e-5, json};
     EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code);
+  }
+}
+
+// The convolution's tokens and record, then those of the batch norm and the scale (when the type has them), then
+// the rectifier's slope.
+LayerSpec Fused(const std::string& type, float slope, bool scale_bias) {
+  Conv conv{"Convolution", 4, 3, 3, 3, 1, 1, 1, 1};
+  LayerSpec layer = Layer(conv);
+  layer.type = type;
+  Json::Value& p = layer.params;
+  if (type != "ConvolutionReLU") {
+    layer.tokens.insert(layer.tokens.end(), {"4", "0", "4", scale_bias ? "1" : "0"});
+    p["input_channel"] = 4, p["input_channel_cnt"] = 4, p["scale_bias"] = scale_bias ? 1 : 0;
+    auto means = testing::SeededValues(21, 4, 0.5f), variances = testing::SeededValues(22, 4, 0.5f);
+    for (auto& v : variances) v += 0.6f;
+    auto factors = testing::SeededValues(23, scale_bias ? 8 : 4, 1.5f);
+    for (const auto* part : {&means, &variances, &factors})
+      layer.weights.insert(layer.weights.end(), part->begin(), part->end());
+  }
+  if (type != "ConvTorchBnScale") {
+    layer.tokens.push_back(std::to_string(slope));
+    p["slope"] = slope;
+  }
+  return layer;
+}
+
+TEST(ConvBnScaleReLULayer, ChainsItsInnerLayersAsTheTypeNameSays) {
+  const std::vector<LayerSpec> layers = {Fused("ConvTorchBnScaleRelu", 0.1f, true),
+                                         Fused("ConvTorchBnScaleRelu", 0.0f, false),
+                                         Fused("ConvTorchBnScaleReluX", 0.5f, true),
+                                         Fused("ConvTorchBnScale", 0.0f, true), Fused("ConvolutionReLU", 0.0f, false)};
+  for (const auto& layer : layers)
+    for (bool json : {false, true})
+      for (auto mode : testing::FloatModesOfThisProcessor()) {
+        testing::LayerCase test{layer, {{"in0", 2, 3, 6, 11}}, {}, 1e-5, json};
+        auto result = testing::CheckLayer(test, Convolutions(), mode);
+        EXPECT_EQ(result.code, 0) << layer.type << " mode " << mode;
+        EXPECT_TRUE(result.message.empty()) << layer.type << " mode " << mode << ": " << result.message;
+      }
+}
+
+TEST(ConvBnScaleReLULayer, RefusesMissingKeysOfAnyInnerLayer) {
+  auto no_slope = Fused("ConvTorchBnScaleRelu", 0.1f, true);
+  no_slope.params.removeMember("slope");
+  auto no_channels = Fused("ConvTorchBnScale", 0.0f, true);
+  no_channels.params["input_channel"] = 0;
+  auto short_scale = Fused("ConvTorchBnScale", 0.0f, true);
+  short_scale.weights.pop_back();
+  auto few_tokens = Fused("ConvTorchBnScaleRelu", 0.1f, true);
+  few_tokens.tokens.pop_back();
+  const std::vector<std::tuple<LayerSpec, bool, int>> refused = {
+      {no_slope, true, VQN_ERR_MODEL_PARAM},
+      {no_channels, true, VQN_ERR_MODEL_PARAM},
+      {short_scale, false, VQN_ERR_MODEL_FILE},
+      {few_tokens, false, VQN_ERR_MODEL_PARAM},
+  };
+  for (const auto& [layer, json, code] : refused) {
+    testing::LayerCase test{layer, {{"in0", 1, 3, 5, 5}}, {}, 1e-5, json};
+    EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code) << layer.type;
   }
 }
 

@@ -16,6 +16,18 @@ int VqnInnerLayers::LoadParamJson(const char* tag, const std::string& owner_name
   return VQN_OK;
 }
 
+int VqnInnerLayers::LoadParam(const char* tag, const std::string& owner_name, VqnTokenList& tokens) {
+  for (const Inner& inner : layers_) {
+    int ret = inner.layer->LoadParam(tokens, true);
+    if (ret != VQN_OK) {
+      VQN_LOGE(tag, "load %s param failed", inner.role);
+      return ret;
+    }
+    inner.layer->layer_name = owner_name + "_" + inner.role;
+  }
+  return VQN_OK;
+}
+
 int VqnInnerLayers::LoadBin(const char* tag, const std::weak_ptr<VqnNet>& net, std::istream& weights) {
   for (const Inner& inner : layers_) {
     inner.layer->owner_net = net;
@@ -57,6 +69,18 @@ int VqnInnerLayers::Forward(const char* tag, const VqnResourcePtr& resource, boo
                      : inner.layer->ForwardInplace(resource, prepare_only, outputs);
     if (ret != VQN_OK) {
       VQN_LOGE(tag, "forward %s failed", inner.role);
+      return ret;
+    }
+  }
+  return VQN_OK;
+}
+
+int VqnInnerLayers::ForwardInplace(const char* tag, const VqnResourcePtr& resource, bool prepare_only,
+                                   VqnTensorList& tensors, size_t first) {
+  for (size_t i = first; i < layers_.size(); ++i) {
+    int ret = layers_[i].layer->ForwardInplace(resource, prepare_only, tensors);
+    if (ret != VQN_OK) {
+      VQN_LOGE(tag, "forward %s failed", layers_[i].role);
       return ret;
     }
   }

@@ -23,12 +23,17 @@ class VqnInnerLayers {
   const std::vector<Inner>& layers() const { return layers_; }
 
   int LoadParamJson(const char* tag, const std::string& owner_name, const Json::Value& description);
+  // The line form: each layer takes its tokens from the front of the one list.
+  int LoadParam(const char* tag, const std::string& owner_name, VqnTokenList& tokens);
   int LoadBin(const char* tag, const std::weak_ptr<VqnNet>& net, std::istream& weights);
   int SyncParamToDev(const char* tag, const std::weak_ptr<VqnNet>& net);
   int Clear();
   // The first layer out of place from `inputs` into `outputs`, the others in place on `outputs`.
   int Forward(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
               VqnTensorList& outputs);
+  // The layers from `first` on, in place on `tensors`.
+  int ForwardInplace(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors,
+                     size_t first);
 
  private:
   std::vector<Inner> layers_;
