@@ -5,6 +5,7 @@
 #include "tests/service/classroom/class_room.h"
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/introduction.h"
+#include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
@@ -55,6 +56,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<HandsUp>();
   service.Use<Members>();
   service.Use<Introduction>();
+  service.Use<LiveQos>();
   service.Use<Files>();
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();

@@ -10,6 +10,7 @@
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/framework/edubase/context/context_mgr.h"
+#include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
 #include "tests/support/qt/application.h"
 
@@ -41,6 +42,7 @@ class HandsTest : public KestrelTest {
       auto lock = service_.Lock();
       service_.Use<service::Members>().AddGuests(service::Directory::kTermId, kFirstGuest, guests);
     }
+    service_.Use<service::LiveQos>();
     const bool teacher = uin == service::Directory::kTeacher;
     CVideoRoomCoreController::s_pLastCreatedWavoSDKInst = &room;
     CVideoRoomCoreController::s_lastUserSDKType = -1;
@@ -50,6 +52,7 @@ class HandsTest : public KestrelTest {
     Zuz::Core::AddCoreController(context, "IMemberListAndRoleRightCoreController");
     Zuz::Core::AddCoreController(context, "IQuicklyLivingCoreController");
     if (!teacher) Zuz::Core::AddCoreController(context, "IHandsUpV2CoreController");
+    if (teacher) Zuz::Core::AddCoreController(context, "IClassRoomOperateLimiterForTeacherCoreController");
     Zuz::Core::AddCoreController(context, "IClassRoomHeartbeatCoreController");
     Zuz::Core::AddCoreController(context, "IUIClassRoomController");
     window =
