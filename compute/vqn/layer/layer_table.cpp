@@ -44,6 +44,7 @@ void VqnLayerMapInitImpl() {
       ConvolutionRows,
       ConvActivationRows,
       ConvBnScaleReLURows,
+      SeparableConvRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -37,6 +37,7 @@ std::span<const VqnLayerRow> BatchNormRows();
 std::span<const VqnLayerRow> ConvolutionRows();
 std::span<const VqnLayerRow> ConvActivationRows();
 std::span<const VqnLayerRow> ConvBnScaleReLURows();
+std::span<const VqnLayerRow> SeparableConvRows();
 std::span<const VqnLayerRow> GroupNormRows();
 std::span<const VqnLayerRow> PadRows();
 std::span<const VqnLayerRow> ReduceMeanRows();

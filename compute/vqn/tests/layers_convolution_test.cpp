@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "compute/vqn/data/tensor.h"
+#include "compute/vqn/layer/layer_registry.h"
 #include "compute/vqn/tests/layer_cases.h"
 
 // Grouped, strided, padded and dilated convolutions under their three type names, against a double-precision loop.
@@ -29,8 +31,8 @@ int Leading(const LayerSpec& layer) {
   return layer.type == "ConvolutionDilated" || layer.type == "ConvolutionIrregularKernel" ? 0 : 1;
 }
 
-Blob Convolve(const LayerSpec& layer, const Blob& in) {
-  const Json::Value& p = layer.params;
+// `p` holds the sizes under their own keys (kernel_h, pad_x, dilate_y, ...); `weights` the filters, then the biases.
+Blob ConvolveWith(const Json::Value& p, const float* weights, const Blob& in) {
   int out_c = p["output_channel"].asInt(), group = p["group"].asInt();
   int kh = p["kernel_h"].asInt(), kw = p["kernel_w"].asInt(), sh = p["stride_h"].asInt(), sw = p["stride_w"].asInt();
   int py = p["pad_y"].asInt(), px = p["pad_x"].asInt(), dy = p["dilate_y"].asInt(), dx = p["dilate_x"].asInt();
@@ -39,7 +41,6 @@ Blob Convolve(const LayerSpec& layer, const Blob& in) {
   int h = dy > 1 ? (H - dy * (kh - 1)) / sh : (H - kh) / sh + 1;
   int w = dx > 1 ? (W - dx * (kw - 1)) / sw : (W - kw) / sw + 1;
   int in_group = in.c / group, out_group = out_c / group;
-  const float* weights = layer.weights.data() + Leading(layer);
   const float* biases = weights + size_t(out_c) * in_group * kh * kw;
   Blob out = Blob::Shaped(in.n, out_c, h, w);
   for (int n = 0; n < in.n; ++n)
@@ -58,6 +59,15 @@ Blob Convolve(const LayerSpec& layer, const Blob& in) {
           out.at(n, oc, y, x) = sum;
         }
   return out;
+}
+
+Blob Convolve(const LayerSpec& layer, const Blob& in) {
+  return ConvolveWith(layer.params, layer.weights.data() + Leading(layer), in);
+}
+
+// The floats of a convolution record past its leading word.
+size_t RecordFloats(const Json::Value& p) {
+  return size_t(p["weight_data_size"].asInt()) + (p["has_bias"].asInt() == 1 ? p["output_channel"].asInt() : 0);
 }
 
 const testing::Evaluator& Convolutions() {
@@ -107,6 +117,29 @@ const testing::Evaluator& Convolutions() {
               }
         return std::vector<Blob>{out};
       });
+    e.Register("SeparableConv", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Json::Value& p = layer.params;
+      Blob mid = Convolve(layer, in.at(0));
+      const float* after = layer.weights.data() + 1 + RecordFloats(p);
+      bool prelu = p["activation_type"].asString() == "PReLU";
+      for (int n = 0; n < mid.n; ++n)
+        for (int c = 0; c < mid.c; ++c)
+          for (int y = 0; y < mid.h; ++y)
+            for (int x = 0; x < mid.w; ++x) {
+              double& v = mid.at(n, c, y, x);
+              if (prelu && v < 0) v *= after[p["num_slope"].asInt() < 2 ? 0 : c];
+              if (!prelu) v = std::min(std::max(v, p["min"].asDouble()), p["max"].asDouble());
+            }
+      Json::Value second;
+      for (const char* key : {"output_channel", "has_bias", "group", "weight_data_size"})
+        second[key] = p[std::string("M_") + key];
+      for (const char* key : {"kernel_h", "kernel_w"}) second[key] = p["M_kernel"];
+      for (const char* key : {"stride_h", "stride_w"}) second[key] = p["M_stride"];
+      for (const char* key : {"pad_y", "pad_x"}) second[key] = p["M_pad"];
+      second["dilate_x"] = second["dilate_y"] = 1;
+      const float* record = after + (prelu ? p["num_slope"].asInt() : 0) + 1;
+      return std::vector<Blob>{ConvolveWith(second, record, mid)};
+    });
     return e;
   }();
   return evaluator;
@@ -314,6 +347,70 @@ TEST(ConvBnScaleReLULayer, RefusesMissingKeysOfAnyInnerLayer) {
   for (const auto& [layer, json, code] : refused) {
     testing::LayerCase test{layer, {{"in0", 1, 3, 5, 5}}, {}, 1e-5, json};
     EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code) << layer.type;
+  }
+}
+
+// A depthwise 3 × 3 convolution over 4 channels, the activation, then a `kernel` × `kernel` convolution to 5.
+LayerSpec Separable(const std::string& activation, int kernel, int num_slope = 4) {
+  LayerSpec layer = Layer({"Convolution", 4, 4, 3, 3, 1, 1, 1, 1, 4});
+  layer.type = "SeparableConv";
+  Json::Value& p = layer.params;
+  p["activation_type"] = activation;
+  if (activation == "PReLU") {
+    p["num_slope"] = num_slope;
+    auto slopes = testing::SeededValues(31, size_t(num_slope), 0.5f);
+    layer.weights.insert(layer.weights.end(), slopes.begin(), slopes.end());
+  } else {
+    p["min"] = -0.2, p["max"] = 0.3;
+  }
+  int size = 5 * 4 * kernel * kernel;
+  p["M_output_channel"] = 5, p["M_kernel"] = kernel, p["M_stride"] = 1, p["M_pad"] = 0, p["M_has_bias"] = 1;
+  p["M_group"] = 1, p["M_weight_data_size"] = size;
+  auto second = testing::SeededValues(32, size_t(size) + 5, 0.5f);
+  layer.weights.push_back(0.0f);
+  layer.weights.insert(layer.weights.end(), second.begin(), second.end());
+  return layer;
+}
+
+TEST(SeparableConvLayer, RunsBothConvolutionsAroundTheActivationAndReportsTheTrueSize) {
+  for (const auto& layer : {Separable("PReLU", 1), Separable("PReLU", 3, 1), Separable("Clip", 2)})
+    for (auto mode : testing::FloatModesOfThisProcessor()) {
+      testing::LayerCase test{layer, {{"in0", 2, 4, 6, 9}}, {}, 1e-5, true};
+      auto result = testing::CheckLayer(test, Convolutions(), mode);
+      EXPECT_EQ(result.code, 0) << layer.params["M_kernel"].asInt() << " mode " << mode;
+      EXPECT_TRUE(result.message.empty())
+          << layer.params["M_kernel"].asInt() << " mode " << mode << ": " << result.message;
+    }
+  // The size the runtime plans with is that of the second convolution's output.
+  VqnLayerMapInit();
+  auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C).at("SeparableConv")();
+  layer->layer_type = "SeparableConv";
+  Json::Value description;
+  description["layer_param"] = Separable("Clip", 3).params;
+  ASSERT_EQ(layer->LoadParamJson(description, true), VQN_OK);
+  auto input = std::make_shared<VqnTensor>();
+  input->SetDimension(1, 9, 6, 4);
+  VqnBlobDimension_ shape{};
+  ASSERT_EQ(layer->GetOutputblobDimension(0, shape, {input}), VQN_OK);
+  EXPECT_EQ(std::vector<int>({shape.n, shape.c, shape.h, shape.w}), std::vector<int>({1, 5, 4, 7}));
+}
+
+TEST(SeparableConvLayer, RefusesOtherActivationsTheLineFormAndMissingKeys) {
+  auto relu = Separable("Clip", 1);
+  relu.params["activation_type"] = "ReLU";
+  auto no_kernel = Separable("Clip", 1);
+  no_kernel.params.removeMember("M_kernel");
+  auto short_second = Separable("PReLU", 1);
+  short_second.weights.pop_back();
+  const std::vector<std::tuple<LayerSpec, bool, int>> refused = {
+      {relu, true, VQN_ERR_NOT_SUPPORTED},
+      {no_kernel, true, VQN_ERR_MODEL_PARAM},
+      {short_second, true, VQN_ERR_MODEL_FILE},
+      {Separable("Clip", 1), false, VQN_ERR_NOT_SUPPORTED},
+  };
+  for (const auto& [layer, json, code] : refused) {
+    testing::LayerCase test{layer, {{"in0", 1, 4, 5, 5}}, {}, 1e-5, json};
+    EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code);
   }
 }
 
