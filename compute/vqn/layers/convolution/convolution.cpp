@@ -147,29 +147,20 @@ int VqnConvolution::LoadBin(std::istream& weights) {
   return ReadWeights<float>(weights, std::span(bias_data.get(), static_cast<size_t>(bias_data_size)), kTag);
 }
 
+// The bordered inputs are made on demand, so a run needs no preparation of its resource first.
 int VqnConvolution::SyncParamToDev() {
-  std::lock_guard lock(padding_mutex_);
-  padding_tensors_.clear();
+  padding_tensors_.Clear();
   return VQN_OK;
 }
 
 int VqnConvolution::SyncParamToDev(const VqnResourcePtr& resource) {
-  std::lock_guard lock(padding_mutex_);
-  padding_tensors_[resource.get()] = {resource, std::make_shared<VqnTensor>()};
+  padding_tensors_.For(resource, true);
   return VQN_OK;
 }
 
 int VqnConvolution::Clear() {
-  std::lock_guard lock(padding_mutex_);
-  padding_tensors_.clear();
+  padding_tensors_.Clear();
   return VQN_OK;
-}
-
-std::shared_ptr<VqnTensor> VqnConvolution::PaddingTensor(const VqnResourcePtr& resource) {
-  std::lock_guard lock(padding_mutex_);
-  Padding& padding = padding_tensors_[resource.get()];
-  if (!padding.tensor || padding.resource.lock() != resource) padding = {resource, std::make_shared<VqnTensor>()};
-  return padding.tensor;
 }
 
 int32_t VqnConvolution::OutputSize(int32_t size, int32_t kernel, int32_t stride, int32_t dilation) {
@@ -207,7 +198,7 @@ int VqnConvolution::PaddedInput(const char* tag, const VqnResourcePtr& resource,
     padded = input;
     return VQN_OK;
   }
-  padded = PaddingTensor(resource);
+  padded = padding_tensors_.For(resource)[0];
   int ret = CreateTensorWithConstValueBorder(resource, prepare_only, input, padded, pad_y, pad_x, pad_y, pad_x, 0.0f,
                                              cpu_thread_size, type);
   if (ret != VQN_OK) VQN_LOGE(tag, "create padding tensor faild, ret: %d", ret);
@@ -279,7 +270,7 @@ int VqnConvolution::GetCalcResourceRequirement(const VqnResourcePtr& resource, V
   }
   if ((pad_x > 0 || pad_y > 0) && !inputs.empty() && inputs[0]) {
     const VqnTensor& in = *inputs[0];
-    auto padded = PaddingTensor(resource);
+    auto padded = padding_tensors_.For(resource)[0];
     VqnCalcResourceRequirement own;
     padded->SetDimension(in.n, in.w + 2 * pad_x, in.h + 2 * pad_y, in.c);
     if ((ret = padded->CalcRequirement(perfer_input_data_type(), own)) != VQN_OK) {

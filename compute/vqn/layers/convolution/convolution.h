@@ -1,10 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "compute/vqn/layer/vqn_layer.h"
+#include "compute/vqn/layers/convolution/resource_tensors.h"
 
 // "Convolution", "ConvolutionDilated" and "ConvolutionIrregularKernel": a grouped, strided, padded and dilated
 // two-dimensional convolution, computed directly in single precision. The base of every convolution form: it owns
@@ -56,15 +55,7 @@ class VqnConvolution : public VqnLayer {
   static int32_t OutputSize(int32_t size, int32_t kernel, int32_t stride, int32_t dilation);
 
  private:
-  struct Padding {
-    std::weak_ptr<VqnRTResource> resource;  // a tensor of a resource that has gone is made again
-    std::shared_ptr<VqnTensor> tensor;
-  };
-  std::shared_ptr<VqnTensor> PaddingTensor(const VqnResourcePtr& resource);
-
-  // Workers running the layer on their own resources find or make their tensors at the same time.
-  std::mutex padding_mutex_;
-  std::map<const VqnRTResource*, Padding> padding_tensors_;
+  VqnResourceTensors padding_tensors_{1};
 };
 
 VqnLayerPtr create_VqnConvolution();

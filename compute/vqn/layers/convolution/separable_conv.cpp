@@ -116,8 +116,7 @@ int VqnSeparableConv::SyncParamToDev() {
       return ret;
     }
   }
-  std::lock_guard lock(intermediates_mutex_);
-  intermediates_.clear();
+  intermediates_.Clear();
   return VQN_OK;
 }
 
@@ -136,17 +135,8 @@ int VqnSeparableConv::Clear() {
   for (VqnLayer* inner : {static_cast<VqnLayer*>(_dwconv.get()), static_cast<VqnLayer*>(_prelu.get()),
                           static_cast<VqnLayer*>(_clip.get()), static_cast<VqnLayer*>(_ptconv.get())})
     if (inner) inner->Clear();
-  std::lock_guard lock(intermediates_mutex_);
-  intermediates_.clear();
+  intermediates_.Clear();
   return VQN_OK;
-}
-
-VqnSeparableConv::Intermediates VqnSeparableConv::TensorsFor(const VqnResourcePtr& resource, bool prepare_only) {
-  std::lock_guard lock(intermediates_mutex_);
-  Intermediates& own = intermediates_[resource.get()];
-  if (prepare_only || own.dw_outputs.empty() || own.resource.lock() != resource)
-    own = {resource, {std::make_shared<VqnTensor>()}, {std::make_shared<VqnTensor>()}};
-  return own;
 }
 
 int VqnSeparableConv::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
@@ -155,17 +145,18 @@ int VqnSeparableConv::Forward(const VqnResourcePtr& resource, bool prepare_only,
     VQN_LOGE(kTag, "Do not support %s activation for now", activation_type.c_str());
     return VQN_ERR_NOT_SUPPORTED;
   }
-  Intermediates tensors = TensorsFor(resource, prepare_only);
-  int ret = _dwconv->Forward(resource, prepare_only, inputs, tensors.dw_outputs);
+  VqnTensorList tensors = intermediates_.For(resource, prepare_only);
+  VqnTensorList dw_outputs{tensors[0]}, act_outputs{tensors[1]};
+  int ret = _dwconv->Forward(resource, prepare_only, inputs, dw_outputs);
   if (ret != VQN_OK) {
     VQN_LOGE(kTag, "forward conv failed");
     return ret;
   }
-  if ((ret = Activation()->Forward(resource, prepare_only, tensors.dw_outputs, tensors.act_outputs)) != VQN_OK) {
+  if ((ret = Activation()->Forward(resource, prepare_only, dw_outputs, act_outputs)) != VQN_OK) {
     VQN_LOGE(kTag, _prelu ? "forward prelu failed" : "forward clip failed");
     return ret;
   }
-  return _ptconv->Forward(resource, prepare_only, tensors.act_outputs, outputs);
+  return _ptconv->Forward(resource, prepare_only, act_outputs, outputs);
 }
 
 int VqnSeparableConv::ForwardInplace(const VqnResourcePtr&, bool, VqnTensorList&) {

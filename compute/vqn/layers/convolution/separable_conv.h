@@ -1,12 +1,11 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "compute/vqn/layers/clip/clip.h"
 #include "compute/vqn/layers/convolution/convolution.h"
+#include "compute/vqn/layers/convolution/resource_tensors.h"
 #include "compute/vqn/layers/prelu/prelu.h"
 
 // "SeparableConv": a first convolution, a PReLU or a clip, and a second convolution, each out of place through two
@@ -40,16 +39,10 @@ class VqnSeparableConv : public VqnLayer {
   std::string activation_type;
 
  private:
-  struct Intermediates {
-    std::weak_ptr<VqnRTResource> resource;  // those of a resource that has gone are made again
-    VqnTensorList dw_outputs, act_outputs;
-  };
-  // This resource's two tensors, made on first use, and fresh ones for every preparation pass.
-  Intermediates TensorsFor(const VqnResourcePtr& resource, bool prepare_only);
   VqnLayer* Activation() const;
 
-  std::mutex intermediates_mutex_;
-  std::map<const VqnRTResource*, Intermediates> intermediates_;
+  // The first convolution's and the activation's outputs; a preparation pass starts from fresh ones.
+  VqnResourceTensors intermediates_{2};
 };
 
 VqnLayerPtr create_VqnSeparableConv();
