@@ -45,6 +45,7 @@ void VqnLayerMapInitImpl() {
       ConvActivationRows,
       ConvBnScaleReLURows,
       SeparableConvRows,
+      DeconvolutionRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

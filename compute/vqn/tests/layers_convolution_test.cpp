@@ -140,6 +140,37 @@ const testing::Evaluator& Convolutions() {
       const float* record = after + (prelu ? p["num_slope"].asInt() : 0) + 1;
       return std::vector<Blob>{ConvolveWith(second, record, mid)};
     });
+    // The transposed convolution: each input value spreads over a kernel-sized patch of the output, stride apart.
+    e.Register("Deconvolution", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+      const Json::Value& p = layer.params;
+      const Blob& a = in.at(0);
+      int oc_count = p["output_channel"].asInt(), group = p["group"].asInt();
+      int kh = p["kernel_h"].asInt(), kw = p["kernel_w"].asInt(), sh = p["stride_h"].asInt(),
+          sw = p["stride_w"].asInt();
+      int py = p["pad_y"].asInt(), px = p["pad_x"].asInt();
+      int in_group = a.c / group, out_group = oc_count / group;
+      const float* w = layer.weights.data() + 1;
+      const float* bias = w + size_t(oc_count) * in_group * kh * kw;
+      Blob full = Blob::Shaped(a.n, oc_count, (a.h - 1) * sh + kh, (a.w - 1) * sw + kw);
+      for (int n = 0; n < a.n; ++n)
+        for (int oc = 0; oc < oc_count; ++oc) {
+          for (int y = 0; y < full.h; ++y)
+            for (int x = 0; x < full.w; ++x) full.at(n, oc, y, x) = p["has_bias"].asInt() == 1 ? bias[oc] : 0.0;
+          for (int ic = 0; ic < in_group; ++ic)
+            for (int y = 0; y < a.h; ++y)
+              for (int x = 0; x < a.w; ++x)
+                for (int r = 0; r < kh; ++r)
+                  for (int j = 0; j < kw; ++j)
+                    full.at(n, oc, y * sh + r, x * sw + j) += w[((size_t(oc) * in_group + ic) * kh + r) * kw + j] *
+                                                              a.at(n, oc / out_group * in_group + ic, y, x);
+        }
+      Blob out = Blob::Shaped(a.n, oc_count, full.h - 2 * py, full.w - 2 * px);
+      for (int n = 0; n < out.n; ++n)
+        for (int c = 0; c < out.c; ++c)
+          for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) out.at(n, c, y, x) = full.at(n, c, y + py, x + px);
+      return std::vector<Blob>{out};
+    });
     return e;
   }();
   return evaluator;
@@ -410,6 +441,67 @@ TEST(SeparableConvLayer, RefusesOtherActivationsTheLineFormAndMissingKeys) {
   };
   for (const auto& [layer, json, code] : refused) {
     testing::LayerCase test{layer, {{"in0", 1, 4, 5, 5}}, {}, 1e-5, json};
+    EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code);
+  }
+}
+
+// The line form gives one kernel, stride and pad; the JSON form may give each axis its own.
+LayerSpec Deconv(int out, int in, int kh, int kw, int stride, int pad, int group = 1, bool bias = true) {
+  int size = out * (in / group) * kh * kw;
+  auto s = [](int v) { return std::to_string(v); };
+  auto weights = testing::SeededValues(41, size_t(size) + (bias ? out : 0), 0.5f);
+  weights.insert(weights.begin(), 0.0f);
+  LayerSpec layer = layer_cases::Layer(
+      "Deconvolution", {s(out), s(kh), s(stride), s(pad), bias ? "1" : "0", s(group), s(size)}, weights);
+  Json::Value& p = layer.params;
+  p["output_channel"] = out, p["has_bias"] = bias ? 1 : 0, p["group"] = group, p["weight_data_size"] = size;
+  p["kernel_h"] = kh, p["kernel_w"] = kw, p["stride_h"] = p["stride_w"] = stride, p["pad_y"] = p["pad_x"] = pad;
+  return layer;
+}
+
+TEST(DeconvolutionLayer, MatchesTheTransposedConvolutionAndReportsItsSize) {
+  const std::vector<std::tuple<LayerSpec, InputSpec, bool>> cases = {
+      {Deconv(2, 3, 3, 3, 1, 0), {"in0", 1, 3, 4, 4}, false},  // 6 × 6
+      {Deconv(3, 2, 3, 3, 2, 1), {"in0", 2, 2, 4, 4}, false},  // 7 × 7
+      {Deconv(2, 2, 1, 1, 2, 0, 1, false), {"in0", 1, 2, 3, 5}, false},
+      {Deconv(4, 4, 2, 2, 2, 0, 2), {"in0", 2, 4, 5, 9}, false},
+      {Deconv(2, 3, 2, 3, 2, 1), {"in0", 1, 3, 5, 6}, true},  // rows and columns of their own
+  };
+  for (const auto& [layer, shape, json] : cases)
+    for (auto mode : testing::FloatModesOfThisProcessor()) {
+      testing::LayerCase test{layer, {shape}, {}, 1e-5, json};
+      auto result = testing::CheckLayer(test, Convolutions(), mode);
+      EXPECT_EQ(result.code, 0) << "mode " << mode << ": " << result.message;
+      EXPECT_TRUE(result.message.empty()) << layer.tokens[1] << " mode " << mode << ": " << result.message;
+    }
+  VqnLayerMapInit();
+  auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C).at("Deconvolution")();
+  layer->layer_type = "Deconvolution";
+  VqnTokenList tokens{"3", "3", "2", "1", "1", "1", "54"};
+  ASSERT_EQ(layer->LoadParam(tokens, true), VQN_OK);
+  auto input = std::make_shared<VqnTensor>();
+  input->SetDimension(1, 4, 4, 2);
+  VqnBlobDimension_ shape{};
+  ASSERT_EQ(layer->GetOutputblobDimension(0, shape, {input}), VQN_OK);
+  EXPECT_EQ(std::vector<int>({shape.n, shape.c, shape.h, shape.w}), std::vector<int>({1, 3, 7, 7}));
+}
+
+TEST(DeconvolutionLayer, RefusesMissingKeysShortWeightsAndInputsThatDoNotFit) {
+  auto no_stride = Deconv(2, 3, 3, 3, 1, 0);
+  no_stride.params.removeMember("stride_w");
+  auto short_bias = Deconv(2, 3, 3, 3, 1, 0);
+  short_bias.weights.pop_back();
+  auto few = Deconv(2, 3, 3, 3, 1, 0);
+  few.tokens.pop_back();
+  const std::vector<std::tuple<LayerSpec, bool, InputSpec, int>> refused = {
+      {no_stride, true, {"in0", 1, 3, 4, 4}, VQN_ERR_MODEL_PARAM},
+      {few, false, {"in0", 1, 3, 4, 4}, VQN_ERR_MODEL_PARAM},
+      {short_bias, false, {"in0", 1, 3, 4, 4}, VQN_ERR_MODEL_FILE},
+      {Deconv(2, 3, 3, 3, 1, 0), false, {"in0", 1, 2, 4, 4}, VQN_ERR_INVALID_PARAM},  // channels
+      {Deconv(2, 3, 2, 2, 1, 1), false, {"in0", 1, 3, 1, 1}, VQN_ERR_INVALID_PARAM},  // the pad takes everything
+  };
+  for (const auto& [layer, json, input, code] : refused) {
+    testing::LayerCase test{layer, {input}, {}, 1e-5, json};
     EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code);
   }
 }
