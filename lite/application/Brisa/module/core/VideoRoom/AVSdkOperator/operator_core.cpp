@@ -212,19 +212,22 @@ void CAVSdkOperator::SaveAVStatesAndRestoreWhenNextEnterRoom(const QString& reas
   ZUZ_INFO("[AVOP] 挂起音视频房间, 存储当前状态，下次进房恢复状态 :{}", reason);
   if (m_HaveRoomStateNeedToRestore) {
     ZUZ_WARN(
-        "[AVOP] SaveAVStates本次不存储当前状态，因为上个状态还没恢复:CameraShare:{} ScreenShare:{} Mic:{} "
-        "Accompany:{} Speaker:{}",
-        int{m_SavedCameraShareState.State()}, int{m_SavedScreenShareState.State()}, int{m_SavedMicState.State()},
-        int{m_SavedAccompanyState.State()}, int{m_SavedSpeakerState.State()});
+        "[AVOP] SaveAVStates本次不存储当前状态，因为上个状态还没恢复:CameraShare:{} ScreenShare:{} "
+        "MediaFileShare:{} Mic:{} Accompany:{} Speaker:{}",
+        int{m_SavedCameraShareState.State()}, int{m_SavedScreenShareState.State()}, int{m_SavedMediaFileState.State()},
+        int{m_SavedMicState.State()}, int{m_SavedAccompanyState.State()}, int{m_SavedSpeakerState.State()});
   } else {
     m_SavedCameraShareState = m_CameraShareState;
     m_SavedScreenShareState = m_ScreenShareState;
+    m_SavedMediaFileState = m_MediaFileState;
     m_SavedMicState = m_MicState;
     m_SavedAccompanyState = m_AccompanyState;
     m_SavedSpeakerState = m_SpeakerState;
-    ZUZ_INFO("[AVOP] SaveAVStates存储当前状态:CameraShare:{} ScreenShare:{} Mic:{} Accompany:{} Speaker:{}",
-             int{m_SavedCameraShareState.State()}, int{m_SavedScreenShareState.State()}, int{m_SavedMicState.State()},
-             int{m_SavedAccompanyState.State()}, int{m_SavedSpeakerState.State()});
+    ZUZ_INFO(
+        "[AVOP] SaveAVStates存储当前状态:CameraShare:{} ScreenShare:{} MediaFileShare:{} Mic:{} Accompany:{} "
+        "Speaker:{}",
+        int{m_SavedCameraShareState.State()}, int{m_SavedScreenShareState.State()}, int{m_SavedMediaFileState.State()},
+        int{m_SavedMicState.State()}, int{m_SavedAccompanyState.State()}, int{m_SavedSpeakerState.State()});
   }
   m_HaveRoomStateNeedToRestore = true;
   m_uSaveStatesTick = Util::Time::GetTickCount64();
@@ -270,6 +273,10 @@ bool CAVSdkOperator::RestoreNextDevice() {
                             camera.m_cameraBizScene, camera.m_cameraRenderRadius, camera.m_cameraRenderMode) &&
            awaited(m_CameraShareState);
   }
+  if (take(m_SavedMediaFileState)) {
+    ZUZ_INFO("[AVOP]【RestoreVideoRoom】开播片");
+    return RestoreMediaShare() && awaited(m_MediaFileState);
+  }
   ScreenAndWndShareParam& screen = m_SavedScreenShareState.m_Param;
   if (screen.m_screenPreviewWidget) {
     BindScreenShareVideoPreviewRenderFrame(screen.m_screenPreviewWidget);
@@ -286,4 +293,31 @@ bool CAVSdkOperator::RestoreNextDevice() {
   m_VideoRoomState = AVRoom_Entered;
   m_HaveRoomStateNeedToRestore = false;
   return false;
+}
+
+// A file goes on where it was, paused if it was paused.
+bool CAVSdkOperator::RestoreMediaShare() {
+  constexpr int kSeekDelayMs = 700;
+  constexpr int kPauseDelayMs = 300;
+  MediaFileShareParam& saved = m_SavedMediaFileState.m_Param;
+  if (saved.m_mediaVideoPuller)
+    return StartMediaShareByVideoPuller(saved.m_mediaVideoPuller, saved.m_mediaRenderWidget) == 0;
+  const bool started = StartMediaShare(saved.m_mediaFilePath, saved.m_mediaRenderWidget) == 0;
+  if (saved.m_mediaLastPos != 0) {
+    Post(kSeekDelayMs, [this] {
+      MediaFileShareParam& saved = m_SavedMediaFileState.m_Param;
+      if (m_pCore) m_pCore->MediaFile_SetPos(saved.m_mediaLastPos);
+      saved.m_mediaLastPos = 0;
+      Post(kPauseDelayMs, [this] {
+        MediaFileShareParam& saved = m_SavedMediaFileState.m_Param;
+        if (saved.m_mediaPaused) {
+          MediaFile_PausePlay();
+        } else {
+          MediaFile_ResumePlay();
+          saved.m_mediaPaused = false;
+        }
+      });
+    });
+  }
+  return started;
 }

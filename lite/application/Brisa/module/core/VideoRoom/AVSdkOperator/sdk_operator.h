@@ -359,6 +359,8 @@ class CAVSdkOperator : private QObject {
 
   void ContinueRestoreVideoRoomStateIfNeed();
   bool RestoreNextDevice();
+  bool RestoreMediaShare();
+  void RecoverMediaShare();
 
   CVideoRoomCoreController* const m_pHost;
   IZuzVideoRoom* m_pCore = nullptr;
@@ -375,6 +377,7 @@ class CAVSdkOperator : private QObject {
   quint64 m_uSaveStatesTick = 0;
   OperatorStateT<CameraShareParam> m_SavedCameraShareState;
   OperatorStateT<ScreenAndWndShareParam> m_SavedScreenShareState;
+  OperatorStateT<MediaFileShareParam> m_SavedMediaFileState;
   CGFFrameRender m_screenSharePreviewRender;
   CGFFrameRender m_mediaFileRender;
   DeviceState m_SavedMicState;

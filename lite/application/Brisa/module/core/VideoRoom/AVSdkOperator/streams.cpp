@@ -63,6 +63,19 @@ void CAVSdkOperator::OnSelfAVStateChange(Zuz::ZuzUserAVStateEvt event) {
     case Zuz::EVENT_ID_NO_SCREEN_VIDEO:
       if (m_ScreenShareState.isOpened()) RecoverScreenShare();
       break;
+    case Zuz::EVENT_ID_HAS_MEDIA_VIDEO:
+      ZUZ_ASSERT(m_MediaFileState.isOpenedOrOpening());
+      if (!m_MediaFileState.m_Param.m_mediaFilePath.isEmpty()) {
+        m_MediaFileState.SetState(Operator_Opened);
+        if (m_AccompanyState.isOpenedOrOpening()) StopAccompany();
+      }
+      break;
+    case Zuz::EVENT_ID_NO_MEDIA_VIDEO:
+      if (m_MediaFileState.isOpened() && !m_MediaFileState.m_Param.m_mediaFilePath.isEmpty()) {
+        RecoverMediaShare();
+        m_MediaFileState.SetState(Operator_Stoped);
+      }
+      break;
     case Zuz::EVENT_ID_HAS_AUDIO:
       ZUZ_ASSERT(m_AccompanyState.isOpenedOrOpening() || m_MicState.isOpenedOrOpening() ||
                  m_MediaFileState.isOpenedOrOpening());
@@ -96,6 +109,34 @@ void CAVSdkOperator::RecoverScreenShare() {
         Toast("屏幕分享中断，恢复失败，请重新发起分享");
       }
       m_ScreenShareState.m_RecoverStamp = 0;
+    });
+  });
+}
+
+// The file stopped sending while it counts as open: it is stopped, and started again a second later. Main thread.
+void CAVSdkOperator::RecoverMediaShare() {
+  ZUZ_INFO("[AVOP] 异常的NO_MEDIA_VIDEO事件，尝试重新开启播片 -> 先关闭");
+  PauseMediaShare();
+  if (m_MediaFileState.m_RecoverStamp != 0) return;
+  const unsigned stamp = static_cast<unsigned>(std::time(nullptr));
+  m_MediaFileState.m_RecoverStamp = stamp;
+  Toast("播放视频分享中断，正在尝试恢复");
+  Post(kScreenRecoverDelayMs, [this, stamp] {
+    if (m_MediaFileState.m_RecoverStamp != stamp) return;
+    ZUZ_INFO("[AVOP] 异常的NO_MEDIA_VIDEO事件，尝试重新开启播片 -> 打开");
+    const MediaFileShareParam share = m_MediaFileState.m_Param;
+    StartMediaShare(share.m_mediaFilePath, share.m_mediaRenderWidget);
+    Post(kScreenRecoverCheckMs, [this, stamp] {
+      if (m_MediaFileState.m_RecoverStamp == stamp && !m_MediaFileState.isOpened()) {
+        ZUZ_INFO("[AVOP] 异常的NO_MEDIA_VIDEO事件，尝试重新开启播片 -> 超时了!! 失败告终");
+        IVideoRoomCoreController::Evt_AVStateChange state;
+        state.uin = Zuz::Core::GetSelfTinyID();
+        state.state = Zuz::EVENT_ID_NO_MEDIA_VIDEO;
+        state.shareTypes = m_pHost->GetAllShareType();
+        Fire(state);
+        Toast("播放视频分享中断，恢复失败，请重新发起分享");
+      }
+      m_MediaFileState.m_RecoverStamp = 0;
     });
   });
 }

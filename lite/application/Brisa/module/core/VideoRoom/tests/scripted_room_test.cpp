@@ -179,6 +179,46 @@ TEST_F(ScriptedRoomTest, AReportedLeaveThatNobodyAskedForRestartsTheRoomWithTheD
   EXPECT_FALSE(op().HasRoomStateToRestore());
 }
 
+TEST_F(ScriptedRoomTest, ARestartSharesTheSamePullerAgainAndAFileThatStopsSendingIsStartedAgain) {
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  Report(WM_ON_PLAYER_OPERATION, 0, 1);
+  IZuzVideoRoom::IZuzVideoCaptureCallback* const puller = g_winScreenCapture;
+  ASSERT_EQ(op().StartMediaShareByVideoPuller(puller, nullptr), 0);
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 1);
+  room.Take();
+
+  const std::string reason = "network gone";
+  controller->OnOperatorResule(WM_ON_EXIT_ROOM, 3, reinterpret_cast<long long>(reason.c_str()));
+  ASSERT_TRUE(Called("Exit"));
+  EXPECT_THAT(room.calls, Contains("StopMedia"));
+  Report(WM_ON_EXIT_ROOM, 0, 0);
+  room.Take();
+  room.mediaPuller = nullptr;
+  ASSERT_TRUE(Called("Enter"));
+  controller->OnEnterRoomResult(0, {}, 0, {}, static_cast<int>(Directory::kTermId));
+  ASSERT_TRUE(Called("StartMedia"));
+  EXPECT_EQ(room.mediaPuller, puller);
+  room.answers["OpenPlayer"] = Op::kAlreadyInState;
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 1);
+  ASSERT_TRUE(Called("OpenPlayer"));
+  EXPECT_FALSE(op().HasRoomStateToRestore());
+  op().PauseMediaShare();
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 0);
+
+  // A file whose pictures stop while it counts as shared is stopped and shared again.
+  ASSERT_EQ(op().StartMediaShare("/films/clip.mp4", nullptr), 0);
+  Report(WM_ON_MEDIA_FILE_OPEN_OPERATION, 0, 1);
+  room.Take();
+  auto* users = new EndpointUpdateList;
+  users->Append({}, QString::number(Directory::kTeacher));
+  Report(WM_ON_ENDPOINTS_UPDATE_INFO, reinterpret_cast<unsigned long long>(new int(Zuz::EVENT_ID_NO_MEDIA_VIDEO)),
+         reinterpret_cast<long long>(users));
+  EXPECT_THAT(room.Take(), Contains("StopMedia"));
+  EXPECT_EQ(op().m_MediaFileState.State(), Op::Operator_Stoped);
+  ASSERT_TRUE(Called("StartMedia"));
+  EXPECT_EQ(room.mediaFile, "/films/clip.mp4");
+}
+
 TEST_F(ScriptedRoomTest, AClassClosedWhileTheSdkEntersLeavesTheRoom) {
   ASSERT_NO_FATAL_FAILURE(StartEntry());
   Note<IVideoRoomCoreController::Evt_VideoRoomEnteredOrReEntered>([](const auto&) { return "entered"; });
