@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -12,8 +13,11 @@
 #include "lite/application/Brisa/interfaces/login_windows.h"
 #include "lite/application/Brisa/util/ui/properties.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/AppStyle/app_style.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_settings.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/environment_check.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/native_course_list.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/private_message.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/retry_enter_classroom.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/style_gallery.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "tests/support/qt/application.h"
@@ -81,6 +85,36 @@ TEST_F(Look, EveryDescriptionLoadsWithItsControllers) {
           << host->objectName().toStdString();
     }
     delete &window;
+  }
+  EXPECT_EQ(Warnings::Take(), "");
+}
+
+// The classroom's own windows, in a teacher's and a student's classroom without a room.
+TEST_F(Look, EveryClassroomDescriptionLoadsWithItsControllers) {
+  const Warnings warnings;
+  const std::pair<CZuzContext::ContextType, std::vector<const char*>> kClassrooms[] = {
+      {CZuzContext::kCourse | CZuzContext::kTeacherOrMgr,
+       {":/ForZuz/LiveClassRoom/Teacher/TeacherClassRoomWin.ui", IUIBeginClassEnviromnmentCheckController::xtml,
+        IUIClassRoomSettingWndController::xtml, IUIRetryEnterClassRoomWndController::xtml}},
+      {CZuzContext::kCourse | CZuzContext::kStudent,
+       {":/ForZuz/LiveClassRoom/Student/educlassroomforstu.ui", IUIClassRoomSettingWndController::xtml}},
+  };
+  unsigned termId = service::Directory::kTermId;
+  for (const auto& [type, descriptions] : kClassrooms) {
+    CZuzContext* classroom = OpenClassRoom(type, termId++)->GetZuzContext();
+    for (const char* description : descriptions) {
+      QWidget& window = Load(description, classroom->GetContextID());
+      QList<QWidget*> hosts = window.findChildren<QWidget*>(QRegularExpression("^CT_"));
+      hosts << &window;
+      for (const QWidget* host : hosts) {
+        const QString interfaceName = host->objectName().mid(3).section(' ', 0, 0);
+        EXPECT_TRUE(classroom->FindController(interfaceName, {}, true)) << interfaceName.toStdString();
+      }
+      window.show();
+      test_support::ProcessEvents();
+      Screenshot(window, QString("classroom-") + QFileInfo(description).baseName());
+      delete &window;
+    }
   }
   EXPECT_EQ(Warnings::Take(), "");
 }

@@ -239,7 +239,15 @@ void CUIWindowTitleController::UpdateWindowTitleText() {
   CZuzRootWindowWidget* root = GetZuzRootWindow();
   ZUZ_REQUIRE(root);
   root->setWindowTitle(title);
-  root->SetRootWinTitleElidedText(title);
+  ElideTitle(*root);
+}
+
+// The parts moved into the title area keep the sizes of their old places until the title's layout runs again, and
+// the room left for the title is measured from them.
+void CUIWindowTitleController::ElideTitle(CZuzRootWindowWidget& root) {
+  if (QWidget* bar = root.titleLabel() ? root.titleLabel()->parentWidget() : nullptr; bar && bar->layout())
+    bar->layout()->activate();
+  root.SetRootWinTitleElidedText(root.windowTitle());
 }
 
 QString CUIWindowTitleController::AppendLivingTypeTips(const QString& title) const {
@@ -331,7 +339,7 @@ void CUIWindowTitleController::PlaceClassTime() {
     rightMargin = overlap > 100 ? overlap - 100 : 0;
   }
   m_pTopTitleCenterParent->setContentsMargins(0, 0, rightMargin, 2);
-  root->SetRootWinTitleElidedText(root->windowTitle());
+  ElideTitle(*root);
 }
 
 void CUIWindowTitleController::DelayCheckRepairComplete() {

@@ -12,6 +12,7 @@ class QAbstractButton;
 class QAction;
 class QMenu;
 class QToolButton;
+class CZuzRootWindowWidget;
 
 // The classroom's title bar. It moves its parts into the root window's title area, composes the title from the
 // course, the build and the keywords of others, and runs the "more" menu. Main thread.
@@ -77,6 +78,7 @@ class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindow
   void OnRoomEntered(int code);
   void UpdateClassTimePos();
   void PlaceClassTime();
+  static void ElideTitle(CZuzRootWindowWidget& root);
   QString DefaultTitle() const;
   void BuildDropDownMenu(QMenu* menu);
   void AskAndRestartClass();
