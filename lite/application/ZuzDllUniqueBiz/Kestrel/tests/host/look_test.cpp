@@ -84,6 +84,9 @@ TEST_F(Look, EveryDescriptionLoadsWithItsControllers) {
       EXPECT_TRUE(Core::GetGolobalContext()->FindController(host->objectName().mid(3), {}, true))
           << host->objectName().toStdString();
     }
+    window.show();
+    test_support::ProcessEvents();
+    Screenshot(window, QString("window-") + QFileInfo(description).baseName());
     delete &window;
   }
   EXPECT_EQ(Warnings::Take(), "");

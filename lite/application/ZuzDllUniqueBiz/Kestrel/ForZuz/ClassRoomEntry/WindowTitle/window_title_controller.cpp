@@ -489,7 +489,8 @@ void CUIWindowTitleController::OnDropDownMenuItemClick(QAction* action) {
   } else if (name == "open_self_wavo_monitor") {
     // Nothing yet shows one's own calls.
   } else if (name == "reenter_room_silently") {
-    if (auto* room = TryFindController<Room>(); ZUZ_CHECK_POINTER(room)) room->TryRestartVideoRoomSilently("手动触发");
+    if (auto* pVideo = TryFindController<Room>(); ZUZ_CHECK_POINTER(pVideo))
+      pVideo->TryRestartVideoRoomSilently("手动触发");
   } else if (name == "open_streem_mon") {
     ShowClassWindow("IUIStreamMonitorWndController", ":/res/ui/classroom/streammonitorwnd.ui", nullptr, GetContextID(),
                     "pMonitor");
@@ -513,27 +514,29 @@ void CUIWindowTitleController::OpenWebClassRoom() {
 }
 
 void CUIWindowTitleController::OpenBlackList() {
-  Zuz::Misc::OpenUrl(
-      Zuz::CourseSiteUrl(QStringLiteral("/teacher-client/speedBlackList.html?term_id=%1").arg(GetContextID())));
+  Zuz::Misc::ShowWebPageInClientWithId(
+      this, "black_list_for_bramble",
+      Zuz::CourseSiteUrl(QStringLiteral("/teacher-client/speedBlackList.html?term_id=%1").arg(GetContextID())),
+      "拉黑名单", 800, 550, false, false, false, false, false, true);
 }
 
 void CUIWindowTitleController::OpenTeacherCallMonitor() {
-  auto* classroom = TryFindController<IUIClassRoomController>();
-  auto* room = TryFindController<Room>();
-  ZUZ_REQUIRE(classroom && room);
+  auto* pClass = TryFindController<IUIClassRoomController>();
+  auto* pVideo = TryFindController<Room>();
+  ZUZ_REQUIRE(pClass && pVideo);
   const qint64 now = static_cast<qint64>(Zuz::Core::GetServerTimeInSecond());
   const QString start = QString::number(now - kMonitorSpanSeconds);
   const QString end = QString::number(now);
   QUrlQuery query;
   query.addQueryItem("commId", Site("monitor_sample_comm_id", "0"));
-  query.addQueryItem("userId", QString::number(classroom->GetTeacherUin()));
-  query.addQueryItem("roomNum", QString::number(room->GetAVRoomID()));
-  query.addQueryItem("roomStr", QString::number(room->GetAVRoomID()));
+  query.addQueryItem("userId", QString::number(pClass->GetTeacherUin()));
+  query.addQueryItem("roomNum", QString::number(pVideo->GetAVRoomID()));
+  query.addQueryItem("roomStr", QString::number(pVideo->GetAVRoomID()));
   query.addQueryItem("createTime", start);
   query.addQueryItem("destroyTime", end);
   query.addQueryItem("duration", QString::number(kMonitorSpanSeconds));
   query.addQueryItem("finished", "true");
-  query.addQueryItem("sdkAppid", QString::number(room->GetAVSDKAppid()));
+  query.addQueryItem("sdkAppid", QString::number(pVideo->GetAVSDKAppid()));
   query.addQueryItem("sendUserId", Site("monitor_sample_user_id", "0"));
   query.addQueryItem("isSender", "1");
   query.addQueryItem("startTime", start);
