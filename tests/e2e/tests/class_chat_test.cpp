@@ -15,7 +15,8 @@ using service::ClassRoom;
 using service::Directory;
 using test_support::WaitFor;
 
-constexpr char kClassRoom[] = "^课堂$";
+// The classroom window is titled with its course.
+constexpr char kClassRoom[] = "^几何入门";
 // The page's text field and its send button, at the bottom of the chat column.
 constexpr e2e::Point kChatField{-200, -34};
 constexpr e2e::Point kSendButton{-48, -34};

@@ -24,7 +24,8 @@ using e2e::Client;
 using service::Directory;
 using namespace test_support;
 
-constexpr char kClassRoom[] = "^课堂$";
+// The classroom window is titled with its course.
+constexpr char kClassRoom[] = "^几何入门";
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kToneHz = 700;

@@ -321,4 +321,18 @@ TEST_F(WindowTitle, AnAgentTeachersDedicatedServiceChangesTheMenuAndTheWindow) {
   EXPECT_TRUE(WaitFor([] { return PageWindows().contains("联系专属客服"); }));
 }
 
+TEST_F(StudentWindowTitle, AD12StudentSharesFromAMenuThatStays) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kD12 | CZuzContext::kStudent);
+  auto& share = Child<QToolButton>(window, "SharePlaneTicketBtn");
+  ASSERT_NE(share.menu(), nullptr);
+  EXPECT_EQ(Describe(*share.menu()), "share_to_zoq share_to_fennow share_to_mrl");
+  share.menu()->findChild<QAction*>("share_to_mrl")->trigger();
+  EXPECT_TRUE(PageWindows().empty()) << "the second messenger has no share page";
+  share.menu()->findChild<QAction*>("share_to_zoq")->trigger();
+  EXPECT_TRUE(WaitFor([] { return PageWindows().contains("分享到Zoq"); }));
+  ASSERT_NE(share.menu(), nullptr) << "the menu serves the next share too";
+  share.menu()->findChild<QAction*>("share_to_fennow")->trigger();
+  EXPECT_TRUE(WaitFor([] { return PageWindows().contains("分享到Fennow"); }));
+}
+
 }  // namespace
