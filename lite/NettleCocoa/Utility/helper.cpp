@@ -50,6 +50,12 @@ std::optional<platform::Bytes> Aes(bool encrypt, platform::ByteView key, platfor
 
 }  // namespace
 
+std::string BghHelper::joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
 std::string BghHelper::generateUUID() { return platform::RandomUuid(); }
 
 int64_t BghHelper::currentTimeStamp() {

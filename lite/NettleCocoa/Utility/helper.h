@@ -25,6 +25,8 @@ class BghHelper {
   // The zone offset in the form of getFullTimeMsStr, from minutes west of UTC.
   static std::string zoneOffsetText(int minutesWest);
   static bool isEmptyString(const std::string& text) { return text.empty(); }
+  // The lines of a stack as one text, joined by "\n".
+  static std::string joinLines(const std::vector<std::string>& lines);
   // No store provisioning on this platform: always true.
   static bool isTheAppStoreEnvironment() { return true; }
   static std::string getBuildType() { return "unknown"; }

@@ -18,12 +18,6 @@ int64_t MonotonicNs() {
       .count();
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
 }  // namespace
 
 BghMainRunloopMonitorManager& BghMainRunloopMonitorManager::sharedManager() {
@@ -184,12 +178,12 @@ std::shared_ptr<BghExceptionUpload> BghMainRunloopMonitorManager::packageModelFr
   const bool symbols = BghCrashManager::sharedManager().isSymbolicationOnDeviceEnabled();
   for (const auto& thread : report->threads) {
     (*record->allStacks)[std::to_string(thread->index) + thread->name] =
-        Joined(symbols ? thread->callStackSymbols() : thread->callStack());
+        BghHelper::joinLines(symbols ? thread->callStackSymbols() : thread->callStack());
   }
   NettleLog(LogLevel::kError, "kyte_allStacks count: %d", static_cast<int>(record->allStacks->size()));
   if (!report->threads.empty()) {
     record->crashThread = std::to_string(report->threads.front()->index);
-    record->callStack = Joined(report->threads.front()->callStackSymbols());
+    record->callStack = BghHelper::joinLines(report->threads.front()->callStackSymbols());
   }
   for (const BghBinaryImage& image : report->images) {
     auto info = std::make_shared<BghAppInfo>();

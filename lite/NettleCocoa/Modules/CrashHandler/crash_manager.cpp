@@ -6,6 +6,7 @@
 #include "lite/NettleCocoa/Modules/Analytics/environment_info.h"
 #include "lite/NettleCocoa/Modules/Logger/logger.h"
 #include "lite/NettleCocoa/Modules/notification_center.h"
+#include "lite/NettleCocoa/Utility/helper.h"
 #include "lite/NettleCocoa/sdk_manager.h"
 
 namespace nettle {
@@ -13,12 +14,6 @@ namespace {
 
 // The live upload must leave time for the crashing thread to end the process within its limit.
 constexpr auto kLiveUploadSilence = std::chrono::milliseconds(3000);
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
 
 }  // namespace
 
@@ -113,7 +108,7 @@ std::shared_ptr<BghExceptionUpload> BghCrashManager::generateExceptionUploadPack
     StringMap stacks;
     for (const auto& thread : report.threads) {
       stacks[std::to_string(thread->index) + thread->name] =
-          Joined(symbols ? thread->callStackSymbols() : thread->callStack());
+          BghHelper::joinLines(symbols ? thread->callStackSymbols() : thread->callStack());
     }
     record->allStacks = std::move(stacks);
   }
@@ -133,8 +128,8 @@ std::shared_ptr<BghExceptionUpload> BghCrashManager::generateExceptionUploadPack
   if (const auto& crashed = report.crashedThread) {
     record->crashThread = std::to_string(crashed->index) + " " + crashed->name;
     std::string stack;
-    if (report.crashType == 1) stack = Joined(crashed->exceptionCallStackSymbols());
-    if (stack.empty()) stack = Joined(symbols ? crashed->callStackSymbols() : crashed->callStack());
+    if (report.crashType == 1) stack = BghHelper::joinLines(crashed->exceptionCallStackSymbols());
+    if (stack.empty()) stack = BghHelper::joinLines(symbols ? crashed->callStackSymbols() : crashed->callStack());
     record->callStack = std::move(stack);
   }
   record->expuid = report.identifier();

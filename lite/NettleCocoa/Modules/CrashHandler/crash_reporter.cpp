@@ -12,12 +12,6 @@
 namespace nettle {
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
 // The highlighted thread's own stack starts at an interrupted instruction when it comes from a signal.
 std::vector<std::shared_ptr<BghThreadInfo>> ThreadInfos(const std::vector<CapturedThread>& captured, pid_t highlighted,
                                                         const RawStack* own_stack, bool scene_has_context = true) {
@@ -172,10 +166,10 @@ void HandleCrashScene() {
     if (filtered) {
       NettleLog(LogLevel::kWarning,
                 "The fatal signal '%s(%d)' \n%s\n IGNORED to report because of the module filter '%s'",
-                report.crashName.c_str(), scene.signal, Joined(lines).c_str(), filtered->c_str());
+                report.crashName.c_str(), scene.signal, BghHelper::joinLines(lines).c_str(), filtered->c_str());
     } else {
       BghConstants::levelLog(1, " Trapped fatal signal '" + report.crashName + "(" + std::to_string(scene.signal) +
-                                    ")' \n" + Joined(lines) + "\n");
+                                    ")' \n" + BghHelper::joinLines(lines) + "\n");
     }
   } else {
     report.crashType = 1;
@@ -187,7 +181,7 @@ void HandleCrashScene() {
     std::vector<std::string> lines;
     for (const BghStackFrame& frame : frames) lines.push_back(frame.frameSymbol());
     BghConstants::levelLog(1, " Trapped uncaught exception '" + report.crashName + "', reason: '" + report.crashReason +
-                                  "' \n" + Joined(lines) + "\n");
+                                  "' \n" + BghHelper::joinLines(lines) + "\n");
     filtered = reporter.accidentShouldIgnoredAccordingCallStackSymbols(lines);
     if (filtered) {
       NettleLog(LogLevel::kWarning, "The uncaught exception '%s' IGNORED to report because of the module filter '%s'",
@@ -214,7 +208,7 @@ bool BghCrashUserException::isSupportedCategory(unsigned category) {
   return (category >= kCocoa && category <= kLua) || category == kAllOnes;
 }
 
-std::string BghCrashUserException::callStack() const { return Joined(userCallStack); }
+std::string BghCrashUserException::callStack() const { return BghHelper::joinLines(userCallStack); }
 
 void BghCrashUserExceptionHandler::reportUserException(const BghCrashUserException& exception) {
   auto record = std::make_shared<BghExceptionUpload>();

@@ -3,6 +3,7 @@
 
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/test_service.h"
+#include "tests/support/display.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
 
@@ -11,8 +12,7 @@ namespace {
 using service::CrashReports;
 
 int RunProbe(const std::string& mode) {
-  test_support::ChildProcess probe({test_support::BuiltProgram("dunmore_stall_probe").string(), mode},
-                                   {.environment = {{"QT_QPA_PLATFORM", "offscreen"}}});
+  test_support::ChildProcess probe({test_support::BuiltProgram("dunmore_stall_probe").string(), mode});
   return probe.Wait().value_or(-1);
 }
 
@@ -25,6 +25,7 @@ std::vector<CrashReports::Record> Stalls(const CrashReports& reports) {
 }
 
 TEST(StallReports, ABlockedTimerSlotIsReportedOnceAtTheNextStartAndIdleOrModalWaitingIsNot) {
+  const test_support::Display display({.width = 800, .height = 600});
   service::TestService service;
   auto& reports = service.Use<CrashReports>();
   ASSERT_EQ(RunProbe("idle"), 0);
