@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/interfaces/first_page.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "tests/support/bench/ratio.h"
+#include "tests/support/home.h"
 #include "tests/support/qt/application.h"
 
 namespace {
@@ -37,6 +38,8 @@ void ShowAndEnd(QWidget* window) {
 }
 
 void FirstPageWindow(benchmark::State& state) {
+  // The client and its local service keep their files there, not in the working folder.
+  const test_support::ScopedProgramHome home;
   LoggedOutClient client;
   QFile description(IUIFirstPageWndController::xtml);
   if (!description.open(QIODevice::ReadOnly)) return state.SkipWithError("no description");
