@@ -46,6 +46,7 @@ void VqnLayerMapInitImpl() {
       ConvBnScaleReLURows,
       SeparableConvRows,
       DeconvolutionRows,
+      ConvolutionInt8Rows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -39,6 +39,7 @@ std::span<const VqnLayerRow> ConvActivationRows();
 std::span<const VqnLayerRow> ConvBnScaleReLURows();
 std::span<const VqnLayerRow> SeparableConvRows();
 std::span<const VqnLayerRow> DeconvolutionRows();
+std::span<const VqnLayerRow> ConvolutionInt8Rows();
 std::span<const VqnLayerRow> GroupNormRows();
 std::span<const VqnLayerRow> PadRows();
 std::span<const VqnLayerRow> ReduceMeanRows();

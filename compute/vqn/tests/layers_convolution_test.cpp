@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "compute/vqn/data/buff.h"
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_registry.h"
+#include "compute/vqn/runtime/rt_resource.h"
 #include "compute/vqn/tests/layer_cases.h"
 
 // Grouped, strided, padded and dilated convolutions under their three type names, against a double-precision loop.
@@ -504,6 +507,127 @@ TEST(DeconvolutionLayer, RefusesMissingKeysShortWeightsAndInputsThatDoNotFit) {
     testing::LayerCase test{layer, {input}, {}, 1e-5, json};
     EXPECT_EQ(testing::CheckLayer(test, Convolutions(), VQNRUNNINGMODE_C).code, code);
   }
+}
+
+// The int8 convolution against the integer arithmetic it promises: 32-bit sums of code products plus the int32 bias,
+// requantised as round(sum · s_out / (s_in · s_w)) half away from zero and saturated, byte for byte.
+int8_t Saturate(float value) {
+  float rounded = std::round(value);
+  return static_cast<int8_t>(std::min(127.0f, std::max(-128.0f, rounded)));
+}
+
+struct Int8Plane {
+  std::shared_ptr<VqnTensor> tensor = std::make_shared<VqnTensor>();
+  int8_t& at(int i, int k, int y, int x) const {
+    VqnBuff::MemRequirementInfo layout;
+    VqnBuffInt8::CalcRequirement(tensor->n, tensor->c, tensor->h, tensor->w, layout);
+    std::shared_ptr<VqnBuff> buffer;
+    tensor->GetDataBuff(VQN_INT8_NCHW, buffer);
+    return static_cast<int8_t*>(
+        buffer->data())[i * layout.batch_stride + k * layout.plane_stride + y * layout.row_stride + x];
+  }
+};
+
+TEST(ConvolutionInt8, EqualsTheIntegerReferenceByteForByte) {
+  VqnLayerMapInit();
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  struct Case {
+    Conv conv;
+    InputSpec shape;
+    bool int8_weights;
+  };
+  const std::vector<Case> cases = {
+      {{"Convolution", 4, 3, 3, 3, 1, 1, 1, 1}, {"in0", 2, 3, 5, 37}, true},
+      {{"Convolution", 4, 6, 3, 3, 2, 2, 0, 0, 2}, {"in0", 1, 6, 7, 9}, true},
+      {{"ConvolutionIrregularKernel", 3, 2, 3, 2, 1, 1, 1, 0, 1, 2, 1}, {"in0", 1, 2, 8, 6}, false},
+      {{"ConvolutionDilated", 2, 3, 3, 3, 1, 1, 2, 2, 1, 2, 2, false}, {"in0", 1, 3, 6, 6}, false},
+  };
+  for (const auto& c : cases) {
+    LayerSpec spec = Layer(c.conv);
+    auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at(spec.type)();
+    ASSERT_TRUE(layer->is_quantized);
+    layer->layer_type = spec.type;
+    Json::Value description;
+    description["layer_param"] = spec.params;
+    ASSERT_EQ(layer->LoadParamJson(description, true), VQN_OK);
+    const int out = c.conv.out, taps = c.conv.kh * c.conv.kw, per = (c.conv.in / c.conv.group) * taps;
+    layer->input_scales = {20.0f};
+    layer->output_scales = {9.0f};
+    layer->weight_scales.reset(new float[out]);
+    for (int o = 0; o < out; ++o) layer->weight_scales[o] = 100.0f + 30.0f * o;
+    layer->weight_scale_count = size_t(out);
+    std::vector<int8_t> weights(size_t(out) * per);
+    std::vector<int32_t> bias(size_t(out), 0);
+    std::string record = spec.type == "Convolution" ? std::string(4, '\0') : std::string();
+    if (c.int8_weights) {
+      layer->int8_weights = true;
+      for (size_t i = 0; i < weights.size(); ++i) weights[i] = int8_t((i * 53) % 255 - 127);
+      for (int o = 0; o < out; ++o) bias[o] = (o - 1) * 700;
+      record.append(reinterpret_cast<const char*>(weights.data()), weights.size());
+      if (c.conv.bias) record.append(reinterpret_cast<const char*>(bias.data()), bias.size() * 4);
+    } else {
+      // Float weights, quantised at load with the table's scales.
+      const float* floats = spec.weights.data() + Leading(spec);
+      for (int o = 0; o < out; ++o)
+        for (int j = 0; j < per; ++j) weights[o * per + j] = Saturate(floats[o * per + j] * layer->weight_scales[o]);
+      for (int o = 0; o < out && c.conv.bias; ++o)
+        bias[o] = int32_t(std::round(floats[size_t(out) * per + o] * layer->weight_scales[o] * 20.0f));
+      record.assign(reinterpret_cast<const char*>(spec.weights.data()), spec.weights.size() * 4);
+    }
+    std::istringstream stream(record);
+    ASSERT_EQ(layer->LoadBin(stream), VQN_OK) << spec.type;
+    Int8Plane in, result;
+    in.tensor->SetDimension(c.shape.n, c.shape.w, c.shape.h, c.shape.c);
+    ASSERT_EQ(in.tensor->GenerateData(resource, VQN_INT8_NCHW, false), VQN_OK);
+    int value = 0;
+    for (int i = 0; i < c.shape.n; ++i)
+      for (int k = 0; k < c.shape.c; ++k)
+        for (int y = 0; y < c.shape.h; ++y)
+          for (int x = 0; x < c.shape.w; ++x) in.at(i, k, y, x) = int8_t((value++ * 29) % 255 - 127);
+    VqnTensorList inputs{in.tensor}, outputs{result.tensor};
+    for (bool prepare : {true, false}) ASSERT_EQ(layer->Forward(resource, prepare, inputs, outputs), VQN_OK);
+    const Json::Value& p = spec.params;
+    int py = p["pad_y"].asInt(), px = p["pad_x"].asInt(), dy = p["dilate_y"].asInt(), dx = p["dilate_x"].asInt();
+    int H = c.shape.h + 2 * py, W = c.shape.w + 2 * px;
+    int h = dy > 1 ? (H - dy * (c.conv.kh - 1)) / c.conv.stride_h : (H - c.conv.kh) / c.conv.stride_h + 1;
+    int w = dx > 1 ? (W - dx * (c.conv.kw - 1)) / c.conv.stride_w : (W - c.conv.kw) / c.conv.stride_w + 1;
+    ASSERT_EQ(std::vector<int>({result.tensor->c, result.tensor->h, result.tensor->w}), std::vector<int>({out, h, w}));
+    int in_group = c.conv.in / c.conv.group, out_group = out / c.conv.group;
+    for (int i = 0; i < c.shape.n; ++i)
+      for (int o = 0; o < out; ++o)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            int32_t sum = c.conv.bias ? bias[o] : 0;
+            for (int ic = 0; ic < in_group; ++ic)
+              for (int r = 0; r < c.conv.kh; ++r)
+                for (int j = 0; j < c.conv.kw; ++j) {
+                  int sy = y * c.conv.stride_h + r * dy - py, sx = x * c.conv.stride_w + j * dx - px;
+                  int code = sy < 0 || sy >= c.shape.h || sx < 0 || sx >= c.shape.w
+                                 ? 0
+                                 : in.at(i, o / out_group * in_group + ic, sy, sx);
+                  sum += int32_t{weights[o * per + (ic * c.conv.kh + r) * c.conv.kw + j]} * code;
+                }
+            float step = 20.0f * layer->weight_scales[o];
+            ASSERT_EQ(result.at(i, o, y, x), Saturate(static_cast<float>(sum) * 9.0f / step))
+                << spec.type << " at " << i << "," << o << "," << y << "," << x;
+          }
+  }
+}
+
+TEST(ConvolutionInt8, RefusesTooFewWeightScales) {
+  VqnLayerMapInit();
+  LayerSpec spec = Layer({"Convolution", 4, 3, 3, 3});
+  auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C_INT8).at("Convolution")();
+  layer->layer_type = "Convolution";
+  VqnTokenList tokens(spec.tokens.begin(), spec.tokens.end());
+  ASSERT_EQ(layer->LoadParam(tokens, true), VQN_OK);
+  layer->input_scales = {20.0f};
+  layer->output_scales = {9.0f};
+  layer->weight_scales.reset(new float[2]{1, 1});
+  layer->weight_scale_count = 2;
+  std::istringstream stream(std::string(reinterpret_cast<const char*>(spec.weights.data()), spec.weights.size() * 4));
+  EXPECT_EQ(layer->LoadBin(stream), VQN_ERR_QUANT_TABLE);
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ class VqnConvolution : public VqnLayer {
   // The input with its zero border, in `type`, on `resource`; the input itself when there is no padding.
   int PaddedInput(const char* tag, const VqnResourcePtr& resource, bool prepare_only, int32_t type,
                   const std::shared_ptr<VqnTensor>& input, std::shared_ptr<VqnTensor>& padded);
+  // This resource's tensor for the bordered input.
+  std::shared_ptr<VqnTensor> PaddingTensorFor(const VqnResourcePtr& resource) {
+    return padding_tensors_.For(resource)[0];
+  }
   // The output size along one axis of `size` positions, padding included.
   static int32_t OutputSize(int32_t size, int32_t kernel, int32_t stride, int32_t dilation);
 
