@@ -15,9 +15,6 @@ struct VideoFrame;
 
 namespace wavo {
 
-struct AudioQoSControl;
-struct VideoQoSControl;
-
 // Sees all encoded media and may rewrite it, as an application's own encryption does. Called on the media threads.
 class EncodedDataInterface {
  public:
@@ -38,19 +35,9 @@ class AudioPacketExtraDataInterface {
   virtual void OnSendAudioPacketExtraData(const std::string& user_id, CopyOnWriteBuffer& data) = 0;
 };
 
-// Sees what the server's quality control prescribes for a local stream before the stream takes it, and may change
-// it. Called on the signal thread.
-class QosPushInterface {
- public:
-  virtual ~QosPushInterface() = default;
-  virtual void WillApplyVideoQos(VideoQoSControl& control) = 0;
-  virtual void WillApplyAudioQos(AudioQoSControl& control) = 0;
-};
-
 // An empty optional removes the listener.
 using EncodedDataListener = std::optional<std::weak_ptr<EncodedDataInterface>>;
 using AudioExtraDataListener = std::optional<std::weak_ptr<AudioPacketExtraDataInterface>>;
-using QosPushListener = std::optional<std::weak_ptr<QosPushInterface>>;
 
 // Null for a listener that is not set, or gone.
 template <class Listener>

@@ -170,7 +170,6 @@ class Engine {
   virtual void UpdatePrivateMapKey(Text key) = 0;
   virtual void SetChorusParam(const ChorusParam& param) = 0;
   virtual void SetAudioPacketExtraDataListener(AudioExtraDataListener listener) = 0;
-  virtual void SetQosPushListener(QosPushListener listener) = 0;
 };
 
 struct EngineDeleter {

@@ -14,12 +14,6 @@ class Locked {
     const std::lock_guard lock(m_mutex);
     return m_value;
   }
-  // Changes the value in place, under the lock, and returns what `change` returns.
-  template <class Change>
-  auto Update(const Change& change) {
-    const std::lock_guard lock(m_mutex);
-    return change(m_value);
-  }
   // Returns the previous value.
   T Set(T value) {
     const std::lock_guard lock(m_mutex);

@@ -242,8 +242,6 @@ void EngineImpl::SetAudioPacketExtraDataListener(AudioExtraDataListener listener
   remote_proxy_->Post(&Remote::SetAudioPacketExtraDataListener, listener);
 }
 
-void EngineImpl::SetQosPushListener(QosPushListener listener) { PostToLocal(&Local::SetQosPushListener, listener); }
-
 void EngineImpl::SetChorusParam(const ChorusParam& param) {
   Log(Format("Local-Network: EnableChorus: {} with audio type: {}", param.enabled, param.audio_type));
   PostToLocal(&Local::SetChorusParam, param);

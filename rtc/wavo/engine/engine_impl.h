@@ -77,7 +77,6 @@ class EngineImpl final : public Engine,
   void UpdatePrivateMapKey(Text key) override;
   void SetChorusParam(const ChorusParam& param) override;
   void SetAudioPacketExtraDataListener(AudioExtraDataListener listener) override;
-  void SetQosPushListener(QosPushListener listener) override;
 
  private:
   using Local = LocalChannelManager;

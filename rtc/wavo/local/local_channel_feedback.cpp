@@ -78,11 +78,7 @@ void LocalChannelManager::OnControlOptionsChanged(const ControlOptions& options)
 }
 
 void LocalChannelManager::OnAudioQosChanged(const AudioQoSControl& control) {
-  LocalAudioChannel* audio = FindAudio();
-  if (!audio) return;
-  AudioQoSControl wanted = control;
-  if (const auto listener = Lock(qos_push_listener_)) listener->WillApplyAudioQos(wanted);
-  audio->OnAudioQosChanged(wanted);
+  if (LocalAudioChannel* audio = FindAudio()) audio->OnAudioQosChanged(control);
 }
 
 void LocalChannelManager::OnVideoQosChanged(const VideoQoSControl& control) {
@@ -90,10 +86,6 @@ void LocalChannelManager::OnVideoQosChanged(const VideoQoSControl& control) {
   if (!video) return;
   const uint32_t stream_bit = StreamTypeToVideoSupportBitMask(control.stream_type);
   VideoQoSControl allowed = control;
-  if (const auto listener = Lock(qos_push_listener_)) {
-    listener->WillApplyVideoQos(allowed);
-    allowed.stream_type = control.stream_type;  // The listener adjusts the stream; it cannot move the push to another.
-  }
   if (!fec_allowed_) {
     // What parity would have cost goes to retransmission.
     const int64_t rate = int64_t{control.fec_percent} * control.bitrate / 100 + control.arq_rate;

@@ -48,7 +48,6 @@ class LocalChannelManager final : public LocalChannelControl,
   void SetQosConfigParams(const QosConfigParams& params);
   void SetEncodedDataProcessingListener(const EncodedDataListener& listener);
   void SetAudioPacketExtraDataListener(const AudioExtraDataListener& listener);
-  void SetQosPushListener(const QosPushListener& listener) { qos_push_listener_ = listener; }
   void SetChorusParam(const ChorusParam& param);
 
   // From the signalling.
@@ -136,7 +135,6 @@ class LocalChannelManager final : public LocalChannelControl,
   uint32_t chorus_bgm_delay_ms_ = 50;
   EncodedDataListener encoded_data_listener_;
   AudioExtraDataListener extra_data_listener_;
-  QosPushListener qos_push_listener_;
 
   std::optional<QosController> qos_;  // While started.
   mistra::Throtter aux_log_throttle_{5000};

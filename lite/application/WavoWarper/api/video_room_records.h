@@ -90,14 +90,9 @@ struct tagViewStruct {
   unsigned maxQP = 0;
 };
 
-// Read from the room and written back to it. The room points `bigView` at `bigViewValues` when it has a big picture.
 struct tagVideoControl {
-  tagVideoControl() = default;
-  tagVideoControl(const tagVideoControl&) = delete;
-  tagVideoControl& operator=(const tagVideoControl&) = delete;
   virtual ~tagVideoControl() = default;
   tagViewStruct* bigView = nullptr;
-  tagViewStruct bigViewValues;
 };
 
 struct tagAudioControl {};

@@ -169,7 +169,6 @@ class IZuzVideoRoom {
   virtual void BindScreenLocalPreviewRender(IVideoRenderCallback* render) = 0;
   // Null unbinds. Which streams are received is up to RequestPullUserVideoList.
   virtual void BindRender(IVideoRenderCallback* pRender, uint64_t uin, AVStreamType type) = 0;
-  // Non-zero when the values were read or written. Writing changes the size and the QP range of the camera's stream.
   virtual int GetOrSetNewQosValue(bool /*get*/, tagAudioControl* /*audio*/, tagVideoControl* /*video*/) { return 0; }
   virtual uint64_t GetLastVideoOperatorTime() { return 0; }
   // Sends the bytes once, inside the video stream.

@@ -24,9 +24,6 @@ void CWavoVideoRoom::SetVideoStreamEncodeParam(bool isSubStream, ZuzEncodeVideoP
   (isSubStream ? m_subRequest : m_mainRequest) = param;
   std::optional<EncoderPlan> plan = PlanEncoder(param, m_conditions);
   if (!plan) return ZUZ_FAULT();
-  const QosOverride qos = m_qosOverrides.Get()[isSubStream];
-  if (!qos.size.isEmpty()) plan->size = qos.size;
-  if (qos.qp) std::tie(plan->minQp, plan->maxQp) = *qos.qp;
 
   const WavoVideoEncParam& basic = plan->param;
   if (isSubStream) {
@@ -45,7 +42,6 @@ void CWavoVideoRoom::SetVideoStreamEncodeParam(bool isSubStream, ZuzEncodeVideoP
     ZUZ_INFO("WAVO substreem capture fps change: {} -> {}", previousFps, basic.videoFps);
   }
   if (size) plan->size = *size;
-  m_plans.Update([&](StreamPlans& plans) { plans[isSubStream] = plan; });
   getWavoCloud()->callExperimentalAPI(ExtendedRequest(isSubStream, *plan).c_str());
   ZUZ_INFO("WAVO ZuzSetEncodeParam: role:{} biz:{} isSubStream:{} size:size:{},{} fps:{} br:{}  qp:{}-{} gop:{}",
            m_conditions.roleName, param.biz, isSubStream, plan->size.width(), plan->size.height(), basic.videoFps,
@@ -80,7 +76,6 @@ void CWavoVideoRoom::FollowShareSize(QSize size) {
 void CWavoVideoRoom::SetRoleName(const char* name) {
   const std::lock_guard lock(m_encodingMutex);
   m_conditions.roleName = QString::fromUtf8(name);
-  m_roleName.Set(m_conditions.roleName);
 }
 
 EncoderConditions CWavoVideoRoom::Conditions() const {

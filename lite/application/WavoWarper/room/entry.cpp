@@ -45,7 +45,6 @@ CWavoVideoRoom::CWavoVideoRoom(IVideoRoomControllerCallBack* callback, const Zuz
   connect(sdkEvents, &QSocketNotifier::activated, this, &platform::task::RunMainTasks);
   m_pCallback.SetPointer(callback);
   Init(info.sdkAppId, 0);
-  ListenToQosPushes();
 }
 
 CWavoVideoRoom::~CWavoVideoRoom() {
@@ -255,7 +254,6 @@ void CWavoVideoRoom::ResetRoomState() {
   const std::lock_guard lock(m_encodingMutex);
   m_conditions.bitrateScale = 1;
   m_conditions.roleName.clear();
-  m_roleName.Set({});
 }
 
 void CWavoVideoRoom::PostForThisStay(int delay, std::function<void()> task) {

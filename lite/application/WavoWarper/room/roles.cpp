@@ -33,6 +33,8 @@ int CWavoVideoRoom::ChangeRoleWithAuth(const char* roleName, uint64_t roomRights
   return 0;
 }
 
+QString CWavoVideoRoom::GetCurrentRoll() { return Conditions().roleName; }
+
 void CWavoVideoRoom::onSwitchRole(VykMistraError code, const char*) {
   if (std::exchange(m_isChangeingRole, false) && code == 0) {
     m_role = WavoRoleAnchor;

@@ -10,7 +10,6 @@
 #include "lite/application/WavoWarper/share/encoder_plan.h"
 #include "lite/application/WavoWarper/share/sub_stream_data_src.h"
 #include "lite/application/WavoWarper/sub_video_room.h"
-#include "rtc/sdk/wavo/pipeline/media_listeners.h"
 
 // The video room on the real-time SDK. Each group of operations is defined in the file named above it.
 //
@@ -20,8 +19,7 @@ class CWavoVideoRoom : public QObject,
                        public IZuzVideoRoom,
                        public WavoCloudCore,
                        public mistra::IWavoVideoRenderCallback,
-                       public mistra::IWavoVideoFrameCallback,
-                       public mistra::IWavoQosPushListener {
+                       public mistra::IWavoVideoFrameCallback {
  public:
   // entry.cpp
   CWavoVideoRoom(IVideoRoomControllerCallBack* callback, const ZuzCreateRoomExtInfo& info);
@@ -41,7 +39,7 @@ class CWavoVideoRoom : public QObject,
   // roles.cpp
   void ChangeRoll(const char* roleName) override;
   int ChangeRoleWithAuth(const char* roleName, uint64_t roomRights, const std::string& privateMapKey) override;
-  QString GetCurrentRoll() override { return m_roleName.Get(); }
+  QString GetCurrentRoll() override;
   QString GetCurrentRoleOrChangingToRole() override { return GetCurrentRoll(); }
   void onSwitchRole(mistra::VykMistraError code, const char* message) override;
 
@@ -74,11 +72,6 @@ class CWavoVideoRoom : public QObject,
   // encoding.cpp
   void SetVideoStreamEncodeParam(bool isSubStream, ZuzEncodeVideoParam param, const QSize* size) override;
   void SetVideoStreamEncodeBitrateScale(float scale) override;
-
-  // qos.cpp
-  int GetOrSetNewQosValue(bool get, tagAudioControl* audio, tagVideoControl* video) override;
-  void onVideoQosPush(mistra::WavoVideoQosData& data) override;
-  void onAudioQosPush(mistra::WavoAudioQosData& data) override;
 
   // audio.cpp
   int Audio_OpenMic() override;
@@ -203,11 +196,6 @@ class CWavoVideoRoom : public QObject,
   void FollowShareSize(QSize size);
   void ReapplyEncodeRequests();
 
-  // qos.cpp
-  void ListenToQosPushes();
-  tagViewStruct ViewOfStream(bool isSubStream) const;
-  void AdoptQpOfView(bool isSubStream, const tagViewStruct& view);
-
   // audio.cpp
   void CheckNeedStartOrStopAudio();
   int OpenPlayer(bool open);
@@ -281,17 +269,6 @@ class CWavoVideoRoom : public QObject,
   ZuzEncodeVideoParam m_subRequest;
   ZuzEncodeVideoParam m_mainRequest;
   QSize m_shareFrameSize;
-  // What the client's quality control has asked of a stream beyond its level, and the streams' last encoder settings:
-  // main, then sub. The SDK's signal thread reads them, so they have locks of their own, which nobody holds while
-  // calling the SDK.
-  struct QosOverride {
-    QSize size;
-    std::optional<std::pair<int, int>> qp;  // Lowest and highest.
-  };
-  using StreamPlans = std::array<std::optional<EncoderPlan>, 2>;
-  Locked<StreamPlans> m_plans;
-  Locked<std::array<QosOverride, 2>> m_qosOverrides;
-  Locked<QString> m_roleName;
 
   std::atomic<bool> m_isSpeakerOpen = true;
   Locked<std::pair<bool, bool>> m_audioMixing;  // Into what is sent, and into what is played.

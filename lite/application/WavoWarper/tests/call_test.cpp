@@ -152,33 +152,6 @@ TEST_F(Call, ShowsTheVideoOfASubRoom) {
   EXPECT_EQ(student.Ask("leave", "left"), "0 0");
 }
 
-TEST_F(Call, QualityPushesReachTheClientAndTheCameraTakesTheSizeItWritesBack) {
-  constexpr int kPushedBitrate = 700'000;
-  constexpr int kWidth = 640, kHeight = 360;
-  PrepareMedia();
-  {
-    const auto lock = service.Lock();
-    rooms.access().relay().edit_qos = [](const std::string&, room_wire::Qos& qos) {
-      for (auto& video : *qos.mutable_video()) video.set_bitrate(kPushedBitrate);
-    };
-  }
-  Visitor teacher("1001");
-  Visitor student("1002");
-  ASSERT_TRUE(teacher.Enter(kRoom, Visitor::kAnchor));
-  ASSERT_TRUE(student.Enter(kRoom, Visitor::kAudience));
-  teacher.Do(fmt::format("camera {}", kCameraLevel));
-  ASSERT_TRUE(teacher.Hears("camera 0 1"));
-  // In kilobits, with the camera's encoder settings beside it.
-  ASSERT_TRUE(teacher.Hears(fmt::format("qos 0 {} ", kPushedBitrate / 1000)));
-  EXPECT_THAT(teacher.Reports("qos 0 ").back(), testing::EndsWith(fmt::format(" {}", kCameraWidth)));
-
-  EXPECT_EQ(teacher.Ask(fmt::format("qos-size {} {}", kWidth, kHeight), "resized"), "1 1");
-  ASSERT_TRUE(student.Hears("user 1001 +camera"));
-  student.Do("pull 1001.camera");
-  EXPECT_TRUE(WaitFor([&] { return student.Look("1001.camera").picture.size() == kWidth * kHeight * 3 / 2; }));
-  EXPECT_EQ(student.Ask("leave", "left"), "0 0");
-}
-
 TEST_F(Call, EachMishapIsReportedOnceAndTheNextEntryWorks) {
   Visitor ann("1001");
   EXPECT_EQ(ann.Ask("enter 7 255 forged", "entered"), "-100018 7");

@@ -71,7 +71,6 @@ const ExperimentalApiInvoker::Api* ExperimentalApiInvoker::FindApi(const std::st
       {"cameraPreviewOrientation", {&Self::SetCameraPreviewOrientation, kLocal}},
       {"preloadMusic", {&Self::PreloadMusic, kOnline}},
       {"setAudioPacketExtraDataListener", {&Self::SetAudioPacketExtraDataListener, kLocal}},
-      {"setQosPushListener", {&Self::SetQosPushListener, kLocal}},
       {"keepCapturingAfterExiting", {&Self::KeepCapturingAfterExiting, kLocal}},
       {"enableBluetoothA2DP", {&Self::SetBluetoothA2DPEnabled, kOnline}},
   };

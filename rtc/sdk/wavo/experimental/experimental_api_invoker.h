@@ -24,7 +24,6 @@ namespace mistra::wavo {
 
 class AudioPacketExtraDataListener;
 class EncodedDataProcessingListener;
-class QosPushListenerAdapter;
 class LocalAudioManager;
 class LocalVideoManager;
 class PipelineInterface;
@@ -80,7 +79,6 @@ class ExperimentalApiInvoker {
   void UpdatePrivateMapKey(Params params);
   void SetEncodedDataProcessingListener(Params params);
   void SetAudioPacketExtraDataListener(Params params);
-  void SetQosPushListener(Params params);
 
   // video_handlers.cpp
   void SetBlackStreamEnabled(Params params);
@@ -115,7 +113,6 @@ class ExperimentalApiInvoker {
   std::mutex encoded_data_mutex_;
   std::shared_ptr<EncodedDataProcessingListener> encoded_data_listener_;
   std::shared_ptr<AudioPacketExtraDataListener> extra_data_listener_;
-  std::shared_ptr<QosPushListenerAdapter> qos_push_listener_;
 };
 
 }  // namespace mistra::wavo

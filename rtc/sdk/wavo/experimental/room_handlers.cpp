@@ -142,11 +142,4 @@ void ExperimentalApiInvoker::SetAudioPacketExtraDataListener(Params params) {
           [this](::wavo::AudioExtraDataListener adapter) { engine_->SetAudioPacketExtraDataListener(adapter); });
 }
 
-void ExperimentalApiInvoker::SetQosPushListener(Params params) {
-  const auto address = Unsigned64(params, "listener");
-  if (!address) return RefuseLacking("SetQosPushListener", "listener.");
-  Install(qos_push_listener_, &QosPushListenerAdapter::SetListener, *address,
-          [this](::wavo::QosPushListener adapter) { engine_->SetQosPushListener(adapter); });
-}
-
 }  // namespace mistra::wavo

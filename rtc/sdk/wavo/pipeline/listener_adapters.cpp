@@ -5,18 +5,11 @@
 #include "rtc/audio/common_audio/audio_packet.h"
 #include "rtc/mistra_base/buffer/buffer.h"
 #include "rtc/mistra_base/video/video_frame.h"
-#include "rtc/sdk/wavo/pipeline/conversions.h"
-#include "rtc/wavo/records/media_control.h"
 
 namespace mistra::wavo {
 namespace {
 
 constexpr int kAudioStreamType = 0;
-constexpr int32_t kBitsPerKbit = 1000;
-
-// The listener's figures are unsigned; the engine's are not.
-uint32_t Amount(int32_t value) { return static_cast<uint32_t>(std::max(value, 0)); }
-int32_t Figure(uint32_t value) { return static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)); }
 
 class VykMistraBufferWithCopyOnWrite final : public VykMistraBuffer {
  public:
@@ -119,38 +112,6 @@ void AudioPacketExtraDataListener::OnSendAudioPacketExtraData(const std::string&
   VykMistraBufferWithBufferZeroOnFree buffer;
   WavoAudioPacketData record{"", &buffer};
   if (listener_->onSendingAudioPacket(record) && buffer.size() > 0) data.SetData(buffer.cdata(), buffer.size());
-}
-
-void QosPushListenerAdapter::SetListener(IWavoQosPushListener* listener) {
-  std::lock_guard lock(mutex_);
-  listener_ = listener;
-}
-
-void QosPushListenerAdapter::WillApplyVideoQos(::wavo::VideoQoSControl& control) {
-  std::shared_lock lock(mutex_);
-  if (!listener_) return;
-  WavoVideoQosData data{.streamType = static_cast<int>(ToWavoStreamType(control.stream_type)),
-                        .bitrateKbps = Amount(control.bitrate) / kBitsPerKbit,
-                        .width = Amount(control.width),
-                        .height = Amount(control.height),
-                        .fps = Amount(control.frame_rate)};
-  const WavoVideoQosData pushed = data;
-  listener_->onVideoQosPush(data);
-  // An untouched bitrate keeps the bits that kilobits cannot say.
-  if (data.bitrateKbps != pushed.bitrateKbps)
-    control.bitrate = Figure(std::min<uint64_t>(uint64_t{data.bitrateKbps} * kBitsPerKbit, INT32_MAX));
-  control.width = Figure(data.width);
-  control.height = Figure(data.height);
-  control.frame_rate = Figure(data.fps);
-}
-
-void QosPushListenerAdapter::WillApplyAudioQos(::wavo::AudioQoSControl& control) {
-  std::shared_lock lock(mutex_);
-  if (!listener_) return;
-  WavoAudioQosData data{.sampleRate = Amount(control.sample_rate), .bitrateBps = Amount(control.bitrate)};
-  listener_->onAudioQosPush(data);
-  control.sample_rate = Figure(data.sampleRate);
-  control.bitrate = Figure(data.bitrateBps);
 }
 
 }  // namespace mistra::wavo

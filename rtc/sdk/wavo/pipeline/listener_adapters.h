@@ -40,16 +40,4 @@ class AudioPacketExtraDataListener final : public ::wavo::AudioPacketExtraDataIn
   IWavoAudioPacketListener* listener_ = nullptr;
 };
 
-class QosPushListenerAdapter final : public ::wavo::QosPushInterface {
- public:
-  void SetListener(IWavoQosPushListener* listener);
-
-  void WillApplyVideoQos(::wavo::VideoQoSControl& control) override;
-  void WillApplyAudioQos(::wavo::AudioQoSControl& control) override;
-
- private:
-  std::shared_mutex mutex_;
-  IWavoQosPushListener* listener_ = nullptr;
-};
-
 }  // namespace mistra::wavo

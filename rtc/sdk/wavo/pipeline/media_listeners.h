@@ -50,28 +50,4 @@ class IWavoAudioPacketListener {
   virtual bool onSendingAudioPacket(WavoAudioPacketData&) { return false; }
 };
 
-// What the server's quality control prescribes for a local stream. A listener may change any figure; a zero width or
-// height leaves the size to the encoder.
-struct WavoVideoQosData {
-  int streamType = 0;  // 0 big, 1 small, 2 sub.
-  uint32_t bitrateKbps = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint32_t fps = 0;
-};
-
-struct WavoAudioQosData {
-  uint32_t sampleRate = 0;
-  uint32_t bitrateBps = 0;
-};
-
-// Called on the SDK's signal thread, before the local stream takes the values.
-class IWavoQosPushListener {
- public:
-  virtual ~IWavoQosPushListener() = default;
-
-  virtual void onVideoQosPush(WavoVideoQosData&) {}
-  virtual void onAudioQosPush(WavoAudioQosData&) {}
-};
-
 }  // namespace mistra

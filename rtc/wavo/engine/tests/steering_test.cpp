@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "rtc/wavo/engine/tests/call.h"
-#include "rtc/wavo/records/media_control.h"
 
 namespace wavo::test {
 namespace {
@@ -103,42 +102,6 @@ TEST(SteeredCall, AQosPushSetsTheSourcesRateTheParityAndThePace) {
     EXPECT_GT(verdict.frame_share(), 0.7) << verdict;
     EXPECT_EQ(verdict.audio_share(), 1.0) << verdict;
   }
-}
-
-// Halves what the server prescribes for the camera, and keeps what it saw; the signal thread calls it.
-class HalvingListener : public QosPushInterface {
- public:
-  void WillApplyVideoQos(VideoQoSControl& control) override {
-    if (control.stream_type != StreamType::kBigStream) return;
-    pushed_ = control.bitrate;
-    control.bitrate /= 2;
-  }
-  void WillApplyAudioQos(AudioQoSControl&) override {}
-  int32_t pushed() const { return pushed_; }
-
- private:
-  std::atomic<int32_t> pushed_ = 0;
-};
-
-TEST(SteeredCall, AQosListenerSeesEachPushAndTheCameraTakesItsChange) {
-  constexpr int32_t kBitrate = 400'000;
-  Call call;
-  const auto listener = std::make_shared<HalvingListener>();
-  call.ShapeBoth({});
-  call.Begin();
-  (*call.ann)->SetQosPushListener(listener);
-  call.rooms.access().relay().edit_qos = [](const std::string&, room_wire::Qos& qos) {
-    for (auto& video : *qos.mutable_video()) video.set_bitrate(kBitrate);
-  };
-  call.clock.Advance(6s);
-  EXPECT_EQ(listener->pushed(), kBitrate);
-  EXPECT_EQ(call.ann->camera().bitrate(), kBitrate / 2);
-  EXPECT_EQ(call.bob->camera().bitrate(), kBitrate);
-
-  // Once removed, the listener changes nothing.
-  (*call.ann)->SetQosPushListener(std::nullopt);
-  call.clock.Advance(6s);
-  EXPECT_EQ(call.ann->camera().bitrate(), kBitrate);
 }
 
 TEST(CallOverTcp, CarriesMediaWhenUdpIsBlockedAndYieldsToAThrottledConnection) {

@@ -90,29 +90,12 @@ class Visitor : public QuietClient,
     if (command == "pull") Pull(words.mid(1));
     if (command == "say") Say(words[1].toUtf8());
     if (command == "look") Print(QString("pictures %1").arg(RendererOf(words[1]).Save(words[1])));
-    if (command == "qos-size") ResizeCamera(words[1].toUInt(), words[2].toUInt());
     if (command == "statistics") Print("statistics " + m_room->Util_GetRoomStatParam(nullptr).simplified());
     if (command == "quit") QCoreApplication::quit();
   }
 
  private:
   void Note(const QString& event) override { Print(event); }
-  // The SDK's signal thread.
-  void OnVideoQosPush(SDKVideoQosType type, unsigned& bitrate, unsigned& width, unsigned& height, unsigned& fps,
-                      tagViewStruct* view) override {
-    Print(QString("qos %1 %2 %3 %4 %5 %6").arg(type).arg(bitrate).arg(width).arg(height).arg(fps).arg(view->width));
-  }
-
-  void ResizeCamera(unsigned width, unsigned height) {
-    tagVideoControl video;
-    const int read = m_room->GetOrSetNewQosValue(true, nullptr, &video);
-    if (video.bigView) {
-      video.bigView->width = width;
-      video.bigView->height = height;
-    }
-    Print(QString("resized %1 %2").arg(read).arg(m_room->GetOrSetNewQosValue(false, nullptr, &video)));
-  }
-
   void OnRealPellixLog(QString line, int) override { dprintf(STDERR_FILENO, "%s\n", qPrintable(line.trimmed())); }
   void OnRequestPullUserVideoListResult(IZuzVideoRoom::PullList list, int code, QString) override {
     Print(QString("pulled %1 %2").arg(list.size()).arg(code));

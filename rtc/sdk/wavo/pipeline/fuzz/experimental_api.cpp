@@ -8,8 +8,8 @@ bool TakesAddresses(const std::string& request) {
   const auto value = platform::ParseJsonObject(request);
   if (!value) return false;
   const std::string api = platform::JsonString(*value, "api");
-  for (const char* name : {"setEncodedDataProcessingListener", "setAudioPacketExtraDataListener", "setQosPushListener",
-                           "setCustom3aImplement"})
+  for (const char* name :
+       {"setEncodedDataProcessingListener", "setAudioPacketExtraDataListener", "setCustom3aImplement"})
     if (api == name) return true;
   return false;
 }

@@ -104,7 +104,6 @@ struct ScriptedEngine : Engine {
   void UpdatePrivateMapKey(Text) override {}
   void SetChorusParam(const ChorusParam&) override {}
   void SetAudioPacketExtraDataListener(AudioExtraDataListener) override {}
-  void SetQosPushListener(QosPushListener) override {}
 
   Client* const client;
   bool announces_channels = true;
