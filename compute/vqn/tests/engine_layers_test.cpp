@@ -22,17 +22,44 @@ using testing::ModelSpec;
 
 constexpr VqnBlobDimension_ kInput{1, 3, 4, 5};
 
-// data → two affine branches → joined along channels → an affine layer over the six channels.
+// data → an affine branch and a convolution branch → joined along channels → an affine layer over the six channels.
 ModelSpec JoinedNet() {
   ModelSpec spec;
   spec.inputs = {{"data", kInput.n, kInput.c, kInput.h, kInput.w}};
   spec.layers.push_back({"Input", "data", {"data"}, {"data"}});
   spec.layers.push_back(test_layers::Affine("a", "data", "a", 3, 5));
-  spec.layers.push_back(test_layers::Affine("b", "data", "b", 3, 6));
+  // A 3 × 3 convolution with a border of 1: its bordered input is made for each worker's resource.
+  LayerSpec b{"Convolution", "b", {"data"}, {"b"}, {"3", "3", "1", "1", "1", "1", "81"}};
+  b.weights = testing::SeededValues(6, 1 + 81 + 3, 0.5f);
+  spec.layers.push_back(b);
   spec.layers.push_back({"Concat", "cat", {"a", "b"}, {"cat"}});
   spec.layers.push_back(test_layers::Affine("out", "cat", "out", 6, 7));
   spec.outputs = {"out"};
   return spec;
+}
+
+// A 3 → 3 channel convolution of a 3 × 3 kernel over a zero border of 1, with biases; its record starts with a word
+// the layer skips.
+void AddConvolution(testing::Evaluator& evaluator) {
+  evaluator.Register("Convolution", [](const LayerSpec& layer, const std::vector<Blob>& in) {
+    const Blob& a = in.at(0);
+    const float* w = layer.weights.data() + 1;
+    Blob out = Blob::Shaped(a.n, 3, a.h, a.w);
+    for (int o = 0; o < 3; ++o)
+      for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+          double sum = w[81 + o];
+          for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+              for (int j = 0; j < 3; ++j) {
+                int sy = y + r - 1, sx = x + j - 1;
+                if (sy >= 0 && sy < a.h && sx >= 0 && sx < a.w)
+                  sum += w[((o * 3 + c) * 3 + r) * 3 + j] * a.at(0, c, sy, sx);
+              }
+          out.at(0, o, y, x) = sum;
+        }
+    return std::vector<Blob>{out};
+  });
 }
 
 void AddConcat(testing::Evaluator& evaluator) {
@@ -92,6 +119,7 @@ TEST_F(EngineLayers, AJoinedNetStaysRightOverRunsWhenItsInputsLieInsideItsOutput
   testing::Evaluator evaluator;
   test_layers::AddReferences(evaluator);
   AddConcat(evaluator);
+  AddConvolution(evaluator);
   auto written = testing::WriteLineModel(JoinedNet(), test_support::Home() / "models", "joined");
   for (int workers : {0, 2})
     for (const char* reuse : {"1", "0"}) {
