@@ -9,6 +9,7 @@
 #include "compute/vqn/layer/layer_table.h"
 #include "compute/vqn/layers/bilinear/bilinear_upsample_impl.h"
 #include "compute/vqn/layers/common/elements.h"
+#include "compute/vqn/layers/common/fp32_io.h"
 #include "compute/vqn/layers/common/same_shape.h"
 
 namespace vqn {
@@ -238,14 +239,7 @@ int VqnBilinearUpsample::Forward(const VqnResourcePtr& resource, bool prepare_on
   }
   if (prepare_only) return VQN_OK;
   std::shared_ptr<VqnBuff> from_buffer, to_buffer;
-  if ((ret = inputs[0]->GetDataBuff2Read(VQN_FP32_NCHW, from_buffer)) != VQN_OK) {
-    VQN_LOGE(kTag, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = outputs[0]->GetDataBuff2Write(VQN_FP32_NCHW, to_buffer)) != VQN_OK) {
-    VQN_LOGE(kTag, "get data buff to write failed");
-    return ret;
-  }
+  if ((ret = ReadWriteBuffers(kTag, VQN_FP32_NCHW, inputs, outputs, from_buffer, to_buffer)) != VQN_OK) return ret;
   auto from = ElementsOf(static_cast<VqnBuffFp32&>(*from_buffer));
   auto to = ElementsOf(static_cast<VqnBuffFp32&>(*to_buffer));
   for (int32_t i = 0; i < to.n; ++i)
@@ -282,14 +276,7 @@ int ResizeWithRows(VqnLayer& layer, const char* tag, int32_t type, const VqnReso
   }
   if (prepare_only) return VQN_OK;
   std::shared_ptr<VqnBuff> from, to;
-  if ((ret = inputs[0]->GetDataBuff2Read(type, from)) != VQN_OK) {
-    VQN_LOGE(tag, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = outputs[0]->GetDataBuff2Write(type, to)) != VQN_OK) {
-    VQN_LOGE(tag, "get data buff to write failed");
-    return ret;
-  }
+  if ((ret = ReadWriteBuffers(tag, type, inputs, outputs, from, to)) != VQN_OK) return ret;
   ResizePlanes(ElementsOf(static_cast<VqnBuffFp32&>(*from)), ElementsOf(static_cast<VqnBuffFp32&>(*to)), align_corners,
                row_kernel, line_kernel);
   return VQN_OK;
@@ -323,14 +310,7 @@ int VqnBilinearUpsampleAVXNc4hw4::Forward(const VqnResourcePtr& resource, bool p
   }
   if (prepare_only) return VQN_OK;
   std::shared_ptr<VqnBuff> from, to;
-  if ((ret = inputs[0]->GetDataBuff2Read(VQN_FP32_NC4HW4, from)) != VQN_OK) {
-    VQN_LOGE(tag, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = outputs[0]->GetDataBuff2Write(VQN_FP32_NC4HW4, to)) != VQN_OK) {
-    VQN_LOGE(tag, "get data buff to write failed");
-    return ret;
-  }
+  if ((ret = ReadWriteBuffers(tag, VQN_FP32_NC4HW4, inputs, outputs, from, to)) != VQN_OK) return ret;
   VqnBuffFp32Nc4hw4Proxy in_view, out_view;
   InitView(from.get(), &in_view);
   InitView(to.get(), &out_view);

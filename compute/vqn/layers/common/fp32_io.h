@@ -7,14 +7,25 @@
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/vqn_layer.h"
 
-// The steps of the data-movement layers around their copy: input 0 made `type`, output 0 given `shape` and memory of
-// that type, then (outside the preparation pass) both buffers, which stay null in it.
 namespace vqn {
 
+// Input 0's buffer of `type` to read and output 0's to write, each failure logged.
+inline int ReadWriteBuffers(const char* tag, int32_t type, VqnTensorList& inputs, VqnTensorList& outputs,
+                            std::shared_ptr<VqnBuff>& from, std::shared_ptr<VqnBuff>& to) {
+  int ret = inputs[0]->GetDataBuff2Read(type, from);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "get data buff to read failed");
+    return ret;
+  }
+  if ((ret = outputs[0]->GetDataBuff2Write(type, to)) != VQN_OK) VQN_LOGE(tag, "get data buff to write failed");
+  return ret;
+}
+
+// The steps of the data-movement layers around their copy: input 0 made `type`, output 0 given `shape` and memory of
+// that type, then (outside the preparation pass) both buffers, which stay null in it.
 inline int MoveBuffers(const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only,
                        VqnTensorList& inputs, VqnTensorList& outputs, const VqnBlobDimension_& shape,
                        std::shared_ptr<VqnBuff>& from, std::shared_ptr<VqnBuff>& to) {
-  auto& in = inputs[0];
   auto& out = outputs[0];
   int ret = out->SetDimension(shape.n, shape.w, shape.h, shape.c);
   if (ret != VQN_OK) {
@@ -26,15 +37,7 @@ inline int MoveBuffers(const char* tag, int32_t type, const VqnResourcePtr& reso
     return ret;
   }
   if (prepare_only) return VQN_OK;
-  if ((ret = in->GetDataBuff2Read(type, from)) != VQN_OK) {
-    VQN_LOGE(tag, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = out->GetDataBuff2Write(type, to)) != VQN_OK) {
-    VQN_LOGE(tag, "get data buff to write failed");
-    return ret;
-  }
-  return VQN_OK;
+  return ReadWriteBuffers(tag, type, inputs, outputs, from, to);
 }
 
 // `copy(from, to)` gets the two planar fp32 buffers.

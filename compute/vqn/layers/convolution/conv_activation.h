@@ -4,8 +4,7 @@
 #include <string>
 
 #include "compute/vqn/layers/clip/clip.h"
-#include "compute/vqn/layers/convolution/convolution.h"
-#include "compute/vqn/layers/convolution/inner_layers.h"
+#include "compute/vqn/layers/convolution/conv_composite.h"
 #include "compute/vqn/layers/prelu/prelu.h"
 #include "compute/vqn/layers/relu/relu.h"
 
@@ -14,36 +13,23 @@
 // the JSON form describes it.
 namespace vqn {
 
-class VqnConvActivation : public VqnLayer {
+// Its weight record is the convolution's of a "Convolution" layer, then the PReLU's slopes.
+class VqnConvActivation : public VqnConvComposite {
  public:
+  VqnConvActivation() : VqnConvComposite("vqn.VqnConvActivation") {}
   int LoadParamJson(const Json::Value& layer, bool names_given) override;
   int LoadParam(VqnTokenList& tokens, bool names_given) override;
-  // The convolution's record of a "Convolution" layer, then the PReLU's slopes.
-  int LoadBin(std::istream& weights) override;
-  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
-              VqnTensorList& outputs) override;
   int ForwardInplace(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& tensors) override;
-  int Clear() override;
-  int SyncParamToDev() override;
-  int SyncParamToDev(const VqnResourcePtr& resource);
-  int GetCalcResourceRequirement(const VqnResourcePtr& resource, VqnTensorList& inputs, VqnTensorList& outputs,
-                                 bool in_place, VqnCalcResourceRequirement& requirement) override;
-  int GetOutputblobDimension(int32_t index, VqnBlobDimension_& dimension, const VqnTensorList& inputs) override;
   bool support_inplace() override { return false; }
 
-  virtual int CreateHelperConv(std::shared_ptr<VqnConvolution>& helper);
   virtual int CreateHelperClip(std::shared_ptr<VqnClip>& helper);
   virtual int CreateHelperPReLU(std::shared_ptr<VqnPReLU>& helper);
   virtual int CreateHelperReLU(std::shared_ptr<VqnReLU>& helper);
 
-  std::shared_ptr<VqnConvolution> _conv;
   std::shared_ptr<VqnClip> _clip;
   std::shared_ptr<VqnPReLU> _prelu;
   std::shared_ptr<VqnReLU> _relu;
   std::string activation_type;
-
- private:
-  VqnInnerLayers inner_;
 };
 
 VqnLayerPtr create_VqnConvActivation();

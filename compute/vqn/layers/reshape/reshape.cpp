@@ -117,14 +117,7 @@ int VqnReshape::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTe
   }
   if (prepare_only) return VQN_OK;
   std::shared_ptr<VqnBuff> from_buffer, to_buffer;
-  if ((ret = inputs[0]->GetDataBuff2Read(VQN_FP32_NCHW, from_buffer)) != VQN_OK) {
-    VQN_LOGE(kTag, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = outputs[0]->GetDataBuff2Write(VQN_FP32_NCHW, to_buffer)) != VQN_OK) {
-    VQN_LOGE(kTag, "get data buff to write failed");
-    return ret;
-  }
+  if ((ret = ReadWriteBuffers(kTag, VQN_FP32_NCHW, inputs, outputs, from_buffer, to_buffer)) != VQN_OK) return ret;
   CopyInOrder(ElementsOf(static_cast<VqnBuffFp32&>(*from_buffer)), ElementsOf(static_cast<VqnBuffFp32&>(*to_buffer)));
   return VQN_OK;
 }
