@@ -335,4 +335,20 @@ TEST_F(StudentWindowTitle, AD12StudentSharesFromAMenuThatStays) {
   EXPECT_TRUE(WaitFor([] { return PageWindows().contains("分享到Fennow"); }));
 }
 
+TEST_F(WindowTitle, TheMenuOpensOneEnvironmentCheckAndReportsEachChoice) {
+  CZuzRootWindowWidget& window = Open(CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  const auto shown = [](const QString& title) {
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) windows += top->isVisible() && top->windowTitle() == title;
+    return windows;
+  };
+  for (int round = 0; round < 2; ++round) {
+    MenuOf(window, "begin_class_evn_check");
+    EXPECT_TRUE(WaitFor([&] { return shown("上课环境检测") == 1; })) << round;
+  }
+  const auto reports = DataReports("evn_check_click");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].value(5), "1") << "a teacher's click";
+}
+
 }  // namespace
