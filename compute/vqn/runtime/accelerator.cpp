@@ -3,6 +3,7 @@
 #include "platform/task/thread_name.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace vqn {
 
@@ -14,9 +15,15 @@ VqnMultiThreadAccSTL::VqnMultiThreadAccSTL(int thread_count) : thread_count_(std
     task_locks_.push_back(std::make_unique<std::mutex>());
   }
   task_lists_.resize(static_cast<size_t>(thread_count_));
-  for (int i = 0; i < thread_count_; ++i) {
-    threads_.emplace_back([this, i] { Loop(static_cast<size_t>(i)); });
-    worker_ids_.insert(threads_.back().get_id());
+  try {
+    for (int i = 0; i < thread_count_; ++i) {
+      threads_.emplace_back([this, i] { Loop(static_cast<size_t>(i)); });
+      worker_ids_.insert(threads_.back().get_id());
+    }
+  } catch (const std::system_error& error) {
+    // The threads already started are stopped and joined, or destroying them would end the process.
+    Uninit();
+    throw std::system_error(error.code(), "thread constructor failed");
   }
 }
 
