@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include "lite/framework/edubase/context/event.h"
@@ -77,4 +78,16 @@ class IUIVoiceCtlWndController {
 
  protected:
   ~IUIVoiceCtlWndController() = default;
+};
+
+// A one-line tip beside a teacher's button whose function the class does not offer; it hides when the pointer leaves.
+class IUIMemberCustomeTipsController {
+ public:
+  static constexpr char xtml[] = ":/ForZuz/LiveClassRoom/Teacher/memberCustomFuncTip.ui";
+
+  // `point` is global: the tip's top centre.
+  virtual void ShowOrHideTips(bool show, QPoint point) = 0;
+
+ protected:
+  ~IUIMemberCustomeTipsController() = default;
 };

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/stream_monitor.h"
@@ -101,6 +102,20 @@ TEST_F(StreamMonitorTest, ABusyProcessorShowsUntilTheStreamsStop) {
   // A fast stream is no sign of trouble, and with every stream stopped the warning goes.
   Feed({.systemCpu = 9000, .frameRate = 0});
   EXPECT_EQ(Feed({}), "网络良好");
+}
+
+TEST_F(StreamMonitorTest, TheWindowShowsTheRoomsStateAndTheTeacher) {
+  QWidget& window = Load(IUIStreamMonitorWndController::xtml, Directory::kTermId);
+  auto* monitor = classroom->FindController<IUIStreamMonitorWndController>();
+  ASSERT_TRUE(monitor);
+  monitor->ShowWnd();
+  auto& log = Find<QPlainTextEdit>("Zuz_StramMon_LogContent_PlainTextEdit");
+  EXPECT_EQ(log.toPlainText(), "please wait....");
+  Feed({.up = 300});
+  EXPECT_TRUE(log.toPlainText().startsWith("state"));
+  EXPECT_TRUE(log.toPlainText().endsWith(QString("\nteacherUin:%1 ").arg(0)));
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  Screenshot(window, "stream_monitor_window");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Sharing the sound that the computer plays into the class.
 
+#include <QEvent>
+
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/AbstractBaseUI/wave_delegate.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/mic_and_speaker_controller.h"
@@ -80,4 +83,25 @@ void CUIMicAndSpeakerController::UpdateMusicAccopanyAnimate(bool forceOff) {
   m_ptrMusicAccompanyBtn->setToolTip(Tr("点击开启分享系统声音"));
   if (ZUZ_CHECK_AS(AssertCheck, m_accompanyWaveDelegate, "m_accompanyWaveDelegate"))
     m_accompanyWaveDelegate->SetOpenState(false);
+}
+
+// Only a button that the class's function switch turns off explains itself; one disabled by the rules says nothing.
+void CUIMicAndSpeakerController::InitBtnDisableHoverEventTips(QAbstractButton* button) {
+  if (!ZUZ_CHECK_AS(AssertCheck, button, "button")) return;
+  m_eventFilter.InstallEventFilter(button, [this](QObject* watched, QEvent* event) {
+    auto* target = qobject_cast<QAbstractButton*>(watched);
+    if (!target || target->isEnabled() || event->type() != QEvent::Enter || target->objectName() != kFunctionSwitch ||
+        AccmpyMicBtnCanEnable()) {
+      return false;
+    }
+    auto* tips = TryFindController<IUIMemberCustomeTipsController>();
+    if (!tips) {
+      Zuz::Core::CreateGFObjectInContext(GetContextID(), IUIMemberCustomeTipsController::xtml);
+      tips = TryFindController<IUIMemberCustomeTipsController>();
+    }
+    if (!ZUZ_CHECK_AS(AssertCheck, tips, "IUIMemberCustomeTipsController")) return false;
+    const QPoint corner = target->mapToGlobal(QPoint(0, 0));
+    tips->ShowOrHideTips(true, QPoint(corner.x() + target->width() / 2, corner.y() + target->height() + 5));
+    return false;
+  });
 }

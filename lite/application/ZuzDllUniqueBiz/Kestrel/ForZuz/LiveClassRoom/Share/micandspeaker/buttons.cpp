@@ -92,6 +92,7 @@ void CUIMicAndSpeakerController::OnHostFrameWillFirstShow() {
   m_ptrMicVolBtn->setProperty(kTwiceClickProperty, kTwiceClickMs);
   if (!GetElementByNameFromHost("AudioAccompanyButton", m_ptrMusicAccompanyBtn)) return;
   Zuz::UIUtil::CustomeBtnStateByTeaBusinessInfo(this, "AudioAccompanyButton", m_ptrMusicAccompanyBtn);
+  InitBtnDisableHoverEventTips(m_ptrMusicAccompanyBtn);
   m_ptrMusicAccompanyBtn->setCheckable(true);
   m_ptrMusicAccompanyBtn->setVisible(IsForTeacherOrMgr());
   m_ptrMusicAccompanyBtn->setProperty(kTwiceClickProperty, kTwiceClickMs);

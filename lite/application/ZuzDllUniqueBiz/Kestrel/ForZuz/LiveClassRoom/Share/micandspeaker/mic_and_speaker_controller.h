@@ -94,6 +94,7 @@ class CUIMicAndSpeakerController : public CUIClassControllerBase, public IUIMicA
   bool IsAccompanyEnable() const;
   bool AccmpyMicBtnCanEnable() const;
   void UpdateMusicAccopanyAnimate(bool forceOff);
+  void InitBtnDisableHoverEventTips(QAbstractButton* button);
 
   QPointer<QAbstractButton> m_ptrSpeakerVolBtn;
   QPointer<QAbstractButton> m_ptrMicVolBtn;
