@@ -112,7 +112,19 @@ bool SetWindowTextW(CZuzHwnd view, const QString& text) {
   return desktop::SetWindowTitle(WindowOf(view), text.toStdString());
 }
 
-void NativeAddSubview(uint64_t parent, uint64_t child, bool) { desktop::ReparentWindow(IdOf(child), IdOf(parent)); }
+void NativeAddSubview(uint64_t parent, uint64_t child, bool) {
+  QWidget* parentWidget = QWidget::find(IdOf(parent));
+  QWidget* childWidget = QWidget::find(IdOf(child));
+  if (!parentWidget || !childWidget) {
+    desktop::ReparentWindow(IdOf(child), IdOf(parent));
+    return;
+  }
+  // A native widget keeps its window, and so its id, when it moves into another widget.
+  childWidget->setAttribute(Qt::WA_NativeWindow);
+  childWidget->setParent(parentWidget, Qt::Widget);
+  childWidget->setGeometry(parentWidget->rect());
+  childWidget->show();
+}
 
 void AdjustNativeView(uint64_t view, const QString& identifier) {
   const auto bounds = desktop::WindowBounds(IdOf(view));

@@ -79,6 +79,7 @@ void SetFrameless(uint64_t view);
 // Hides a top-level widget so that it can be made a child without the window manager taking it back.
 void ReleaseFromWindowManager(QWidget* window);
 
+// Makes the child view a subview of the parent, filling it. A widget of this process keeps its window id.
 void NativeAddSubview(uint64_t parent, uint64_t child, bool unused);
 // Makes the nearest subview with that identifier fill the view. It is a widget's object name, or else the X name.
 void AdjustNativeView(uint64_t view, const QString& identifier);
