@@ -232,16 +232,18 @@ const char* bgh_bsdsignal_name(int signal) {
 }
 
 const char* bgh_bsdsignal_code_name(int signal, int code) {
-  // Sent by a process rather than by the kernel.
+  // SIGABRT and the signals that are not caught have no code names.
+  if (signal != SIGSEGV && signal != SIGBUS && signal != SIGILL && signal != SIGFPE && signal != SIGTRAP) return "";
+  // Sent by a process rather than raised by a fault.
   switch (code) {
     case SI_USER:
-      return signal == SIGABRT ? "" : "SI_USER";
+      return "SI_USER";
     case SI_TKILL:
-      return signal == SIGABRT ? "" : "SI_TKILL";
+      return "SI_TKILL";
     case SI_QUEUE:
-      return signal == SIGABRT ? "" : "SI_QUEUE";
+      return "SI_QUEUE";
     case SI_KERNEL:
-      return signal == SIGABRT ? "" : "SI_KERNEL";
+      return "SI_KERNEL";
     default:
       break;
   }

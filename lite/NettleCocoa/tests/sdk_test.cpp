@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lite/NettleCocoa/KyteProtocol/Models/records.h"
+#include "lite/NettleCocoa/Modules/Analytics/reachability.h"
+#include "lite/NettleCocoa/Modules/CrashHandler/crash_report.h"
+#include "lite/NettleCocoa/Modules/CrashHandler/crash_scene.h"
+#include "lite/NettleCocoa/Networking/http_request.h"
+#include "lite/NettleCocoa/Utility/helper.h"
+#include "lite/NettleCocoa/sdk_manager.h"
+
+namespace {
+
+using namespace nettle;
+
+TEST(StackText, RenumbersFromTheSkippedFrameAndRefusesWhatCannotBeSkipped) {
+  const std::vector<std::string> lines = {"0 a", "1 b", "2 c", "3 d", "", "x"};
+  EXPECT_THAT(*BghSDKManager::fixCallStackSymbols(lines, 2), testing::ElementsAre("0 c", "1 d", "x"));
+  EXPECT_FALSE(BghSDKManager::fixCallStackSymbols(lines, 0));
+  EXPECT_FALSE(BghSDKManager::fixCallStackSymbols(lines, 6));
+  EXPECT_FALSE(BghSDKManager::fixCallStackSymbols({}, 1));
+}
+
+TEST(StackText, FrameLinesPadTheModuleAndShowTheSymbolOrTheOffset) {
+  BghStackFrame frame{
+      .index = 3, .module = std::string(29, 'm'), .loadAddress = 0x1234, .baseAddress = 0x1000, .offset = 0x234};
+  EXPECT_EQ(frame.frame(), "3  " + std::string(29, 'm') + "  0x0000000000001234 0x0000000000001000 + 564");
+  frame.module = std::string(30, 'n');
+  frame.symbol = "Work + 4";
+  EXPECT_EQ(frame.frameSymbol(), "3  " + std::string(30, 'n') + " 0x0000000000001234 Work + 4");
+  frame.module.clear();
+  EXPECT_EQ(frame.frameSymbol().find("0x0000000000001234"), 2u + 30 + 1);
+  BghCrashReport report;
+  EXPECT_EQ(report.threadState(), "Thread 0 crashed with ARM Thread State (64-bit):");
+  report.setRegisterList(std::vector<BghRegisterInfo>(5, {.name = "rax", .content = 1}));
+  const std::string state = report.threadState();
+  EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 2);
+  EXPECT_EQ(report.identifier(), report.identifier());
+}
+
+TEST(SignalNames, ByLinuxNumbersAndCodes) {
+  const std::vector<std::tuple<int, int, std::string, std::string>> cases = {
+      {SIGSEGV, SEGV_MAPERR, "SIGSEGV", "SEGV_MAPERR"},
+      {SIGSEGV, SEGV_ACCERR, "SIGSEGV", "SEGV_ACCERR"},
+      {SIGBUS, BUS_ADRERR, "SIGBUS", "BUS_ADRERR"},
+      {SIGFPE, FPE_INTDIV, "SIGFPE", "FPE_INTDIV"},
+      {SIGILL, ILL_ILLOPN, "SIGILL", "ILL_ILLOPN"},
+      {SIGTRAP, TRAP_BRKPT, "SIGTRAP", "TRAP_BRKPT"},
+      {SIGTRAP, SI_KERNEL, "SIGTRAP", "SI_KERNEL"},
+      {SIGABRT, SI_TKILL, "SIGABRT", ""},
+      {SIGSEGV, SI_USER, "SIGSEGV", "SI_USER"},
+      {SIGSEGV, 99, "SIGSEGV", ""},
+      {9, 0, "Unknown", ""},
+  };
+  for (const auto& [signal, code, name, code_name] : cases) {
+    EXPECT_EQ(bgh_bsdsignal_name(signal), name);
+    EXPECT_EQ(bgh_bsdsignal_code_name(signal, code), code_name) << signal << " " << code;
+  }
+  EXPECT_EQ(SIGBUS, 7);
+}
+
+TEST(Strategy, ValueMapTruthReachabilityFlagsAndEquality) {
+  for (const auto& [text, truth] : std::vector<std::pair<std::string, bool>>{
+           {"1", true}, {" +007", true}, {"yes", true}, {"T", true}, {"0", false}, {"no", false}, {"", false}}) {
+    EXPECT_EQ(TextIsTrue(text), truth) << text;
+  }
+  for (const auto& [flags, state] :
+       std::vector<std::pair<uint32_t, uint64_t>>{{0x2, 2}, {0x0, 1}, {0x6, 1}, {0xE, 2}, {0x1E, 1}, {0x26, 2}}) {
+    EXPECT_EQ(BghReachability::stateForFlags(flags), state) << flags;
+  }
+  const auto made = BghSDKManager::defaultStrategy();
+  const auto again = BghSDKManager::defaultStrategy();
+  EXPECT_TRUE(made->Equals(*again));
+  EXPECT_TRUE(made->ValueIsTrue("B1"));
+  again->strategylastUpdateTime = 1;
+  EXPECT_FALSE(made->Equals(*again));
+}
+
+TEST(UploadHeaders, AreEncodedAsFormData) {
+  EXPECT_EQ(BghHttpRequest::stringByAddingPercentEncodingForFormData("two words"), "two+words");
+  EXPECT_EQ(BghHttpRequest::stringByAddingPercentEncodingForFormData("1.2.3-x_y*"), "1.2.3-x_y*");
+  EXPECT_EQ(BghHttpRequest::stringByAddingPercentEncodingForFormData("a/b"), "a%2Fb");
+  EXPECT_EQ(BghHttpRequest::stringByAddingPercentEncodingForFormData("é"), "%C3%A9");
+}
+
+TEST(Times, ZoneOffsetsAndSortedImages) {
+  EXPECT_EQ(BghHelper::zoneOffsetText(-480), "+0800");
+  EXPECT_EQ(BghHelper::zoneOffsetText(-330), "+0530");
+  EXPECT_EQ(BghHelper::zoneOffsetText(210), "-0330");
+  EXPECT_EQ(BghHelper::SHA1(""), "");
+  EXPECT_EQ(BghHelper::SHA1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  const auto images = CollectImages();
+  ASSERT_GT(images.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(images.begin(), images.end(),
+                             [](const auto& a, const auto& b) { return a.baseAddress < b.baseAddress; }));
+}
+
+}  // namespace
