@@ -1,10 +1,14 @@
 #include "tests/service/classroom/class_room.h"
 
+#include <json/json.h>
+
 #include <chrono>
+#include <functional>
 
 #include "lite/application/eduproto/proto/Cmd0x3a4.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x52.pb.h"
 #include "lite/application/eduproto/proto/zuz_classroom_heartbeat.pb.h"
+#include "tests/service/messaging/logins.h"
 #include "tests/service/requests/classes.h"
 #include "tests/support/home.h"
 
@@ -51,6 +55,35 @@ ClassRoom::ClassRoom(LocalService& service)
     return Response::Html(
         test_support::ReadFile(test_support::SourcePath("tests/service/classroom/pages/live_player.html")));
   });
+  service.http().Route("*", kCourseDetailPath, std::bind_front(&ClassRoom::AnswerCourseDetail, this));
+}
+
+// {"retcode": 0, "result": {"course_id", "aid", "term_bit_flag", "basic_info": {...}}} to a member of the term's
+// class; a stranger gets a business error.
+Response ClassRoom::AnswerCourseDetail(const Request& request) {
+  constexpr int kNoRight = 10004;
+  const Account* user = service_.Use<Logins>().Identify(request);
+  const auto term_id = static_cast<uint32_t>(std::strtoul(request.Parameter("term_id").c_str(), nullptr, 10));
+  const Course* course = service_.directory().FindCourse(term_id);
+  Json::Value reply;
+  if (!user) return Response::Status(403);
+  if (!course || !IsMember(*course, user->uin)) {
+    reply["retcode"] = kNoRight;
+    reply["msg"] = "not a member of this class";
+    return Response::Json(reply);
+  }
+  const CourseDetail& detail = details[term_id];
+  Json::Value& result = reply["result"];
+  result["course_id"] = course->course_id;
+  result["aid"] = detail.aid;
+  result["term_bit_flag"] = 0;
+  Json::Value& basic = result["basic_info"];
+  basic["name"] = course->name;
+  basic["payid"] = detail.payid;
+  basic["copyright"] = detail.copyright;
+  basic["watermark_settings"] = detail.watermark_settings;
+  reply["retcode"] = 0;
+  return Response::Json(reply);
 }
 
 // The class is begun by its teacher's "0x3ab", which `Classes` keeps; its teacher is the course's.

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <string>
+
 #include "tests/service/local_service.h"
 #include "tests/service/messaging/commands.h"
 
@@ -23,6 +25,17 @@ class ClassRoom {
 
   explicit ClassRoom(LocalService& service);
 
+  // Where the web service answers a term's course details, to its members.
+  static constexpr char kCourseDetailPath[] = "/cgi-proxy/basic_info/get_course_detail_by_tid";
+  // What the details say of each term beyond its course; a term without an entry has these values.
+  struct CourseDetail {
+    uint32_t aid = 1;
+    int payid = 0;  // 2 for a paid course.
+    std::string copyright;
+    int watermark_settings = 0;  // 0 none, 1 moving, 2 fixed.
+  };
+  std::map<uint32_t, CourseDetail> details;
+
   // The messages relayed so far, oldest first, as UTF-8 texts. Use it under the service's lock.
   struct Message {
     uint32_t term_id = 0;
@@ -42,6 +55,7 @@ class ClassRoom {
 
   void HandleHeartbeat(Commands& commands);
   void HandleChat(Commands& commands);
+  Response AnswerCourseDetail(const Request& request);
   const ClassData& Refresh(uint32_t term_id);
 
   LocalService& service_;

@@ -23,6 +23,13 @@ class IUIClassRoomController {
   struct Evt_OnSignUp : ZuzEvent<"OnSignUp"> {
     bool bSignedUp = false;
   };
+  // Once: the first answer to the course details, with whether it could be read.
+  struct Evt_OnGetClassInfoEndFirst : ZuzEvent<"OnGetClassInfoEndFirst"> {
+    bool bSuccess = false;
+  };
+
+  // How the student's own id is laid over the video.
+  enum WaterMarkType : int { kWaterMarkUnknown = -1, kWaterMarkNone = 0, kWaterMarkDynamic = 1, kWaterMarkStatic = 2 };
 
   // Which functions the server has switched on for this teacher, as it sent it. Empty until it has arrived.
   virtual QString GetTeacherBusinessInfo() = 0;
@@ -33,6 +40,14 @@ class IUIClassRoomController {
   virtual quint64 GetTeacherUin() = 0;
   virtual bool IsClassBegin() = 0;
   virtual bool IsSelfTeacher() = 0;
+  // From the course details. The course id is 0 until they have come, and asking for it then fetches them unless a
+  // fetch is under way.
+  virtual unsigned GetCid() = 0;
+  virtual unsigned GetAid() = 0;
+  // The course's copyright text for students, of a paid course only; empty until known.
+  virtual QString GetStuCopyRight() = 0;
+  virtual WaterMarkType GetWatermarkType() = 0;
+
   // The teacher's own requests. Success fires Evt_RequestBeginClassOK or Evt_RequestClassOverOK.
   virtual void ClassBegin() = 0;
   virtual void ClassEnd() = 0;

@@ -6,6 +6,7 @@
 #include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/net/cs_request.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/ClassRoom/course_detail.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/Cmd0x3a4.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x4f.pb.h"
@@ -191,6 +192,91 @@ TEST_F(ClassRoomTest, TheServiceRelaysChatToTheOthersInTheClass) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "老师好，我听得见");
   EXPECT_EQ(messages[0].from, kStudent);
+}
+
+}  // namespace
+
+namespace {
+
+// What the classroom reads of a course-details reply; what cannot be read is no course, and a watermark setting that
+// cannot be read is the moving one.
+TEST(CourseDetail, IsReadFromTheReply) {
+  struct Case {
+    const char* reply;
+    unsigned courseId;  // 0: no details.
+    unsigned aid = 0;
+    const char* copyright = "";
+    ClassRoom::WaterMarkType watermark = ClassRoom::kWaterMarkDynamic;
+  };
+  const Case cases[] = {
+      {R"({"retcode":0,"result":{"course_id":5,"aid":7,"basic_info":{"payid":2,"copyright":"版权所有","watermark_settings":2}}})",
+       5, 7, "版权所有", ClassRoom::kWaterMarkStatic},
+      {R"({"retcode":0,"result":{"course_id":5,"basic_info":{"payid":0,"copyright":"©","watermark_settings":0}}})", 5,
+       0, "", ClassRoom::kWaterMarkNone},
+      {R"({"retcode":0,"result":{"course_id":5,"basic_info":{"payid":2,"copyright":3,"watermark_settings":"2"}}})", 5},
+      {R"({"retcode":0,"result":{"course_id":5,"basic_info":{"watermark_settings":2.5}}})", 5},
+      {R"({"retcode":0,"result":{"course_id":5}})", 5},
+      {R"({"retcode":1,"result":{"course_id":5}})", 0},
+      {R"({"result":{"course_id":5}})", 0},
+      {R"({"retcode":0,"result":{"course_id":-5}})", 0},
+      {R"({"retcode":0,"result":[]})", 0},
+      {"not json", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const auto detail = CourseDetailFromReply(QString::fromUtf8(c.reply));
+    ASSERT_EQ(detail.has_value(), c.courseId != 0);
+    if (!detail) continue;
+    EXPECT_EQ(detail->courseId, c.courseId);
+    EXPECT_EQ(detail->aid, c.aid);
+    EXPECT_EQ(detail->studentCopyright, QString::fromUtf8(c.copyright));
+    EXPECT_EQ(detail->watermark, c.watermark);
+  }
+}
+
+// The details come with the entry, from the web service, and announce themselves once.
+TEST_F(ClassRoomTest, TakesTheCourseDetailsOnEntry) {
+  {
+    const auto lock = service_.Lock();
+    service_.Use<service::ClassRoom>().details[Directory::kTermId] = {
+        .aid = 8, .payid = 2, .copyright = "版权所有", .watermark_settings = 2};
+  }
+  std::vector<bool> answers;
+  probe_->Listen<ClassRoom::Evt_OnGetClassInfoEndFirst>(
+      [&](const ClassRoom::Evt_OnGetClassInfoEndFirst& event) { answers.push_back(event.bSuccess); });
+  EXPECT_EQ(classroom_->GetWatermarkType(), ClassRoom::kWaterMarkUnknown);
+  Enter();
+  ASSERT_TRUE(WaitFor([&] { return !answers.empty(); }));
+  EXPECT_EQ(classroom_->GetCid(), Directory::kCourseId);
+  EXPECT_EQ(classroom_->GetAid(), 8u);
+  EXPECT_EQ(classroom_->GetStuCopyRight(), "版权所有");
+  EXPECT_EQ(classroom_->GetWatermarkType(), ClassRoom::kWaterMarkStatic);
+  // A second entry of the room asks no more.
+  probe_->FireEvent(IVideoRoomCoreController::Evt_VideoRoomEnteredOrReEntered());
+  Settle();
+  EXPECT_EQ(service_.http().Requests("*", service::ClassRoom::kCourseDetailPath).size(), 1u);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+// The service answers a stranger with a business error: the course stays unknown, and asking for its id asks again.
+TEST_F(ClassRoomTest, DetailsThatCannotBeHadLeaveTheCourseUnknown) {
+  {
+    const auto lock = service_.Lock();
+    std::erase(service_.directory().courses[0].students, kStudent);
+  }
+  std::vector<bool> answers;
+  probe_->Listen<ClassRoom::Evt_OnGetClassInfoEndFirst>(
+      [&](const ClassRoom::Evt_OnGetClassInfoEndFirst& event) { answers.push_back(event.bSuccess); });
+  EXPECT_EQ(classroom_->GetCid(), 0u);
+  ASSERT_TRUE(WaitFor([&] { return !answers.empty(); }));
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(classroom_->GetWatermarkType(), ClassRoom::kWaterMarkUnknown);
+  EXPECT_EQ(classroom_->GetCid(), 0u);
+  ASSERT_TRUE(
+      WaitFor([&] { return service_.http().Requests("*", service::ClassRoom::kCourseDetailPath).size() == 2; }));
+  Settle();
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/ClassRoom/classroom_controller.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -8,13 +9,17 @@
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/interfaces/speak_mode.h"
 #include "lite/application/Brisa/protowraper/classroomproto.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/debug/reply_check.h"
 #include "lite/application/Brisa/util/net/sc_push.h"
+#include "lite/application/Brisa/util/net/web_cgi.h"
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/tips.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/attend_sign_in.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/application/eduproto/proto/Cmd0x3ab.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x4f.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
@@ -40,6 +45,7 @@ enum KickSubCommand : unsigned {
   kAgainstRules = 5
 };
 constexpr unsigned kCourseSignUp = 3;
+constexpr char kCourseDetailPath[] = "/cgi-proxy/basic_info/get_course_detail_by_tid";
 
 // The prefix before the server's wording, by sub-command.
 QString KickPrefix(unsigned subCommand) {
@@ -136,6 +142,8 @@ void CUIClassRoomController::OnVideoRoomEnter() {
   if (auto* speakMode = TryFindController<ISpeakModeCoreController>(); ZUZ_CHECK(speakMode))
     speakMode->FetchSpeakMode();
   if (m_businessInfo.isEmpty()) FetchBusinessInfo();
+  if (!m_detail && !m_detailRequested) FetchCourseDetail();
+  preLoadCompoments();
 }
 
 void CUIClassRoomController::OnEnterResult(const VideoRoom::Evt_ClassVideoRoomEnterResult& result) {
@@ -249,6 +257,49 @@ void CUIClassRoomController::OnBusinessInfo(int code, const QString& reply) {
   }
   m_businessInfo = reply;
   FireEvent(Evt_OnGetTeaBusinessInfoEnd());
+}
+
+unsigned CUIClassRoomController::GetCid() {
+  if (m_detail) return m_detail->courseId;
+  if (!m_detailRequested && !m_exited) FetchCourseDetail();
+  return 0;
+}
+
+void CUIClassRoomController::FetchCourseDetail() {
+  m_detailRequested = true;
+  const QString url = Zuz::CourseSiteUrl(kCourseDetailPath);
+  const bool sent =
+      Zuz::Net::CallWebCGIPostVersion(this, url, QString("term_id=%1").arg(GetTermID()),
+                                      [self = QPointer(this)](Zuz::Net::NetErrorInfo error, const QString& reply) {
+                                        if (self) self->OnCourseDetail(error.errorCode, reply);
+                                      });
+  if (!sent) {
+    m_detailRequested = false;
+    ZUZ_TRACE(ZUZ_LOG_ERROR, "call cgi \"get_course_detail_by_tid\" return false");
+  }
+}
+
+void CUIClassRoomController::OnCourseDetail(int code, const QString& reply) {
+  m_detailRequested = false;
+  std::optional<CourseDetail> detail = code == 0 ? CourseDetailFromReply(reply) : std::nullopt;
+  if (!detail) ZUZ_WARN("ClassRoom: course details of term {} failed: {} {}", GetTermID(), code, reply.left(200));
+  if (detail) m_detail = std::move(detail);
+  if (std::exchange(m_detailAnswered, true)) return;
+  Evt_OnGetClassInfoEndFirst event;
+  event.bSuccess = m_detail.has_value();
+  FireEvent(event);
+}
+
+// The teacher's sign-in window comes with the room, so that it opens at once when the class asks for it.
+void CUIClassRoomController::preLoadCompoments() {
+  if (IsForD12Class() || !IsForTeacherOrMgr()) return;
+  if (GetZuzContext()->FindController(IUIAttendSignInWndForFerlinController::kName, {}, true)) return;
+  // A build without the teacher's tools has no such window to make.
+  if (!QFile::exists(IUIAttendSignInWndForFerlinController::xtml)) return;
+  auto* windowController = TryFindController<IUIClassRoomWindowController>();
+  if (!ZUZ_CHECK_AS(AssertCheck, windowController, "IUIClassRoomWindowController")) return;
+  Zuz::Core::CreateGFObjectInContext(GetContextID(), IUIAttendSignInWndForFerlinController::xtml, nullptr,
+                                     windowController->GetWindow());
 }
 
 void CUIClassRoomController::EndWithMessage(const QString& message) {

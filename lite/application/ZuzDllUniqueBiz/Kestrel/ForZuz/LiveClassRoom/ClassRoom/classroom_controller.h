@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/ClassRoom/class_state.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/ClassRoom/course_detail.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_heartbeat.h"
 
 // The classroom's core: it enters the class once the video room is in, keeps the class state from pushes and
@@ -26,6 +27,10 @@ class CUIClassRoomController : public CCoreClassControllerBase, public IUIClassR
   quint64 GetTeacherUin() override { return m_state.teacherUin; }
   bool IsClassBegin() override { return m_state.begun; }
   bool IsSelfTeacher() override;
+  unsigned GetCid() override;
+  unsigned GetAid() override { return m_detail ? m_detail->aid : 0; }
+  QString GetStuCopyRight() override { return m_detail ? m_detail->studentCopyright : QString(); }
+  WaterMarkType GetWatermarkType() override { return m_detail ? m_detail->watermark : kWaterMarkUnknown; }
   void ClassBegin() override;
   void ClassEnd() override;
 
@@ -40,6 +45,10 @@ class CUIClassRoomController : public CCoreClassControllerBase, public IUIClassR
   void OnSignUpPush(const std::string& body);
   void FetchBusinessInfo();
   void OnBusinessInfo(int code, const QString& reply);
+  void FetchCourseDetail();
+  void OnCourseDetail(int code, const QString& reply);
+  // Windows that the teacher's classroom makes before they are asked for.
+  void preLoadCompoments();
 
   // `named` is the teacher that the update carries, 0 for none.
   void ApplyClassState(quint64 named, ClassState state);
@@ -50,6 +59,9 @@ class CUIClassRoomController : public CCoreClassControllerBase, public IUIClassR
   ClassState m_state;
   QString m_businessInfo;
   QMap<QString, bool> m_functions;  // From the business information.
+  std::optional<CourseDetail> m_detail;
+  bool m_detailRequested = false;  // A fetch of the course details is under way.
+  bool m_detailAnswered = false;
   bool m_enterRequested = false;
   bool m_entered = false;  // The first heartbeat has answered.
   bool m_exited = false;
