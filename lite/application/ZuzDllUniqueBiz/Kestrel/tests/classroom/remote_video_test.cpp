@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -8,6 +9,8 @@
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/application/Brisa/util/core/server_time.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/class_time.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/interaction_container.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/remote_video_render.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
@@ -153,6 +156,44 @@ TEST_F(RemoteVideoTest, TheInteractionLayerShowsPagesAndLetsClicksThroughItsEmpt
   EXPECT_FALSE(host.mask().contains(onButton + QPoint(200, 200)));
   layer->SetRelativePageVisible(button, false);
   EXPECT_TRUE(host.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+struct LimiterDouble : CCoreClassControllerBase, IClassRoomOperateLimiterForTeacherCoreController {
+  void FoceDisableControl() override { ++lifted; }
+  int lifted = 0;
+};
+
+// The title's class-time bar counts from the class's beginning by the server's clock; a persistent user's clicks lift
+// the teacher's limits.
+TEST_F(RemoteVideoTest, TheClassTimeBarCountsFromTheBeginning) {
+  auto* bar = probe_->FindController<IUIStartClassTimeController>();
+  ASSERT_TRUE(bar && bar->GetControl());
+  const auto& time = Child<QLabel>(*window_, "ClassTimeLabel");
+  EXPECT_TRUE(time.text().startsWith("上课中 00:0")) << time.text().toStdString();
+
+  IUIClassRoomController::Evt_ClassStatePush over;
+  probe_->FireEvent(over);
+  EXPECT_EQ(time.text(), "未上课");
+  IUIClassRoomController::Evt_ClassStatePush begun;
+  begun.bClassBegin = true;
+  begun.uBeginTime = Zuz::Core::GetServerTimeInSecond() - 3725;
+  probe_->FireEvent(begun);
+  EXPECT_TRUE(time.text().startsWith("上课中 01:02:0")) << time.text().toStdString();
+
+  const auto& arrow = Child<QLabel>(*window_, "ClassTimeArrowLabel");
+  bar->NarrowInMiniMode(true);
+  EXPECT_TRUE(arrow.text().contains(":/res/pic/up_arrow_gray.svg"));
+  bar->NarrowInMiniMode(false);
+  EXPECT_TRUE(arrow.text().contains(":/res/pic/down_arrow.svg"));
+
+  auto* limiter =
+      CreateController<LimiterDouble, IClassRoomOperateLimiterForTeacherCoreController>(probe_->GetZuzContext());
+  for (int click = 1; click <= 11; ++click) {
+    QMouseEvent release(QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar->GetControl(), &release);
+    EXPECT_EQ(limiter->lifted, click == 11 ? 1 : 0) << click;
+  }
+  EXPECT_FALSE(bar->IsCurrentTimeInLessionTimeRange());  // No course information here.
 }
 
 }  // namespace

@@ -33,11 +33,10 @@ class CUIClassInteractionContainerController : public CUIClassControllerBase,
         !ZUZ_CHECK_AS(RequireCheck, m_stack, "Zuz_Interaction_Container_StackWidget"))
       return;
     m_passThrough = new ZuzStackedWidgetHalvex(m_stack, this);
-    GetHostControl()->installEventFilter(this);
     UpdateMouseThrough();
   }
 
-  // The controls move with the layer's size.
+  // The controls move with the layer's size. The base hands this the host's events.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == GetHostControl() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
       UpdateMouseThrough();
