@@ -140,6 +140,10 @@ TEST_F(Controllers, ButtonsFollowTheBusinessInformation) {
     quint64 GetTeacherUin() override { return 0; }
     bool IsClassBegin() override { return false; }
     bool IsSelfTeacher() override { return false; }
+    unsigned GetCid() override { return 0; }
+    unsigned GetAid() override { return 0; }
+    QString GetStuCopyRight() override { return {}; }
+    WaterMarkType GetWatermarkType() override { return kWaterMarkUnknown; }
     void ClassBegin() override {}
     void ClassEnd() override {}
     QString allowed;
