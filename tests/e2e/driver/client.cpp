@@ -111,10 +111,14 @@ void Client::OpenCourse() {
   // The tab loads the plan anew, and the page before it goes on showing its button meanwhile, deaf to clicks.
   if (const auto clicked = ShowClassListTab())
     Await("the course plan to load", [&] { return HasLogLine(*clicked, "OnLoadComplete 200, ", "/plan.html"); });
-  AwaitColour(kFirstPage, kFirstCourseButton, kAccentColour);
-  const size_t earlier = Log().size();
-  Click(kFirstPage, kFirstCourseButton);
-  Await("the classroom", [&] { return Log().find(kEntered, earlier) != std::string::npos; });
+  // The plan may still be drawing itself anew after an earlier click on the tab, and a click on it then is lost;
+  // one that it takes shows in the log at once.
+  Await("the classroom", [&] {
+    AwaitColour(kFirstPage, kFirstCourseButton, kAccentColour);
+    const size_t earlier = Log().size();
+    Click(kFirstPage, kFirstCourseButton);
+    return WaitFor([&] { return Log().find(kEntered, earlier) != std::string::npos; }, std::chrono::seconds(10));
+  });
 }
 
 void Client::AwaitWindow(const std::string& title) const {
