@@ -33,12 +33,13 @@ ZuzStackedWidgetHalvex::ZuzStackedWidgetHalvex(QStackedWidget* stackedWidget, QO
 void ZuzStackedWidgetHalvex::listenWindow() { qApp->installEventFilter(this); }
 
 bool ZuzStackedWidgetHalvex::eventFilter(QObject* watched, QEvent* event) {
-  if (!m_pStackedWidget) return false;
+  QStackedWidget* stacked = StackedWidget();
+  if (!stacked) return false;
   const QEvent::Type type = event->type();
-  if (type == QEvent::Show && watched == m_pStackedWidget) {
+  if (type == QEvent::Show && watched == stacked) {
     QMetaObject::invokeMethod(
         this, [this] { listenWindow(); }, Qt::QueuedConnection);
-    m_pStackedWidget->removeEventFilter(this);
+    stacked->removeEventFilter(this);
   } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
              type == QEvent::MouseButtonDblClick) {
     reviseEventHandler(static_cast<QMouseEvent*>(event));
@@ -47,17 +48,19 @@ bool ZuzStackedWidgetHalvex::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ZuzStackedWidgetHalvex::reviseEventHandler(QMouseEvent* event) {
-  if (!m_pStackedWidget->rect().contains(m_pStackedWidget->mapFromGlobal(event->globalPos()))) return;
-  for (int index = 0; index < m_pStackedWidget->count(); ++index) {
-    QWidget* page = m_pStackedWidget->widget(index);
+  QStackedWidget* stacked = StackedWidget();
+  if (!stacked || !stacked->rect().contains(stacked->mapFromGlobal(event->globalPos()))) return;
+  for (int index = 0; index < stacked->count(); ++index) {
+    QWidget* page = stacked->widget(index);
     if (HasControlAt(*page, event->globalPos())) return setTransparentForMouse(page);
   }
 }
 
 void ZuzStackedWidgetHalvex::setTransparentForMouse(QWidget* except) {
-  ZUZ_REQUIRE(m_pStackedWidget);
-  for (int index = 0; index < m_pStackedWidget->count(); ++index) {
-    QWidget* page = m_pStackedWidget->widget(index);
+  QStackedWidget* stacked = StackedWidget();
+  ZUZ_REQUIRE(stacked);
+  for (int index = 0; index < stacked->count(); ++index) {
+    QWidget* page = stacked->widget(index);
     page->setAttribute(Qt::WA_TransparentForMouseEvents, page != except);
   }
 }

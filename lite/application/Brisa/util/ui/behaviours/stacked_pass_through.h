@@ -15,6 +15,8 @@ class ZuzStackedWidgetHalvex : public QObject {
 
  private:
   void reviseEventHandler(QMouseEvent* event);
+  // Null once the stacked widget is gone or is being destroyed, when it still sends events but is one no more.
+  QStackedWidget* StackedWidget() const { return qobject_cast<QStackedWidget*>(m_pStackedWidget.data()); }
 
-  const QPointer<QStackedWidget> m_pStackedWidget;
+  const QPointer<QWidget> m_pStackedWidget;
 };

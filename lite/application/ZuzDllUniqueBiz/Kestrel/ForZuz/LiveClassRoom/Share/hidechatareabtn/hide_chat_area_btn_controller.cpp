@@ -120,6 +120,8 @@ void CUIHideChatAreaBtnController::ShowHideChatButton(bool visible) {
 }
 
 bool CUIHideChatAreaBtnController::eventFilter(QObject* watched, QEvent* event) {
+  // Only these two matter; others come also while the strip is being destroyed and is no frame any more.
+  if (event->type() != QEvent::Enter && event->type() != QEvent::Leave) return false;
   const bool onStrip = m_pBtnParentFrame && watched == m_pBtnParentFrame;
   const bool onContainer = watched == Container();
   if (onStrip && event->type() == QEvent::Enter) {
