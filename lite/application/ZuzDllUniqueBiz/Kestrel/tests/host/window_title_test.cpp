@@ -149,6 +149,10 @@ struct ClassRoomStandIn : CCoreClassControllerBase, IUIClassRoomController {
   quint64 GetTeacherUin() override { return service::Directory::kTeacher; }
   bool IsClassBegin() override { return false; }
   bool IsSelfTeacher() override { return true; }
+  unsigned GetCid() override { return 0; }
+  unsigned GetAid() override { return 0; }
+  QString GetStuCopyRight() override { return {}; }
+  WaterMarkType GetWatermarkType() override { return kWaterMarkUnknown; }
   void ClassBegin() override {}
   void ClassEnd() override {}
 };
