@@ -36,6 +36,19 @@ class ClassChat : public testing::Test {
   }
   std::vector<std::string> Shown() { return Reported("shown"); }
 
+  // Whether the chat column's list, below its header, shows some text.
+  static bool ChatListShowsText(const Client& client) {
+    const auto corner = client.OnScreen(kClassRoom, {-300, 110});
+    if (!corner) return false;
+    const test_support::Image screen = client.display().Screenshot();
+    for (int y = corner->y; y < std::min(corner->y + 120, screen.height); ++y) {
+      for (int x = corner->x; x < std::min(corner->x + 280, screen.width); ++x) {
+        if (test_support::ColourDistance(screen.At(x, y), 0x000000) < 120) return true;
+      }
+    }
+    return false;
+  }
+
   service::TestService service_;
 };
 
@@ -56,6 +69,7 @@ TEST_F(ClassChat, ChineseTypedInOnePageShowsInTheOther) {
   student.Click(kClassRoom, kSendButton);
   student.Await("the question to reach the teacher", [&] { return !Shown().empty(); });
   EXPECT_THAT(Shown(), testing::ElementsAre(question));
+  teacher.Await("the question on the teacher's screen", [&] { return ChatListShowsText(teacher); });
   teacher.Screenshot("teacher-chat");
 
   const std::string answer = "先画一条辅助线。";
