@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <vector>
+
+#include "lite/application/Brisa/ZuzWidgets/PPT/zuz_ppt_wnd_modle_ctrl.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardToolbar/zuz_wboard_toolbar.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/zuz_wboard_ctrl.h"
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_root_operator.h"
+#include "lite/application/Brisa/tests/window_fixture/window_test.h"
+#include "platform/preview/tests/fixture/keynote_fixture.h"
+#include "platform/preview/view.h"
+#include "tests/support/home.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::WaitFor;
+namespace fs = std::filesystem;
+
+constexpr auto kConversionPatience = 5min;
+
+QString StyleSheets() {
+  QString sheet;
+  QDirIterator found(":/", {"*.default.qss"}, QDir::Files, QDirIterator::Subdirectories);
+  while (found.hasNext()) {
+    QFile file(found.next());
+    if (file.open(QIODevice::ReadOnly)) sheet += file.readAll();
+  }
+  return sheet;
+}
+
+// The classroom page that carries the courseware window, as the courseware tab sets it up.
+class PPTWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    qApp->setStyleSheet(qApp->styleSheet() + StyleSheets());
+    root_ = new QWidget;
+    root_->setWindowTitle("classroom");
+    root_->setGeometry(40, 40, 1200, 800);
+    auto* layout = new QVBoxLayout(root_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page_ = new QWidget(root_);
+    layout->addWidget(page_);
+    pageLayout_ = new QVBoxLayout(page_);
+    pageLayout_->setContentsMargins(0, 0, 0, 0);
+  }
+  void TearDown() override {
+    delete root_;
+    WindowTest::TearDown();
+  }
+
+  ZuzPPTWndModleCtrl* Make(bool withWhiteboard, bool withToolbar) {
+    auto* window = new ZuzPPTWndModleCtrl(page_, root_, CZuzContext::kGlobalID, withWhiteboard, withToolbar);
+    pageLayout_->addWidget(window);
+    root_->show();
+    EXPECT_TRUE(WaitFor([&] { return window->isVisible() && window->width() > 0; }));
+    return window;
+  }
+
+  static QRect Global(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0)), widget.size()}; }
+
+  QWidget* root_ = nullptr;
+  QWidget* page_ = nullptr;
+  QVBoxLayout* pageLayout_ = nullptr;
+};
+
+TEST_F(PPTWindowTest, ArrowsReportPreviousAndNext) {
+  ZuzPPTWndModleCtrl* window = Make(true, true);
+  std::vector<int> clicks;
+  QObject::connect(window, &ZuzPPTWndModleCtrl::BtnClicked, [&](int id) { clicks.push_back(id); });
+  auto* previous = window->findChild<QAbstractButton*>("Navigator_btnGoPrevious");
+  auto* next = window->findChild<QAbstractButton*>("Navigator_btnGoNext");
+  ASSERT_TRUE(previous && next);
+  EXPECT_EQ(previous->property("BtnTwiceClickMinElepseTimeMs").toInt(), 50);
+  EXPECT_EQ(previous->size(), QSize(30, 30));
+  ASSERT_TRUE(window->GetTopRightInfoStatic());
+  EXPECT_EQ(window->GetTopRightInfoStatic()->text(), "0/0");
+
+  Click(*previous);
+  ASSERT_TRUE(WaitFor([&] { return clicks.size() == 1; }));
+  Click(*next);
+  ASSERT_TRUE(WaitFor([&] { return clicks.size() == 2; }));
+  EXPECT_EQ(clicks, (std::vector{0, 1}));
+
+  window->EnableArrowBtn(true, false);
+  EXPECT_FALSE(previous->isEnabled());
+  EXPECT_TRUE(next->isEnabled());
+  window->ShowArrowBtn(false);
+  EXPECT_FALSE(previous->isVisible() || next->isVisible());
+  window->SetH5PPTNewMode();
+  EXPECT_TRUE(previous->isVisible() && next->isVisible());
+
+  // The toolbar sits right of the web courseware's tools, then the splitter and the navigator.
+  ASSERT_TRUE(window->m_ptrWboardToolBar);
+  EXPECT_TRUE(window->findChild<QWidget*>("RecentSpliter ZuzSpliter"));
+  QPointer<CZuzWBoardCtrl> board;
+  EXPECT_EQ(window->ShowWhiteBoard(board), window->m_ptrWboardToolBar.data());
+  EXPECT_EQ(board.data(), window->GetWhiteBoard());
+  EXPECT_EQ(board->objectName(), "ZuzWboardCtrl");
+  window->ShowOrHideBoardToolbar(false);
+  EXPECT_FALSE(window->m_ptrWboardToolBar->isVisible());
+}
+
+TEST_F(PPTWindowTest, WithoutBoardOrToolbarThereIsNeither) {
+  ZuzPPTWndModleCtrl* window = Make(false, false);
+  EXPECT_EQ(window->GetWhiteBoard(), nullptr);
+  EXPECT_FALSE(window->m_ptrWboardToolBar);
+  EXPECT_FALSE(window->findChild<QWidget*>("RecentSpliter ZuzSpliter"));
+  QWidget other;
+  QPointer<CZuzWBoardCtrl> board(reinterpret_cast<CZuzWBoardCtrl*>(&other));
+  EXPECT_EQ(window->ShowWhiteBoard(board), nullptr);
+  EXPECT_EQ(board.data(), reinterpret_cast<CZuzWBoardCtrl*>(&other)) << "the out pointer must stay";
+  window->EnableWhiteBoard(true);
+  window->ShowOrHideBoardToolbar(true);
+}
+
+TEST_F(PPTWindowTest, CoursewareAreaKeepsTheAspectRatioAndGivesTheShareRectangle) {
+  ZuzPPTWndModleCtrl* window = Make(true, true);
+  auto* stack = window->findChild<QStackedWidget*>("PPTAreaStack");
+  ASSERT_TRUE(stack);
+  for (const double scale : {16.0 / 9.0, 4.0 / 3.0, 0.75}) {
+    window->SetPPTScale(scale);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(double(stack->width()) / stack->height() - scale) < 0.02; }))
+        << scale << ": " << stack->width() << "x" << stack->height();
+    const QRect area = stack->parentWidget()->rect();
+    const QRect inside = stack->geometry();
+    EXPECT_TRUE(inside.width() == area.width() || inside.height() == area.height());
+    EXPECT_LE(std::abs((inside.left() - area.left()) - (area.right() - inside.right())), 1);
+    EXPECT_LE(std::abs((inside.top() - area.top()) - (area.bottom() - inside.bottom())), 1);
+    EXPECT_EQ(window->GetPPTShareRect(), Global(*stack));
+  }
+  // Following the window when it is resized.
+  root_->resize(900, 800);
+  const QRect before = stack->geometry();
+  EXPECT_TRUE(WaitFor([&] {
+    return stack->geometry() != before && std::abs(double(stack->width()) / stack->height() - 0.75) < 0.02;
+  })) << stack->width()
+      << "x" << stack->height();
+  EXPECT_EQ(window->GetPPTShareRect(), Global(*stack));
+}
+
+TEST_F(PPTWindowTest, WebCoursewareFramesComeAndGo) {
+  ZuzPPTWndModleCtrl* window = Make(true, true);
+  QPointer<QWidget> side = new QWidget;
+  side->setFixedWidth(160);
+  QPointer<QWidget> tools = new QWidget;
+  tools->setFixedSize(80, 24);
+  QPointer<QWidget> frame = new QWidget;
+  window->SyncH5PPTFrames(side, tools);
+  window->SyncGFFrame(frame, false, false);
+  EXPECT_EQ(side->parent(), window);
+  EXPECT_EQ(tools->parent(), window);
+  ASSERT_TRUE(WaitFor([&] { return side->isVisible() && frame->isVisible(); }));
+  window->ClearH5PPTFrames();
+  ASSERT_TRUE(WaitFor([&] { return !side && !frame; }));
+  EXPECT_TRUE(tools) << "the top-left tools stay";
+}
+
+// The courseware tab's wiring: the root operator opens the file and the window shows the host and turns pages.
+TEST_F(PPTWindowTest, ShowsAKeynoteFileThroughTheRootOperator) {
+  struct Tab : IPPTRootOperatorCallBack {
+    std::vector<ZuzPPT::State> states;
+    void OnOpenStateChange(ZuzPPT::State state, QString, int32_t) override { states.push_back(state); }
+    void OnPPTWndClosed() override {}
+    void OnPPTWndActivited() override {}
+    void OnGetPPTCurrentPage(int32_t, int32_t) override {}
+    void OnH5PPTGetTitle(const QString&) override {}
+    void OnRequestSetWBoardMargin(QMargins) override {}
+  } tab;
+  CPPTRootOperator root(nullptr, CZuzContext::kGlobalID);
+  root.Init(&tab);
+  ZuzPPTWndModleCtrl* window = Make(true, true);
+  QObject::connect(window, &ZuzPPTWndModleCtrl::BtnClicked,
+                   [&](int id) { id == 0 ? root.PrePage() : root.NextPage(); });
+
+  const fs::path file =
+      preview_test::WriteKeynote(test_support::Home() / "三页.key", {"Slide one", "Slide two", "Slide three"});
+  QPointer<QWidget> host;
+  ASSERT_TRUE(root.OpenKeyNotePage(QString::fromStdString(file.string()), host));
+  window->SetPPTScale(root.GetPPTScale());
+  window->SyncGFFrame(host, false, true);
+  ASSERT_TRUE(WaitFor([&] { return tab.states == std::vector{ZuzPPT::Setp_AllDone}; }));
+  platform::preview::View* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (view = host->findChild<platform::preview::View*>()); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return view->status() == platform::preview::View::Status::kShowing; }, kConversionPatience));
+  ASSERT_TRUE(WaitFor([&] { return view->size() == host->size() && host->isVisible(); }));
+  EXPECT_EQ(root.GetHostWidgetRect(true), window->GetPPTShareRect());
+
+  // The whiteboard lies over the courseware, so its pages turn by key.
+  root_->activateWindow();
+  host->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return host->hasFocus(); }));
+  test_support::Display::Current()->PressKey("Right");
+  ASSERT_TRUE(WaitFor([&] { return view->currentPage() == 1; }));
+  fs::create_directories("/tmp/shots/board2");
+  root_->grab().save("/tmp/shots/board2/courseware-window-keynote.png");
+  root.UnInit();
+}
+
+}  // namespace
