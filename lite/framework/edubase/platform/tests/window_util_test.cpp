@@ -28,8 +28,10 @@ TEST_F(WindowUtilTest, AnotherProcessesWindowIsListedMeasuredAndActivated) {
   EXPECT_NE(info.find(QString("Corners:  +%1+%2 ").arg(rect.x()).arg(rect.y()).toStdString()), std::string::npos)
       << info;
 
+  // While the window manager moves the focus it may have no active window to name, and xdotool then fails.
   const auto isActive = [&] {
-    return test_support::OutputOf({"xdotool", "getactivewindow"}) == std::to_string(*id) + "\n";
+    const test_support::RunResult active = test_support::RunCommand({"xdotool", "getactivewindow"});
+    return active.status == 0 && active.output == std::to_string(*id) + "\n";
   };
   SwitchToWindow(FindWindowW({}, "Xmessage"));
   ASSERT_TRUE(WaitFor([&] { return isActive() && !own.isActiveWindow(); }));
