@@ -9,6 +9,7 @@
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/ui/behaviours/hollow_out.h"
 #include "lite/application/Brisa/util/ui/behaviours/stacked_pass_through.h"
+#include "lite/application/Brisa/util/ui/widgets/scaling.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/context/core_controller_base.h"
 #include "lite/framework/edubase/platform/window_util.h"
@@ -22,6 +23,12 @@ constexpr int kHideDelayMs = 100;
 constexpr int kPreviewerRelayoutMs = 5;
 constexpr int kNativeViewAdjustMs = 500;
 constexpr QPoint kOffScreen(-10000, -10000);
+constexpr double kNoAspectRatio = -1;
+constexpr double kSmallestScale = 1.2;
+constexpr double kFourByThree = 4.0 / 3.0;
+constexpr double kSixteenByNine = 16.0 / 9.0;
+constexpr int kGuessDelayMs = 2500;
+constexpr int kBlock = 16;  // The fitted width is whole blocks of device pixels, so that encoders take it as it is.
 const QColor kBoardFrameColour(255, 255, 255, 10);
 
 }  // namespace
@@ -269,36 +276,79 @@ void ZuzPPTWndModleCtrl::HidePPTWnd(bool hide, CCoreControllerBase* guard) {
 }
 
 void ZuzPPTWndModleCtrl::SetPPTScale(double scale) {
+  if (scale == kNoAspectRatio) {
+    if (m_PPTScale == kNoAspectRatio) return;
+    m_PPTScale = kNoAspectRatio;
+    return UpdateSyncWndPos();
+  }
+  if (scale < kSmallestScale) {
+    // An unknown ratio: 4:3 for now, and 16:9 from the next layout on, which most slides are.
+    m_PPTScale = kFourByThree;
+    BaseLib::Base::PostDelayInMainThread(this, kGuessDelayMs, [this] { GuessPPTScale(); });
+    return;
+  }
+  if (scale == m_PPTScale) return;
   m_PPTScale = scale;
   UpdateSyncWndPos();
 }
 
-QRect ZuzPPTWndModleCtrl::FittedCoursewareRect() const {
-  if (!m_pCoursewareArea) return {};
-  const QRect area = m_pCoursewareArea->rect();
-  if (m_PPTScale <= 0 || area.isEmpty()) return area;
-  QSize fitted(area.width(), qRound(area.width() / m_PPTScale));
-  if (fitted.height() > area.height()) fitted = QSize(qRound(area.height() * m_PPTScale), area.height());
-  return QRect(area.topLeft() + QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
-               fitted);
+void ZuzPPTWndModleCtrl::GuessPPTScale() { m_PPTScale = kSixteenByNine; }
+
+void ZuzPPTWndModleCtrl::ScaleFix16Pixel(QSize& size) {
+  if (m_PPTScale == kNoAspectRatio) return;
+  ZUZ_REQUIRE(m_PPTScale > 0);
+  if (!ZUZ_CHECK_AS(RequireCheck, size.width() && size.height() > 0, "szFitSize.width() && szFitSize.height() > 0")) {
+    return;
+  }
+  const double ratio = Zuz::UIUtil::GetDPIScaleValue(m_pPPTAreaStackWidget);
+  const int pw = qRound(size.width() * ratio);
+  const int ph = qRound(size.height() * ratio);
+  // Whole 16-pixel columns that fit both the width and, at this ratio, the height.
+  const int columns = std::min(pw / kBlock, static_cast<int>(ph * m_PPTScale * (1.0 / kBlock)));
+  const int width = kBlock * columns;
+  int height = static_cast<int>((kBlock / m_PPTScale) * columns);
+  if (height % 2) {
+    if (height - 1 == 0) {
+      height += 1;
+    } else {
+      const double below = std::abs(double(width) / (height - 1) - m_PPTScale);
+      const double above = std::abs(double(width) / (height + 1) - m_PPTScale);
+      height += above < below ? 1 : -1;
+    }
+  }
+  const double after = Zuz::UIUtil::GetDPIScaleValue(m_pPPTAreaStackWidget);
+  size = QSize(qRound(width / after), qRound(height / after));
 }
 
 void ZuzPPTWndModleCtrl::UpdateSyncWndPos() {
-  if (!m_pBottomRightLayout || !m_pCoursewareArea) return;
-  const QRect area = m_pCoursewareArea->rect();
-  const QRect fitted = FittedCoursewareRect();
-  const QMargins margins(fitted.left() - area.left(), fitted.top() - area.top(), area.right() - fitted.right(),
-                         area.bottom() - fitted.bottom());
-  if (margins != m_pBottomRightLayout->contentsMargins() || m_bForceSyncPos) {
-    m_pBottomRightLayout->setContentsMargins(margins);
+  if (!ZUZ_CHECK_AS(RequireCheck, m_pBottomRightLayout && m_pPPTAreaStackWidget && m_SelfRootWnd,
+                    "m_pBottomRightLayout && m_pPPTAreaStackWidget && m_SelfRootWnd")) {
+    return;
   }
+  if (!m_pPPTAreaStackWidget->isVisible() || !m_SelfRootWnd->isVisible() || m_SelfRootWnd->isMinimized()) {
+    if (m_hPPTBackWnd && m_hSyncWnd) {
+      using BaseLib::PlatformUtil::SetWinPosRawEnum;
+      BaseLib::PlatformUtil::SetWindowPos(
+          CZuzHwnd{static_cast<uintptr_t>(m_hSyncWnd)}, {}, kOffScreen.x(), 0, 0, 0,
+          SetWinPosRawEnum::kNoSize | SetWinPosRawEnum::kNoZOrder | SetWinPosRawEnum::kNoActivate);
+    }
+    return;
+  }
+  const QSize area = m_pCoursewareArea ? m_pCoursewareArea->size() : QSize();
+  QSize fit = area;
+  ScaleFix16Pixel(fit);
+  const int spareWidth = std::max(0, area.width() - fit.width());
+  const int spareHeight = std::max(0, area.height() - fit.height());
+  const int left = qRound(spareWidth * 0.5);
+  const int top = qRound(spareHeight * 0.5);
+  m_pBottomRightLayout->setContentsMargins(left, top, spareWidth - left, spareHeight - top);
+  m_pBottomRightLayout->update();
+  if (m_spSyncCtrl) m_spSyncCtrl->show();
 }
 
 QRect ZuzPPTWndModleCtrl::GetPPTShareRect() {
-  if (!m_pPPTAreaStackWidget || !isVisible()) return {};
-  const QRect logical(m_pPPTAreaStackWidget->mapToGlobal(QPoint(0, 0)), m_pPPTAreaStackWidget->size());
-  const int ratio = qApp ? static_cast<int>(qApp->devicePixelRatio()) : 1;
-  return {logical.left() * ratio, logical.top() * ratio, logical.width() * ratio, logical.height() * ratio};
+  ZUZ_REQUIRE(m_pPPTAreaStackWidget, {});
+  return {m_pPPTAreaStackWidget->mapToGlobal(QPoint(0, 0)), m_pPPTAreaStackWidget->size()};
 }
 
 void ZuzPPTWndModleCtrl::OnTopWindowPosChanged(QEvent*) {

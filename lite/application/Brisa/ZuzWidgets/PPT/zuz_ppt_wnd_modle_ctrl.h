@@ -49,8 +49,11 @@ class ZuzPPTWndModleCtrl : public QWidget, public IZuzPPTWndModleCtrl {
   static QBoxLayout* CreateLayout(bool horizontal);
   void SetBoardToolbarTextFont(const QString& family);
   void SetPageCtlWidgetVisible(bool visible);
-  // The courseware's rectangle on the screen, in device pixels; the null rectangle while nothing is shown.
+  // The courseware stack on the screen.
   QRect GetPPTShareRect();
+  // Fits the size to the courseware's aspect ratio in whole 16-pixel columns and an even height, in device pixels.
+  void ScaleFix16Pixel(QSize& size);
+  void GuessPPTScale();
 
  signals:
   void SyncPos(int left, int top, int right, int bottom);
@@ -65,8 +68,6 @@ class ZuzPPTWndModleCtrl : public QWidget, public IZuzPPTWndModleCtrl {
 
  private:
   void OnTopWindowPosChanged(QEvent* event);
-  // The part of the courseware area that the courseware takes at its aspect ratio, in the area's coordinates.
-  QRect FittedCoursewareRect() const;
 
   QPointer<QWidget> m_pWoboardTopMostWin;
   QPointer<QWidget> m_SelfRootWnd;

@@ -120,28 +120,53 @@ TEST_F(PPTWindowTest, WithoutBoardOrToolbarThereIsNeither) {
   window->ShowOrHideBoardToolbar(true);
 }
 
+TEST_F(PPTWindowTest, FitsTheAspectRatioInWhole16PixelColumnsAndAnEvenHeight) {
+  ZuzPPTWndModleCtrl* window = Make(true, true);
+  // Worked by hand at a device pixel ratio of 1.
+  const struct {
+    double scale;
+    QSize area, fit;
+  } cases[] = {
+      {16.0 / 9.0, {1000, 700}, {992, 558}},
+      {4.0 / 3.0, {1000, 500}, {656, 492}},
+      {16.0 / 9.0, {1000, 300}, {528, 298}},  // 297 is odd; 298 comes closer to 16:9 than 296.
+      {-1, {1000, 300}, {1000, 300}},
+  };
+  for (const auto& c : cases) {
+    window->SetPPTScale(c.scale);
+    QSize size = c.area;
+    window->ScaleFix16Pixel(size);
+    EXPECT_EQ(size, c.fit) << c.scale << " in " << c.area.width() << "x" << c.area.height();
+  }
+}
+
 TEST_F(PPTWindowTest, CoursewareAreaKeepsTheAspectRatioAndGivesTheShareRectangle) {
   ZuzPPTWndModleCtrl* window = Make(true, true);
   auto* stack = window->findChild<QStackedWidget*>("PPTAreaStack");
   ASSERT_TRUE(stack);
-  for (const double scale : {16.0 / 9.0, 4.0 / 3.0, 0.75}) {
+  const auto fitted = [&](double scale) {
+    return std::abs(double(stack->width()) / stack->height() - scale) < 0.02 && stack->width() % 16 == 0 &&
+           stack->height() % 2 == 0;
+  };
+  for (const double scale : {16.0 / 9.0, 4.0 / 3.0, 2.5}) {
     window->SetPPTScale(scale);
-    ASSERT_TRUE(WaitFor([&] { return std::abs(double(stack->width()) / stack->height() - scale) < 0.02; }))
-        << scale << ": " << stack->width() << "x" << stack->height();
+    ASSERT_TRUE(WaitFor([&] { return fitted(scale); })) << scale << ": " << stack->width() << "x" << stack->height();
     const QRect area = stack->parentWidget()->rect();
     const QRect inside = stack->geometry();
-    EXPECT_TRUE(inside.width() == area.width() || inside.height() == area.height());
     EXPECT_LE(std::abs((inside.left() - area.left()) - (area.right() - inside.right())), 1);
     EXPECT_LE(std::abs((inside.top() - area.top()) - (area.bottom() - inside.bottom())), 1);
     EXPECT_EQ(window->GetPPTShareRect(), Global(*stack));
   }
-  // Following the window when it is resized.
-  root_->resize(900, 800);
-  const QRect before = stack->geometry();
-  EXPECT_TRUE(WaitFor([&] {
-    return stack->geometry() != before && std::abs(double(stack->width()) / stack->height() - 0.75) < 0.02;
-  })) << stack->width()
-      << "x" << stack->height();
+  // Without a ratio the courseware takes the whole area.
+  window->SetPPTScale(-1);
+  ASSERT_TRUE(WaitFor([&] { return stack->geometry() == stack->parentWidget()->rect(); }));
+  // An unknown ratio is taken as 4:3 at once.
+  window->SetPPTScale(0);
+  window->UpdateSyncWndPos();
+  ASSERT_TRUE(WaitFor([&] { return fitted(4.0 / 3.0); }));
+  root_->resize(700, 800);
+  ASSERT_TRUE(WaitFor([&] { return stack->width() <= 700 && fitted(4.0 / 3.0); }))
+      << stack->width() << "x" << stack->height();
   EXPECT_EQ(window->GetPPTShareRect(), Global(*stack));
 }
 
