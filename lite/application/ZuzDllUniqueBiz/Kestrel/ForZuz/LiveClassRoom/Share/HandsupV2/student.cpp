@@ -397,7 +397,7 @@ void CHandsUpV2CoreController::StudentSetSelfAcceptHandsup(bool accept, bool cam
                                                                             .headUrl = m_strSelfHeadUrl,
                                                                             .cameraOpen = camera,
                                                                             .micOpen = mic},
-                                                                           false, true, true, true);
+                                                                           nullptr, true, true, true);
                            }
                            m_nQueryLoopSeconds = kPollFallbackSeconds;
                          });

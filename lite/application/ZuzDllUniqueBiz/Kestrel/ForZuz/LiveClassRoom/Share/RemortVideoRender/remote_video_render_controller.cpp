@@ -419,7 +419,7 @@ void CUIRemoteVideoRenderController::MoveToRenderFrame(bool big, RenderInfo& ren
       Zuz::Core::CreateGFObjectInContext(GetContextID(), IUIHandsUpV2VideoListWinController::xtml);
       list = TryFindController<IUIHandsUpV2VideoListWinController>();
     }
-    if (ZUZ_CHECK_AS(AssertCheck, list, "pHandsupV2")) list->ShowCameraView(render.m_uid.GetUid(true), frame);
+    if (ZUZ_CHECK_AS(AssertCheck, list, "pHandsupV2")) list->ShowCameraView(render.m_uid, frame);
     return;
   }
   Zuz::UIUtil::MoveFrameTo(frame, m_SmallViewParent, true);
