@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "compute/vqn/base/dev_info.h"
+#include "compute/vqn/layers/pooling/pooling.h"
+#include "compute/vqn/layers/pooling/pooling_impl.h"
 #include "compute/vqn/tests/layer_cases.h"
 
 namespace vqn {
@@ -79,6 +82,45 @@ TEST(PoolingLayer, MatchesTheEvaluatorForWindowsPaddingAndWholePlanes) {
                                      Pool(type, 0, 0, 0, 0, {0, 0, 0, 0}, 1)};
     for (const auto& layer : layers) layer_cases::ExpectAllModes(layer, Pooling(), 1e-5, true, shapes);
   }
+}
+
+TEST(PoolingLayer, PoolsASingleColumnByTwoOrThreeRows) {
+  // Output heights below, at and above a vector of either width, with and without a zero border above and below.
+  const std::vector<testing::InputSpec> shapes = {
+      {"in0", 1, 1, 9, 1}, {"in0", 2, 3, 48, 1}, {"in0", 1, 2, 50, 1}, {"in0", 1, 1, 101, 1}};
+  for (int type : {0, 1})
+    for (const auto& layer : {Pool(type, 1, 3, 1, 3, {0, 0, 0, 0}, 0), Pool(type, 1, 2, 1, 2, {0, 0, 0, 0}, 0),
+                              Pool(type, 1, 3, 1, 3, {2, 0, 1, 0}, 0), Pool(type, 1, 2, 1, 2, {1, 0, 0, 0}, 0)})
+      layer_cases::ExpectAllModes(layer, Pooling(), 1e-6, true, shapes);
+}
+
+// The kernel object itself: the column path's vector rows multiply by 0.33333334, its remaining rows divide by 3,
+// and the input column is only read.
+TEST(PoolingLayer, ColumnPathRoundsItsVectorRowsByTheReciprocal) {
+  ASSERT_TRUE(VqnDevInfo::IsSupportAVX2(nullptr)) << "the kernel object needs AVX2";
+  constexpr int32_t kOut = 9;  // one vector of eight rows and one row alone
+  std::vector<float> column(3 * kOut);
+  for (size_t i = 0; i < column.size(); ++i) column[i] = 0.1f + 0.37f * static_cast<float>(i);
+  const std::vector<float> before = column;
+  std::vector<float> result(kOut * 8, -1.0f);
+  VqnBuffFp32Proxy in, out;
+  in.n = in.c = out.n = out.c = 1, in.w = out.w = 1, in.h = 3 * kOut, out.h = kOut;
+  in.row_stride = 1, in.plane_stride = in.batch_stride = in.h, in.data = column.data();
+  out.row_stride = 8, out.plane_stride = out.batch_stride = 8 * kOut, out.data = result.data();
+  VqnPoolingAVXImpl kernel;
+  kernel.pooling_type = VQN_POOLING_AVERAGE, kernel.kernel = 0, kernel.kernel_w = 1, kernel.kernel_h = 3;
+  kernel.stride = 0, kernel.stride_w = 1, kernel.stride_h = 3, kernel.pad_top = kernel.pad_left = 0;
+  kernel.global = false;
+  ASSERT_EQ(kernel.PoolingCommon_avx(&in, &out, true, 1), 0);
+  bool forms_differ = false;
+  for (int32_t r = 0; r < kOut; ++r) {
+    float sum = column[3 * r] + column[3 * r + 1] + column[3 * r + 2];
+    float expected = r < 8 ? sum * 0.33333334f : sum / 3.0f;
+    forms_differ |= sum * 0.33333334f != sum / 3.0f;
+    EXPECT_EQ(result[r * 8], expected) << "row " << r;
+  }
+  EXPECT_TRUE(forms_differ) << "the values do not tell the two roundings apart";
+  EXPECT_EQ(column, before);
 }
 
 TEST(PoolingLayer, ReadsTheLineFormAndRefusesWindowsThatDoNotFit) {

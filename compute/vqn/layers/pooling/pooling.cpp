@@ -29,16 +29,24 @@ std::span<const VqnLayerRow> PoolingRows() {
 namespace {
 
 constexpr const char* kTag = "vqn.VqnPooling";
-
-void PlainGlobal(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind) {
-  lanes::GlobalPool<lanes::Scalar>(*in, *out, static_cast<lanes::PoolKind>(kind));
-}
-
-void PlainWindow(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnPoolingWindow* window, int32_t kind) {
-  lanes::WindowPool<lanes::Scalar>(*in, *out, *window, static_cast<lanes::PoolKind>(kind));
-}
+constexpr const char* kTagAvx = "vqn.VqnPoolingAVX";
+constexpr const char* kTagAvx512 = "vqn.VqnPoolingAVX512";
 
 }  // namespace
+
+VqnPoolingAVXImpl::VqnPoolingAVXImpl(const VqnPooling& layer)
+    : pooling_type(layer.pooling_type),
+      kernel(layer.kernel),
+      kernel_w(layer.kernel_w),
+      kernel_h(layer.kernel_h),
+      stride(layer.stride),
+      stride_w(layer.stride_w),
+      stride_h(layer.stride_h),
+      pad_top(layer.pad > 0 ? layer.pad_top : 0),
+      pad_left(layer.pad > 0 ? layer.pad_left : 0),
+      global(layer.global_pooling) {}
+
+VqnPoolingAVX512Impl::VqnPoolingAVX512Impl(const VqnPooling& layer) : impl(layer) {}
 
 int VqnPooling::LoadParamJson(const Json::Value& layer, bool names_given) {
   int ret = VqnLayer::LoadParamJson(layer, names_given);
@@ -116,8 +124,10 @@ int VqnPooling::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, co
   return VQN_OK;
 }
 
-int VqnPooling::Run(const char* tag, int32_t type, const Kernels& kernels, const VqnResourcePtr& resource,
-                    bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs) {
+int VqnPooling::Prepare(const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only,
+                        VqnTensorList& inputs, VqnTensorList& outputs, VqnBuffFp32Proxy& in, VqnBuffFp32Proxy& out,
+                        bool& compute) {
+  compute = false;
   if (inputs.empty() || outputs.empty()) return VQN_ERR_INVALID_PARAM;
   int ret = GenerateBlobData(type, resource, prepare_only, inputs, outputs);
   if (ret != VQN_OK) {
@@ -138,37 +148,77 @@ int VqnPooling::Run(const char* tag, int32_t type, const Kernels& kernels, const
     VQN_LOGE(tag, "get data buff to write failed");
     return ret;
   }
-  VqnBuffFp32Proxy in_view, out_view;
-  InitView(input.get(), &in_view);
-  InitView(output.get(), &out_view);
-  if (global_pooling) {
-    kernels.global(&in_view, &out_view, pooling_type);
-    return VQN_OK;
-  }
-  VqnPoolingWindow window{kernel_w, kernel_h, stride_w, stride_h, pad > 0 ? pad_left : 0, pad > 0 ? pad_top : 0};
-  kernels.window(&in_view, &out_view, &window, pooling_type);
+  InitView(input.get(), &in);
+  InitView(output.get(), &out);
+  compute = true;
   return VQN_OK;
 }
 
 int VqnPooling::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
                         VqnTensorList& outputs) {
-  return Run(kTag, VQN_FP32_NCHW, {PlainGlobal, PlainWindow}, resource, prepare_only, inputs, outputs);
+  return global_pooling ? PoolingGlobal(resource, prepare_only, inputs, outputs)
+                        : PoolingCommon(resource, prepare_only, inputs, outputs);
 }
 
-int VqnPoolingAVX::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
-                           VqnTensorList& outputs) {
-  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnPooling::Forward(resource, prepare_only, inputs, outputs);
-  return Run("vqn.VqnPoolingAVX", VQN_FP32_NCHW,
-             {VqnPoolingAVXImpl::PoolingGlobal_avx, VqnPoolingAVXImpl::PoolingCommon_avx}, resource, prepare_only,
-             inputs, outputs);
-}
-
-int VqnPoolingAVX512::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+int VqnPooling::PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
                               VqnTensorList& outputs) {
-  if (!VqnDevInfo::IsSupportAVX512(nullptr)) return VqnPoolingAVX::Forward(resource, prepare_only, inputs, outputs);
-  return Run("vqn.VqnPoolingAVX512", VQN_FP32_NCHW_X16,
-             {VqnPoolingAVX512Impl::PoolingGlobal_avx512, VqnPoolingAVX512Impl::PoolingCommon_avx512}, resource,
-             prepare_only, inputs, outputs);
+  VqnBuffFp32Proxy in, out;
+  bool compute = false;
+  int ret = Prepare(kTag, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  if (compute) lanes::GlobalPool<lanes::Scalar>(in, out, static_cast<lanes::PoolKind>(pooling_type));
+  return ret;
+}
+
+int VqnPooling::PoolingCommon(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                              VqnTensorList& outputs) {
+  VqnBuffFp32Proxy in, out;
+  bool compute = false;
+  int ret = Prepare(kTag, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  if (compute) lanes::WindowPool<lanes::Scalar>(in, out, VqnPoolingAVXImpl(*this), false);
+  return ret;
+}
+
+int VqnPoolingAVX::PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                 VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnPooling::PoolingGlobal(resource, prepare_only, inputs, outputs);
+  VqnBuffFp32Proxy in, out;
+  bool compute = false;
+  int ret = Prepare(kTagAvx, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  if (!compute) return ret;
+  return VqnPoolingAVXImpl(*this).PoolingGlobal_avx(&in, &out, cpu_thread_size);
+}
+
+int VqnPoolingAVX::PoolingCommon(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                 VqnTensorList& outputs) {
+  bool avx2 = VqnDevInfo::IsSupportAVX2(nullptr);
+  if (!avx2) return VqnPooling::PoolingCommon(resource, prepare_only, inputs, outputs);
+  VqnBuffFp32Proxy in, out;
+  bool compute = false;
+  int ret = Prepare(kTagAvx, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  if (!compute) return ret;
+  return VqnPoolingAVXImpl(*this).PoolingCommon_avx(&in, &out, avx2, cpu_thread_size);
+}
+
+int VqnPoolingAVX512::PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                    VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX512(nullptr))
+    return VqnPoolingAVX::PoolingGlobal(resource, prepare_only, inputs, outputs);
+  VqnBuffFp32Proxy in, out;
+  bool compute = false;
+  int ret = Prepare(kTagAvx512, VQN_FP32_NCHW_X16, resource, prepare_only, inputs, outputs, in, out, compute);
+  if (!compute) return ret;
+  return VqnPoolingAVX512Impl(*this).PoolingGlobal_avx512(&in, &out, cpu_thread_size);
+}
+
+int VqnPoolingAVX512::PoolingCommon(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                    VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX512(nullptr))
+    return VqnPoolingAVX::PoolingCommon(resource, prepare_only, inputs, outputs);
+  VqnBuffFp32Proxy in, out;
+  bool compute = false;
+  int ret = Prepare(kTagAvx512, VQN_FP32_NCHW_X16, resource, prepare_only, inputs, outputs, in, out, compute);
+  if (!compute) return ret;
+  return VqnPoolingAVX512Impl(*this).PoolingCommon_avx512(&in, &out, cpu_thread_size);
 }
 
 }  // namespace vqn

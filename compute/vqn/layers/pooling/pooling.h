@@ -31,25 +31,33 @@ class VqnPooling : public VqnLayer {
   int32_t pad_right = 0;
   bool global_pooling = false;
 
+  // Both take Forward's arguments; Forward calls the first for whole planes, the second for windows.
+  virtual int PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                            VqnTensorList& outputs);
+  virtual int PoolingCommon(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                            VqnTensorList& outputs);
+
  protected:
-  struct Kernels {
-    void (*global)(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind);
-    void (*window)(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnPoolingWindow* window, int32_t kind);
-  };
-  int Run(const char* tag, int32_t type, const Kernels& kernels, const VqnResourcePtr& resource, bool prepare_only,
-          VqnTensorList& inputs, VqnTensorList& outputs);
+  // Generates the output in data type `type` and, unless only shapes are asked for, fills the two views. `compute`
+  // is false when nothing is left to do.
+  int Prepare(const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+              VqnTensorList& outputs, VqnBuffFp32Proxy& in, VqnBuffFp32Proxy& out, bool& compute);
 };
 
 class VqnPoolingAVX : public VqnPooling {
  public:
-  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
-              VqnTensorList& outputs) override;
+  int PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                    VqnTensorList& outputs) override;
+  int PoolingCommon(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                    VqnTensorList& outputs) override;
 };
 
 class VqnPoolingAVX512 : public VqnPoolingAVX {
  public:
-  int Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
-              VqnTensorList& outputs) override;
+  int PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                    VqnTensorList& outputs) override;
+  int PoolingCommon(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                    VqnTensorList& outputs) override;
   int32_t perfer_input_data_type() override { return VQN_FP32_NCHW_X16; }
 };
 

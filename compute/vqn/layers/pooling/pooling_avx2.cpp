@@ -4,13 +4,15 @@
 
 namespace vqn {
 
-void VqnPoolingAVXImpl::PoolingGlobal_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind) {
-  lanes::GlobalPool<lanes::Avx2<false>>(*in, *out, static_cast<lanes::PoolKind>(kind));
+int VqnPoolingAVXImpl::PoolingGlobal_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t) const {
+  lanes::GlobalPool<lanes::Avx2<false>>(*in, *out, static_cast<lanes::PoolKind>(pooling_type));
+  return 0;
 }
 
-void VqnPoolingAVXImpl::PoolingCommon_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out,
-                                          const VqnPoolingWindow* window, int32_t kind) {
-  lanes::WindowPool<lanes::Avx2<false>>(*in, *out, *window, static_cast<lanes::PoolKind>(kind));
+int VqnPoolingAVXImpl::PoolingCommon_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, bool shape_paths,
+                                         int32_t) const {
+  lanes::WindowPool<lanes::Avx2<false>>(*in, *out, *this, shape_paths);
+  return 0;
 }
 
 }  // namespace vqn

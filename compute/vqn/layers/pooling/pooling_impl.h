@@ -4,23 +4,50 @@
 
 #include "compute/vqn/data/proxy.h"
 
-// The pooling kernels, each in the file of its instruction set. `kind` 0 is the maximum, 1 the average.
+// The pooling kernels. A kernel object is built from the layer for every call; its operations live in the file of
+// their instruction set. Pooling type 0 is the maximum, 1 the average.
 namespace vqn {
 
-struct VqnPoolingWindow {
-  int32_t kernel_w = 1, kernel_h = 1, stride_w = 1, stride_h = 1, left = 0, top = 0;
-};
+class VqnPooling;
 
 struct VqnPoolingAVXImpl {
-  static void PoolingGlobal_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind);
-  static void PoolingCommon_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnPoolingWindow* window,
-                                int32_t kind);
+  // Trivial, so that no constructor code is shared between files of different instruction sets; every field is
+  // set by whoever builds one.
+  VqnPoolingAVXImpl() = default;
+  explicit VqnPoolingAVXImpl(const VqnPooling& layer);
+
+  // Both return 0. With `shape_paths` false every window is pooled element by element. The thread count is not
+  // used: the kernels run on the calling thread.
+  int PoolingGlobal_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t thread_count) const;
+  int PoolingCommon_avx(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, bool shape_paths,
+                        int32_t thread_count) const;
+
+  int32_t pooling_type;
+  int32_t kernel;  // the kernel width when width and height are equal, else 0
+  int32_t kernel_w;
+  int32_t kernel_h;
+  int32_t stride;  // likewise for the stride
+  int32_t stride_w;
+  int32_t stride_h;
+  // Padding is applied on the fly: window elements before these offsets or past the input count as zeros.
+  int32_t pad_top;
+  int32_t pad_left;
+  bool global;
 };
 
 struct VqnPoolingAVX512Impl {
-  static void PoolingGlobal_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t kind);
-  static void PoolingCommon_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, const VqnPoolingWindow* window,
-                                   int32_t kind);
+  explicit VqnPoolingAVX512Impl(const VqnPooling& layer);
+
+  int PoolingGlobal_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t thread_count) const;
+  int PoolingCommon_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t thread_count) const;
+
+  VqnPoolingAVXImpl impl;
 };
+
+int PoolingGlobal_Avx512_Impl(int32_t pooling_type, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out,
+                              int32_t thread_count);
+int PoolingCommon_Avx512_Impl(int32_t pooling_type, int32_t kernel, int32_t kernel_w, int32_t kernel_h, int32_t stride,
+                              int32_t stride_w, int32_t stride_h, int32_t pad_top, int32_t pad_left,
+                              const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t thread_count);
 
 }  // namespace vqn

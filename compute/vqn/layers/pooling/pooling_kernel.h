@@ -1,20 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "compute/vqn/layers/math/lanes.h"
 #include "compute/vqn/layers/pooling/pooling_impl.h"
 
 // Maximum and average pooling for one lane type. Padding is virtual: window elements outside the input count as
-// zeros, exactly as if the input had been copied into a zero border first, but nothing is copied. With unit column
-// stride, runs of output columns whose windows lie inside the input rows are computed a vector at a time; with a
-// column stride of 2 likewise, each vector taking every second input column.
+// zeros, exactly as if the input had been copied into a zero border first, but nothing is copied.
 namespace vqn::lanes {
 namespace {
 
 enum class PoolKind : int32_t { kMax = 0, kAverage = 1 };
-
-using PoolWindow = VqnPoolingWindow;
 
 constexpr float kLowest = -3.4028235e38f;
 
@@ -47,14 +44,14 @@ void GlobalPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, PoolKin
 }
 
 // One output element's window, element by element.
-inline float PoolOne(const float* plane, const VqnBuffFp32Proxy& in, const PoolWindow& win, PoolKind kind, int32_t r,
-                     int32_t q) {
+inline float PoolOne(const float* plane, const VqnBuffFp32Proxy& in, const VqnPoolingAVXImpl& k, PoolKind kind,
+                     int32_t r, int32_t q) {
   bool padded = false;
   float acc = kind == PoolKind::kMax ? kLowest : 0.0f;
-  for (int32_t dy = 0; dy < win.kernel_h; ++dy) {
-    int32_t y = r * win.stride_h + dy - win.top;
-    for (int32_t dx = 0; dx < win.kernel_w; ++dx) {
-      int32_t x = q * win.stride_w + dx - win.left;
+  for (int32_t dy = 0; dy < k.kernel_h; ++dy) {
+    int32_t y = r * k.stride_h + dy - k.pad_top;
+    for (int32_t dx = 0; dx < k.kernel_w; ++dx) {
+      int32_t x = q * k.stride_w + dx - k.pad_left;
       if (y < 0 || y >= in.h || x < 0 || x >= in.w) {
         padded = true;
         continue;
@@ -63,38 +60,89 @@ inline float PoolOne(const float* plane, const VqnBuffFp32Proxy& in, const PoolW
     }
   }
   if (kind == PoolKind::kMax) return padded && acc < 0.0f ? 0.0f : acc;
-  return acc / static_cast<float>(win.kernel_w * win.kernel_h);
+  return acc / static_cast<float>(k.kernel_w * k.kernel_h);
 }
 
+// A single column pooled by non-overlapping windows of 2 or 3 rows. The column, with its zero border, is first
+// dealt into one contiguous scratch row per window row, so that a vector covers consecutive output rows; the
+// results are then copied to the output column. The input is only read.
 template <typename L>
-void WindowPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const PoolWindow& win, PoolKind kind) {
-  using V = typename L::V;
+void ColumnPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const VqnPoolingAVXImpl& k, PoolKind kind) {
+  const int32_t rows = k.kernel_h, count = out.h;
+  const float vector_scale = rows == 3 ? 0.33333334f : 0.5f;
+  std::vector<float> scratch(static_cast<size_t>(rows + 1) * count);
+  float* result = scratch.data() + static_cast<size_t>(rows) * count;
   for (int32_t i = 0; i < out.n; ++i)
-    for (int32_t k = 0; k < out.c; ++k) {
-      const float* plane = in.data + i * in.batch_stride + k * in.plane_stride;
+    for (int32_t c = 0; c < out.c; ++c) {
+      const float* column = in.data + i * in.batch_stride + c * in.plane_stride;
+      for (int32_t r = 0; r < count; ++r)
+        for (int32_t j = 0; j < rows; ++j) {
+          int32_t y = r * rows + j - k.pad_top;
+          scratch[static_cast<size_t>(j) * count + r] = y >= 0 && y < in.h ? column[y * in.row_stride] : 0.0f;
+        }
+      int32_t r = 0;
+      for (; r + L::kWidth <= count; r += L::kWidth) {
+        typename L::V acc = L::Load(scratch.data() + r);
+        for (int32_t j = 1; j < rows; ++j) acc = PoolStep<L>(kind, acc, L::Load(scratch.data() + j * count + r));
+        if (kind == PoolKind::kAverage) acc = L::Mul(acc, L::Set(vector_scale));
+        L::Store(result + r, acc);
+      }
+      for (; r < count; ++r) {
+        float acc = scratch[r];
+        for (int32_t j = 1; j < rows; ++j) acc = PoolStep<Scalar>(kind, acc, scratch[j * count + r]);
+        if (kind == PoolKind::kAverage) acc = rows == 3 ? acc / 3.0f : acc * 0.5f;
+        result[r] = acc;
+      }
+      float* to = out.data + i * out.batch_stride + c * out.plane_stride;
+      for (r = 0; r < count; ++r) to[r * out.row_stride] = result[r];
+    }
+}
+
+// With `shape_paths`, a single column with windows of 1x3 stride 3 or 1x2 stride 2 takes the column path; other
+// windows with a column stride of 1 or 2 are computed a vector of output columns at a time wherever the windows lie
+// inside the input, the rest element by element. Unit square strides and the 2x2 and 3x3 windows of square stride
+// 2 multiply their vector averages by the reciprocal of the window's area; every other shape divides, as the
+// element-by-element form does, so that its results do not depend on the vector width.
+template <typename L>
+void WindowPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const VqnPoolingAVXImpl& k, bool shape_paths) {
+  using V = typename L::V;
+  if (k.pooling_type != 0 && k.pooling_type != 1) return;
+  const auto kind = static_cast<PoolKind>(k.pooling_type);
+  const bool vectors = shape_paths && L::kWidth > 1;
+  if (vectors && k.stride_w == 1 && k.kernel_w == 1 && in.w == 1 && out.w == 1 && k.pad_left == 0 &&
+      ((k.stride_h == 3 && k.kernel_h == 3) || (k.stride_h == 2 && k.kernel_h == 2))) {
+    ColumnPool<L>(in, out, k, kind);
+    return;
+  }
+  const float area = static_cast<float>(k.kernel_w * k.kernel_h);
+  const bool reciprocal = k.stride == 1 || (k.stride == 2 && (k.kernel == 2 || k.kernel == 3));
+  const V finish = L::Set(reciprocal ? 1.0f / area : area);
+  // What one vector reads of a row: kWidth windows, or for stride 2 every second column of 2·kWidth windows.
+  const int32_t reach = k.stride_w == 1 ? L::kWidth - 1 + k.kernel_w : 2 * L::kWidth + k.kernel_w - 1;
+  for (int32_t i = 0; i < out.n; ++i)
+    for (int32_t c = 0; c < out.c; ++c) {
+      const float* plane = in.data + i * in.batch_stride + c * in.plane_stride;
       for (int32_t r = 0; r < out.h; ++r) {
-        float* to = out.data + i * out.batch_stride + k * out.plane_stride + r * out.row_stride;
-        int32_t first_row = r * win.stride_h - win.top;
-        bool rows_inside = first_row >= 0 && first_row + win.kernel_h <= in.h;
+        float* to = out.data + i * out.batch_stride + c * out.plane_stride + r * out.row_stride;
+        int32_t first_row = r * k.stride_h - k.pad_top;
+        bool rows_inside = first_row >= 0 && first_row + k.kernel_h <= in.h;
         int32_t q = 0;
         while (q < out.w) {
-          int32_t first_column = q * win.stride_w - win.left;
-          // What the vector reads: kWidth windows, or for stride 2 every column of 2·kWidth from each window start.
-          int32_t reach = win.stride_w == 1 ? L::kWidth - 1 + win.kernel_w : 2 * L::kWidth + win.kernel_w - 1;
-          bool vector = L::kWidth > 1 && (win.stride_w == 1 || win.stride_w == 2) && rows_inside && first_column >= 0 &&
+          int32_t first_column = q * k.stride_w - k.pad_left;
+          bool vector = vectors && (k.stride_w == 1 || k.stride_w == 2) && rows_inside && first_column >= 0 &&
                         q + L::kWidth <= out.w && first_column + reach <= in.w;
           if (!vector) {
-            to[q] = PoolOne(plane, in, win, kind, r, q);
+            to[q] = PoolOne(plane, in, k, kind, r, q);
             ++q;
             continue;
           }
           V acc = L::Set(kind == PoolKind::kMax ? kLowest : 0.0f);
-          for (int32_t dy = 0; dy < win.kernel_h; ++dy) {
+          for (int32_t dy = 0; dy < k.kernel_h; ++dy) {
             const float* row = plane + (first_row + dy) * in.row_stride + first_column;
-            for (int32_t dx = 0; dx < win.kernel_w; ++dx)
-              acc = PoolStep<L>(kind, acc, win.stride_w == 1 ? L::Load(row + dx) : L::LoadEven(row + dx));
+            for (int32_t dx = 0; dx < k.kernel_w; ++dx)
+              acc = PoolStep<L>(kind, acc, k.stride_w == 1 ? L::Load(row + dx) : L::LoadEven(row + dx));
           }
-          if (kind == PoolKind::kAverage) acc = L::Div(acc, L::Set(static_cast<float>(win.kernel_w * win.kernel_h)));
+          if (kind == PoolKind::kAverage) acc = reciprocal ? L::Mul(acc, finish) : L::Div(acc, finish);
           L::Store(to + q, acc);
           q += L::kWidth;
         }
