@@ -170,6 +170,17 @@ int VqnTensor::ClearReuseMemory() {
   return VQN_OK;
 }
 
+void VqnTensor::ShareFrom(const VqnTensor& src) {
+  if (&src != this) {
+    valid_types = src.valid_types;
+    buffers = src.buffers;
+  }
+  n = src.n;
+  w = src.w;
+  h = src.h;
+  c = src.c;
+}
+
 int VqnTensor::SyncFromTensor(const std::shared_ptr<VqnTensor>& src) {
   if (src.get() == this) return VQN_OK;
   SetDimension(src->n, src->w, src->h, src->c);

@@ -35,6 +35,9 @@ class VqnTensor : public std::enable_shared_from_this<VqnTensor> {
   int RecycleBuff();
   int ClearReuseMemory();
   int SyncFromTensor(const std::shared_ptr<VqnTensor>& src);
+  // Takes the sizes of `src` and shares its buffers, so that both name the same memory (layers that pass their
+  // input on unchanged).
+  void ShareFrom(const VqnTensor& src);
   int CalcRequirement(int32_t type, VqnCalcResourceRequirement& requirement);
 
   std::set<int32_t> valid_types;

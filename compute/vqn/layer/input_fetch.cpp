@@ -36,14 +36,7 @@ int VqnInput::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTens
     return ret;
   }
   if (prepare_only) return VQN_OK;
-  if (out != in) {
-    out->valid_types = in->valid_types;
-    out->buffers = in->buffers;
-  }
-  out->n = in->n;
-  out->w = in->w;
-  out->h = in->h;
-  out->c = in->c;
+  out->ShareFrom(*in);
   return VQN_OK;
 }
 

@@ -40,16 +40,7 @@ int32_t Extent(const VqnTensor& tensor, int32_t axis) {
 int VqnSplit::Forward(const VqnResourcePtr&, bool, VqnTensorList& inputs, VqnTensorList& outputs) {
   if (inputs.empty() || !inputs[0]) return VQN_ERR_INVALID_PARAM;
   const auto& in = inputs[0];
-  for (auto& out : outputs) {
-    if (out != in) {
-      out->valid_types = in->valid_types;
-      out->buffers = in->buffers;
-    }
-    out->n = in->n;
-    out->w = in->w;
-    out->h = in->h;
-    out->c = in->c;
-  }
+  for (auto& out : outputs) out->ShareFrom(*in);
   return VQN_OK;
 }
 
