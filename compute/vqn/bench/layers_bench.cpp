@@ -1,8 +1,8 @@
 // Layers against the libraries that do the same, one thread, in NCHW: the fully connected layer (one row of 1024
-// values into 1024 outputs) against OpenBLAS's sgemv, and sigmoid, tanh and softmax (64 channels of 4 x 250 values)
-// against oneDNN. The layers run in the AVX mode; run with OMP_NUM_THREADS=1 (oneDNN's threads start before main
-// could say so), OPENBLAS_CORETYPE=Haswell and ONEDNN_MAX_CPU_ISA=AVX2 to hold the peers to one thread and the same
-// instruction set.
+// values into 1024 outputs) against OpenBLAS's sgemv, and sigmoid, tanh, softmax and pooling (64 channels of
+// 4 x 250 values) against oneDNN. The layers run in the AVX mode; run with OMP_NUM_THREADS=1 (oneDNN's threads start
+// before main could say so), OPENBLAS_CORETYPE=Haswell and ONEDNN_MAX_CPU_ISA=AVX2 to hold the peers to one thread and
+// the same instruction set.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -55,9 +55,11 @@ BENCHMARK(LinearAgainstSgemv)->Unit(benchmark::kMicrosecond);
 
 constexpr int kChannels = 64, kRows = 4, kColumns = 250;
 
-// One layer of `type` (with its line tokens) against a oneDNN primitive made by `make` on the same NCHW shape.
+// One layer of `type` (with its line tokens) against a oneDNN primitive made by `make` from the NCHW input and output
+// descriptions; the output has `out_rows` x `out_columns` values a channel.
 template <typename Make>
-void AgainstOneDnn(benchmark::State& state, const char* type, vqn::VqnTokenList tokens, Make make) {
+void AgainstOneDnn(benchmark::State& state, const char* type, vqn::VqnTokenList tokens, Make make, int out_rows = kRows,
+                   int out_columns = kColumns) {
   MISTRA_VqnSetLogFuncSimple([](int32_t, const char*) {});
   vqn::VqnLayerMapInit();
   auto layer = vqn::VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_AVX).at(type)();
@@ -76,9 +78,11 @@ void AgainstOneDnn(benchmark::State& state, const char* type, vqn::VqnTokenList 
   dnnl::stream stream(engine);
   dnnl::memory::desc desc({1, kChannels, kRows, kColumns}, dnnl::memory::data_type::f32,
                           dnnl::memory::format_tag::nchw);
-  std::vector<float> result(values.size());
-  dnnl::memory src(desc, engine, values.data()), dst(desc, engine, result.data());
-  auto primitive = make(desc, engine);
+  dnnl::memory::desc out_desc({1, kChannels, out_rows, out_columns}, dnnl::memory::data_type::f32,
+                              dnnl::memory::format_tag::nchw);
+  std::vector<float> result(size_t(kChannels) * out_rows * out_columns);
+  dnnl::memory src(desc, engine, values.data()), dst(out_desc, engine, result.data());
+  auto primitive = make(desc, out_desc, engine);
   test_support::CompareWithPeer(
       state, 20, [&] { benchmark::DoNotOptimize(layer->Forward(resource, false, inputs, outputs)); },
       [&] {
@@ -93,14 +97,14 @@ dnnl::eltwise_forward Eltwise(dnnl::algorithm algorithm, const dnnl::memory::des
 }
 
 void SigmoidAgainstOneDnn(benchmark::State& state) {
-  AgainstOneDnn(state, "Sigmoid", {}, [](const auto& desc, const auto& engine) {
+  AgainstOneDnn(state, "Sigmoid", {}, [](const auto& desc, const auto&, const auto& engine) {
     return Eltwise(dnnl::algorithm::eltwise_logistic, desc, engine);
   });
 }
 BENCHMARK(SigmoidAgainstOneDnn)->Unit(benchmark::kMicrosecond);
 
 void TanhAgainstOneDnn(benchmark::State& state) {
-  AgainstOneDnn(state, "Tanh", {"0", "0", "0"}, [](const auto& desc, const auto& engine) {
+  AgainstOneDnn(state, "Tanh", {"0", "0", "0"}, [](const auto& desc, const auto&, const auto& engine) {
     return Eltwise(dnnl::algorithm::eltwise_tanh, desc, engine);
   });
 }
@@ -108,11 +112,28 @@ BENCHMARK(TanhAgainstOneDnn)->Unit(benchmark::kMicrosecond);
 
 // The line form is never approximate, so the layer runs its exact path.
 void SoftmaxAgainstOneDnn(benchmark::State& state) {
-  AgainstOneDnn(state, "Softmax", {"0", "0", "0"}, [](const auto& desc, const auto& engine) {
+  AgainstOneDnn(state, "Softmax", {"0", "0", "0"}, [](const auto& desc, const auto&, const auto& engine) {
     dnnl::softmax_forward::desc op(dnnl::prop_kind::forward_inference, desc, 1);
     return dnnl::softmax_forward(dnnl::softmax_forward::primitive_desc(op, engine));
   });
 }
 BENCHMARK(SoftmaxAgainstOneDnn)->Unit(benchmark::kMicrosecond);
+
+// Pooling tokens: type, kernel, stride, pad, global.
+template <int kType, int kKernel, int kStride>
+void PoolingAgainstOneDnn(benchmark::State& state) {
+  constexpr int kOutRows = (kRows - kKernel) / kStride + 1, kOutColumns = (kColumns - kKernel) / kStride + 1;
+  AgainstOneDnn(
+      state, "Pooling", {std::to_string(kType), std::to_string(kKernel), std::to_string(kStride), "0", "0"},
+      [](const auto& desc, const auto& out_desc, const auto& engine) {
+        auto algorithm = kType == 0 ? dnnl::algorithm::pooling_max : dnnl::algorithm::pooling_avg_include_padding;
+        dnnl::pooling_forward::desc op(dnnl::prop_kind::forward_inference, algorithm, desc, out_desc,
+                                       {kStride, kStride}, {kKernel, kKernel}, {0, 0}, {0, 0});
+        return dnnl::pooling_forward(dnnl::pooling_forward::primitive_desc(op, engine));
+      },
+      kOutRows, kOutColumns);
+}
+BENCHMARK(PoolingAgainstOneDnn<0, 2, 2>)->Name("MaxPooling2x2Stride2AgainstOneDnn")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PoolingAgainstOneDnn<1, 3, 1>)->Name("AveragePooling3x3Stride1AgainstOneDnn")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
