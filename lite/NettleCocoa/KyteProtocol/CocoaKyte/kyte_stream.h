@@ -86,7 +86,14 @@ struct KyteNumber {
   enum Kind { kInteger, kFloat, kDouble } kind = kInteger;
   int64_t integer = 0;
   double real = 0;
-  int64_t AsInteger() const { return kind == kInteger ? integer : static_cast<int64_t>(real); }
+  // A real number read for an integer field saturates; not a number reads as 0.
+  int64_t AsInteger() const {
+    if (kind == kInteger) return integer;
+    if (!(real == real)) return 0;
+    if (real >= 9.2233720368547758e18) return INT64_MAX;
+    if (real <= -9.2233720368547758e18) return INT64_MIN;
+    return static_cast<int64_t>(real);
+  }
   double AsReal() const { return kind == kInteger ? static_cast<double>(integer) : real; }
 };
 
