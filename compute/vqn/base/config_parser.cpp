@@ -120,6 +120,61 @@ bool ConfirmDev(const Json::Value& element) {
 
 }  // namespace
 
+bool ConfirmBlockCpuKey(const Json::Value& element) {
+  constexpr const char* kTag = "vqn.VqnPublicFunc";
+  const std::string cpu = VqnDevInfo::GetCpuInfoString();
+  VQN_LOGI(kTag, "cpu_info is %s", cpu.c_str());
+  const Json::Value& keys = element["block_cpu_keywords"];
+  if (!keys.isArray()) return false;
+  for (const auto& key : keys) {
+    const std::string text = key.isString() ? key.asString() : std::string();
+    if (cpu.find(text) != std::string::npos) {
+      VQN_LOGI(kTag, "not suitable, cpu_info:%s key:%s", cpu.c_str(), text.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ConfirmDevPower(const Json::Value& element) {
+  constexpr const char* kTag = "vqn.VqnPublicFunc";
+  const int32_t logical = VqnDevInfo::GetLogicalCpuCount();
+  const int32_t physical = VqnDevInfo::GetPhysicalCpuCount();
+  int32_t core = 0;
+  if (!VqnDevInfo::IsCpuIntelCore(core)) core = 0;
+  const Json::Value& least_cpus = element["min_cpu_cnt"];
+  if (least_cpus.isInt()) {
+    VQN_LOGI(kTag, "cur_logical_cpu_count:%d, min_cpu_count:%d", logical, least_cpus.asInt());
+    if (logical < least_cpus.asInt()) return false;
+  }
+  const Json::Value& least_memory = element["min_mem_size"];
+  if (least_memory.isUInt64()) {
+    uint64_t memory = 0;
+    VqnDevInfo::GetMemorySize(&memory);
+    auto least = static_cast<unsigned long long>(least_memory.asUInt64());
+    VQN_LOGI(kTag, "cur_mem_size:%llu, min_mem_size:%llu", static_cast<unsigned long long>(memory), least);
+    if (memory < least) return false;
+  }
+  const Json::Value& chip = element["min_chip_model"];
+  if (chip.isObject()) {
+    const Json::Value& want = chip[core > 0 ? "intel-core" : "other"];
+    if (want.isObject()) {
+      const Json::Value& generation = want["generation"];
+      if (generation.isInt() && generation.asInt() > core) {
+        VQN_LOGI(kTag, "core cpu, but has no perf enough, cpu_core_generation:%d, min_generation:%d", core,
+                 generation.asInt());
+        return false;
+      }
+      const Json::Value& cores = want["phy_cpu_cnt"];
+      if (cores.isInt() && cores.asInt() > physical) {
+        VQN_LOGI(kTag, "cur phy_cpu:%d, min phy_cpu:%d", physical, cores.asInt());
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 std::unique_ptr<VqnCoreConfigParser> CreateConfigParse(const std::string& path) {
   if (path.find(".lua") != std::string::npos) {
     VQN_LOGE("vqn.VqnCoreConfigParser", "do not support lua config file");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <memory>
 #include <string>
 
@@ -26,5 +28,11 @@ class VqnCoreConfigParserJsonApple : public VqnCoreConfigParserJson {
 };
 
 std::unique_ptr<VqnCoreConfigParser> CreateConfigParse(const std::string& path);
+
+// Judgements of one element of "running_mode_config" against this machine. `ConfirmDevPower` answers true when the
+// machine has the processors, memory and processor generation the element asks for; `ConfirmBlockCpuKey` answers
+// true when the processor's description contains one of the element's "block_cpu_keywords".
+bool ConfirmDevPower(const Json::Value& element);
+bool ConfirmBlockCpuKey(const Json::Value& element);
 
 }  // namespace vqn

@@ -204,3 +204,62 @@ TEST(CoreConfiguration, ChoosesThisDevicesEntryOverTheDefault) {
 
 }  // namespace
 }  // namespace vqn
+
+#include <json/reader.h>
+
+#include "compute/vqn/base/config_parser.h"
+
+namespace vqn {
+namespace {
+
+Json::Value Element(const std::string& text) {
+  Json::Value value;
+  std::string errors;
+  std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
+  return value;
+}
+
+// Thresholds just at and just past this machine's own processors and memory.
+TEST(CoreConfiguration, JudgesThisMachinesPowerAndProcessorName) {
+  const int32_t logical = VqnDevInfo::GetLogicalCpuCount(), physical = VqnDevInfo::GetPhysicalCpuCount();
+  uint64_t memory = 0;
+  ASSERT_EQ(VqnDevInfo::GetMemorySize(&memory), VQN_OK);
+  ASSERT_GT(logical, 0);
+  ASSERT_GT(memory, 0u);
+  int32_t core = 0;
+  if (!VqnDevInfo::IsCpuIntelCore(core)) core = 0;
+  const std::string chip = core > 0 ? "intel-core" : "other";
+  const struct {
+    std::string element;
+    bool passes;
+  } power[] = {
+      {"{}", true},
+      {R"({"min_cpu_cnt": )" + std::to_string(logical) + "}", true},
+      {R"({"min_cpu_cnt": )" + std::to_string(logical + 1) + "}", false},
+      {R"({"min_cpu_cnt": "999"})", true},  // not an integer: no condition
+      {R"({"min_mem_size": )" + std::to_string(memory) + "}", true},
+      {R"({"min_mem_size": )" + std::to_string(memory + 1) + "}", false},
+      {R"({"min_chip_model": {")" + chip + R"(": {"phy_cpu_cnt": )" + std::to_string(physical + 1) + "}}}", false},
+      {R"({"min_chip_model": {")" + chip + R"(": {"generation": )" + std::to_string(core + 1) + "}}}", false},
+      {R"({"min_chip_model": {")" + chip + R"(": {"generation": )" + std::to_string(core) + "}}}", true},
+      {R"({"min_chip_model": {"none": {"phy_cpu_cnt": 100000}}})", true},
+  };
+  for (const auto& c : power) EXPECT_EQ(ConfirmDevPower(Element(c.element)), c.passes) << c.element;
+
+  const std::string cpu = VqnDevInfo::GetCpuInfoString();
+  ASSERT_FALSE(cpu.empty());
+  const struct {
+    std::string element;
+    bool blocked;
+  } names[] = {
+      {"{}", false},
+      {R"({"block_cpu_keywords": ["no such processor"]})", false},
+      {R"({"block_cpu_keywords": ["no such processor", ")" + cpu.substr(0, 3) + R"("]})", true},
+      {R"({"block_cpu_keywords": [""]})", true},  // an empty keyword matches every processor
+  };
+  for (const auto& c : names) EXPECT_EQ(ConfirmBlockCpuKey(Element(c.element)), c.blocked) << c.element;
+}
+
+}  // namespace
+}  // namespace vqn
