@@ -255,3 +255,19 @@ TEST_F(MainWindows, TheNativeListShowsCourseNamesAsPlainText) {
 }
 
 }  // namespace
+
+TEST_F(MainWindows, LettersStayCentredWithoutTheCourseListWindow) {
+  Load(IUIPrivateMessageWndController::xtml);
+  auto& letters = Global<IUIPrivateMessageWndController>();
+  letters.ShowOrHide(false, false, false);
+  const QPointer<QWidget> window = CZuzRootWindowWidget::FindRootWinByObjName("CT_IUIPrivateMessageWndController");
+  ASSERT_TRUE(window && WaitFor([&] { return window->isVisible(); }));
+  const QPoint centred = window->pos();
+  // Within the frame's width of the middle of the screen.
+  EXPECT_LE((window->geometry().center() - window->screen()->availableGeometry().center()).manhattanLength(), 4);
+
+  letters.ShowOrHide(true, false, false);
+  EXPECT_TRUE(window->isHidden());
+  letters.ShowOrHide(false, true, false);
+  EXPECT_EQ(window->pos(), centred);
+}
