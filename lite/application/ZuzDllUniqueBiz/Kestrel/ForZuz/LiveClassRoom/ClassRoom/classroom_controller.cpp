@@ -103,8 +103,8 @@ void CUIClassRoomController::OnInitController() {
   Listen<Heartbeat::Evt_KickOut>([this](const Heartbeat::Evt_KickOut& kickOut) { EndWithMessage(kickOut.msg); });
 
   // Pushes do not outlive their handler's controller.
-  Zuz::Net::RegeditSCPushWithStoreSeq(this, "0x210_0x59",
-                                      [this](const std::string& body, uint64_t) { OnClassStatePush(body); });
+  Zuz::Net::RegeditSCPushWithStoreSeq(
+      this, "0x210_0x59", [this](const std::string& body, uint64_t storeSeq) { TakeClassStatePush(body, storeSeq); });
   Zuz::Net::RegeditSCPush(this, "0x210_0x4f", [this](const std::string& body) { OnKickPush(body); });
   Zuz::Net::RegeditSCPush(this, "0x210_0x5f", [this](const std::string& body) { OnSignUpPush(body); });
 }
@@ -188,6 +188,13 @@ void CUIClassRoomController::ApplyClassState(quint64 named, ClassState state) {
 
 bool CUIClassRoomController::IsOwnCourse(const std::string& courseText) const {
   return QByteArray::fromStdString(courseText).trimmed().toULongLong() == GetTermID();
+}
+
+void CUIClassRoomController::TakeClassStatePush(const std::string& body, uint64_t storeSeq) {
+  if (storeSeq < m_lastClassStateStoreSeq)
+    return ZUZ_INFO("【上下课Push】忽略过时的上下课push(storeSeq = {})", storeSeq);
+  m_lastClassStateStoreSeq = storeSeq;
+  OnClassStatePush(body);
 }
 
 void CUIClassRoomController::OnClassStatePush(const std::string& body) {

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 #include "lite/application/Brisa/ShareDllBase/class_controller_base.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
@@ -40,6 +41,8 @@ class CUIClassRoomController : public CCoreClassControllerBase, public IUIClassR
   void OnHeartbeatAnswer(int code);
   void OnRoomStateUpdate(const IClassRoomHeartbeatCoreController::Evt_RoomStateUpdate& update);
   void OnExitRoom();
+  // Drops a push older than the last one taken.
+  void TakeClassStatePush(const std::string& body, uint64_t storeSeq);
   void OnClassStatePush(const std::string& body);
   void OnKickPush(const std::string& body);
   void OnSignUpPush(const std::string& body);
@@ -66,4 +69,5 @@ class CUIClassRoomController : public CCoreClassControllerBase, public IUIClassR
   bool m_entered = false;  // The first heartbeat has answered.
   bool m_exited = false;
   bool m_signedUp = false;
+  uint64_t m_lastClassStateStoreSeq = 0;
 };
