@@ -245,7 +245,11 @@ TEST_F(MainWindows, TheCourseListWindowShowsLettersBelowItsButton) {
 
 TEST_F(MainWindows, TheNativeListShowsCourseNamesAsPlainText) {
   service_.Use<service::CourseSite>();
-  service_.directory().courses.push_back({1, 2, "<b>代数</b>", service::Directory::kTeacher, {}});
+  {
+    // The service answers the client's requests meanwhile.
+    const auto lock = service_.Lock();
+    service_.directory().courses.push_back({1, 2, "<b>代数</b>", service::Directory::kTeacher, {}});
+  }
   QWidget& window = Load(IUISimpleNativeCourseListController::xtml);
   window.show();
   auto& list = Child<QListWidget>(window, "CourseListWidget");
