@@ -202,6 +202,25 @@ INSTANTIATE_TEST_SUITE_P(Endings, HardEndings,
                            return name;
                          });
 
+TEST(ModuleFilter, ACrashInAnExcludedModuleEndsTheProcessUnreported) {
+  service::TestService service;
+  auto& reports = service.Use<CrashReports>();
+  EXPECT_EQ(RunChild("filtered"), 128 + SIGSEGV);
+  EXPECT_TRUE(reports.CrashRecords().empty());
+}
+
+TEST(CustomException, IsSentAtOnceWithItsCategoryTypeAndTheProcessThenExits) {
+  service::TestService service;
+  auto& reports = service.Use<CrashReports>();
+  EXPECT_EQ(RunChild("custom"), 0);
+  const auto records = reports.CrashRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, "104");
+  EXPECT_EQ(records[0].expName, "ScriptError");
+  EXPECT_EQ(records[0].expMessage, "undefined is not a function");
+  EXPECT_THAT(records[0].callStack, testing::HasSubstr("at main (app.js:3)"));
+}
+
 // The records of crash uploads made by later runs, and of those runs' own launches.
 size_t CrashRecordsOfType(const CrashReports& reports, const std::string& type) {
   const auto records = reports.CrashRecords();

@@ -80,10 +80,12 @@ struct Attacher final : nettle::NettleDelegate {
   }
 };
 
-void StartSdk(bool detection) {
+void StartSdk(bool detection, bool filtered) {
   static Attacher attacher;
   nettle::NettleConfig config;
   config.delegate = &attacher;
+  // Crashes in the child's own code are then left to end the process unreported.
+  if (filtered) config.excludeModuleFilter = {"nettle_crash_child"};
   config.blockMonitorEnable = true;
   config.unexpectedTerminatingDetectionEnable = detection;
   nettle::Nettle::startWithAppId("00000000a1", &config);
@@ -103,7 +105,7 @@ void StartBlockedThread() {
 }
 
 void Crash(const std::string& mode) {
-  if (mode == "null-write") CrashByNullWrite();
+  if (mode == "null-write" || mode == "filtered") CrashByNullWrite();
   if (mode == "abort") CrashByAbort();
   if (mode == "divide") CrashByDivision(0);
   if (mode == "illegal") CrashByIllegalInstruction();
@@ -138,7 +140,7 @@ void Crash(const std::string& mode) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  StartSdk(mode == "run" || mode == "killed");
+  StartSdk(mode == "run" || mode == "killed", mode == "filtered");
   StartBlockedThread();
   if (mode == "run") {
     // Long enough for what a start sends (the last, a killed run's report, 5 s after it), then a clean end.
@@ -146,6 +148,12 @@ int main(int argc, char** argv) {
     nettle::BghLogicManager::sharedManager().waitUntilIdle();
     nettle::Nettle::applicationLifecycleEvent(6);
     return 0;
+  }
+  if (mode == "custom") {
+    // Reported from a script engine's error; the SDK ends the process itself a little later.
+    nettle::Nettle::reportExceptionWithCategory(4, "ScriptError", "undefined is not a function",
+                                                std::vector<std::string>{"at main (app.js:3)"}, {{"line", "3"}}, true);
+    for (;;) pause();
   }
   if (mode == "killed") {
     std::puts("ready");
