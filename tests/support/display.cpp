@@ -2,9 +2,13 @@
 
 #include <endian.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -60,6 +64,42 @@ Image ReadXwd(const std::string& file) {
   }
   for (uint32_t& pixel : image.pixels) pixel &= 0xffffff;
   return image;
+}
+
+// Malformed bytes are left out.
+std::u32string DecodeUtf8(const std::string& text) {
+  std::u32string characters;
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xe ? 3 : lead >> 3 == 0x1e ? 4 : 0;
+    if (length == 0 || at + length > text.size()) {
+      ++at;
+      continue;
+    }
+    char32_t character = length == 1 ? lead : lead & (0x7f >> length);
+    bool valid = true;
+    for (size_t next = 1; next < length; ++next) {
+      const auto byte = static_cast<unsigned char>(text[at + next]);
+      valid = valid && byte >> 6 == 0x2;
+      character = character << 6 | (byte & 0x3f);
+    }
+    if (valid) characters += character;
+    at += valid ? length : 1;
+  }
+  return characters;
+}
+
+// The keys that the server's keymap leaves without a symbol, lowest first.
+std::deque<int> EmptyKeys(const std::string& display) {
+  std::deque<int> keys;
+  std::istringstream table(OutputOf({"xmodmap", "-pke"}, {.environment = {{"DISPLAY", display}}}));
+  for (std::string line; std::getline(table, line);) {
+    int key = 0;
+    char rest[2] = {};
+    // "keycode  93 =" with nothing after the sign.
+    if (std::sscanf(line.c_str(), " keycode %d = %1s", &key, rest) == 1) keys.push_back(key);
+  }
+  return keys;
 }
 
 }  // namespace
@@ -133,9 +173,65 @@ void Display::Drag(int from_x, int from_y, int to_x, int to_y) const {
 
 void Display::PressKey(const std::string& keys) const { Xdotool({"key", keys}); }
 
-// A character that the keymap lacks is typed through a spare key that xdotool binds to it for the moment; the pause
-// lets the client read that binding before the next character's replaces it.
-void Display::Type(const std::string& text) const { Xdotool({"type", "--delay", "150", "--", text}); }
+// Left to itself, xdotool types a character that the keymap lacks through a spare key that it binds for the moment
+// and clears right after; a busy client reads the keymap later than that and finds the key empty, or bound to the next
+// character. So each such character gets a key of its own before the typing starts, and keeps it.
+void Display::Type(const std::string& text) const {
+  std::u32string outside;
+  for (const char32_t character : DecodeUtf8(text)) {
+    if (character >= 0x80 && outside.find(character) == std::u32string::npos) outside += character;
+  }
+  BindToKeys(outside);
+  Xdotool({"type", "--", text});
+}
+
+// Each empty key takes two characters, the second with shift. Once all are taken, the oldest binding that these
+// characters do not need moves to a new one: a test that types many different such characters awaits each text before
+// it types the next.
+void Display::BindToKeys(const std::u32string& characters) const {
+  if (!free_places_) {
+    free_places_.emplace();
+    for (const int key : EmptyKeys(name_)) {
+      for (const int level : {0, 1}) free_places_->push_back({0, key, level});
+    }
+  }
+  std::set<int> changed;
+  for (const char32_t character : characters) {
+    const auto bound = [&](const Binding& binding) { return binding.character == character; };
+    if (std::any_of(bound_.begin(), bound_.end(), bound)) continue;
+    Binding place;
+    if (!free_places_->empty()) {
+      place = free_places_->front();
+      free_places_->pop_front();
+    } else {
+      const auto oldest = std::find_if(bound_.begin(), bound_.end(), [&](const Binding& binding) {
+        return characters.find(binding.character) == std::u32string::npos;
+      });
+      if (oldest == bound_.end())
+        throw std::invalid_argument("the keymap has no free key for all " + to_string(characters.size()) +
+                                    " characters of the text that lie outside it");
+      place = *oldest;
+      bound_.erase(oldest);
+    }
+    place.character = character;
+    bound_.push_back(place);
+    changed.insert(place.key);
+  }
+  if (changed.empty()) return;
+  // A key's symbols are set together.
+  Command xmodmap{"xmodmap"};
+  for (const int key : changed) {
+    std::string symbols[2] = {"NoSymbol", "NoSymbol"};
+    for (const Binding& binding : bound_) {
+      if (binding.key != key) continue;
+      char name[16];
+      std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(binding.character));
+      symbols[binding.level] = name;
+    }
+    xmodmap.insert(xmodmap.end(), {"-e", "keycode " + to_string(key) + " = " + symbols[0] + ' ' + symbols[1]});
+  }
+  OutputOf(xmodmap, {.environment = {{"DISPLAY", name_}}});
+}
 
 std::optional<uint32_t> Display::FindWindow(const std::string& title) const {
   const auto found =

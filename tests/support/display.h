@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,7 @@ class Display {
 
   // Keys by their X names: "Escape", "ctrl+z".
   void PressKey(const std::string& keys) const;
+  // UTF-8 text. Throws if it holds more characters outside the keymap than the keymap has free keys.
   void Type(const std::string& text) const;
 
   // The id of a visible window whose title matches the regular expression.
@@ -49,6 +51,7 @@ class Display {
  private:
   void StartWindowManager();
   void Xdotool(Command arguments) const;
+  void BindToKeys(const std::u32string& characters) const;
 
   const std::filesystem::path folder_;
   ChildProcess server_;
@@ -57,6 +60,14 @@ class Display {
   std::optional<ChildProcess> window_manager_;
   std::optional<ChildProcess> compositor_;
   Display* earlier_ = nullptr;
+  // The keys that the keymap leaves empty, whose two levels characters outside it are bound to for good.
+  struct Binding {
+    char32_t character;
+    int key;
+    int level;
+  };
+  mutable std::optional<std::deque<Binding>> free_places_;
+  mutable std::deque<Binding> bound_;  // The oldest first.
 };
 
 }  // namespace test_support

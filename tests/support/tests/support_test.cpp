@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -42,6 +43,25 @@ TEST(Display, AClickThroughTheServerChangesTheScreen) {
 
   display.Screenshot().SavePng(Home() / "screen.png");
   EXPECT_EQ(OutputOf({"ffmpeg", "-i", "screen.png", "-vf", "crop=1:1:250:200", "-f", "rawvideo", "-"}), "\xf0\x80\x10");
+}
+
+// The field reads the keys only once both texts have been typed, as a busy client would.
+TEST(Display, TypesCharactersOutsideTheKeymapForAClientThatReadsThemLate) {
+  const Display& display = StartQtOnDisplay({.width = 640, .height = 480});
+  QLineEdit field;
+  field.setWindowTitle("field");
+  field.setGeometry(100, 100, 300, 40);
+  field.show();
+  ASSERT_TRUE(WaitFor([&] { return display.FindWindow("^field$").has_value(); }));
+  display.Click(250, 120);
+  ASSERT_TRUE(WaitFor([&] { return field.hasFocus(); }));
+
+  SetWhileWaiting(nullptr);
+  display.Type("老师好，这道题怎么做？");
+  display.Type(" Ok, 先画一条辅助线。");
+  SetWhileWaiting(ProcessEvents);
+  const QString typed = QString::fromUtf8("老师好，这道题怎么做？ Ok, 先画一条辅助线。");
+  EXPECT_TRUE(WaitFor([&] { return field.text() == typed; })) << field.text().toStdString();
 }
 
 TEST(SoundServer, AToneIsRecordedFromANullSink) {
