@@ -17,6 +17,7 @@ using test_support::WaitFor;
 
 // The classroom window is titled with its course.
 constexpr char kClassRoom[] = "^几何入门";
+constexpr char kChatPage[] = "/webcourse/chatArea.html";
 // The page's text field and its send button, at the bottom of the chat column.
 constexpr e2e::Point kChatField{-200, -34};
 constexpr e2e::Point kSendButton{-48, -34};
@@ -62,6 +63,9 @@ TEST_F(ClassChat, ChineseTypedInOnePageShowsInTheOther) {
     client->AwaitWindow(kClassRoom);
   }
   ASSERT_TRUE(WaitFor([&] { return Reported("listening").size() == 2; }));
+  // The page listens before it has loaded, and until then a click on its field reaches the column around it.
+  for (Client* client : {&teacher, &student})
+    client->Await("the chat page to load", [&] { return client->HasLogLine(0, "OnLoadComplete 200, ", kChatPage); });
 
   const std::string question = "老师好，这道题怎么做？";
   student.Click(kClassRoom, kChatField);

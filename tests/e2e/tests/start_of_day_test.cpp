@@ -83,6 +83,7 @@ void ChooseOtherLogin(const Client& client, int item) {
 struct OtherLogin {
   const char* name;
   std::function<void(const Client&)> turnToPage;
+  const char* page;
   e2e::Point account;
 };
 
@@ -95,9 +96,12 @@ TEST_P(OtherLoginPages, LogIn) {
   client.Start();
   client.ShowLoginWindow();
   client.AwaitColour(Client::kLoginWindow, e2e::SampleAccount(Directory::kTeacher, 219), kAccentColour);
+  const size_t turned = client.Log().size();
   GetParam().turnToPage(client);
-  // Until then an account of the messenger page may show where the other page will have one.
+  // Until then an account of the messenger page may show where the other page will have one, and a click there meets
+  // the new page's empty view.
   client.Await("the messenger page to give way", [&] { return !MessengerPageShows(client); });
+  client.Await("the page to load", [&] { return client.HasLogLine(turned, "OnLoadComplete 200, ", GetParam().page); });
   client.AwaitColour(Client::kLoginWindow, GetParam().account, kAccentColour);
   client.Screenshot(std::string("login-") + GetParam().name);
   client.Click(Client::kLoginWindow, GetParam().account);
@@ -105,17 +109,19 @@ TEST_P(OtherLoginPages, LogIn) {
   EXPECT_TRUE(IsOnline(Directory::kStudents[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(, OtherLoginPages,
-                         testing::Values(OtherLogin{"code",
-                                                    [](const Client& client) {
-                                                      client.Click(Client::kLoginWindow, {245, 150});
-                                                    },
-                                                    {218, 252}},
-                                         OtherLogin{"phone", [](const Client& client) { ChooseOtherLogin(client, 0); },
-                                                    e2e::SampleAccount(Directory::kStudents[0], 137)},
-                                         OtherLogin{"pellor", [](const Client& client) { ChooseOtherLogin(client, 2); },
-                                                    e2e::SampleAccount(Directory::kStudents[0], 208)}),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    , OtherLoginPages,
+    testing::Values(OtherLogin{"code",
+                               [](const Client& client) {
+                                 client.Click(Client::kLoginWindow, {245, 150});
+                               },
+                               "/teacher-client/mrlLogin.html",
+                               {218, 252}},
+                    OtherLogin{"phone", [](const Client& client) { ChooseOtherLogin(client, 0); },
+                               "/teacher-client/phoneLogin.html", e2e::SampleAccount(Directory::kStudents[0], 137)},
+                    OtherLogin{"pellor", [](const Client& client) { ChooseOtherLogin(client, 2); },
+                               "/pellor/login.html", e2e::SampleAccount(Directory::kStudents[0], 208)}),
+    testing::PrintToStringParamName());
 
 TEST_F(StartOfDay, AUserWithoutAPhoneNumberBindsOneOnTheWay) {
   constexpr e2e::Point kBindButton{100, 201};
