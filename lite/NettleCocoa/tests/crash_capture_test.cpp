@@ -195,7 +195,9 @@ TEST_P(HardEndings, EndByTheSignalWithOneRecordStored) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, HardEndings,
                          testing::Values(EndingCase{"double-free", SIGABRT}, EndingCase{"two-threads", SIGSEGV},
-                                         EndingCase{"main-blocked", SIGSEGV}),
+                                         EndingCase{"main-blocked", SIGSEGV},
+                                         // Capture switched off and on again in the same run is there again.
+                                         EndingCase{"off-on", SIGSEGV}),
                          [](const auto& info) {
                            std::string name = info.param.mode;
                            std::replace(name.begin(), name.end(), '-', '_');

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "lite/NettleCocoa/Interface/nettle.h"
+#include "lite/NettleCocoa/KyteProtocol/Models/records.h"
 #include "lite/NettleCocoa/LogicManager/abstract_logic.h"
+#include "lite/NettleCocoa/sdk_manager.h"
 
 // Each way of dying is a function of its own, which the report must name.
 extern "C" {
@@ -105,7 +107,15 @@ void StartBlockedThread() {
 }
 
 void Crash(const std::string& mode) {
-  if (mode == "null-write" || mode == "filtered") CrashByNullWrite();
+  if (mode == "off-on") {
+    // A server strategy turns capture off and a later one on again, in the same run.
+    nettle::BghQorraStrategy strategy;
+    strategy.enable = false;
+    nettle::BghSDKManager::sharedManager().updateModule(strategy);
+    strategy.enable = true;
+    nettle::BghSDKManager::sharedManager().updateModule(strategy);
+  }
+  if (mode == "null-write" || mode == "filtered" || mode == "off-on") CrashByNullWrite();
   if (mode == "abort") CrashByAbort();
   if (mode == "divide") CrashByDivision(0);
   if (mode == "illegal") CrashByIllegalInstruction();
