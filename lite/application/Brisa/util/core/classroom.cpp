@@ -287,9 +287,11 @@ void RememberPlace(const QWidget* window) {
       UIUtil::LoadingWnd::ShowLoadingWnd(frame, QObject::tr("请稍候..."), kLoadingBackground, false);
 }
 
-void ReenterRestartedClass() {
+// Entering asks through the global controller that saw the class end. Once that is gone, as at logout or exit, the
+// class is not entered again, but the restart still ends.
+void ReenterRestartedClass(const QPointer<CCoreControllerBase>& global) {
   const RestartClassRoomInfo restart = g_RestartingClassRoomInfo;
-  if (!IsExitingApp()) {
+  if (global && !IsExitingApp()) {
     StartClassRoom(restart.termId, {}, kEnterAsServerSays, restart.extData, true,
                    restart.rect.isValid() ? &restart.rect : nullptr);
   }
@@ -397,8 +399,10 @@ void OnEndClassRoom(int termId) {
   ZUZ_INFO("Core: OnEndClassRoom:termid:{} next restart:{}", termId, g_RestartingClassRoomInfo.termId);
   if (!g_ExitClassMessage.isEmpty())
     UIUtil::ShowMsgBoxAsync(nullptr, std::exchange(g_ExitClassMessage, {}), "退出教室提示");
-  if (g_RestartingClassRoomInfo.termId != 0)
-    return PostDelayInMainThread(nullptr, kReenterDelayMs, ReenterRestartedClass);
+  if (g_RestartingClassRoomInfo.termId != 0) {
+    return PostDelayInMainThread(nullptr, kReenterDelayMs,
+                                 [global = QPointer(GetGoloableController())] { ReenterRestartedClass(global); });
+  }
 
   auto* firstPage = FindGlobalController<IUIFirstPageWndController>();
   ZUZ_REQUIRE(firstPage);
