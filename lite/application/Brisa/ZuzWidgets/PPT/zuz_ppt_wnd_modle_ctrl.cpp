@@ -282,7 +282,7 @@ void ZuzPPTWndModleCtrl::SetPPTScale(double scale) {
     return UpdateSyncWndPos();
   }
   if (scale < kSmallestScale) {
-    // An unknown ratio: 4:3 for now, and 16:9 from the next layout on, which most slides are.
+    // An unknown ratio: 4:3 at once, then 16:9 from the next layout on, which most slides are.
     m_PPTScale = kFourByThree;
     BaseLib::Base::PostDelayInMainThread(this, kGuessDelayMs, [this] { GuessPPTScale(); });
     return;
