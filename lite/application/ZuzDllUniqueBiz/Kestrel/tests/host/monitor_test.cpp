@@ -14,8 +14,13 @@ using Room = IVideoRoomCoreController;
 using testing::ElementsAre;
 
 struct Tabs : CCoreClassControllerBase, IUIClassRoomTabControllerForTeacher {
-  int GetCurrentTab() override { return tab; }
-  int tab = 0;
+  ClassRoomTabIndex GetCurrentTab() override { return tab; }
+  bool SwitchToTab(ClassRoomTabIndex) override { return true; }
+  bool IsTabJustSwitch() override { return false; }
+  void PreLoadAllTab() override {}
+  void EnableOrDisableCameraTab(bool) override {}
+  void DisableTabControlForMs(unsigned) override {}
+  ClassRoomTabIndex tab = TabScreenShare;
 };
 
 // A data report's action and its values 1 to 12, as the service received them.
@@ -99,14 +104,14 @@ TEST_F(Monitor, SumsWhatWasSentAndReceivedAndReportsItWhenTheRoomIsLeft) {
 
 TEST_F(Monitor, SendingIsKeyedByTheTeachersTab) {
   auto* tabs = CreateController<Tabs, IUIClassRoomTabControllerForTeacher>(classroom_->GetZuzContext());
-  tabs->tab = 3;
+  tabs->tab = Tabs::TabCameraShare;
   Sample(Sending(100, 0, 0));
-  tabs->tab = 2;
+  tabs->tab = Tabs::TabMediaFileShare;
   Sample(Sending(300, 0, 0));
   Sample(Sending(500, 0, 0));
   ZuzRoomStatParam nothingCounted = Sending(100, 0, 0);
   nothingCounted.local = {};
-  tabs->tab = 4;
+  tabs->tab = Tabs::TabProgramIDE;
   Sample(nothingCounted);
   Exit(true);
 

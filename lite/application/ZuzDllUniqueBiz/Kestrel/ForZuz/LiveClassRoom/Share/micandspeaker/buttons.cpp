@@ -28,7 +28,6 @@ constexpr int kLevelIntervalMs = 100;
 constexpr int kSoundTipMs = 12000;
 constexpr int kSoundTipShowings = 3;
 constexpr char kSoundTipKey[] = "tipsOpenMusicAccompanyBtn";
-constexpr int kCoursewareTab = 1;
 constexpr int kReapplySpeakerMs = 0;
 constexpr int kReapplyAudioSettingsMs = 2000;
 constexpr int kReopenAfterSelectionMs = 1000;
@@ -257,7 +256,7 @@ void CUIMicAndSpeakerController::TipSharingSoundOnce() {
   BaseLib::Base::SetIntConfig(kSoundTipKey, shown + 1, true);
   QString text = Tr("点击即可分享电脑发出的声音");
   if (auto* tabs = TryFindController<IUIClassRoomTabControllerForTeacher>();
-      tabs && tabs->GetCurrentTab() == kCoursewareTab)
+      tabs && tabs->GetCurrentTab() == IUIClassRoomTabControllerForTeacher::TabPPTShare)
     text += Tr("(包括PPT内声音)");
   if (m_ptrMusicAccompanyBtn)
     Zuz::UIUtil::ShowBubbleTips(m_ptrMusicAccompanyBtn, text, kSoundTipMs, CShowBubbleTips::kAbove, true, true);
