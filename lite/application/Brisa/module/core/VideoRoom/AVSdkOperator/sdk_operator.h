@@ -218,11 +218,18 @@ class CAVSdkOperator : private QObject {
   void SwitchCamera(bool front);
   bool IsCurFrontCamera();
 
-  // The application's frames in place of the camera's: here only the placeholder picture.
-  enum ExternalShareType : int { ExternalShare_None = 0, ExternalShare_Placeholder = 1 };
+  // The application's frames in place of the camera's: the placeholder picture, or a camera that the application
+  // feeds, such as a phone's.
+  enum ExternalShareType : int { ExternalShare_None = 0, ExternalShare_Placeholder = 1, ExternalShare_FedCamera = 3 };
   bool ExternalCapture_EnableCapture(bool enable, ExternalShareType type);
   bool ExternalCapture_FillCaptureFrame(void* i420, int length, QSize size);
   bool ExternalCapture_IsEnable() const;
+  // Within five seconds of the last switching off.
+  bool ExternalCapture_IsJustDisable() const;
+  // The fed camera. It blocks the own camera while it runs; the stop always answers false.
+  bool CameraByRGBData_Start(QWidget* localView, SharingCameraType type);
+  bool CameraByRGBData_IsStarted() const { return m_CameraShareState.m_Param.m_rgbDataCameraStarted; }
+  bool CameraByRGBData_Stop();
   // The same, for the frame threads: what was last switched.
   bool ExternalCaptureSwitchedOn() const { return m_externalCaptureOn; }
 

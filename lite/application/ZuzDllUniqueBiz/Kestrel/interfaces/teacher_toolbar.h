@@ -1,0 +1,21 @@
+#pragma once
+
+#include "lite/framework/edubase/context/event.h"
+
+// The teacher's top toolbar. Main thread.
+class IUITopTeacherToolbarControlle {
+ public:
+  // The toolbar's exit button. The page of `nCurrentTab` stops its share and sets `bHandled`; when none does, the
+  // toolbar stops every share itself.
+  struct Evt_ExitCurrentShareClicked : ZuzEvent<"ExitCurrentShareClicked"> {
+    bool bHandled = false;
+    int nCurrentTab = -1;
+  };
+
+  // Open the picture-in-picture camera and the screen head picture as the toolbar's buttons do; true when started.
+  virtual bool StartPipShareFromUI(bool fromUser) = 0;
+  virtual bool StartScreenHeadPipShareFromUI(bool fromUser) = 0;
+
+ protected:
+  ~IUITopTeacherToolbarControlle() = default;
+};
