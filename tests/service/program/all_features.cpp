@@ -26,6 +26,7 @@
 #include "tests/service/site/course_site.h"
 #include "tests/service/site/ip_lookups.h"
 #include "tests/service/site/login_site.h"
+#include "tests/service/tools/course_pages.h"
 #include "tests/service/web/login_pages.h"
 #include "tests/service/web/tiny_channel.h"
 
@@ -56,6 +57,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<HandsUp>();
   service.Use<Members>();
   service.Use<Introduction>();
+  service.Use<CoursePages>();
   service.Use<LiveQos>();
   service.Use<Files>();
   service.Use<Rooms>();

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
@@ -127,8 +128,11 @@ class ClassEndTest : public HandsTest {
     }
     return subCommands;
   }
+  // Through the teacher's "上课", once the service has confirmed the right to begin.
   void BeginClass() {
-    classroom->FindController<IUIClassRoomController>()->ClassBegin();
+    auto& begin = Find<QPushButton>("ClassBeginButton ZuzStdBtn");
+    ASSERT_TRUE(WaitFor([&] { return begin.isEnabled(); }));
+    begin.click();
     ASSERT_TRUE(WaitFor([&] { return Find("CT_IUIClassEndControllerForTeacher").isEnabled(); }));
   }
 };
