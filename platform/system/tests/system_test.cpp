@@ -1,6 +1,10 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -9,6 +13,7 @@
 #include "platform/system/permissions.h"
 #include "platform/system/process.h"
 #include "platform/system/settings.h"
+#include "platform/system/sockets.h"
 #include "platform/system/store.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
@@ -23,6 +28,35 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 void WriteUserSettings(std::string_view json) { WriteFile(ProductConfigFolder() / "deployment.json", json); }
+
+uint16_t PortOf(int socket) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
+
+TEST(SocketsTest, ALoopbackPeerIsOwnedByThisUserUntilItCloses) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  address.sin_port = htons(PortOf(listener));
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int accepted = accept(listener, nullptr, nullptr);
+
+  EXPECT_EQ(LoopbackPeerUser(PortOf(listener), PortOf(client)), CurrentUserId());
+  EXPECT_EQ(LoopbackPeerUser(PortOf(listener), PortOf(client) ^ 1), std::nullopt);
+  const uint16_t server = PortOf(listener);
+  const uint16_t gone = PortOf(client);
+  close(client);
+  close(accepted);
+  close(listener);
+  EXPECT_EQ(LoopbackPeerUser(server, gone), std::nullopt);
+}
 
 TEST(SettingsTest, TheEnvironmentHoldsOverTheUserAndTheUserOverTheBundle) {
   EXPECT_TRUE(ReloadSettings());

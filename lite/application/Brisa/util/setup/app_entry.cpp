@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include "lite/application/Brisa/util/AutoTest/auto_test_server.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
 #include "lite/application/Brisa/util/core/app_exit.h"
@@ -60,10 +61,19 @@ void OnUrlOpened(AppRunType runType) {
   if (ZUZ_CHECK(Zuz::Core::GetGoloableController())) GetGoloableController()->FireEvent(Event::Evt_SetUrlSchemes());
 }
 
+// Only the process's own arguments open the test port: an address that the browser hands over never does.
+int AutoTestPort() { return Zuz::AutoTestUtil::AutoTestPortFromArguments(QCoreApplication::arguments()); }
+
 // Two clients started by one double click. Automated tests start several on purpose.
-bool IsDoubleStart() {
-  return Zuz::VykZuzProto::IsJustStartedProcress(kJustStartedSeconds) &&
-         Zuz::VykZuzProto::GetCmdValue("auto_test_zuz_on_port").isEmpty();
+bool IsDoubleStart() { return Zuz::VykZuzProto::IsJustStartedProcress(kJustStartedSeconds) && AutoTestPort() == 0; }
+
+void StartAutoTestServer() {
+  const int port = AutoTestPort();
+  if (port == 0) return;
+  auto* server = new Zuz::AutoTestUtil::CZuzAutoTestServer(qApp);
+  constexpr char kName[] = "CAutoTestCoreController";
+  server->InitController(GetGolobalContext(), kName, kName);
+  server->StartServer(port);
 }
 
 // Everything between the application object and its event loop. Gives an exit code if the process must end instead.
@@ -87,6 +97,7 @@ std::optional<int> StartUp(Host* host, AppRunType runType, bool lite, int argc, 
     return 0;
   }
   if (BaseLib::Base::IntConfigOr("AutoOpenDevWnd", 0, false)) ShowDeveloperWnd(true);
+  StartAutoTestServer();
   return std::nullopt;
 }
 

@@ -2,12 +2,12 @@
 #include <QStackedWidget>
 
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
-#include "lite/application/Brisa/interfaces/auto_test_server.h"
 #include "lite/application/Brisa/interfaces/jorum.h"
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/login_windows.h"
 #include "lite/application/Brisa/interfaces/tarn_login.h"
 #include "lite/application/Brisa/module/webkit/base/js_reply.h"
+#include "lite/application/Brisa/util/AutoTest/auto_test_server.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LoginWnd/login_json.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/framework/edubase/settings/settings.h"

@@ -4,10 +4,10 @@
 #include <QToolButton>
 
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
-#include "lite/application/Brisa/interfaces/auto_test_server.h"
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/login_windows.h"
 #include "lite/application/Brisa/interfaces/tarn_login.h"
+#include "lite/application/Brisa/util/AutoTest/auto_test_server.h"
 #include "lite/application/Brisa/util/ui/loading.h"
 #include "lite/application/Brisa/util/ui/properties.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/login_pages.h"

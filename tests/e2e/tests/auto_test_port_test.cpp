@@ -1,0 +1,82 @@
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tests/e2e/driver/client.h"
+#include "tests/service/core/directory.h"
+#include "tests/service/messaging/commands.h"
+#include "tests/service/program/all_features.h"
+#include "tests/service/test_service.h"
+#include "tests/support/auto_test_driver.h"
+
+namespace {
+
+using e2e::Client;
+using service::Directory;
+using test_support::AutoTestDriver;
+using test_support::WaitFor;
+
+uint16_t FreePort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+// Asks until the reply is "ok", as a driver does while the client is still building the window the command needs.
+bool CallUntilOk(AutoTestDriver& driver, const std::string& command, const std::vector<std::string>& arguments) {
+  return WaitFor([&] { return driver.Call(command, arguments) == "ok"; });
+}
+
+class AutoTestPort : public testing::Test {
+ protected:
+  AutoTestPort() { service::UseAllFeatures(service_); }
+  service::TestService service_;
+};
+
+TEST_F(AutoTestPort, ADriverThatKnowsOnlyTheWireLogsInEntersAClassAndQuits) {
+  Client client;
+  const uint16_t port = FreePort();
+  client.Start({"auto_test_zuz_on_port=" + std::to_string(port)});
+  std::optional<AutoTestDriver> driver = AutoTestDriver::Connect(port);
+  ASSERT_TRUE(driver);
+
+  ASSERT_TRUE(CallUntilOk(*driver, "ClickWidget", {"CT_IUIFirstPageWndController", "classListBtn_firstPage"}));
+  const service::Account& teacher = *service_.directory().FindAccount(Directory::kTeacher);
+  ASSERT_TRUE(CallUntilOk(*driver, "LoginZoqUserByUinAndPsd", {teacher.login, teacher.password}));
+  // The client asks whether to keep the login, and tells the driver.
+  const auto asked = driver->Await("msgbox");
+  ASSERT_TRUE(asked);
+  EXPECT_THAT(asked->payload, testing::HasSubstr("记住登录状态"));
+  EXPECT_EQ(driver->Call("clickMsgBox", {"记住登录状态", "", "", "是"}), "ok");
+
+  ASSERT_TRUE(WaitFor([&] { return service_.Use<service::Commands>().IsOnline(teacher.uin); }));
+  // As the teacher: the role is known at once, so the classroom comes back in the reply.
+  EXPECT_EQ(driver->Call("enterClassRoom", {std::to_string(Directory::kTermId), "0"}), "ok");
+  client.AwaitLog("StartClassRoom:courseid:" + std::to_string(Directory::kTermId));
+  EXPECT_EQ(client.Log().find(teacher.password), std::string::npos);
+
+  // A web page's form posts to the port as well, and is shut out; the client goes on.
+  test_support::RunCommand({"curl", "-s", "--max-time", "10", "-X", "POST", "--data",
+                            AutoTestDriver::Frame("t|1|-->|ExitApp"),
+                            "http://127.0.0.1:" + std::to_string(port) + "/"});
+  driver.reset();
+  std::optional<AutoTestDriver> again = AutoTestDriver::Connect(port);
+  ASSERT_TRUE(again);
+  driver.emplace(std::move(*again));
+  EXPECT_EQ(driver->Call("exitClassRoom"), "ok");
+  EXPECT_TRUE(client.process().IsRunning());
+
+  EXPECT_EQ(driver->Call("ExitApp"), "ok");
+  EXPECT_EQ(client.process().Wait(), 0);
+}
+
+}  // namespace
