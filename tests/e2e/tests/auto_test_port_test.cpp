@@ -59,9 +59,16 @@ TEST_F(AutoTestPort, ADriverThatKnowsOnlyTheWireLogsInEntersAClassAndQuits) {
   EXPECT_EQ(driver->Call("clickMsgBox", {"记住登录状态", "", "", "是"}), "ok");
 
   ASSERT_TRUE(WaitFor([&] { return service_.Use<service::Commands>().IsOnline(teacher.uin); }));
-  // As the teacher: the role is known at once, so the classroom comes back in the reply.
-  EXPECT_EQ(driver->Call("enterClassRoom", {std::to_string(Directory::kTermId), "0"}), "ok");
-  client.AwaitLog("StartClassRoom:courseid:" + std::to_string(Directory::kTermId));
+  // As the teacher. Until the course list has come the class opens later, and the reply says it has not opened.
+  const std::optional<std::string> entered = driver->Call("enterClassRoom", {std::to_string(Directory::kTermId), "0"});
+  ASSERT_TRUE(entered);
+  if (*entered != "ok") {
+    EXPECT_EQ(*entered, "enter room failed");
+    const auto toast = driver->Await("texttoast");
+    ASSERT_TRUE(toast);
+    EXPECT_THAT(toast->payload, testing::HasSubstr("正在进入房间"));
+  }
+  client.AwaitLog("Core:进入课堂:termid:" + std::to_string(Directory::kTermId));
   EXPECT_EQ(client.Log().find(teacher.password), std::string::npos);
 
   // A web page's form posts to the port as well, and is shut out; the client goes on.
