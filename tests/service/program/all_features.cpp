@@ -7,6 +7,8 @@
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
+#include "tests/service/classroom/permissions.h"
+#include "tests/service/classroom/student_tags.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -56,6 +58,8 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<ClassRoom>();
   service.Use<HandsUp>();
   service.Use<Members>();
+  service.Use<Permissions>();
+  service.Use<StudentTags>();
   service.Use<Introduction>();
   service.Use<CoursePages>();
   service.Use<LiveQos>();
