@@ -75,6 +75,8 @@ class Commands {
 
   // To every channel that the user has open.
   void Send(uint64_t uin, const Push& push);
+  // One sequence for the store sequences of all pushes, as the client drops a number that it has seen.
+  uint64_t NextStoreSequence();
   void FilterPushes(PushFilter filter);
 
   // For the channels. The user gets pushes for as long as the receiver lives.
@@ -93,6 +95,7 @@ class Commands {
   std::multimap<uint64_t, std::weak_ptr<Receiver>> receivers_;
   PushFilter filter_;
   uint64_t last_push_ = 0;
+  uint64_t last_store_sequence_ = 0;
 };
 
 }  // namespace service

@@ -8,6 +8,7 @@
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
 #include "tests/service/classroom/permissions.h"
+#include "tests/service/classroom/raised_hands.h"
 #include "tests/service/classroom/student_tags.h"
 #include "tests/service/courseware/online_slides.h"
 #include "tests/service/courseware/pdf_viewer_plugin.h"
@@ -64,6 +65,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Members>();
   service.Use<Permissions>();
   service.Use<StudentTags>();
+  service.Use<RaisedHands>();
   service.Use<Introduction>();
   service.Use<CoursePages>();
   service.Use<LiveQos>();
