@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "lite/framework/edubase/context/event.h"
 
 // The teacher's top toolbar. Main thread.
@@ -15,6 +17,8 @@ class IUITopTeacherToolbarControlle {
   // Open the picture-in-picture camera and the screen head picture as the toolbar's buttons do; true when started.
   virtual bool StartPipShareFromUI(bool fromUser) = 0;
   virtual bool StartScreenHeadPipShareFromUI(bool fromUser) = 0;
+  // Marks the tool with that name, "signIn" for example, as busy with a red point, or clears the mark.
+  virtual void SetButtonActiveStateByName(const QString& name, bool active) = 0;
 
  protected:
   ~IUITopTeacherToolbarControlle() = default;

@@ -26,6 +26,7 @@ struct TabsStandIn : CCoreClassControllerBase, IUIClassRoomTabControllerForTeach
 struct ToolbarStandIn : CCoreClassControllerBase, IUITopTeacherToolbarControlle {
   bool StartPipShareFromUI(bool) override { return ++pipStarts, true; }
   bool StartScreenHeadPipShareFromUI(bool) override { return ++headStarts, true; }
+  void SetButtonActiveStateByName(const QString& name, bool active) override { activeButtons[name] = active; }
   // Whether a page took the click.
   bool Exit(int tab) {
     Evt_ExitCurrentShareClicked event;
@@ -35,6 +36,7 @@ struct ToolbarStandIn : CCoreClassControllerBase, IUITopTeacherToolbarControlle 
   }
   int pipStarts = 0;
   int headStarts = 0;
+  std::map<QString, bool> activeButtons;
 };
 
 // A teacher's classroom in an entered room, with stand-ins for the tabs and the toolbar, and one page of the tabs.
