@@ -4,6 +4,9 @@
 
 #include "lite/framework/edubase/context/event.h"
 
+class CZuzRootWindowWidget;
+class CZuzWboardCtrlToolBarCtrlFlatVersion;
+
 // The teacher's top toolbar. Main thread.
 class IUITopTeacherToolbarControlle {
  public:
@@ -22,4 +25,16 @@ class IUITopTeacherToolbarControlle {
 
  protected:
   ~IUITopTeacherToolbarControlle() = default;
+};
+
+// The teacher's sub toolbar, with the whiteboard tools that also serve a screen share.
+class IUISubTeacherToolBarController {
+ public:
+  // Null while there is none.
+  virtual CZuzWboardCtrlToolBarCtrlFlatVersion* GetWBoardToolbarCtrls() = 0;
+  // The tools' floating window over a share, or null.
+  virtual CZuzRootWindowWidget* GetSubToolBarFlotWnd() = 0;
+
+ protected:
+  ~IUISubTeacherToolBarController() = default;
 };

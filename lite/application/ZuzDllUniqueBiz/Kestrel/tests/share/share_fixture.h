@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_heartbeat.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
@@ -60,6 +62,19 @@ class ShareTest : public HandsTest {
     event.shareTypes = controller->GetAllShareType();
     classroom->FireEvent(event);
     test_support::ProcessEvents();
+  }
+  // Begins the class at the service, and tells the classroom as the next heartbeat would.
+  void BeginClass() {
+    auto* state = classroom->FindController<IUIClassRoomController>();
+    state->ClassBegin();
+    Settle();
+    IClassRoomHeartbeatCoreController::Evt_RoomStateUpdate update;
+    update.classInfo.dataVersion = 2;
+    update.classInfo.teauin = QByteArray::number(static_cast<qulonglong>(service::Directory::kTeacher));
+    update.classInfo.status = "1";
+    update.classInfo.begintime = "1700000000";
+    classroom->FireEvent(update);
+    ASSERT_TRUE(state->IsClassBegin());
   }
   bool AwaitTrace(const QString& text, int count = 1) {
     return test_support::WaitFor([&] { return Traced(text) >= count; });
