@@ -34,6 +34,8 @@ class Members {
   // The class's members in the order of its pages. Use it under the service's lock.
   std::vector<Member> ListOf(uint32_t term_id) const;
 
+  uint64_t last_store_sequence = 0;
+
  private:
   Member MemberOf(uint32_t term_id, uint64_t uin) const;
   void OnPresence(uint32_t term_id, uint64_t uin, bool present);

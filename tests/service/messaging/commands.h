@@ -63,9 +63,6 @@ class Commands {
     });
   }
 
-  // The handler that answers the command now, or an empty one; for a feature that serves some of its sub-commands.
-  Handler HandlerOf(const std::string& command) const;
-
   // Gives this answer to the next `times` calls, ahead of the handler. Scripts are used in the order given.
   void Script(const std::string& command, Reply reply, int times = 1);
   // The latest calls of a command, or of all, oldest first.
@@ -75,8 +72,6 @@ class Commands {
 
   // To every channel that the user has open.
   void Send(uint64_t uin, const Push& push);
-  // One sequence for the store sequences of all pushes, as the client drops a number that it has seen.
-  uint64_t NextStoreSequence();
   void FilterPushes(PushFilter filter);
 
   // For the channels. The user gets pushes for as long as the receiver lives.
@@ -95,7 +90,6 @@ class Commands {
   std::multimap<uint64_t, std::weak_ptr<Receiver>> receivers_;
   PushFilter filter_;
   uint64_t last_push_ = 0;
-  uint64_t last_store_sequence_ = 0;
 };
 
 }  // namespace service

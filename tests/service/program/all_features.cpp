@@ -7,11 +7,6 @@
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
-#include "tests/service/classroom/permissions.h"
-#include "tests/service/classroom/raised_hands.h"
-#include "tests/service/classroom/student_tags.h"
-#include "tests/service/courseware/online_slides.h"
-#include "tests/service/courseware/pdf_viewer_plugin.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -51,8 +46,6 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Courses>();
   service.Use<ObjectStorage>();
   service.Use<Plugins>();
-  service.Use<PdfViewerPlugin>();
-  service.Use<OnlineSlides>();
   service.Use<ReliablePushes>();
   service.Use<ServerClock>();
   service.Use<CloudMixer>();
@@ -63,9 +56,6 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<ClassRoom>();
   service.Use<HandsUp>();
   service.Use<Members>();
-  service.Use<Permissions>();
-  service.Use<StudentTags>();
-  service.Use<RaisedHands>();
   service.Use<Introduction>();
   service.Use<CoursePages>();
   service.Use<LiveQos>();

@@ -20,7 +20,7 @@ namespace gateway = nexo::media::go_zuz_live_gateway;
 namespace nimbo = quillon::zuz::nimbo;
 namespace heartbeat = zuz_classroom_heartbeat;
 
-enum TeachingSubCommand { kBegin = 1, kEnd = 2, kCheckRight = 5 };
+enum TeachingSubCommand { kBegin = 1, kEnd = 2, kClassStatus = 4, kCheckRight = 5 };
 constexpr uint32_t kRealTimeSdk = 2;
 constexpr int kWatchThroughSdk = 6;
 constexpr uint64_t kTokenLifeSeconds = 3600;
@@ -161,8 +161,11 @@ void Classes::HandleTeaching(Commands& commands) {
                                                 Teach(uin, TermOf(request), request.uint32_sub_cmd()));
   });
   commands.HandleMessage<cs::cmd0x3ab::ReqBody>("0x3ab", [this](uint64_t uin, const auto& request) {
-    return TeachingReply<cs::cmd0x3ab::RspBody>(request.uint32_sub_cmd(),
-                                                Teach(uin, TermOf(request), request.uint32_sub_cmd()));
+    const uint32_t term_id = TermOf(request);
+    const bool teaches = Teach(uin, term_id, request.uint32_sub_cmd());
+    if (teaches && request.uint32_sub_cmd() == kClassStatus)
+      states[term_id].status = request.msg_subcmd0x4_req_classstatus().uint32_status();
+    return TeachingReply<cs::cmd0x3ab::RspBody>(request.uint32_sub_cmd(), teaches);
   });
   commands.HandleMessage<heartbeat::GetLiveRoomInfoReq>("GetLiveRoomInfo", [this](uint64_t uin, const auto& request) {
     heartbeat::GetLiveRoomInfoRsp reply;

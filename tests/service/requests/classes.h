@@ -16,6 +16,7 @@ class Classes {
 
   struct State {
     bool begun = false;
+    uint32_t status = 0;  // The teaching mode that the teacher last reported: 3 screen, 4 media, 5 camera, 6 slides.
     std::set<uint64_t> present;
   };
 

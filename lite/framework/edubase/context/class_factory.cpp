@@ -20,4 +20,6 @@ QObject* NewInstance(const QString& key, QObject* host, QObject* parent) {
   return entry == Registry().end() ? nullptr : entry->second(host, parent);
 }
 
+bool IsRegistered(const QString& key) { return Registry().contains(key); }
+
 }  // namespace BaseLib::DynamicCreateClass

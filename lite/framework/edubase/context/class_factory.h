@@ -16,6 +16,7 @@ void RegeditDynamicCreateClassFactory(const QString& key, CreateFunction create)
 
 // Null for a key that nobody registered. Main thread.
 QObject* NewInstance(const QString& key, QObject* host, QObject* parent);
+bool IsRegistered(const QString& key);
 
 struct CRegeditDynamicCreateClassFactoryHelper {
   CRegeditDynamicCreateClassFactoryHelper(const QString& /*className*/, const QString& key, CreateFunction create) {

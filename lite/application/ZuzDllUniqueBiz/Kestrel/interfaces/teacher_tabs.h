@@ -37,3 +37,9 @@ class IUIClassRoomTabControllerForTeacher {
  protected:
   ~IUIClassRoomTabControllerForTeacher() = default;
 };
+
+// A card of a sharing tab, drawn from the button's "btnIcon", "mainText" and "subText". No operations.
+class IUIClassShareBigBtnControllerForTeacher {
+ protected:
+  ~IUIClassShareBigBtnControllerForTeacher() = default;
+};
