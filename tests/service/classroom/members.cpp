@@ -49,7 +49,7 @@ size_t CursorOf(const std::string& param) {
 
 const std::map<uint32_t, std::vector<int>>& Members::RoleRights() {
   static const std::map<uint32_t, std::vector<int>> table = {
-      {kTeacherRole, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20}},
+      {kTeacherRole, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 22}},
       {kStudentRole, {11, 13, 15, 18}},
   };
   return table;
@@ -108,9 +108,17 @@ Members::Member Members::MemberOf(uint32_t term_id, uint64_t uin) const {
   if (const Account* account = service_.directory().FindAccount(uin)) member.nick_name = account->nickname;
   if (const auto guests = guests_.find(term_id); guests != guests_.end()) {
     for (const Member& guest : guests->second) {
-      if (guest.uin == uin) return guest;
+      if (guest.uin == uin) return WithNotes(term_id, guest);
     }
   }
+  return WithNotes(term_id, member);
+}
+
+Members::Member Members::WithNotes(uint32_t term_id, Member member) const {
+  const std::pair key{term_id, member.uin};
+  if (const auto remark = remarks.find(key); remark != remarks.end()) member.remark = remark->second;
+  if (const auto label = labels.find(key); label != labels.end()) member.label = label->second;
+  if (const auto role = roles.find(key); role != roles.end()) member.role = role->second;
   return member;
 }
 
@@ -120,7 +128,7 @@ std::vector<Members::Member> Members::ListOf(uint32_t term_id) const {
     for (uint64_t uin : state->second.present) members.push_back(MemberOf(term_id, uin));
   }
   if (const auto guests = guests_.find(term_id); guests != guests_.end()) {
-    members.insert(members.end(), guests->second.begin(), guests->second.end());
+    for (const Member& guest : guests->second) members.push_back(WithNotes(term_id, guest));
   }
   return members;
 }

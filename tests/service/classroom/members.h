@@ -35,9 +35,15 @@ class Members {
   std::vector<Member> ListOf(uint32_t term_id) const;
 
   uint64_t last_store_sequence = 0;
+  // What the teacher set on members, by term id and uin, over what the directory and the guests say. Use them under
+  // the service's lock.
+  std::map<std::pair<uint32_t, uint64_t>, std::string> remarks;
+  std::map<std::pair<uint32_t, uint64_t>, uint32_t> labels;
+  std::map<std::pair<uint32_t, uint64_t>, uint32_t> roles;
 
  private:
   Member MemberOf(uint32_t term_id, uint64_t uin) const;
+  Member WithNotes(uint32_t term_id, Member member) const;
   void OnPresence(uint32_t term_id, uint64_t uin, bool present);
   void PushChange(uint32_t term_id, const std::vector<Member>& changed, bool entered);
 

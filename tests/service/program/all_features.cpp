@@ -6,6 +6,7 @@
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/live_qos.h"
+#include "tests/service/classroom/member_actions.h"
 #include "tests/service/classroom/members.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
@@ -58,6 +59,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Members>();
   service.Use<Introduction>();
   service.Use<CoursePages>();
+  service.Use<MemberActions>();
   service.Use<LiveQos>();
   service.Use<Files>();
   service.Use<Rooms>();
