@@ -77,6 +77,12 @@ bool RestoreWindow(WindowId window) {
   return IsWindowMinimized(window) ? ActivateWindow(window) : WindowExists(window);
 }
 
+bool StackBelow(WindowId window, WindowId sibling) {
+  // The window manager holds top-level windows in frames of its own, so it is asked to restack them.
+  return WindowExists(sibling) &&
+         TellWindowManager(window, "_NET_RESTACK_WINDOW", {kFromPager, sibling, XCB_STACK_MODE_BELOW});
+}
+
 bool CloseWindow(WindowId window) {
   return TellWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, kFromPager});
 }

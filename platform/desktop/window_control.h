@@ -22,6 +22,8 @@ bool RedrawWindow(WindowId window);
 // Restores the window if it is minimised, raises it and gives it the keyboard.
 bool ActivateWindow(WindowId window);
 bool RestoreWindow(WindowId window);
+// Puts the window directly below `sibling`, another top-level window, in the stacking order.
+bool StackBelow(WindowId window, WindowId sibling);
 // Asks as the close button would; the owner may refuse.
 bool CloseWindow(WindowId window);
 bool SetWindowTitle(WindowId window, std::string_view utf8);

@@ -23,12 +23,6 @@ constexpr int kHideDelayMs = 100;
 constexpr int kPreviewerRelayoutMs = 5;
 constexpr int kNativeViewAdjustMs = 500;
 constexpr QPoint kOffScreen(-10000, -10000);
-constexpr double kNoAspectRatio = -1;
-constexpr double kSmallestScale = 1.2;
-constexpr double kFourByThree = 4.0 / 3.0;
-constexpr double kSixteenByNine = 16.0 / 9.0;
-constexpr int kGuessDelayMs = 2500;
-constexpr int kBlock = 16;  // The fitted width is whole blocks of device pixels, so that encoders take it as it is.
 const QColor kBoardFrameColour(255, 255, 255, 10);
 
 }  // namespace
@@ -191,27 +185,6 @@ void ZuzPPTWndModleCtrl::EnableArrowBtn(bool left, bool enable) {
   }
 }
 
-void ZuzPPTWndModleCtrl::SyncWndPosition(uint64_t followed, uint64_t back, bool, bool force) {
-  m_hSyncWnd = followed;
-  m_hPPTBackWnd = back;
-  m_bForceSyncPos = force;
-  if (m_ptrWboardToolBar && m_ptrZuzWboardCtrl) m_ptrWboardToolBar->AttachWhiteBoard(m_ptrZuzWboardCtrl);
-  UpdateSyncWndPos();
-}
-
-void ZuzPPTWndModleCtrl::SyncGFFrame(QWidget* frame, bool, bool asNativeSubview) {
-  if (!ZUZ_CHECK_POINTER(m_pPPTAreaStackWidget)) return;
-  if (m_spSyncCtrl && m_spSyncCtrl != frame) m_pPPTAreaStackWidget->removeWidget(m_spSyncCtrl);
-  m_spSyncCtrl = frame;
-  if (frame) {
-    m_pPPTAreaStackWidget->insertWidget(0, frame);
-    frame->show();
-    if (m_ptrZuzWboardCtrl) m_ptrZuzWboardCtrl->raise();
-    if (asNativeSubview) m_pPPTAreaStackWidget->installEventFilter(this);
-  }
-  UpdateSyncWndPos();
-}
-
 void ZuzPPTWndModleCtrl::SetH5PPTNewMode() {
   if (ZUZ_CHECK_AS(SafePointerCheck, GetTopRightInfoStatic(), "GetTopRightInfoStatic()"))
     GetTopRightInfoStatic()->show();
@@ -273,91 +246,6 @@ void ZuzPPTWndModleCtrl::HidePPTWnd(bool hide, CCoreControllerBase* guard) {
     BaseLib::PlatformUtil::ShowWindow(followed, BaseLib::PlatformUtil::kShowNa);
     BaseLib::PlatformUtil::BringWindowToTop(followed);
   }
-}
-
-void ZuzPPTWndModleCtrl::SetPPTScale(double scale) {
-  if (scale == kNoAspectRatio) {
-    if (m_PPTScale == kNoAspectRatio) return;
-    m_PPTScale = kNoAspectRatio;
-    return UpdateSyncWndPos();
-  }
-  if (scale < kSmallestScale) {
-    // An unknown ratio: 4:3 at once, then 16:9 from the next layout on, which most slides are.
-    m_PPTScale = kFourByThree;
-    BaseLib::Base::PostDelayInMainThread(this, kGuessDelayMs, [this] { GuessPPTScale(); });
-    return;
-  }
-  if (scale == m_PPTScale) return;
-  m_PPTScale = scale;
-  UpdateSyncWndPos();
-}
-
-void ZuzPPTWndModleCtrl::GuessPPTScale() { m_PPTScale = kSixteenByNine; }
-
-void ZuzPPTWndModleCtrl::ScaleFix16Pixel(QSize& size) {
-  if (m_PPTScale == kNoAspectRatio) return;
-  ZUZ_REQUIRE(m_PPTScale > 0);
-  if (!ZUZ_CHECK_AS(RequireCheck, size.width() && size.height() > 0, "szFitSize.width() && szFitSize.height() > 0")) {
-    return;
-  }
-  const double ratio = Zuz::UIUtil::GetDPIScaleValue(m_pPPTAreaStackWidget);
-  const int pw = qRound(size.width() * ratio);
-  const int ph = qRound(size.height() * ratio);
-  // Whole 16-pixel columns that fit both the width and, at this ratio, the height.
-  const int columns = std::min(pw / kBlock, static_cast<int>(ph * m_PPTScale * (1.0 / kBlock)));
-  const int width = kBlock * columns;
-  int height = static_cast<int>((kBlock / m_PPTScale) * columns);
-  if (height % 2) {
-    if (height - 1 == 0) {
-      height += 1;
-    } else {
-      const double below = std::abs(double(width) / (height - 1) - m_PPTScale);
-      const double above = std::abs(double(width) / (height + 1) - m_PPTScale);
-      height += above < below ? 1 : -1;
-    }
-  }
-  const double after = Zuz::UIUtil::GetDPIScaleValue(m_pPPTAreaStackWidget);
-  size = QSize(qRound(width / after), qRound(height / after));
-}
-
-void ZuzPPTWndModleCtrl::UpdateSyncWndPos() {
-  if (!ZUZ_CHECK_AS(RequireCheck, m_pBottomRightLayout && m_pPPTAreaStackWidget && m_SelfRootWnd,
-                    "m_pBottomRightLayout && m_pPPTAreaStackWidget && m_SelfRootWnd")) {
-    return;
-  }
-  if (!m_pPPTAreaStackWidget->isVisible() || !m_SelfRootWnd->isVisible() || m_SelfRootWnd->isMinimized()) {
-    if (m_hPPTBackWnd && m_hSyncWnd) {
-      using BaseLib::PlatformUtil::SetWinPosRawEnum;
-      BaseLib::PlatformUtil::SetWindowPos(
-          CZuzHwnd{static_cast<uintptr_t>(m_hSyncWnd)}, {}, kOffScreen.x(), 0, 0, 0,
-          SetWinPosRawEnum::kNoSize | SetWinPosRawEnum::kNoZOrder | SetWinPosRawEnum::kNoActivate);
-    }
-    return;
-  }
-  const QSize area = m_pCoursewareArea ? m_pCoursewareArea->size() : QSize();
-  QSize fit = area;
-  ScaleFix16Pixel(fit);
-  const int spareWidth = std::max(0, area.width() - fit.width());
-  const int spareHeight = std::max(0, area.height() - fit.height());
-  const int left = qRound(spareWidth * 0.5);
-  const int top = qRound(spareHeight * 0.5);
-  m_pBottomRightLayout->setContentsMargins(left, top, spareWidth - left, spareHeight - top);
-  m_pBottomRightLayout->update();
-  if (m_spSyncCtrl) m_spSyncCtrl->show();
-}
-
-QRect ZuzPPTWndModleCtrl::GetPPTShareRect() {
-  ZUZ_REQUIRE(m_pPPTAreaStackWidget, {});
-  return {m_pPPTAreaStackWidget->mapToGlobal(QPoint(0, 0)), m_pPPTAreaStackWidget->size()};
-}
-
-void ZuzPPTWndModleCtrl::OnTopWindowPosChanged(QEvent*) {
-  if (QWidget* top = parentWidget()) {
-    const QRect global(top->mapToGlobal(QPoint(0, 0)), top->size());
-    if (global == m_rcLastTopWnd && !m_bForceSyncPos) return;
-    m_rcLastTopWnd = global;
-  }
-  UpdateSyncWndPos();
 }
 
 bool ZuzPPTWndModleCtrl::eventFilter(QObject* watched, QEvent* event) {

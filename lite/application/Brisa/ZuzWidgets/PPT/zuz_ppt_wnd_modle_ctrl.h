@@ -10,6 +10,9 @@
 
 #include "lite/application/Brisa/ZuzWidgets/PPT/zuz_ppt_wnd_modle_ctrl_interface.h"
 
+// Scales the rectangle's corner and its size by the factor, truncating.
+void MyScalRect(float factor, QRect* rect);
+
 // The widget in which the teacher's classroom shows courseware: a top row with the web courseware's tools, the
 // whiteboard toolbar and the page navigator, and a bottom row with the web courseware's side area and the courseware
 // area, a stack of the whiteboard over the frame that plays the courseware. The area keeps the courseware's aspect
@@ -54,6 +57,9 @@ class ZuzPPTWndModleCtrl : public QWidget, public IZuzPPTWndModleCtrl {
   // Fits the size to the courseware's aspect ratio in whole 16-pixel columns and an even height, in device pixels.
   void ScaleFix16Pixel(QSize& size);
   void GuessPPTScale();
+  // Moves the whiteboard into a window of its own over the courseware, for courseware that Qt cannot paint under it,
+  // or back into the courseware stack.
+  void ShowWboardFramInStandAlongWndAtTopOfSyncWndMode(bool show);
 
  signals:
   void SyncPos(int left, int top, int right, int bottom);
@@ -68,6 +74,8 @@ class ZuzPPTWndModleCtrl : public QWidget, public IZuzPPTWndModleCtrl {
 
  private:
   void OnTopWindowPosChanged(QEvent* event);
+  void OnRootWindowShowOrStateChange(bool isShow, bool isMinimized, bool isMaximized);
+  void OnWBoardOpenOrEnableChange(bool isOpen, bool isEnable);
 
   QPointer<QWidget> m_pWoboardTopMostWin;
   QPointer<QWidget> m_SelfRootWnd;

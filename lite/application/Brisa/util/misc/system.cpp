@@ -85,6 +85,4 @@ bool SelfElevate(int&) {
   return true;
 }
 
-void AsyncSetWindowLatestPos(CZuzHwnd, CZuzHwnd, int, int, int, int, unsigned) { ZUZ_FAULT(); }
-
 }  // namespace Zuz::Misc

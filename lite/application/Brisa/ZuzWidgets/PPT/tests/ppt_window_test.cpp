@@ -170,6 +170,71 @@ TEST_F(PPTWindowTest, CoursewareAreaKeepsTheAspectRatioAndGivesTheShareRectangle
   EXPECT_EQ(window->GetPPTShareRect(), Global(*stack));
 }
 
+TEST(MyScalRectTest, ScalesCornerAndSizeTruncating) {
+  const struct {
+    float factor;
+    QRect rect, scaled;
+  } cases[] = {
+      {2.0f, QRect(QPoint(10, 20), QPoint(109, 69)), QRect(QPoint(20, 40), QPoint(218, 138))},
+      {1.5f, QRect(QPoint(3, 5), QPoint(4, 6)), QRect(QPoint(4, 7), QPoint(5, 8))},
+      {0.5f, QRect(QPoint(-3, 0), QPoint(8, 9)), QRect(QPoint(-1, 0), QPoint(4, 4))},
+  };
+  for (const auto& c : cases) {
+    QRect rect = c.rect;
+    MyScalRect(c.factor, &rect);
+    EXPECT_EQ(rect, c.scaled) << c.factor;
+  }
+  MyScalRect(2.0f, nullptr);
+}
+
+// A player of its own window follows the courseware area and shows through the hole that the area leaves.
+TEST_F(PPTWindowTest, AFollowedPlayerWindowLiesUnderTheAreaAndFollowsIt) {
+  ZuzPPTWndModleCtrl* window = Make(true, true);
+  window->GetWhiteBoard()->OpenWBoard(false);
+  window->SetPPTScale(16.0 / 9.0);
+  auto* stack = window->findChild<QStackedWidget*>("PPTAreaStack");
+  ASSERT_TRUE(stack);
+
+  constexpr uint32_t kPlayerColour = 0x30A0E0;
+  QWidget player(nullptr, Qt::FramelessWindowHint);
+  player.setWindowTitle("player");
+  player.setPalette(QColor(kPlayerColour));
+  player.setAutoFillBackground(true);
+  player.setGeometry(1300, 10, 200, 100);
+  QWidget back(nullptr, Qt::FramelessWindowHint);
+  back.setGeometry(1300, 200, 100, 100);
+  ASSERT_TRUE(ShowAndWait(player));
+  ASSERT_TRUE(ShowAndWait(back));
+
+  window->SyncWndPosition(player.winId(), back.winId(), false, true);
+  ASSERT_TRUE(WaitFor([&] { return player.geometry() == Global(*stack); }))
+      << testing::PrintToString(player.geometry()) << " for " << testing::PrintToString(Global(*stack));
+  auto* standalone = root_->findChild<QWidget*>("PPTStandaloneWboard");
+  ASSERT_TRUE(standalone);
+  EXPECT_EQ(standalone->geometry(), Global(*stack));
+  EXPECT_EQ(window->GetWhiteBoard()->parentWidget(), standalone);
+  EXPECT_FALSE(standalone->isVisible()) << "the closed whiteboard's window stays hidden";
+
+  const auto screenAtArea = [&] {
+    const QPoint middle = Global(*stack).center();
+    return display_.Screenshot().At(middle.x(), middle.y());
+  };
+  root_->activateWindow();
+  root_->raise();
+  ASSERT_TRUE(WaitFor([&] { return root_->isActiveWindow(); }));
+  EXPECT_TRUE(WaitFor([&] { return screenAtArea() == kPlayerColour; })) << std::hex << screenAtArea();
+
+  root_->move(root_->pos() + QPoint(60, 30));
+  EXPECT_TRUE(WaitFor([&] { return player.geometry() == Global(*stack); }))
+      << testing::PrintToString(player.geometry()) << " for " << testing::PrintToString(Global(*stack));
+
+  // Without a player the hole closes, the back window goes and the whiteboard stays where it was put.
+  window->SyncWndPosition(0, 0, false, false);
+  EXPECT_TRUE(WaitFor([&] { return !back.isVisible(); }));
+  EXPECT_TRUE(WaitFor([&] { return screenAtArea() != kPlayerColour; }));
+  EXPECT_EQ(window->GetPPTBackWnd(), 0u);
+}
+
 TEST_F(PPTWindowTest, WebCoursewareFramesComeAndGo) {
   ZuzPPTWndModleCtrl* window = Make(true, true);
   QPointer<QWidget> side = new QWidget;
