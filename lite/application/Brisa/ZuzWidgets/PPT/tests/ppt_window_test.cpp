@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <vector>
@@ -10,8 +12,12 @@
 #include "lite/application/Brisa/ZuzWidgets/PPT/zuz_ppt_wnd_modle_ctrl.h"
 #include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardToolbar/zuz_wboard_toolbar.h"
 #include "lite/application/Brisa/ZuzWidgets/WBoard/zuz_wboard_ctrl.h"
+#include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_root_operator.h"
+#include "lite/application/Brisa/module/PPTSettingWnd/set_ppt_path_wnd_controller.h"
 #include "lite/application/Brisa/tests/window_fixture/window_test.h"
+#include "lite/framework/edubase/context/context_mgr.h"
+#include "lite/framework/edubase/settings/settings.h"
 #include "platform/preview/tests/fixture/keynote_fixture.h"
 #include "platform/preview/view.h"
 #include "tests/support/home.h"
@@ -292,6 +298,118 @@ TEST_F(PPTWindowTest, ShowsAKeynoteFileThroughTheRootOperator) {
   fs::create_directories("/tmp/shots/board2");
   root_->grab().save("/tmp/shots/board2/courseware-window-keynote.png");
   root.UnInit();
+}
+
+}  // namespace
+
+namespace {
+
+// The presentation program's path, as the teacher sets it in its window.
+class PPTPathWindowTest : public WindowTest {
+ protected:
+  static constexpr char kKey[] = "ppt_exe_path_tea";
+  static constexpr unsigned kClassRoom = 11;
+
+  static QString File(const std::string& name) {
+    const fs::path file = test_support::Home() / "Office" / name;
+    fs::create_directories(file.parent_path());
+    test_support::WriteFile(file, "MZ");
+    return QString::fromStdString(file.string());
+  }
+  static QString Stored() {
+    QString value;
+    BaseLib::Base::GetStringConfig(kKey, value, false);
+    return value;
+  }
+  // The window of the description, with its field once it is on the screen.
+  QWidget* Open() {
+    CZuzContext* classroom = ZuzContextMgr::Instance()->GetContextByID(kClassRoom);
+    if (!classroom) classroom = OpenClassRoom(kClassRoom);
+    window_ = Load(IUISetPPTPathWndController::xtml, classroom);
+    if (!window_) return nullptr;
+    auto* controller =
+        dynamic_cast<CUISetPPTPathWndController*>(classroom->FindController("IUISetPPTPathWndController", {}, false));
+    if (!controller) return nullptr;
+    controller->ShowWnd();
+    field_ = window_->findChild<QLineEdit*>("PPTExeFilePath");
+    return WaitFor([&] { return window_ && window_->isVisible(); }) ? window_.data() : nullptr;
+  }
+  // Waits for the tip about the program and closes it, until it is gone.
+  static bool TipShown() {
+    QPointer<QWidget> tip;
+    const bool shown = WaitFor([&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<CZuzMsgBoxWidget*>(top) || !top->isVisible()) continue;
+        for (QLabel* label : top->findChildren<QLabel*>())
+          if (label->text().contains("POWERPNT.EXE")) tip = top;
+      }
+      return tip;
+    });
+    if (tip) tip->close();
+    return shown && WaitFor([&] { return !tip; });
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QLineEdit> field_;
+};
+
+TEST_F(PPTPathWindowTest, AcceptsOnlyAnExistingPowerpntExeInAnyCase) {
+  const struct {
+    QString path;
+    bool valid;
+  } cases[] = {
+      {File("POWERPNT.EXE"), true},
+      {File("powerpnt.exe"), true},
+      {File("powerpnt.exe.bak"), false},
+      {File("Keynote.app"), false},
+      {QString::fromStdString((test_support::Home() / "missing" / "powerpnt.exe").string()), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CUISetPPTPathWndController::IsValidPPTExeFile(c.path), c.valid) << c.path.toStdString();
+    if (!c.valid) {
+      EXPECT_TRUE(TipShown()) << c.path.toStdString();
+    }
+  }
+}
+
+TEST_F(PPTPathWindowTest, ShowsAStoredPathOnlyWhileItsFileExists) {
+  BaseLib::Base::SetStringConfig(kKey, QString::fromStdString((test_support::Home() / "gone.exe").string()), false);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(field_);
+  EXPECT_EQ(field_->text(), "");
+  window_->close();
+  ASSERT_TRUE(WaitFor([&] { return !window_; })) << "the window is deleted on close";
+
+  const QString program = File("POWERPNT.EXE");
+  BaseLib::Base::SetStringConfig(kKey, program, false);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(field_->text(), program);
+}
+
+TEST_F(PPTPathWindowTest, SavesAValidPathAndKeepsTheWindowOpenForAnother) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(field_);
+  field_->setText(File("Keynote.app"));
+  Click(*window_->findChild<QAbstractButton*>("btnOk"));
+  EXPECT_TRUE(TipShown());
+  EXPECT_TRUE(window_ && window_->isVisible());
+  EXPECT_EQ(Stored(), "");
+
+  const QString program = File("powerpnt.exe");
+  field_->setText(program);
+  // A second click this soon would count as a double click, which the application takes once.
+  window_->findChild<QAbstractButton*>("btnOk")->setProperty("BtnTwiceClickMinElepseTimeMs", 0);
+  Click(*window_->findChild<QAbstractButton*>("btnOk"));
+  ASSERT_TRUE(WaitFor([&] { return !window_; }));
+  EXPECT_EQ(Stored(), program);
+}
+
+TEST_F(PPTPathWindowTest, CancelStoresNothing) {
+  ASSERT_TRUE(Open());
+  field_->setText(File("POWERPNT.EXE"));
+  Click(*window_->findChild<QAbstractButton*>("btnCancel"));
+  ASSERT_TRUE(WaitFor([&] { return !window_; }));
+  EXPECT_EQ(Stored(), "");
 }
 
 }  // namespace
