@@ -1,4 +1,6 @@
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -242,6 +244,60 @@ TEST_F(MemberMenuTest, ARollCallInvitesTheStudentOnceTheClassHasBegun) {
     return service_.Use<service::HandsUp>().rooms[Directory::kTermId].users[kStudent].state == zuz_handup::UHS_WAITING;
   }));
   EXPECT_EQ(DataReports("click_member_voice-call").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class LabelPickerTest : public MemberMenuTest {
+ protected:
+  LabelPickerTest() {
+    tags->descriptions = {{1, "认真"}, {3, "十个字长的学生标签呀"}, {20, "好"}, {21, "不在范围"}};
+    tags->known = {{kGuest, {3}}, {kOtherGuest, {0, 1, 20}}};
+  }
+  QWidget& Picker() { return *dynamic_cast<QWidgetAction*>(LabelMenu().actions().at(0))->defaultWidget(); }
+  QMenu& LabelMenu() { return *menus().CurrentMenu()->findChild<QMenu*>("MenuItem_StudentTag"); }
+  QString Title() { return Picker().findChild<QLabel*>("toptextlable")->text(); }
+  QPushButton& Label(int number) { return *Picker().findChild<QPushButton*>(QString::number(number)); }
+};
+
+TEST_F(LabelPickerTest, ThePickerShowsTheStudentsLabelsAndSendsTheChangedList) {
+  ASSERT_TRUE(Listed());
+  ASSERT_TRUE(Open(kGuest));
+  // Labels 1 to 20 that the class defines, the widest description setting the width.
+  std::vector<QString> shown;
+  for (auto* button : Picker().findChildren<QPushButton*>()) {
+    if (button->objectName() != "gotoBackStageBtn") shown.push_back(button->objectName());
+  }
+  EXPECT_EQ(shown, (std::vector<QString>{"1", "3", "20"}));
+  EXPECT_EQ(Picker().width(), 14 * 10 + 37);
+  EXPECT_EQ(Title(), "   正在同步当前学生标签");
+  EXPECT_FALSE(Label(1).isEnabled());
+
+  // A menu for another student before the first one's labels came: the late answer is dropped.
+  ASSERT_TRUE(Open(kOtherGuest));
+  tags->Answer(kGuest);
+  EXPECT_EQ(Title(), "   正在同步当前学生标签");
+  tags->Answer(kOtherGuest);
+  EXPECT_EQ(Title(), "   选择标签(已选2个)");
+  EXPECT_TRUE(Label(1).isEnabled());
+  EXPECT_TRUE(Label(20).property("tagChecked").toBool());
+  EXPECT_FALSE(Label(3).property("tagChecked").toBool());
+  menus().CurrentMenu()->popup({200, 200});
+  LabelMenu().popup({220, 220});
+  ASSERT_TRUE(WaitFor([&] { return LabelMenu().isVisible(); }));
+  test_support::ProcessEvents();
+  Screenshot(Picker(), "label_picker");
+
+  // A click adds an unchecked label, or removes a checked one, and closes the menu.
+  Label(3).click();
+  Label(20).click();
+  ASSERT_EQ(tags->stored.size(), 2u);
+  EXPECT_EQ(tags->stored[0], (std::pair<int64_t, std::vector<int>>{kOtherGuest, {0, 1, 20, 3}}));
+  EXPECT_EQ(tags->stored[1], (std::pair<int64_t, std::vector<int>>{kOtherGuest, {0, 1, 3}}));
+  test_support::ProcessEvents();
+  EXPECT_FALSE(menus().CurrentMenu() && menus().CurrentMenu()->isVisible());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -199,6 +200,14 @@ void CUIStudentLabelController::OnBackStageClicked() {
 }
 
 void CUIStudentLabelController::TriggerKeptAction() {
-  if (ZUZ_CHECK_AS(SafePointerCheck, m_pAction, "m_pAction")) m_pAction->trigger();
+  const QPointer<QWidgetAction> action = m_pAction;
   m_pAction = nullptr;
+  if (!ZUZ_CHECK_AS(SafePointerCheck, action, "m_pAction")) return;
+  action->trigger();
+  // A menu closes by itself only on a click on one of its items; this choice was made inside the widget.
+  if (!action) return;
+  for (QWidget* widget : action->associatedWidgets()) {
+    for (auto* menu = qobject_cast<QMenu*>(widget); menu; menu = qobject_cast<QMenu*>(menu->parentWidget()))
+      menu->close();
+  }
 }
