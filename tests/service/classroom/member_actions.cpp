@@ -43,7 +43,7 @@ MemberActions::MemberActions(LocalService& service)
     for (uint64_t member : classes_.states[set.uint32_course_id()].present) {
       commands_.Send(
           member,
-          {.command = "0x6c", .body = push.SerializeAsString(), .store_sequence = ++members_.last_store_sequence});
+          {.command = "0x6c", .body = push.SerializeAsString(), .store_sequence = commands_.NextStoreSequence()});
     }
     reply.set_int32_result(0);
     reply.mutable_msg_subcmd0x1_rsp_setremark();

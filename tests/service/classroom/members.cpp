@@ -169,7 +169,7 @@ void Members::PushChange(uint32_t term_id, const std::vector<Member>& changed, b
   if (state == classes_.states.end()) return;
   const std::string bytes = body.SerializeAsString();
   for (uint64_t member : state->second.present) {
-    commands_.Send(member, {.command = "0x4d", .body = bytes, .store_sequence = ++last_store_sequence});
+    commands_.Send(member, {.command = "0x4d", .body = bytes, .store_sequence = commands_.NextStoreSequence()});
   }
 }
 

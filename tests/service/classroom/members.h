@@ -34,7 +34,6 @@ class Members {
   // The class's members in the order of its pages. Use it under the service's lock.
   std::vector<Member> ListOf(uint32_t term_id) const;
 
-  uint64_t last_store_sequence = 0;
   // What the teacher set on members, by term id and uin, over what the directory and the guests say. Use them under
   // the service's lock.
   std::map<std::pair<uint32_t, uint64_t>, std::string> remarks;

@@ -47,6 +47,17 @@ void Commands::Handle(const std::string& command, Handler handler) {
   handlers_[command] = std::move(handler);
 }
 
+Commands::Handler Commands::HandlerOf(const std::string& command) const {
+  const auto lock = service_.Lock();
+  const auto handler = handlers_.find(command);
+  return handler == handlers_.end() ? Handler() : handler->second;
+}
+
+uint64_t Commands::NextStoreSequence() {
+  const auto lock = service_.Lock();
+  return ++last_store_sequence_;
+}
+
 void Commands::Script(const std::string& command, Reply reply, int times) {
   const auto lock = service_.Lock();
   scripts_[command].emplace_back(std::move(reply), times);

@@ -52,6 +52,8 @@ class Commands {
 
   // The newest handler of a command answers. A command with none is refused as invalid.
   void Handle(const std::string& command, Handler handler);
+  // The handler that answers the command now, or an empty one; for a feature that serves some of its sub-commands.
+  Handler HandlerOf(const std::string& command) const;
 
   // For a handler `(uint64_t uin, const RequestMessage&)` that returns a message or a Reply.
   template <class RequestMessage, class F>
@@ -72,6 +74,8 @@ class Commands {
 
   // To every channel that the user has open.
   void Send(uint64_t uin, const Push& push);
+  // One sequence for the store sequences of all pushes, as the client drops a number that it has seen.
+  uint64_t NextStoreSequence();
   void FilterPushes(PushFilter filter);
 
   // For the channels. The user gets pushes for as long as the receiver lives.
@@ -90,6 +94,7 @@ class Commands {
   std::multimap<uint64_t, std::weak_ptr<Receiver>> receivers_;
   PushFilter filter_;
   uint64_t last_push_ = 0;
+  uint64_t last_store_sequence_ = 0;
 };
 
 }  // namespace service

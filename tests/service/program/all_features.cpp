@@ -8,6 +8,7 @@
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/member_actions.h"
 #include "tests/service/classroom/members.h"
+#include "tests/service/classroom/raised_hands.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -57,6 +58,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<ClassRoom>();
   service.Use<HandsUp>();
   service.Use<Members>();
+  service.Use<RaisedHands>();
   service.Use<Introduction>();
   service.Use<CoursePages>();
   service.Use<MemberActions>();

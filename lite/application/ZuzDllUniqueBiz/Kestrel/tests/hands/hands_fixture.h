@@ -1,7 +1,10 @@
 #pragma once
 
+#include <google/protobuf/descriptor.h>
+
 #include <QAbstractButton>
 #include <QSlider>
+#include <filesystem>
 
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/interfaces/speak_mode.h"
@@ -12,7 +15,18 @@
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
+#include "tests/support/home.h"
+#include "tests/support/process.h"
 #include "tests/support/qt/application.h"
+
+// A message of the client's schemas as protoc encodes it from its text form.
+inline std::string ProtocEncoded(const std::string& type, const std::string& text) {
+  const std::string file =
+      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(type)->file()->name();
+  return test_support::OutputOf({"protoc", "-I" + test_support::SourcePath("lite/application/eduproto/proto").string(),
+                                 "--encode=" + type, std::filesystem::path(file).filename()},
+                                {.input = text});
+}
 
 // A speak mode that the test sets; the real one is the server's.
 struct SpeakModeStandIn : CCoreClassControllerBase, ISpeakModeCoreController {
@@ -35,8 +49,10 @@ class HandsTest : public KestrelTest {
   using Op = CAVSdkOperator;
   static constexpr uint64_t kFirstGuest = 900000;
 
-  // `guests` more members are in the class before the user comes.
-  explicit HandsTest(quint64 uin = service::Directory::kTeacher, int guests = 0) : KestrelTest(uin) {
+  // `guests` more members are in the class before the user comes; `kind` adds to the classroom's context type.
+  explicit HandsTest(quint64 uin = service::Directory::kTeacher, int guests = 0,
+                     CZuzContext::ContextType kind = CZuzContext::kCourse)
+      : KestrelTest(uin) {
     SetCommonPairs(R"({"net_request_check": "0"})");
     {
       auto lock = service_.Lock();
@@ -46,7 +62,8 @@ class HandsTest : public KestrelTest {
     const bool teacher = uin == service::Directory::kTeacher;
     CVideoRoomCoreController::s_pLastCreatedWavoSDKInst = &room;
     CVideoRoomCoreController::s_lastUserSDKType = -1;
-    classroom = OpenClassRoom(CZuzContext::kCourse | (teacher ? CZuzContext::kTeacherOrMgr : CZuzContext::kStudent));
+    classroom =
+        OpenClassRoom(CZuzContext::kCourse | kind | (teacher ? CZuzContext::kTeacherOrMgr : CZuzContext::kStudent));
     CZuzContext* context = classroom->GetZuzContext();
     speakMode = CreateController<SpeakModeStandIn, ISpeakModeCoreController>(context);
     Zuz::Core::AddCoreController(context, "IMemberListAndRoleRightCoreController");

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <map>
+
+#include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
+#include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/Brisa/interfaces/video_room.h"
+#include "lite/application/Brisa/util/net/cs_request.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/handsup/handslist/hands_list.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/operate_limiter.h"
+
+namespace quillon::im::s2c::msgtype0x210::submsgtype0xb9 {
+class SubCmd0x1Handsup_SubCmd0x1ChangeStatus;
+}
+
+// The teacher's first-generation hands-up area: "举手区" with the on-stage counter above the hands list. The area
+// stays hidden, but its model follows the D12 hands-up pushes and answers the other controllers who is on stage.
+// The teacher's row actions are sent as hands-up requests (hands_up_actions.cpp); the row changes only when the server
+// accepts. Main thread.
+class CUIHandsUpController : public CUIClassControllerBase,
+                             public IUIHandsUpController,
+                             public IVykZuzHandsListCallback {
+ public:
+  static constexpr char xtml[] = ":/ForZuz/LiveClassRoom/Teacher/handsupcontroller.ui";
+
+  CUIHandsUpController(QWidget* host, QObject* parent);
+
+  void OnInitController() override;
+  void OnHostFrameCreatedButChildFrameMaybeNotCreated() override;
+
+  std::vector<HandsUpStu> GetHandsStuUpList() override;
+  bool SetStudentOnOrOff(quint64 uin, bool on) override;
+  bool IsStageFull() override;
+  bool IsOnStage(quint64 uin) override;
+  bool IsUinInHandsupList(quint64 uin, bool strict) override;
+  int GetSessionID() override { return m_nSessionID; }
+  int GetSeq() override { return ++m_nSeq; }
+  QString GetUserNameByUin(quint64 uin) override { return m_mapUserName[uin]; }
+  void OnSelfReqHandsUpSucceed() override;
+  HandsState GetUserHandsupState(quint64 uin) override;
+  HandsUpUserItem GetUserHandsUpItem(quint64 uin) override;
+  void SetWebHandsupFlag(bool on) override;
+
+  void OnHandsListEvent2(ZuzHandsListCtrl::Event::ListEvent event, const HandsUpItemData* item) override;
+
+  // The D12 hands-up push.
+  void OnHandsSCPushForD12(const std::string& body, uint64_t storeSeq);
+
+ private:
+  using ChangeStatus = quillon::im::s2c::msgtype0x210::submsgtype0xb9::SubCmd0x1Handsup_SubCmd0x1ChangeStatus;
+
+  void UpdateStateText();
+  bool IsHandsUpPushOutOfDate(quint64 uin, uint64_t storeSeq);
+  void DealHandsStateChangePush(const ChangeStatus& message);
+  void CheckMemberInfoDataFields(HandsUpItemData& data);
+  void NotifyStuHandsState(quint64 uin, unsigned state, bool answerSwitch);
+
+  void OnLiveQosChanged(const IClassRoomOperateLimiterForTeacherCoreController::Evt_LiveQosChanged& event);
+  void OnAudioRecvBufferStatic(const IVideoRoomCoreController::Evt_AudioRecvBufferStatic& event);
+  void OnUserNetQualityChange(const IVideoRoomCoreController::Evt_UserNetQualityChange& event);
+  void OnEvt_AVStateChange(const IVideoRoomCoreController::Evt_AVStateChange& event);
+  // The level of a speaker's microphone, doubled and capped at 100; nothing reports it yet.
+  void ShowMicPeekLevel(quint64 uin, int level);
+  void UpdateMicPeekLevelTimeout();
+
+  // The teacher's actions.
+  struct PendingAction {
+    quint64 uin = 0;
+    HandsState stateOnSuccess = HandsNone;
+    unsigned subCmd = 0;
+    QString operation;
+  };
+  void SendAction(void (*send)(CCoreClassControllerBase*, uint64_t, const Zuz::Net::CSReplyCallBack&),
+                  PendingAction action);
+  void OnUpdateMemberStateRsp(int code, const std::string& cmd, const std::string& body, const PendingAction& action);
+  void OnClearAllOnStateRsp(int code, const std::string& cmd, const std::string& body);
+  void AddQualitySample(bool accepted, unsigned subCmd, int code, int result);
+
+  int m_nFetchInterval = 8;  // Seconds; nothing polls yet.
+  bool m_bHandsUpSpeakMode = false;
+  int m_nSessionID;
+  int m_nSeq = 0;
+  QPointer<QLabel> m_pHandsNumber;
+  QPointer<CVykZuzHandsList> m_ListLogic;
+  std::map<quint64, unsigned> m_mapUserSeq;
+  std::map<quint64, QString> m_mapUserName;
+  unsigned m_nMaxStageCount = 1;
+  std::map<quint64, uint64_t> m_mapPushStoreSeq;
+  int m_nSelfHandsState = 0;
+  std::map<quint64, qint64> m_mapMicPeekTick;  // Milliseconds of the last level.
+  bool m_bWebHandsup = false;
+};
