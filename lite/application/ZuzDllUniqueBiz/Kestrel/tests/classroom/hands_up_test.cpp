@@ -6,6 +6,7 @@
 #include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/HandsupV2/handsup_v2_core_controller.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/stream_monitor.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/student_hands_up.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduproto/proto/handupv2_handup_push.pb.h"
@@ -137,6 +138,30 @@ TEST_F(HandsUpTest, ARaisedHandNeedsTheRoomOpenAndIsNotSentTwice) {
   Settle();
   EXPECT_EQ(answers, 1);
   EXPECT_EQ(commands_.Calls("UserHandUpOpt").size(), 2u);
+}
+
+struct MonitorStandIn : CCoreClassControllerBase, IUIStreamMonitorController {
+  int GetNetWorkMark() override { return 70; }
+};
+
+// The stream monitor's mark goes with the hand, and nothing without a monitor.
+TEST_F(HandsUpTest, ARaisedHandCarriesTheNetworkMark) {
+  Teacher(HO_TEA_RAISE_HAND);
+  Raise();
+  CreateController<MonitorStandIn, IUIStreamMonitorController>(probe_->GetZuzContext());
+  std::optional<int> answer;
+  handsUp_->StudentSelfRequestHandsupOrDown(false, {}, {probe_, [&](int code) { answer = code; }});
+  ASSERT_TRUE(WaitFor([&] { return answer.has_value(); }));
+  const std::vector<service::Call> calls = commands_.Calls("UserHandUpOpt");
+  ASSERT_EQ(calls.size(), 2u);
+  std::vector<std::optional<unsigned>> marks;
+  for (const service::Call& call : calls) {
+    srv::UserHandUpOptReq request;
+    ASSERT_TRUE(request.ParseFromString(call.body));
+    const HandupExt_State& state = request.handup_opt().handupext_state();
+    marks.push_back(state.has_net_rate() ? std::optional(state.net_rate()) : std::nullopt);
+  }
+  EXPECT_EQ(marks, (std::vector<std::optional<unsigned>>{std::nullopt, 70u}));
 }
 
 // Without a microphone the student cannot speak: agreed to, the student goes on stage and asks at once to leave it.

@@ -5,7 +5,7 @@
 
 #include "lite/application/Brisa/ZuzWidgets/toast_widget.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/handsup/handslist/hands_list.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/operate_limiter.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
 #include "lite/application/eduproto/proto/Cmd0x3a0.pb.h"
@@ -57,14 +57,15 @@ class HandsListTest : public HandsTest {
     return data;
   }
 
+  static bool ToastShown(const QString& text) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      const auto* label = dynamic_cast<CShowToast*>(window) ? window->findChild<QLabel*>("CShowToastText") : nullptr;
+      if (label && window->isVisible() && label->text() == text) return true;
+    }
+    return false;
+  }
   static bool ToastShows(const QString& text) {
-    return WaitFor([&] {
-      for (QWidget* window : QApplication::topLevelWidgets()) {
-        const auto* label = dynamic_cast<CShowToast*>(window) ? window->findChild<QLabel*>("CShowToastText") : nullptr;
-        if (label && window->isVisible() && label->text() == text) return true;
-      }
-      return false;
-    });
+    return WaitFor([&] { return ToastShown(text); });
   }
 
   // Opens the row's menu and hands it to `act` while it is shown; gives its entries as "text" or "text (disabled)".
@@ -330,6 +331,23 @@ TEST_F(HandsListTest, TheRowMenuOffersWhatTheRowAllowsAndActsOnItsOwnUser) {
   EXPECT_EQ(request.uint32_sub_cmd(), 5u);
   EXPECT_EQ(request.msg_subcmd0x5_req_cancelhandup().uint64_uin(), kBo);
   EXPECT_EQ(request.msg_subcmd0x5_req_cancelhandup().str_course_abs_id(), std::to_string(Directory::kTermId));
+}
+
+TEST_F(D12HandsListTest, TheTeacherHearsOfASpeakerOnlyWhenTheSpeakerIsNotOnTheStage) {
+  PushChange(kBo, 1, 1, 1, 1100);
+  PushChange(kAnn, 1, 1, 2, 1101, "str_remark: '安安'");
+  PushChange(kBo, 0, 2, 1, 1102);
+  const auto speak = [&](quint64 uin) {
+    IVideoRoomCoreController::Evt_AVStateChange event;
+    event.uin = uin;
+    event.state = Zuz::EVENT_ID_HAS_AUDIO;
+    classroom->FireEvent(event);
+  };
+  speak(kAnn);
+  EXPECT_FALSE(ToastShown("安安 正在说话"));
+  // The name is the one of the lowered hand.
+  speak(kBo);
+  EXPECT_TRUE(ToastShows("学生7002 正在说话"));
 }
 
 TEST_F(D12HandsListTest, ADozenClassRowOffersTheStageAndTheCancelOnly) {

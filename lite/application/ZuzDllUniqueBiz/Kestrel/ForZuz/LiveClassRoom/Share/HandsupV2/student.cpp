@@ -17,6 +17,7 @@
 #include "lite/application/Brisa/util/ui/tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/HandsupV2/handsup_v2_core_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_video_list.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/stream_monitor.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/student_hands_up.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/platform_type.h"
@@ -113,6 +114,8 @@ bool CHandsUpV2CoreController::StudentHandUpOptDetail(Handup_Opt opt, bool needO
   operation.set_appversion(static_cast<unsigned>(Zuz::Core::Ver_GetProtoVer()));
   operation.mutable_handupext_state()->set_mic_state(mic);
   operation.mutable_handupext_state()->set_camera_state(camera);
+  if (auto* monitor = TryFindController<IUIStreamMonitorController>())
+    operation.mutable_handupext_state()->set_net_rate(static_cast<unsigned>(monitor->GetNetWorkMark()));
 
   Zuz::Net::SendCSRequestWithTraceidCallback(
       this, "UserHandUpOpt", &request,

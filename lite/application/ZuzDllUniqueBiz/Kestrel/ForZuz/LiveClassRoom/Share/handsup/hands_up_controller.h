@@ -9,7 +9,7 @@
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/util/net/cs_request.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/handsup/handslist/hands_list.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/operate_limiter.h"
 
 namespace quillon::im::s2c::msgtype0x210::submsgtype0xb9 {

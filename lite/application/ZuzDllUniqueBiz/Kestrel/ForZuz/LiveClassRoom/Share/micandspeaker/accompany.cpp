@@ -8,6 +8,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/AbstractBaseUI/wave_delegate.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/mic_and_speaker_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/mic_and_speaker_texts.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/util/assistant_rule.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 
@@ -45,6 +46,11 @@ void CUIMicAndSpeakerController::StartAccompany(const QString& playerPath, const
     return UpdateMusicAccopanyAnimate(false);
   }
   if (avOperator->IsAccompanyEnable()) return;
+  if (IsForD12Class() && !Zuz::BizUtil::AskAssistUserTeacherFunctions(
+                             this, Tr("无小班直播助教无法使用该功能，请联系主讲老师播放音乐。"))) {
+    // The button shows the sharing that did not start.
+    return UpdateMusicAccopanyAnimate(false);
+  }
   avOperator->StartAccompany(playerPath, extra);
   UpdateMusicAccopanyAnimate(false);
 }

@@ -10,6 +10,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/AbstractBaseUI/wave_delegate.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/mic_and_speaker_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/mic_and_speaker_texts.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -176,11 +177,18 @@ void CUIMicAndSpeakerController::ShowBubbletipsOnMusicAccompanyBtn(const QString
     Zuz::UIUtil::ShowBubbleTips(m_ptrMusicAccompanyBtn, text, 4000, CShowBubbleTips::kAbove, true, true);
 }
 
-// The name for the "is speaking" toast; one too short to tell apart becomes the id.
+// The name for the "is speaking" toast: the hand's, the hands list's, else the member list's. One too short to tell
+// apart becomes the id.
 QString CUIMicAndSpeakerController::SpeakerName(quint64 uin) {
   QString name;
+  if (auto* hands = TryFindController<IUIHandsUpController>()) {
+    name = hands->GetUserNameByUin(uin);
+    for (const IUIHandsUpController::HandsUpStu& entry : hands->GetHandsStuUpList()) {
+      if (name.isEmpty() && entry.uin == uin) name = QString("[%1]").arg(entry.strName);
+    }
+  }
   if (auto* members = TryFindController<IMemberListAndRoleRightCoreController>();
-      ZUZ_CHECK_AS(AssertCheck, members, "IMemberListAndRoleRightCoreController")) {
+      name.isEmpty() && ZUZ_CHECK_AS(AssertCheck, members, "IMemberListAndRoleRightCoreController")) {
     if (const Zuz::MemberInfo* member = members->GetMemberInfo(uin))
       name = member->remark.isEmpty() ? member->nickName : member->remark;
   }
@@ -192,9 +200,12 @@ void CUIMicAndSpeakerController::OnAVStateChange(const Room::Evt_AVStateChange& 
   const quint64 self = Zuz::Core::GetSelfTinyID();
   const int kind = event.state;
   auto* classroom = TryFindController<IUIClassRoomController>();
+  auto* hands = TryFindController<IUIHandsUpController>();
   if (event.uin != self && IsForTeacherOrMgr() && kind == kHasAudio && classroom &&
-      (classroom->IsSelfTeacher() || classroom->GetTeacherUin() == 0) && !Zuz::FunctionSwitch::IsEnableHandsV2()) {
-    // Only the first hands-up generation lets a teacher hear an unannounced speaker; the second shows the stage.
+      (classroom->IsSelfTeacher() || classroom->GetTeacherUin() == 0) && !Zuz::FunctionSwitch::IsEnableHandsV2() &&
+      hands && !hands->IsOnStage(event.uin)) {
+    // Only the first hands-up generation tells a teacher of a speaker who is not on its stage; the second shows the
+    // stage.
     const QString text = SpeakerName(event.uin) + Tr(" 正在说话");
     if (text.size() >= kShortestName) Zuz::UIUtil::ShowToast(text, 0);
   }

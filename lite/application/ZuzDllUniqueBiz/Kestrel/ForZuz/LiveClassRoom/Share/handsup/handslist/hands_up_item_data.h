@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "lite/application/Brisa/interfaces/member_info.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 
 // One row of the teacher's hands list: the member, the hand as the server last described it, and the row's widgets.
 // Copies share the widgets, which read as null once gone.

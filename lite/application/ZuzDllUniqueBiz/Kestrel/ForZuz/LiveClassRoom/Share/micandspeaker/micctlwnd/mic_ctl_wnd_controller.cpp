@@ -18,8 +18,10 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/AppStyle/app_style.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/micctlwnd/popup_placement.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_settings.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/student_hands_up.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/util/assistant_rule.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -258,12 +260,18 @@ bool CUIMicCtlWndController::DoOpenMic() {
                                  CZuzMsgBoxWidget::ZuzMsgBox_MB_OK, {}, true);
   }
   if (IsForStudent()) {
-    // A student on stage has the grant of the hands-up flow; one off stage needs it to open.
-    if (auto* hand = TryFindController<IUIStuHandsUpController>(); hand && !hand->IsSelfCanOpenMic()) {
+    // A student on the hands list's stage may speak; anyone else needs the grant of the hands-up flow.
+    auto* hands = TryFindController<IUIHandsUpController>();
+    auto* hand = TryFindController<IUIStuHandsUpController>();
+    if ((!hands || !hands->IsOnStage(Zuz::Core::GetSelfTinyID())) && hand && !hand->IsSelfCanOpenMic()) {
       Zuz::UIUtil::ShowToast(Tr("没有举手 无法开麦"), 0);
       if (m_micEnableBtn) m_micEnableBtn->setChecked(false);
       return false;
     }
+  } else if (IsForD12Class() &&
+             !Zuz::BizUtil::AskAssistUserTeacherFunctions(this, Tr("无小班直播助教请勿点击麦克风按钮"))) {
+    if (m_micEnableBtn) m_micEnableBtn->setChecked(false);
+    return false;
   }
   CAVSdkOperator* avOperator = Operator();
   if (!avOperator) return false;
