@@ -20,6 +20,7 @@
 #include "tests/service/requests/classes.h"
 #include "tests/service/requests/configuration.h"
 #include "tests/service/requests/files.h"
+#include "tests/service/requests/upgrades.h"
 #include "tests/service/rooms/rooms.h"
 #include "tests/service/sdk_base/sdk_base_services.h"
 #include "tests/service/sdk_cloud/cloud_mixer.h"
@@ -54,6 +55,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<CompletionReports>();
   service.Use<SpeedTestNodes>();
   service.Use<Configuration>();
+  service.Use<Upgrades>();
   service.Use<Classes>();
   service.Use<ClassRoom>();
   service.Use<HandsUp>();

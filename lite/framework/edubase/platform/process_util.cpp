@@ -73,7 +73,7 @@ QString GetResPath() { return QString::fromStdString(system::ResourceFolder()); 
 
 QString GetDebugKeyPath() { return Debug::DeveloperMarkerPath(); }
 
-QString GetInstallerSuffix() { return "dmg"; }
+QString GetInstallerSuffix() { return "deb"; }
 
 QString GetExecSuffix() { return {}; }
 

@@ -1,5 +1,7 @@
 #include "lite/application/Brisa/util/core/framework.h"
 
+#include "lite/application/Brisa/util/Upgrade/upgrade_util.h"
+
 #include <QApplication>
 #include <atomic>
 #include <thread>
@@ -160,6 +162,8 @@ bool OnAppStart(AppRunType runType, Host* pHost, int argc, char** argv) {
                                                     BaseLib::Debug::IsDebugKeyExist_WithCache(), argc, argv);
     UIUtil::ZuzWidget::CreateAppSharedTopMenuBarForMac();
   }
+  // The package handler now has the installer; this start gives way to it.
+  if (UpgradeUtil::TryUpgradeWhenStarted()) return false;
 
   QWidget* firstWindow = pHost->GetOrCreateAppBizUI(Host::ABU_MainWindow);
   if (!firstWindow) return false;

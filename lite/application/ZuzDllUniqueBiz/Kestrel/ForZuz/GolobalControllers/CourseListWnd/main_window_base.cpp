@@ -6,6 +6,7 @@
 
 #include "lite/application/Brisa/interfaces/about.h"
 #include "lite/application/Brisa/interfaces/first_page.h"
+#include "lite/application/Brisa/util/Upgrade/upgrade_util.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
 #include "lite/application/Brisa/util/core/app_type.h"
@@ -15,7 +16,6 @@
 #include "lite/application/Brisa/util/core/screen_capture.h"
 #include "lite/application/Brisa/util/debug/performance_track.h"
 #include "lite/application/Brisa/util/ui/widgets/animation.h"
-#include "lite/application/Brisa/util/upgrade/upgrade_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/main_pages.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/open_class_by_id.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/find_window.h"
