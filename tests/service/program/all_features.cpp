@@ -29,7 +29,9 @@
 #include "tests/service/site/course_site.h"
 #include "tests/service/site/ip_lookups.h"
 #include "tests/service/site/login_site.h"
+#include "tests/service/tools/answer_sheets.h"
 #include "tests/service/tools/course_pages.h"
+#include "tests/service/tools/sign_ins.h"
 #include "tests/service/web/login_pages.h"
 #include "tests/service/web/tiny_channel.h"
 
@@ -64,6 +66,8 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Introduction>();
   service.Use<CoursePages>();
   service.Use<MemberActions>();
+  service.Use<AnswerSheets>();
+  service.Use<SignIns>();
   service.Use<LiveQos>();
   service.Use<Files>();
   service.Use<Rooms>();
