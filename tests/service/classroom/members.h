@@ -13,7 +13,7 @@ class Classes;
 
 // The member list of each class: those present, the guests that a test adds, and the caller, who is always listed.
 // It answers the member pages "0x6ff_0x510" and the role rights "0x6ff_0x50a", and pushes every entry and leave as
-// "0x210_0x4d" to the members present, each push with a store sequence number of its own.
+// "0x210_0x4d" to the members present, each push with its own store sequence number.
 class Members {
  public:
   struct Member {

@@ -77,8 +77,6 @@ class Commands {
   // One sequence for the store sequences of all pushes, as the client drops a number that it has seen.
   uint64_t NextStoreSequence();
   void FilterPushes(PushFilter filter);
-  // One sequence for all the pushes that a client acknowledges, as the client drops a number it has seen.
-  uint64_t NextStoreSequence() { return ++last_store_sequence_; }
 
   // For the channels. The user gets pushes for as long as the receiver lives.
   Reply Execute(uint64_t uin, const codec::QAppRequest& record);
