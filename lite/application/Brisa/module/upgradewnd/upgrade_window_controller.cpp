@@ -168,9 +168,15 @@ void CUIUpgradeWndController::InitUIObjects() {
     if (QHBoxLayout* title = root->titleLayout()) {
       auto* logo = new QLabel(root);
       logo->setObjectName("Zuz_Upgrade_Logo_Label");
-      logo->setPixmap(QPixmap(Core::IsAppForD12() ? ":/res/pic/upgradewnd/icons-logo.png"
-                                                  : ":/res/pic/logo/zuz_logo_with_text.png"));
-      title->addWidget(logo, 0, Qt::AlignCenter);
+      constexpr int kLogoHeight = 32;
+      const qreal ratio = root->devicePixelRatioF();
+      QPixmap picture(Core::IsAppForD12() ? ":/res/pic/upgradewnd/icons-logo.png"
+                                          : ":/res/pic/logo/zuz_logo_with_text.png");
+      picture = picture.scaledToHeight(int(kLogoHeight * ratio), Qt::SmoothTransformation);
+      picture.setDevicePixelRatio(ratio);
+      logo->setPixmap(picture);
+      // In the middle of the band, in front of the window's buttons.
+      title->insertWidget(0, logo, 1, Qt::AlignCenter);
     }
   }
   QWidget* host = GetHostControl();
