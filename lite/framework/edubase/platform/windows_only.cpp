@@ -24,7 +24,8 @@ unsigned GetWindowProcessId(CZuzHwnd) { return Unsupported<unsigned>(); }
 std::vector<CZuzHwnd> EnumChildWindows(CZuzHwnd) { return Unsupported<std::vector<CZuzHwnd>>(); }
 void SubClassWindow(CZuzHwnd, QObject*) { Unsupported<void>(); }
 int GetModifiers() { return Unsupported<int>(); }
-QString QueryWinRegeditValue(const QString&, const QString&) { return Unsupported<QString>(); }
+// A system without a registry holds no value: its lookups find nothing, which is no fault.
+QString QueryWinRegeditValue(const QString&, const QString&) { return {}; }
 void AddExeSubPathToEnvirenment(const QString&) { Unsupported<void>(); }
 int GetProcessHandleCount(unsigned, unsigned&) { return Unsupported<int>(); }
 unsigned GetProcressIDByExeName(const QString&) { return Unsupported<unsigned>(); }

@@ -301,6 +301,11 @@ TEST_F(HandsListTest, RowsShowTheirStateLevelAndNetwork) {
   EXPECT_EQ(Row(kBo).m_pOperatorBtn->toolTip(), "当前上课老师过多，为保证稳定，只支持2个学生上麦发言");
   EXPECT_TRUE(Row(kAnn).m_pOperatorBtn->isEnabled());
   EXPECT_EQ(Row(kAnn).m_pOperatorBtn->text(), "结束");
+  // The area stays hidden in the window; shown alone it holds the counter above the list.
+  QWidget& area = Find<QWidget>("CT_IUIHandsUpController");
+  area.setParent(nullptr);
+  area.show();
+  Screenshot(area, "hands_up_area");
 }
 
 TEST_F(HandsListTest, TheRowMenuOffersWhatTheRowAllowsAndActsOnItsOwnUser) {

@@ -4,6 +4,7 @@
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
+#include "lite/application/Brisa/util/misc/files.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/AbstractBaseUI/wave_delegate.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/mic_and_speaker_controller.h"
@@ -25,18 +26,27 @@ void CUIMicAndSpeakerController::OnMusicAccompanyBtnClicked(bool checked) {
   if (!checked) return StopAccompany({});
   if (!IsSpeakModeRaiseHands()) return StartAccompany({}, {});
   if (BaseLib::Base::IsCurPlatformType_Windows()) {
-    // No player is registered on this platform, so there is none to offer.
     ZUZ_INFO("举手模式，展示菜单让用户选播放器");
-    if (m_ptrMusicAccompanyBtn) m_ptrMusicAccompanyBtn->setChecked(false);
-    Zuz::UIUtil::ShowMsgBoxAsync(
-        GetHostControl(),
-        Tr("举手模式下开启伴音功能，需要指定一个音乐播放器；未检测到该电脑上有音乐播放器，请先下载并安装Zoq/网易云/"
-           "酷狗/酷我播放器后重试"),
-        Tr("提示"), CZuzMsgBoxWidget::ZuzMsgBox_MB_OK, {}, true);
+    m_playerSelectMenu = std::make_unique<Zuz::AudioPlayerHelper::CAudioPlayerSelectMenu>();
+    m_playerSelectMenu->ShowAudioPlayerSelectMenu({this, [this](const QString& path) { OnPlayerChosen(path); }});
     return;
   }
   if (m_ptrMusicAccompanyBtn) m_ptrMusicAccompanyBtn->setChecked(false);
   Zuz::UIUtil::ShowToast(Tr("举手模式下不支持伴音功能"), 0);
+}
+
+void CUIMicAndSpeakerController::OnPlayerChosen(const QString& path) {
+  ZUZ_INFO("用户选择的播放器:{}", path);
+  if (!path.isEmpty()) {
+    if (ZUZ_CHECK_AS(AssertCheck, Zuz::Misc::IsFileExist(path), "player")) StartAccompany(path, {});
+    return;
+  }
+  if (m_ptrMusicAccompanyBtn) m_ptrMusicAccompanyBtn->setChecked(false);
+  Zuz::UIUtil::ShowMsgBoxAsync(
+      GetHostControl(),
+      Tr("举手模式下开启伴音功能，需要指定一个音乐播放器；未检测到该电脑上有音乐播放器，请先下载并安装Zoq/网易云/"
+         "酷狗/酷我播放器后重试"),
+      Tr("提示"), CZuzMsgBoxWidget::ZuzMsgBox_MB_OK, {}, true);
 }
 
 void CUIMicAndSpeakerController::StartAccompany(const QString& playerPath, const QString& extra) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 #include <set>
 
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
@@ -10,6 +11,7 @@
 #include "lite/application/Brisa/interfaces/member_list.h"
 #include "lite/application/Brisa/interfaces/speak_mode.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/micandspeaker/audio_player_helper.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
 
 class CAVSdkOperator;
@@ -89,6 +91,8 @@ class CUIMicAndSpeakerController : public CUIClassControllerBase, public IUIMicA
   void EndNoSoundCheck(qint64 stamp);
 
   // System-sound sharing.
+  // The program path from the player menu; empty when no player is installed.
+  void OnPlayerChosen(const QString& path);
   void StartAccompany(const QString& playerPath, const QString& extra);
   void StopAccompany(const QString& reason);
   bool IsAccompanyEnable() const;
@@ -112,4 +116,5 @@ class CUIMicAndSpeakerController : public CUIClassControllerBase, public IUIMicA
   std::set<quint64> m_audioUsers;  // The own user included.
   bool m_accompanyUsable = true;
   bool m_applyingStoredAudioSettings = false;
+  std::unique_ptr<Zuz::AudioPlayerHelper::CAudioPlayerSelectMenu> m_playerSelectMenu;
 };

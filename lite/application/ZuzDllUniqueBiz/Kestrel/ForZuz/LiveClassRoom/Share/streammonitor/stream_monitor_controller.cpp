@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QLabel>
+#include <memory>
 
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
@@ -10,6 +11,7 @@
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/streammonitor/line_series_widget.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/streammonitor/net_statue_widget.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/stream_monitor.h"
 #include "lite/framework/edubase/base/posting.h"
@@ -88,6 +90,8 @@ class CUIStreamMonitorController : public CUIClassControllerBase, public IUIStre
   bool m_bCpuHigh = false;
   QPointer<CNetStatueWidget> m_ptrNetStatueWidget;
   QPointer<QLabel> m_pNetStatusLabel;
+  // A larger chart that an owner may attach; nothing attaches one yet.
+  std::unique_ptr<CLineSeriesWidget> m_pLineSeriesWidget;
   QIcon m_iconHealthy;
   QIcon m_iconError;
 };
@@ -139,6 +143,7 @@ void CUIStreamMonitorController::OnRoomStateInfo(const Room::Evt_RoomStateInfo& 
       m_ptrMonBtn->setStyleSheet(m_nLastLoss > kRedLastLoss ? "color:#F44;" : "color:#666;");
     }
     m_ptrMonBtn->setText(text);
+    if (m_pLineSeriesWidget) m_pLineSeriesWidget->SetInfoText(text);
   }
 
   if (loss >= kCountedLoss) {
@@ -179,6 +184,15 @@ void CUIStreamMonitorController::OnRoomStateInfo(const Room::Evt_RoomStateInfo& 
     m_ptrNetStatueWidget->show();
     m_ptrNetStatueWidget->setToolTip(QCoreApplication::translate(
         "CUIStreamMonitorController", "图形含义:\n红色: 丢包程度\n黄色: CPU使用率\n灰色: 网络吞吐量"));
+    if (m_pLineSeriesWidget) {
+      constexpr QPoint kPanelOffset(-170, 35);
+      Zuz::UIUtil::AutoShow::ShowWhen(m_ptrNetStatueWidget, m_pLineSeriesWidget.get(),
+                                      Zuz::UIUtil::AutoShow::ShowOnHover,
+                                      {this, [this, kPanelOffset](QWidget* chart, QWidget*, bool) {
+                                         if (m_pLineSeriesWidget && chart)
+                                           m_pLineSeriesWidget->move(chart->mapToGlobal(QPoint()) + kPanelOffset);
+                                       }});
+    }
   }
   UpdateDataToChatWidgets(statistics);
   m_nLastLoss = loss;
@@ -253,19 +267,38 @@ void CUIStreamMonitorController::CheckCPUUsage(const ZuzRoomStatParam& statistic
 }
 
 void CUIStreamMonitorController::UpdateDataToChatWidgets(const ZuzRoomStatParam& statistics) {
-  if (!m_ptrNetStatueWidget) return;
   const int throughput = static_cast<int>(statistics.sentBytes + statistics.receivedBytes);
   const int cpu = statistics.systemCpu / 100;
   const int loss = std::min((statistics.upLoss + statistics.downLoss) / 100, 100);
-  if (!m_ptrNetStatueWidget->ChartIsExist(0)) m_ptrNetStatueWidget->PushPainterData(CHAT_DATA{});
-  const auto series = [](int id, QColor color, bool percent, float maximum) {
-    return LINE_DATA{.color = color, .bPercent = percent, .fMaxValue = maximum, .nLineId = id, .nCountX = kChartSlots};
+  const auto series = [](int id, QColor color, bool percent, float maximum, QString name = {}) {
+    return LINE_DATA{.color = color,
+                     .bPercent = percent,
+                     .fMaxValue = maximum,
+                     .nLineId = id,
+                     .nCountX = kChartSlots,
+                     .strName = std::move(name)};
   };
-  m_ptrNetStatueWidget->PushPainterLineData(0, series(0, QColor(150, 150, 150, 100), false, 1000), throughput,
-                                            kChartSlots);
-  m_ptrNetStatueWidget->PushPainterLineData(0, series(2, QColor(209, 172, 47, 200), true, 0), cpu, kChartSlots);
-  m_ptrNetStatueWidget->PushPainterLineData(0, series(1, QColor(209, 6, 40, 200), true, 100), loss, kChartSlots);
-  if (m_ptrNetStatueWidget->isVisible()) m_ptrNetStatueWidget->update();
+  if (m_ptrNetStatueWidget) {
+    if (!m_ptrNetStatueWidget->ChartIsExist(0)) m_ptrNetStatueWidget->PushPainterData(CHAT_DATA{});
+    m_ptrNetStatueWidget->PushPainterLineData(0, series(0, QColor(150, 150, 150, 100), false, 1000), throughput,
+                                              kChartSlots);
+    m_ptrNetStatueWidget->PushPainterLineData(0, series(2, QColor(209, 172, 47, 200), true, 0), cpu, kChartSlots);
+    m_ptrNetStatueWidget->PushPainterLineData(0, series(1, QColor(209, 6, 40, 200), true, 100), loss, kChartSlots);
+    if (m_ptrNetStatueWidget->isVisible()) m_ptrNetStatueWidget->update();
+  }
+  if (!m_pLineSeriesWidget) return;
+  constexpr int kTrafficTop = 40;
+  constexpr int kCpuTop = 130;
+  CLineSeriesWidget& panel = *m_pLineSeriesWidget;
+  if (!panel.ChartIsExist(0)) panel.PushPainterData({.fMaxValue = 0, .nTop = kTrafficTop, .nChartId = 0});
+  panel.PushPainterLineData(0, series(0, QColor(20, 174, 107), false, 1200, Tr("数据流量")), throughput, kChartSlots);
+  panel.PushPainterLineData(0, series(1, QColor(209, 6, 40), true, 0, Tr("丢包率")), loss, kChartSlots);
+  if (!panel.ChartIsExist(1)) panel.PushPainterData({.fMaxValue = 100, .nTop = kCpuTop, .nChartId = 1});
+  panel.PushPainterLineData(1, series(2, QColor(209, 172, 47), true, 0, Tr("CPU使用率")), cpu, kChartSlots);
+  if (panel.isVisible()) {
+    panel.PaintTitle();
+    panel.update();
+  }
 }
 
 void CUIStreamMonitorController::OnRoomSeemsToBeBreaken() {
