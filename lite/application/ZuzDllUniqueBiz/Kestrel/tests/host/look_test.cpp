@@ -110,10 +110,15 @@ TEST_F(Look, EveryClassroomDescriptionLoadsWithItsControllers) {
       QList<QWidget*> hosts = window.findChildren<QWidget*>(QRegularExpression("^CT_"));
       hosts << &window;
       for (const QWidget* host : hosts) {
-        const QString interfaceName = host->objectName().mid(3).section(' ', 0, 0);
+        // A host is named after its controller's class, and after an underscore the instance, where "ParentName"
+        // stands for the name of the host's parent.
+        const QString hostName = host->objectName().mid(3).section(' ', 0, 0);
+        const QString interfaceName = hostName.section('_', 0, 0);
+        QString instance = hostName.section('_', 1);
+        if (instance == "ParentName") instance = host->parentWidget()->objectName();
         // The class-begin panel keeps a strip for the microphone tester, which is not built yet.
         if (interfaceName == "IUIMicTestController") continue;
-        EXPECT_TRUE(classroom->FindController(interfaceName, {}, true)) << interfaceName.toStdString();
+        EXPECT_TRUE(classroom->FindController(interfaceName, instance, true)) << hostName.toStdString();
       }
       window.show();
       test_support::ProcessEvents();
