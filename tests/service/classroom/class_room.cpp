@@ -8,6 +8,7 @@
 #include "lite/application/eduproto/proto/Cmd0x3a4.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x52.pb.h"
 #include "lite/application/eduproto/proto/zuz_classroom_heartbeat.pb.h"
+#include "tests/service/classroom/permissions.h"
 #include "tests/service/messaging/logins.h"
 #include "tests/service/requests/classes.h"
 #include "tests/support/home.h"
@@ -134,6 +135,11 @@ void ClassRoom::HandleChat(Commands& commands) {
     if (!course || !IsMember(*course, uin) || !request.has_msg_body()) {
       reply.set_uint32_result(codec::QAPP_EC_NO_RIGHT);
       reply.set_str_errmsg("not a member of this class");
+      return Reply::Of(reply);
+    }
+    if (const std::string refusal = service_.Use<Permissions>().ChatRefusal(term_id, uin); !refusal.empty()) {
+      reply.set_uint32_result(codec::QAPP_EC_NO_RIGHT);
+      reply.set_str_errmsg(refusal);
       return Reply::Of(reply);
     }
     const uint64_t now = NowSeconds();

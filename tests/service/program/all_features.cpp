@@ -8,6 +8,8 @@
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/member_actions.h"
 #include "tests/service/classroom/members.h"
+#include "tests/service/classroom/permissions.h"
+#include "tests/service/classroom/student_tags.h"
 #include "tests/service/classroom/raised_hands.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
@@ -62,6 +64,8 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<ClassRoom>();
   service.Use<HandsUp>();
   service.Use<Members>();
+  service.Use<Permissions>();
+  service.Use<StudentTags>();
   service.Use<RaisedHands>();
   service.Use<Introduction>();
   service.Use<CoursePages>();

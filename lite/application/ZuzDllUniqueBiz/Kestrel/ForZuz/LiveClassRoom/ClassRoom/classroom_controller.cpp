@@ -19,6 +19,7 @@
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/attend_sign_in.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/permission_setting.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/application/eduproto/proto/Cmd0x3ab.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x4f.pb.h"
@@ -141,6 +142,8 @@ void CUIClassRoomController::OnVideoRoomEnter() {
   SendHeartbeat(Heartbeat::EUserOpt_EnterRoom);
   if (auto* speakMode = TryFindController<ISpeakModeCoreController>(); ZUZ_CHECK(speakMode))
     speakMode->FetchSpeakMode();
+  if (auto* permissions = TryFindController<IPermissionSettingCoreController>(); ZUZ_CHECK(permissions))
+    permissions->FetchPermissionSetting();
   if (m_businessInfo.isEmpty()) FetchBusinessInfo();
   if (!m_detail && !m_detailRequested) FetchCourseDetail();
   preLoadCompoments();
