@@ -97,7 +97,8 @@ endfunction()
 
 # classroom_resources(<target> [DIR <folder>])
 # Compiles in every description, style sheet, picture, page and sound in and below the folder (by default the current
-# one, without its tests/, bench/ and fuzz/). <folder>/res/a.svg becomes the resource ":/res/a.svg".
+# one, without its tests/, bench/ and fuzz/, and without bundled/, whose files the bundle carries as files).
+# <folder>/res/a.svg becomes the resource ":/res/a.svg".
 function(classroom_resources target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "")
   _classroom_default(arg_DIR .)
@@ -105,7 +106,7 @@ function(classroom_resources target)
   set(patterns ui qss svg png jpg gif cur ico html css js wav mp3)
   list(TRANSFORM patterns PREPEND ${arg_DIR}/*.)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${arg_DIR} ${patterns})
-  list(FILTER files EXCLUDE REGEX "(^|/)(tests|bench|fuzz)/")
+  list(FILTER files EXCLUDE REGEX "(^|/)(tests|bench|fuzz|bundled)/")
   list(TRANSFORM files REPLACE "^.+$" "<file alias=\"\\0\">${arg_DIR}/\\0</file>")
   list(JOIN files "\n" entries)
   set(index ${CMAKE_CURRENT_BINARY_DIR}/${target}.qrc)
@@ -142,7 +143,7 @@ endfunction()
 
 function(_classroom_find_sources result folder)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.c ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
-  list(FILTER files EXCLUDE REGEX "(^|/)(tests|bench|fuzz)/")
+  list(FILTER files EXCLUDE REGEX "(^|/)(tests|bench|fuzz|bundled)/")
   file(GLOB_RECURSE lists RELATIVE ${folder} ${folder}/CMakeLists.txt)
   list(REMOVE_ITEM lists CMakeLists.txt)
   foreach(list IN LISTS lists)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,10 +150,17 @@ class ScriptedRoom final : public IZuzVideoRoom {
     Answer("Beauty " + std::to_string(style) + " " + std::to_string(smooth) + " " + std::to_string(white) + " " +
            std::to_string(lessYellow));
   }
-  bool Audio_StartPlayMusic(int, QString) override { return true; }
-  bool Audio_StopPlayMusic(int) override { return true; }
-  int64_t Audio_GetMusicDurationInMS(QString) override { return -1; }
-  int64_t Audio_GetMusicCurrentPosInMS(int) override { return -1; }
+  bool Audio_StartPlayMusic(int, QString path) override {
+    Answer("PlayMusic " + path.toStdString());
+    return true;
+  }
+  bool Audio_StopPlayMusic(int id) override {
+    Answer("StopMusic " + std::to_string(id));
+    return true;
+  }
+  // Asked on a worker thread: set them before the query.
+  int64_t Audio_GetMusicDurationInMS(QString) override { return musicDurationMs; }
+  int64_t Audio_GetMusicCurrentPosInMS(int) override { return musicPositionMs; }
 
   struct Entry {
     unsigned roomId = 0;
@@ -162,6 +170,8 @@ class ScriptedRoom final : public IZuzVideoRoom {
   };
 
   std::vector<std::string> calls;
+  std::atomic<int64_t> musicDurationMs = -1;
+  std::atomic<int64_t> musicPositionMs = -1;
   std::string mediaFile;
   IZuzVideoCaptureCallback* mediaPuller = nullptr;
   std::vector<std::string> pulls;
