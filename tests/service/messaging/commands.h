@@ -65,9 +65,6 @@ class Commands {
     });
   }
 
-  // The handler that answers the command now, or an empty one; for a feature that serves some of its sub-commands.
-  Handler HandlerOf(const std::string& command) const;
-
   // Gives this answer to the next `times` calls, ahead of the handler. Scripts are used in the order given.
   void Script(const std::string& command, Reply reply, int times = 1);
   // The latest calls of a command, or of all, oldest first.
