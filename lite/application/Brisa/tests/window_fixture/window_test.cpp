@@ -1,7 +1,9 @@
 #include "lite/application/Brisa/tests/window_fixture/window_test.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QScreen>
 
 #include "lite/application/Brisa/tests/core/small_host.h"
@@ -130,4 +132,20 @@ void WindowTest::Screenshot(const QString& name, QRect part) const {
   if (folder.isEmpty()) return;
   test_support::ProcessEvents();
   QApplication::primaryScreen()->grabWindow(0).copy(part).save(folder + "/" + name + ".png");
+}
+
+QStringList WindowTest::ClippedTexts(const QWidget& window) {
+  QStringList clipped;
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+    if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width()) clipped << label->text();
+  }
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    // A check box gives part of its width to its indicator.
+    const int room =
+        button->contentsRect().width() - (qobject_cast<const QCheckBox*>(button) ? button->iconSize().width() + 8 : 0);
+    if (button->fontMetrics().horizontalAdvance(button->text()) > room) clipped << button->text();
+  }
+  return clipped;
 }

@@ -35,6 +35,9 @@ class WindowTest : public DesktopTest {
   // Each step is delivered before the next is made, so the dragged widget keeps up as it would for a hand.
   void Drag(QPoint from, QPoint to) const;
 
+  // The texts of the visible labels, buttons and check boxes that do not fit their widgets.
+  static QStringList ClippedTexts(const QWidget& window);
+
   // Writes <name>.png of the screen's part into the folder that $SCREENSHOTS names, if it names one.
   void Screenshot(const QString& name, QRect part) const;
 };

@@ -20,8 +20,10 @@ namespace Platform = BaseLib::PlatformUtil;
 
 enum DpiChoice : int { kDpiRounded = 0, kDpiExact = 1, kDpiUnscaled = 2 };
 
+constexpr char kNativeStore[] = R"(HKEY_CURRENT_USER\Software\QTessel)";
+
 int UserDefault(std::string_view key, int fallback) {
-  return platform::system::Store(R"(HKEY_CURRENT_USER\Software\QTessel)").Get<int>(key).value_or(fallback);
+  return platform::system::Store(kNativeStore).Get<int>(key).value_or(fallback);
 }
 
 std::string& LauncherFolder() {
@@ -91,6 +93,13 @@ void CheckLanguageSetting(QCoreApplication* pApp) {
   const bool ret = translator->load(english ? "Brisa_en_us" : "widgets", QDir(Platform::GetResPath()).filePath("lang"));
   ZUZ_CHECK(ret);
   QCoreApplication::installTranslator(translator);
+}
+
+int NativeSetting(const char* key, int fallback) { return UserDefault(key, fallback); }
+
+void SetNativeSetting(const char* key, int value) {
+  const platform::Status written = platform::system::Store(kNativeStore).Set(key, value);
+  if (!written) ZUZ_ERROR("{}", written.error());
 }
 
 }  // namespace Zuz::Setup

@@ -18,4 +18,8 @@ void GuardPluginPath(int argc, char** argv);
 void NameWindowOwner(const QString& name);
 void CheckLanguageSetting(QCoreApplication* pApp);
 
+// The store that start-up reads before the application object exists: "UseEnglish" and "AppDpiSelIndex".
+int NativeSetting(const char* key, int fallback);
+void SetNativeSetting(const char* key, int value);
+
 }  // namespace Zuz::Setup

@@ -14,22 +14,6 @@ namespace {
 using test_support::WaitFor;
 using UpgradeWindow = WindowTest;
 
-// The texts of the visible labels and buttons that do not fit their widgets.
-QStringList ClippedTexts(const QWidget& window) {
-  QStringList clipped;
-  for (const QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
-    if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width()) clipped << label->text();
-  }
-  for (const QPushButton* button : window.findChildren<QPushButton*>()) {
-    if (!button->isVisible()) continue;
-    if (button->fontMetrics().horizontalAdvance(button->text()) > button->contentsRect().width()) {
-      clipped << button->text();
-    }
-  }
-  return clipped;
-}
-
 TEST_F(UpgradeWindow, EveryPageShowsItsTextsWhole) {
   ASSERT_TRUE(Zuz::Core::CreateGFObjectInContext(CZuzContext::kGlobalID, IUIUpgradeWndController::xtml));
   auto* controller = Zuz::Core::FindGlobalController<IUIUpgradeWndController>();

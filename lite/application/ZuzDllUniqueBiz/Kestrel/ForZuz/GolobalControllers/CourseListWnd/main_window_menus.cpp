@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QWidgetAction>
 
-#include "lite/application/Brisa/interfaces/app_setting.h"
+#include "lite/application/Brisa/interfaces/app_settings_window.h"
 #include "lite/application/Brisa/interfaces/course_list.h"
 #include "lite/application/Brisa/interfaces/first_page.h"
 #include "lite/application/Brisa/interfaces/login.h"
