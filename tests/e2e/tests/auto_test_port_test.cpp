@@ -36,6 +36,14 @@ bool CallUntilOk(AutoTestDriver& driver, const std::string& command, const std::
   return WaitFor([&] { return driver.Call(command, arguments) == "ok"; });
 }
 
+// The next message box whose notice holds the text; the others are passed over.
+std::optional<AutoTestDriver::Package> AwaitBox(AutoTestDriver& driver, const std::string& text) {
+  while (auto notice = driver.Await("msgbox")) {
+    if (notice->payload.find(text) != std::string::npos) return notice;
+  }
+  return std::nullopt;
+}
+
 class AutoTestPort : public testing::Test {
  protected:
   AutoTestPort() { service::UseAllFeatures(service_); }
@@ -53,12 +61,23 @@ TEST_F(AutoTestPort, ADriverThatKnowsOnlyTheWireLogsInEntersAClassAndQuits) {
   const service::Account& teacher = *service_.directory().FindAccount(Directory::kTeacher);
   ASSERT_TRUE(CallUntilOk(*driver, "LoginZoqUserByUinAndPsd", {teacher.login, teacher.password}));
   // The client asks whether to keep the login, and tells the driver.
-  const auto asked = driver->Await("msgbox");
-  ASSERT_TRUE(asked);
-  EXPECT_THAT(asked->payload, testing::HasSubstr("记住登录状态"));
+  ASSERT_TRUE(AwaitBox(*driver, "记住登录状态"));
   EXPECT_EQ(driver->Call("clickMsgBox", {"记住登录状态", "", "", "是"}), "ok");
 
   ASSERT_TRUE(WaitFor([&] { return service_.Use<service::Commands>().IsOnline(teacher.uin); }));
+
+  // The settings, from the first page's menu: a new scale asks to restart, and the driver says not now.
+  constexpr char kFirstPage[] = "CT_IUIFirstPageWndController";
+  constexpr char kSettings[] = "CT_IUIAppSettingWinController";
+  ASSERT_TRUE(CallUntilOk(*driver, "ClickWidget", {kFirstPage, "funcListLable"}));
+  ASSERT_TRUE(CallUntilOk(*driver, "ClickMenu", {kFirstPage, "Zuz_CourseList_MenuListForZuz_Menu", "app_setting"}));
+  ASSERT_TRUE(CallUntilOk(*driver, "SlectComboboxWidget", {kSettings, "AppDpiSelComboBox", "2"}));
+  ASSERT_TRUE(AwaitBox(*driver, "DPI切换需重新登录生效"));
+  EXPECT_EQ(driver->Call("clickMsgBox", {"DPI切换", "", "", "否"}), "ok");
+  EXPECT_EQ(driver->Call("ClickWidget", {kSettings, "Zuz_AppSetting_OK_Btn ZuzStdBtn"}), "ok");
+  ASSERT_TRUE(WaitFor([&] {
+    return driver->Call("TestWidgetState", {kSettings, "AppDpiSelComboBox", "visible"}) == "window name not found";
+  }));
   // As the teacher. Until the course list has come the class opens later, and the reply says it has not opened.
   const std::optional<std::string> entered = driver->Call("enterClassRoom", {std::to_string(Directory::kTermId), "0"});
   ASSERT_TRUE(entered);
