@@ -6,6 +6,7 @@
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/live_qos.h"
+#include "tests/service/classroom/lottery.h"
 #include "tests/service/classroom/member_actions.h"
 #include "tests/service/classroom/members.h"
 #include "tests/service/classroom/permissions.h"
@@ -72,6 +73,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<MemberActions>();
   service.Use<AnswerSheets>();
   service.Use<SignIns>();
+  service.Use<Lotteries>();
   service.Use<LiveQos>();
   service.Use<Files>();
   service.Use<Rooms>();
