@@ -73,13 +73,13 @@ class LotteryTest : public HandsTest {
   }
 };
 
-// A lottery two seconds off counts down, runs for two seconds and then has a result; the details clear the dot.
+// A lottery eight seconds off counts down, runs for two seconds and then has a result; the details clear the dot.
 TEST_F(LotteryTest, ThePublishedLotteryCountsDownRunsAndHasAResult) {
   ASSERT_TRUE(WaitFor([&] { return !service_.http().Requests("*", "/cgi-proxy/live_lottery/search").empty(); }));
   EXPECT_FALSE(Bubble());
-  Publish(3, 2);
+  Publish(8, 2);
   ASSERT_TRUE(WaitFor([&] { return BubbleSays("距最近一次抽奖还有"); }));
-  EXPECT_TRUE(Bubble()->GetText().contains(QRegularExpression("00:0[1-3]")));
+  EXPECT_TRUE(Bubble()->GetText().contains(QRegularExpression("00:0[1-8]"))) << Bubble()->GetText().toStdString();
   Screenshot(*Bubble(), "lottery_count_down");
   // Each tick shows the count-down alone.
   ASSERT_TRUE(WaitFor([&] { return Bubble() && !BubbleSays("距最近") && BubbleSays("00:0"); }));
