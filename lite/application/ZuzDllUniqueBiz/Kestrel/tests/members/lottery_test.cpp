@@ -79,7 +79,12 @@ TEST_F(LotteryTest, ThePublishedLotteryCountsDownRunsAndHasAResult) {
   EXPECT_FALSE(Bubble());
   Publish(8, 2);
   ASSERT_TRUE(WaitFor([&] { return BubbleSays("距最近一次抽奖还有"); }));
-  EXPECT_TRUE(Bubble()->GetText().contains(QRegularExpression("00:0[1-8]"))) << Bubble()->GetText().toStdString();
+  // Seconds as the client's clock, synchronised with the service's to a second or so, counts them.
+  const auto left = QRegularExpression("(\\d\\d):(\\d\\d) ").match(Bubble()->GetText());
+  ASSERT_TRUE(left.hasMatch()) << Bubble()->GetText().toStdString();
+  EXPECT_EQ(left.captured(1), "00");
+  EXPECT_GE(left.captured(2).toInt(), 1);
+  EXPECT_LE(left.captured(2).toInt(), 10);
   Screenshot(*Bubble(), "lottery_count_down");
   // Each tick shows the count-down alone.
   ASSERT_TRUE(WaitFor([&] { return Bubble() && !BubbleSays("距最近") && BubbleSays("00:0"); }));
