@@ -21,7 +21,9 @@ Conversion::Conversion(Options options, QObject* parent) : QObject(parent), opti
   });
 }
 
+// A conversion that its owner ends reports nothing: the owner may be half destroyed by then.
 Conversion::~Conversion() {
+  disconnect(&process_, nullptr, this, nullptr);
   if (process_.state() != QProcess::NotRunning) {
     process_.kill();
     process_.waitForFinished();

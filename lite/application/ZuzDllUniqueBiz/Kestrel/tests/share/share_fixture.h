@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/classroom_heartbeat.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
@@ -28,7 +30,6 @@ struct ToolbarStandIn : CCoreClassControllerBase, IUITopTeacherToolbarControlle 
   void UpdateToolsLayout() override {}
   void GetButtonByName(const QString&, QWidget**) override {}
   TeaToolBarItem* GetToolItemByName(const QString&) override { return nullptr; }
-  void SetButtonActiveStateByName(const QString&, bool) override {}
   void SetButtonEnableStateByName(const QString&, bool, const QString&) override {}
   bool SetRedPointStateAtButton(const QString&, bool, bool) override { return false; }
   void ExitCurrentShare() override {}
@@ -37,6 +38,7 @@ struct ToolbarStandIn : CCoreClassControllerBase, IUITopTeacherToolbarControlle 
   bool IsPopupFrameShowed() override { return false; }
   bool StartPipShareFromUI(bool) override { return ++pipStarts, true; }
   bool StartScreenHeadPipShareFromUI(bool) override { return ++headStarts, true; }
+  void SetButtonActiveStateByName(const QString& name, bool active) override { activeButtons[name] = active; }
   // Whether a page took the click.
   bool Exit(int tab) {
     Evt_ExitCurrentShareClicked event;
@@ -46,6 +48,7 @@ struct ToolbarStandIn : CCoreClassControllerBase, IUITopTeacherToolbarControlle 
   }
   int pipStarts = 0;
   int headStarts = 0;
+  std::map<QString, bool> activeButtons;
 };
 
 // A teacher's classroom in an entered room, with stand-ins for the tabs and the toolbar, and one page of the tabs.
@@ -53,8 +56,9 @@ class ShareTest : public HandsTest {
  protected:
   explicit ShareTest(const QString& page) {
     CZuzContext* context = classroom->GetZuzContext();
-    // The classroom window brings the real tabs and toolbar; the stand-ins take their places.
-    Retire<IUIClassRoomTabControllerForTeacher>();
+    // The classroom window brings the real tabs with their pages, and the real toolbar: the page under test and the
+    // stand-ins take their places.
+    delete window->findChild<QWidget*>("TeacherClassingTabs");
     Retire<IUITopTeacherToolbarControlle>();
     tabs = CreateController<TabsStandIn, IUIClassRoomTabControllerForTeacher>(context);
     toolbar = CreateController<ToolbarStandIn, IUITopTeacherToolbarControlle>(context);
@@ -78,6 +82,19 @@ class ShareTest : public HandsTest {
     event.shareTypes = controller->GetAllShareType();
     classroom->FireEvent(event);
     test_support::ProcessEvents();
+  }
+  // Begins the class at the service, and tells the classroom as the next heartbeat would.
+  void BeginClass() {
+    auto* state = classroom->FindController<IUIClassRoomController>();
+    state->ClassBegin();
+    Settle();
+    IClassRoomHeartbeatCoreController::Evt_RoomStateUpdate update;
+    update.classInfo.dataVersion = 2;
+    update.classInfo.teauin = QByteArray::number(static_cast<qulonglong>(service::Directory::kTeacher));
+    update.classInfo.status = "1";
+    update.classInfo.begintime = "1700000000";
+    classroom->FireEvent(update);
+    ASSERT_TRUE(state->IsClassBegin());
   }
   bool AwaitTrace(const QString& text, int count = 1) {
     return test_support::WaitFor([&] { return Traced(text) >= count; });

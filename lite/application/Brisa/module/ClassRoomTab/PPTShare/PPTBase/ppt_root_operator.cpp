@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/keynote_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_viewer_object.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_wnd_controler.h"
@@ -98,6 +99,15 @@ bool CPPTRootOperator::OpenKeyNotePage(const QString& path, QPointer<QWidget>& h
   return true;
 }
 
+bool CPPTRootOperator::OpenPPTByWebDoc(const QString& url, QPointer<QWidget>& host) {
+  ZUZ_REQUIRE(m_CmdControler, false);
+  const auto object = Install(Shared(new CZoqDocPPTWebPageLogic));
+  if (!object->PlayPPTFile(url)) return false;
+  m_CmdControler->DirectSharePPTWnd(object->GetPPTPlayWnd());
+  host = object->GetHostWidget();
+  return true;
+}
+
 // Without a known program path these opens end at once, as they always do here, where no path is known.
 bool CPPTRootOperator::OpenPPTByOfficeInComObj(const QString& path) {
   m_bPageOpsInCallerThread = false;
@@ -107,8 +117,12 @@ bool CPPTRootOperator::OpenPPTByOfficeInComObj(const QString& path) {
   m_ComObject = object ? Shared(object) : nullptr;
   m_strComObjFilePath = path;
   ZUZ_CHECK_POINTER(m_CmdControler);
+  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByOfficeInComObj_InSubThread(path); });
   return true;
 }
+
+// No office automation object exists on this system, so there is nothing to play.
+void CPPTRootOperator::doOpenPPTByOfficeInComObj_InSubThread(const QString&) {}
 
 bool CPPTRootOperator::OpenPPTByWPSInComObj(const QString& path) {
   g_pCallBack = m_pCallBack;
@@ -132,7 +146,7 @@ bool CPPTRootOperator::OpenPPTByOfficeInCmd(const QString& path) {
   if (checkUserIsPlayingPPT(path)) return false;
   m_ComObject.reset();
   if (ZUZ_CHECK_POINTER(m_CmdControler)) m_CmdControler->CreateHostWndInMainThread();
-  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenInCmd(path, false); });
+  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByOfficeInCmd(path); });
   return true;
 }
 
@@ -141,14 +155,20 @@ bool CPPTRootOperator::OpenPPTByWPSInCmd(const QString& path) {
   if (checkUserIsPlayingPPT(path)) return false;
   m_ComObject.reset();
   if (ZUZ_CHECK_POINTER(m_CmdControler)) m_CmdControler->CreateHostWndInMainThread();
-  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenInCmd(path, true); });
+  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByWPSInCmd(path); });
   return true;
 }
 
-void CPPTRootOperator::doOpenInCmd(const QString& path, bool wps) {
+void CPPTRootOperator::doOpenPPTByOfficeInCmd(const QString& path) {
   if (IsUnInited()) return;
   const QPointer<CPPTWndControler> controller = m_CmdControler;
-  if (ZUZ_CHECK_POINTER(controller)) controller->PlayPPTFileAndHostToIt(path, wps);
+  if (ZUZ_CHECK_POINTER(controller)) controller->PlayPPTFileAndHostToIt(path, false);
+}
+
+void CPPTRootOperator::doOpenPPTByWPSInCmd(const QString& path) {
+  if (IsUnInited()) return;
+  const QPointer<CPPTWndControler> controller = m_CmdControler;
+  if (ZUZ_CHECK_POINTER(controller)) controller->PlayPPTFileAndHostToIt(path, true);
 }
 
 bool CPPTRootOperator::checkUserIsPlayingPPT(const QString& path) {
@@ -182,33 +202,43 @@ void CPPTRootOperator::RunPageStep(std::function<void()> step) {
   }
 }
 
+// A step keeps its own reference to the object it was asked for, which a new open may replace meanwhile.
 void CPPTRootOperator::NextPage() {
-  RunPageStep([this, object = m_ComObject] {
-    if (IsUnInited()) return;
-    if (object) return object->GoToNextPage();
-    const QPointer<CPPTWndControler> controller = m_CmdControler;
-    if (ZUZ_CHECK_POINTER(controller)) controller->GoToNextPage();
-  });
+  RunPageStep([this, object = m_ComObject] { doNextPage(object); });
 }
 
 void CPPTRootOperator::PrePage() {
-  RunPageStep([this, object = m_ComObject] {
-    if (IsUnInited()) return;
-    if (object) return object->GoToPrePage();
-    const QPointer<CPPTWndControler> controller = m_CmdControler;
-    if (ZUZ_CHECK_POINTER(controller)) controller->GoToPrePage();
-  });
+  RunPageStep([this, object = m_ComObject] { doPrePage(object); });
 }
 
 void CPPTRootOperator::GetCurrentPage() {
-  RunPageStep([this, object = m_ComObject] {
-    if (IsUnInited()) return;
-    const int page = object ? object->getCurrentPage() : -1;
-    BaseLib::Base::PostDelayInMainThread(this, 0, [this, page] {
-      const int total = m_ComObject ? m_ComObject->getTotalPage() : -1;
-      if (m_pCallBack) m_pCallBack->OnGetPPTCurrentPage(page, total);
-    });
-  });
+  RunPageStep([this, object = m_ComObject] { doGetCurrentPage(object); });
+}
+
+void CPPTRootOperator::doNextPage(const std::shared_ptr<IPPTComObject>& object) {
+  if (IsUnInited()) return;
+  if (object) return object->GoToNextPage();
+  const QPointer<CPPTWndControler> controller = m_CmdControler;
+  if (ZUZ_CHECK_POINTER(controller)) controller->GoToNextPage();
+}
+
+void CPPTRootOperator::doPrePage(const std::shared_ptr<IPPTComObject>& object) {
+  if (IsUnInited()) return;
+  if (object) return object->GoToPrePage();
+  const QPointer<CPPTWndControler> controller = m_CmdControler;
+  if (ZUZ_CHECK_POINTER(controller)) controller->GoToPrePage();
+}
+
+void CPPTRootOperator::doGetCurrentPage(const std::shared_ptr<IPPTComObject>& object) {
+  if (IsUnInited()) return;
+  const int page = object ? object->getCurrentPage() : -1;
+  BaseLib::Base::PostDelayInMainThread(this, 0, [this, page] { doCallGetCurrentPageResult(page); });
+}
+
+// The total is the object's that is current now, and the callback the one set now.
+void CPPTRootOperator::doCallGetCurrentPageResult(int page) {
+  const int total = m_ComObject ? m_ComObject->getTotalPage() : -1;
+  if (m_pCallBack) m_pCallBack->OnGetPPTCurrentPage(page, total);
 }
 
 int CPPTRootOperator::GetCurrentPageInMain() { return m_ComObject ? m_ComObject->getCurrentPage() : 0; }
@@ -237,6 +267,7 @@ uint64_t CPPTRootOperator::getHostWnd() { return m_CmdControler ? m_CmdControler
 int CPPTRootOperator::GetOfficeVer() { return m_CmdControler ? m_CmdControler->GetOfficeVer() : 0; }
 bool CPPTRootOperator::IsWPSInstall() { return m_CmdControler && !m_CmdControler->GetPPTExePath(true).isEmpty(); }
 bool CPPTRootOperator::IsPPTViewerExeMode() { return dynamic_cast<CPPTViewerObject*>(m_ComObject.get()); }
+bool CPPTRootOperator::IsPPTZoqDocMode() { return dynamic_cast<CZoqDocPPTWebPageLogic*>(m_ComObject.get()); }
 double CPPTRootOperator::GetPPTScale() { return m_ComObject ? m_ComObject->GetPPTScale() : 0.0; }
 
 void CPPTRootOperator::InsertH5PPTWBoardPage(QPixmap* picture) {
@@ -249,6 +280,7 @@ void CPPTRootOperator::RemoveH5PPTWBoardPage(uint32_t pageId) {
 
 uint32_t CPPTRootOperator::GetH5PPTCurPageId() {
   if (auto* h5 = qobject_cast<IH5PPTComObject*>(m_ComObject.get())) return h5->GetH5PPTCurPageId();
+  if (auto* doc = qobject_cast<CZoqDocPPTWebPageLogic*>(m_ComObject.get())) return doc->getCurrentPage();
   ZUZ_FAULT();
   return 0;
 }
@@ -322,10 +354,13 @@ void CPPTRootOperator::doOnPPTWndClose() {
 void CPPTRootOperator::onOpenResult(ZuzPPT::State state) {
   if (IsUnInited() || !m_pCallBack) return;
   const int pages = m_ComObject ? m_ComObject->getTotalPage() : 0;
-  BaseLib::Base::PostDelayInMainThread(this, 0, [this, callback = m_pCallBack, state, pages] {
-    if (IsUnInited()) return;
-    if (ZUZ_CHECK_AS(SafePointerCheck, callback, "pcb")) callback->OnOpenStateChange(state, {}, pages);
-  });
+  BaseLib::Base::PostDelayInMainThread(
+      this, 0, [this, callback = m_pCallBack, state, pages] { doCallOpenResult(callback, state, pages); });
+}
+
+void CPPTRootOperator::doCallOpenResult(IPPTRootOperatorCallBack* callback, ZuzPPT::State state, int pages) {
+  if (IsUnInited()) return;
+  if (ZUZ_CHECK_AS(SafePointerCheck, callback, "pcb")) callback->OnOpenStateChange(state, {}, pages);
 }
 
 void CPPTRootOperator::onPPTWndClose() {
@@ -338,10 +373,14 @@ void CPPTRootOperator::onPPTWndClose() {
   }
 }
 
-void CPPTRootOperator::onPPTWndActivited(uint64_t) {
-  BaseLib::Base::PostDelayInMainThread(this, 0, [callback = m_pCallBack] {
-    if (callback && callback == g_pCallBack) callback->OnPPTWndActivited();
-  });
+void CPPTRootOperator::onPPTWndActivited(uint64_t window) {
+  BaseLib::Base::PostDelayInMainThread(
+      this, 0, [this, callback = m_pCallBack, window] { doCallonPPTWndActivited(callback, window); });
+}
+
+// Only the tab of the operator initialised last hears of activations.
+void CPPTRootOperator::doCallonPPTWndActivited(IPPTRootOperatorCallBack* callback, uint64_t) {
+  if (callback && callback == g_pCallBack) callback->OnPPTWndActivited();
 }
 
 void CPPTRootOperator::OnRequestSetWBoardMargin(QMargins margins) {

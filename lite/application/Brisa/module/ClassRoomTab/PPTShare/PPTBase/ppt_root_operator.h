@@ -59,6 +59,8 @@ class CPPTRootOperator : public QObject,
   bool IsUnInited();
 
   bool OpenKeyNotePage(const QString& path, QPointer<QWidget>& host);
+  // An online slide document, or the PDF viewer plug-in's page; the host is its web view.
+  bool OpenPPTByWebDoc(const QString& url, QPointer<QWidget>& host);
   bool OpenPPTByOfficeInComObj(const QString& path);
   bool OpenPPTByWPSInComObj(const QString& path);
   bool OpenPPTByOfficeInCmd(const QString& path);
@@ -83,6 +85,7 @@ class CPPTRootOperator : public QObject,
   int GetOfficeVer();
   bool IsWPSInstall();
   bool IsPPTViewerExeMode();
+  bool IsPPTZoqDocMode();
   bool IsOfficePPTComMode() { return false; }
   double GetPPTScale();
 
@@ -126,10 +129,16 @@ class CPPTRootOperator : public QObject,
   IH5PPTComObject* H5Object() const;
   // Runs a page step now or on the pool, as the current kind of courseware wants.
   void RunPageStep(std::function<void()> step);
-  void doPageTurn(bool forward);
-  void doGetCurrentPage();
-  void doOpenInCmd(const QString& path, bool wps);
+  void doNextPage(const std::shared_ptr<IPPTComObject>& object);
+  void doPrePage(const std::shared_ptr<IPPTComObject>& object);
+  void doGetCurrentPage(const std::shared_ptr<IPPTComObject>& object);
+  void doCallGetCurrentPageResult(int page);
+  void doCallOpenResult(IPPTRootOperatorCallBack* callback, ZuzPPT::State state, int pages);
+  void doCallonPPTWndActivited(IPPTRootOperatorCallBack* callback, uint64_t window);
+  void doOpenPPTByOfficeInCmd(const QString& path);
+  void doOpenPPTByWPSInCmd(const QString& path);
   void doOpenPPTByWPSInComObj(const QString& path);
+  void doOpenPPTByOfficeInComObj_InSubThread(const QString& path);
 
   QPointer<CPPTWndControler> m_CmdControler;
   std::shared_ptr<IPPTComObject> m_ComObject;

@@ -233,6 +233,9 @@ class CAVSdkOperator : private QObject {
   // The same, for the frame threads: what was last switched.
   bool ExternalCaptureSwitchedOn() const { return m_externalCaptureOn; }
 
+  // Whether the system lets the client capture the screen, the microphone and the camera; may be null.
+  CSystemPermissionsAuther* GetPermissionsAuther() const { return m_pPermissionsAuther.get(); }
+
   // A share of a screen area (a null window and an area) or of one window. True when the room was asked or a retry
   // was scheduled; the room's result completes it.
   bool StartWindowShareOrScreenShare(CZuzHwnd window, IZuzVideoRoom::ScreenShareFlag flag, const QRect* area,

@@ -1,0 +1,41 @@
+# Lays the viewer out with "viewer.html" at its root and packs it.
+# In: SOURCE (the Debian viewer's folder with build/ and web/), ADDITION (our script), OUT_DIR, ARCHIVE.
+file(REMOVE_RECURSE ${OUT_DIR})
+file(MAKE_DIRECTORY ${OUT_DIR}/build)
+# Debian links some of the viewer's folders from elsewhere: the archive holds what they point at.
+file(GLOB web_entries ${SOURCE}/web/*)
+foreach(entry ${web_entries})
+  get_filename_component(name ${entry} NAME)
+  file(REAL_PATH ${entry} target)
+  if(name MATCHES "\\.map$|^debugger\\." OR NOT EXISTS ${target})
+    continue()
+  endif()
+  if(IS_DIRECTORY ${target})
+    file(COPY ${target}/ DESTINATION ${OUT_DIR}/${name})
+  else()
+    file(COPY ${target} DESTINATION ${OUT_DIR})
+    if(NOT target MATCHES "/${name}$")
+      get_filename_component(copied ${target} NAME)
+      file(RENAME ${OUT_DIR}/${copied} ${OUT_DIR}/${name})
+    endif()
+  endif()
+endforeach()
+file(COPY ${SOURCE}/build/pdf.js ${SOURCE}/build/pdf.worker.js DESTINATION ${OUT_DIR}/build)
+file(COPY ${ADDITION} DESTINATION ${OUT_DIR})
+
+file(READ ${SOURCE}/web/viewer.html page)
+string(REPLACE "../build/pdf.js" "build/pdf.js" page "${page}")
+string(REPLACE "<script src=\"viewer.js\"></script>" "<script src=\"zuz_viewer.js\"></script>\n  <script src=\"viewer.js\"></script>"
+       page "${page}")
+if(NOT page MATCHES "zuz_viewer.js" OR NOT page MATCHES "\"build/pdf.js\"")
+  message(FATAL_ERROR "${SOURCE}/web/viewer.html no longer has the scripts this packing expects")
+endif()
+file(WRITE ${OUT_DIR}/viewer.html "${page}")
+
+file(GLOB_RECURSE entries RELATIVE ${OUT_DIR} ${OUT_DIR}/*)
+list(SORT entries)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ARCHIVE} --format=zip -- ${entries}
+                WORKING_DIRECTORY ${OUT_DIR} RESULT_VARIABLE packed)
+if(NOT packed EQUAL 0)
+  message(FATAL_ERROR "could not pack ${ARCHIVE}")
+endif()
