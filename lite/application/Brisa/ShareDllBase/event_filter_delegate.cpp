@@ -16,6 +16,14 @@ void CZuzEventFilterDelegate::InstallEventFilter(QObject* pHost, Callback callba
   pHost->installEventFilter(this);
 }
 
+bool CZuzEventFilterDelegate::RemoveEventFilter(QObject* pHost) {
+  const auto entry = m_watched.find(pHost);
+  if (entry == m_watched.end()) return false;
+  if (entry->second.host) entry->second.host->removeEventFilter(this);
+  m_watched.erase(entry);
+  return true;
+}
+
 bool CZuzEventFilterDelegate::eventFilter(QObject* watched, QEvent* event) {
   const auto entry = m_watched.find(watched);
   if (entry == m_watched.end() || !entry->second.host) return false;

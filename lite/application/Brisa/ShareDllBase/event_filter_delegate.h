@@ -15,6 +15,8 @@ class CZuzEventFilterDelegate : public QObject {
 
   // A second callback for the same object is refused.
   void InstallEventFilter(QObject* pHost, Callback callbackToHost);
+  // Whether the object had a callback, which is now gone.
+  bool RemoveEventFilter(QObject* pHost);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
