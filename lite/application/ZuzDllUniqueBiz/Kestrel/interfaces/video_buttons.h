@@ -35,3 +35,9 @@ class IUIStudentInsightModeBtnController {
  protected:
   ~IUIStudentInsightModeBtnController() = default;
 };
+
+// Upscales the teacher's screen share where the processor allows it; a Windows feature only.
+class IUIStudentSuperResolutionModeBtnController {
+ protected:
+  ~IUIStudentSuperResolutionModeBtnController() = default;
+};

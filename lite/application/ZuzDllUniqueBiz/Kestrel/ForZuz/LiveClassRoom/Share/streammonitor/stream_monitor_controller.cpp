@@ -5,15 +5,12 @@
 #include <QLabel>
 #include <memory>
 
-#include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/streammonitor/line_series_widget.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/streammonitor/net_statue_widget.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/stream_monitor.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/streammonitor/stream_monitor_controller.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -58,43 +55,6 @@ constexpr int kBreakCode = 2;
 QString Tr(const char* text) { return QObject::tr(text); }
 
 }  // namespace
-
-// Rates the connection on every statistics event of the room (every 3 s) and shows it on the network button; a run of
-// extreme loss takes the room as broken. Eight clicks, then a Control-click, open the diagnostic window.
-class CUIStreamMonitorController : public CUIClassControllerBase, public IUIStreamMonitorController {
- public:
-  using CUIClassControllerBase::CUIClassControllerBase;
-
-  void OnHostFrameCreatedButChildFrameMaybeNotCreated() override;
-  int GetNetWorkMark() override { return m_nBadNetCount == 0 ? 100 : std::max(100 - 10 * m_nBadNetCount, 10); }
-
-  // Qt's slot, by name.
-  void OnStreamMonitorBtnClick();
-
- private:
-  void OnRoomStateInfo(const Room::Evt_RoomStateInfo& event);
-  void CheckCPUUsage(const ZuzRoomStatParam& statistics, unsigned frameRate);
-  void UpdateDataToChatWidgets(const ZuzRoomStatParam& statistics);
-  void OnRoomSeemsToBeBreaken();
-  void WarnBadNetwork(int loss, unsigned sent);
-
-  int m_nLastLoss = 0;
-  QPointer<QAbstractButton> m_ptrMonBtn;
-  int m_nBadNetCount = 0;
-  int m_nSevereLossSum = 0;
-  int m_nHighLossRun = 0;
-  quint32 m_nTotalLoss = 0;
-  int m_nCpuBusyCount = 0;
-  bool m_bIsUserProcessingRoomBreak = false;
-  int m_nTeacherEventCount = 0;
-  bool m_bCpuHigh = false;
-  QPointer<CNetStatueWidget> m_ptrNetStatueWidget;
-  QPointer<QLabel> m_pNetStatusLabel;
-  // A larger chart that an owner may attach; nothing attaches one yet.
-  std::unique_ptr<CLineSeriesWidget> m_pLineSeriesWidget;
-  QIcon m_iconHealthy;
-  QIcon m_iconError;
-};
 
 ZUZ_REGISTER_CONTROLLER(CUIStreamMonitorController, IUIStreamMonitorController);
 
