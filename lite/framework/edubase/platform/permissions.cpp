@@ -6,6 +6,7 @@
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/util/ui_service.h"
 #include "platform/desktop/displays.h"
+#include "platform/desktop/input_monitor.h"
 #include "platform/system/permissions.h"
 
 namespace BaseLib::PlatformUtil {
@@ -44,7 +45,8 @@ bool HasSysAccess(AuthType type) {
   }
 }
 
-bool IsProcessTrusted() { return MayOpenDisplay(); }
+// Watching other programs' keys and clicks needs the display's XInput 2.
+bool IsProcessTrusted() { return MayOpenDisplay() && platform::desktop::CanMonitorInput(); }
 
 void OpenSysAuthWindow(AuthType) {}
 

@@ -51,7 +51,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   bool StopPreviewCamera() override { return Answer("StopPreview") == 0; }
   void SwitchCamera(bool) override {}
   bool IsCurFrontCamera() override { return true; }
-  WindowThumbs GetAllWindowsThumb(QSize) override { return {}; }
+  WindowThumbs GetAllWindowsThumb(QSize) override { return windowThumbs; }
   bool ContainSupportProcolPresuffix(const QString&) override { return false; }
   void SetVideoStreamEncodeParam(bool, ZuzEncodeVideoParam param, const QSize*) override {
     Answer("EncodeParam " + std::to_string(param.level) + " " + std::to_string(param.fps));
@@ -183,6 +183,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   std::string currentRole = "1|ppt|screen|camera|media|自适应";
   std::vector<std::pair<QString, QString>> microphones = {{"mic0", "Built-in"}, {"mix", "WAVO Audio Device"}};
   std::vector<std::pair<QString, QString>> cameras = {{"cam0", "Camera"}};
+  WindowThumbs windowThumbs;  // The windows that a window share offers.
   QString selectedMic = "mic0";
   uint32_t serverIp = 0;  // Host order; the real room names none.
   unsigned micVolume = 0;

@@ -13,6 +13,7 @@
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/ClassRoomTab/ScreenShare/ScreenShareWnd/sharing_tools_controller.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -84,6 +85,7 @@ QSize CUIClassRoomScreenShareTabPageController::DesktopSize() {
 }
 
 void CUIClassRoomScreenShareTabPageController::OnHostFrameWillFirstShow(QWidget* host) {
+  if (!TryFindController<IUIScreenSharingToolsController>()) CreateSharingToolsController(GetContextID());
   listenSignal(host, "CT_IUIClassShareBigBtnControllerForTeacher_PartialScreenShareButton", &QAbstractButton::clicked,
                [this] { OnRectModeBtnClick(); });
   QWidget* toolPanel = nullptr;
