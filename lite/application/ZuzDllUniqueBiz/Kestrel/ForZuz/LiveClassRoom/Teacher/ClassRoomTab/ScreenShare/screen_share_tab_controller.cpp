@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopWidget>
 #include <QScreen>
+#include <QStackedWidget>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
@@ -128,6 +129,20 @@ void CUIClassRoomScreenShareTabPageController::OnHostFrameWillFirstShow(QWidget*
   Listen(&CUIClassRoomScreenShareTabPageController::OnExitCurrentShareClicked);
   Listen<IUIClassRoomController::Evt_RequestClassOverOK>([this] { OnClassOver(); });
   SetUpOptions();
+  ShowVirtualDesktopShareArea(false);
+}
+
+void CUIClassRoomScreenShareTabPageController::ShowVirtualDesktopShareArea(bool show) {
+  QPointer<QStackedWidget> stack;
+  QPointer<QWidget> desktopPage;
+  QPointer<QWidget> choicePage;
+  GetElementByNameFromHost("stackedWidgetVirtualDesktopArea", stack);
+  GetElementByNameFromHost("pageVirtualDesktopArea", desktopPage);
+  GetElementByNameFromHost("pageScreenShareTypeSelect", choicePage);
+  if (!stack || !desktopPage || !choicePage)
+    return ZUZ_REPORT(RequireCheck,
+                      "stackedWidgetVirtualDesktopArea && pageVirtualDesktopArea && pageScreenShareTypeSelect");
+  stack->setCurrentWidget(show ? desktopPage : choicePage);
 }
 
 bool CUIClassRoomScreenShareTabPageController::HasScreenCaptureAccess() {
@@ -420,4 +435,5 @@ void CUIClassRoomScreenShareTabPageController::RestoreUI() {
   auto* room = TryFindController<Room>();
   if (!ZUZ_CHECK_AS(RequireCheck, room, "pVideoRoomm")) return;
   room->GetSDKOperatorNN()->PauseWindowShareOrScreenShare();
+  ShowVirtualDesktopShareArea(false);
 }

@@ -56,6 +56,8 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
   void PauseShare() { RestoreUI(); }
   void RestoreUI();
   void StartCameraOperation();
+  // The virtual desktop's own page, or the choice of the ways to share.
+  void ShowVirtualDesktopShareArea(bool show);
   void UpdateMoreClearTips(const QRect* rect);
   // The full-screen area: the primary screen's available part, inset at the left, top and right.
   std::optional<QRect> FullScreenRect() const;
