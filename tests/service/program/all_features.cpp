@@ -3,6 +3,7 @@
 #include "tests/service/accounts/accounts.h"
 #include "tests/service/accounts/courses.h"
 #include "tests/service/classroom/class_room.h"
+#include "tests/service/classroom/class_scope.h"
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/live_qos.h"
@@ -74,6 +75,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<AnswerSheets>();
   service.Use<SignIns>();
   service.Use<Lotteries>();
+  service.Use<ClassScopes>();
   service.Use<LiveQos>();
   service.Use<Files>();
   service.Use<Rooms>();
