@@ -237,6 +237,9 @@ TEST_F(PPTWindowTest, AFollowedPlayerWindowLiesUnderTheAreaAndFollowsIt) {
   // Without a player the hole closes, the back window goes and the whiteboard stays where it was put.
   window->SyncWndPosition(0, 0, false, false);
   EXPECT_TRUE(WaitFor([&] { return !back.isVisible(); }));
+  // The window manager may hand the focus to the player as the back window goes; the classroom on top covers it.
+  root_->activateWindow();
+  root_->raise();
   EXPECT_TRUE(WaitFor([&] { return screenAtArea() != kPlayerColour; }));
   EXPECT_EQ(window->GetPPTBackWnd(), 0u);
 }
