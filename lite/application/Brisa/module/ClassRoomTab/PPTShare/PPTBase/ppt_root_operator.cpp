@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_page_logic.h"
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/keynote_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_viewer_object.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_wnd_controler.h"
@@ -78,6 +79,7 @@ std::shared_ptr<IPPTComObject> CPPTRootOperator::Install(std::shared_ptr<IPPTCom
   m_ComObject = std::move(object);
   m_ComObject->m_pptInfoCallback = this;
   m_ComObject->m_pPPTControlerCallback = this;
+  if (auto* h5 = H5Object()) h5->m_h5PPTCB = this;
   return m_ComObject;
 }
 
@@ -105,6 +107,15 @@ bool CPPTRootOperator::OpenPPTByWebDoc(const QString& url, QPointer<QWidget>& ho
   if (!object->PlayPPTFile(url)) return false;
   m_CmdControler->DirectSharePPTWnd(object->GetPPTPlayWnd());
   host = object->GetHostWidget();
+  return true;
+}
+
+bool CPPTRootOperator::OpenPPTByH5Web(const QString& path, QPointer<QWidget>& frame) {
+  m_bPageOpsInCallerThread = true;
+  const auto object = Install(Shared(new CH5PPTWebPageLogic(nullptr, m_nContextId)));
+  if (!object->PlayPPTFile(path)) return false;
+  if (ZUZ_CHECK_POINTER(m_CmdControler)) m_CmdControler->DirectSharePPTWnd(object->GetPPTPlayWnd());
+  object->GetHostGFFrame(frame);
   return true;
 }
 

@@ -61,6 +61,8 @@ class CPPTRootOperator : public QObject,
   bool OpenKeyNotePage(const QString& path, QPointer<QWidget>& host);
   // An online slide document, or the PDF viewer plug-in's page; the host is its web view.
   bool OpenPPTByWebDoc(const QString& url, QPointer<QWidget>& host);
+  // A converted web courseware's page; the frame is its web view. Its pages turn on the caller's thread.
+  bool OpenPPTByH5Web(const QString& path, QPointer<QWidget>& frame);
   bool OpenPPTByOfficeInComObj(const QString& path);
   bool OpenPPTByWPSInComObj(const QString& path);
   bool OpenPPTByOfficeInCmd(const QString& path);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -15,9 +16,11 @@
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_urls.h"
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_root_operator.h"
 #include "lite/application/Brisa/util/misc/system.h"
 #include "lite/framework/edubase/tests/test_host.h"
+#include "tests/service/courseware/h5_package.h"
 #include "tests/service/courseware/online_slides.h"
 #include "tests/service/courseware/pdf_viewer_plugin.h"
 #include "tests/service/local_service.h"
@@ -111,10 +114,10 @@ class DocCoursewareTest : public testing::Test {
     reader.expected = slides_->SignIn();
     reader.found = false;
     const QString site = QString("https://%1/").arg(service::OnlineSlides::kHost);
+    const std::vector<IZuzWebApp::ZuzCefCookieItem> cookies{
+        {service::OnlineSlides::kSessionCookie, reader.expected, service::OnlineSlides::kHost, "/"}};
     ASSERT_TRUE(WaitFor([&] {
-      return CZuzCefWidgetApp::IsWebAppReady() &&
-             CZuzCefWidgetApp::s_pCefWebApp->SetCookies(
-                 site, {{service::OnlineSlides::kSessionCookie, reader.expected, service::OnlineSlides::kHost, "/"}});
+      return CZuzCefWidgetApp::IsWebAppReady() && CZuzCefWidgetApp::s_pCefWebApp->SetCookies(site, cookies);
     }));
     ASSERT_TRUE(WaitFor([&] {
       if (!reader.found && std::exchange(reader.answered, false))
@@ -301,6 +304,89 @@ TEST_F(DocCoursewareTest, APdfWithAChineseNameShowsEachPageAsPdftoppmDrawsIt) {
   }
   display_->PressKey("Left");
   EXPECT_TRUE(ShowsPage(2, 3));
+}
+
+// The colours of a converted courseware's pages, drawn as the conversion's pictures would be.
+std::string SlidePng(QColor colour) {
+  QImage image(320, 180, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+struct H5Tab : IOnPPTInfoCallback, IH5PPTActionCallback {
+  std::vector<std::pair<int, int>> pages;
+  std::vector<uint32_t> steps;
+  std::vector<QString> titles;
+  void OnPPTPageChange(int current, int total) override { pages.emplace_back(current, total); }
+  void OnPptTitle(const QString&) override {}
+  void OnH5PPTComponentsInited(QWidget*, QWidget*) override {}
+  void OnH5PPTPreviewerOpenStateChanged(bool) override {}
+  void OnH5PPTWboardPageEraseConfirm(uint32_t) override {}
+  void OnH5PPTWboardPageWillChange(uint32_t) override {}
+  void OnRequestClose() override {}
+  void OnH5PPTStepMayChange(uint32_t step) override { steps.push_back(step); }
+  void OnH5PPTGetTitle(const QString& title) override { titles.push_back(title); }
+};
+
+TEST_F(DocCoursewareTest, AWebCoursewarePackageTurnsSlidesAndStepsThroughItsPage) {
+  const fs::path folder = test_support::Home() / "PPTToH5" / "lesson";
+  service::WriteH5Package(folder, "函数与图像",
+                          {{SlidePng(QColor(0xC0, 0x40, 0x30)), 0, "开场"},
+                           {SlidePng(QColor(0x30, 0x90, 0x50)), 2, "两步"},
+                           {SlidePng(QColor(0x30, 0x50, 0xB0)), 0, ""}});
+  const QString page = QString::fromStdString((folder / "index.html").string());
+
+  // The root operator plays it in a web view of its own and turns its pages on the calling thread.
+  QPointer<QWidget> frame;
+  ASSERT_TRUE(operator_.OpenPPTByH5Web(page, frame));
+  EXPECT_TRUE(frame);
+  EXPECT_TRUE(operator_.IsNewH5PPTMode());
+
+  H5Tab tab;
+  CH5PPTWebPageLogic logic(nullptr, 7);
+  logic.m_pptInfoCallback = &tab;
+  logic.m_h5PPTCB = &tab;
+  ASSERT_TRUE(logic.PlayPPTFile(page));
+  EXPECT_EQ(logic.Version(), CH5PPTWebPageLogic::kVersionSteps);
+  QPointer<QWidget> view;
+  logic.GetHostGFFrame(view);
+  ASSERT_TRUE(view);
+  view->setGeometry(100, 100, 640, 360);
+  view->show();
+  const auto showsPage = [&](int page) {
+    return WaitFor([&] { return !tab.pages.empty() && tab.pages.back() == std::pair(page, 3); });
+  };
+  ASSERT_TRUE(showsPage(1));
+  EXPECT_TRUE(WaitFor([&] { return tab.titles == std::vector<QString>{"函数与图像"}; }));
+  const QPoint middle(320, 180);
+  EXPECT_TRUE(Shows(*view, middle, 0xC04030));
+  ASSERT_TRUE(WaitFor([&] { return !logic.IsStarting(); }));
+
+  logic.GoToNextPage();
+  ASSERT_TRUE(showsPage(2));
+  EXPECT_TRUE(Shows(*view, middle, 0x309050));
+  display_->Screenshot().SavePng(test_support::Home() / "web-courseware.png");
+  logic.GoToNextPage();
+  ASSERT_TRUE(WaitFor([&] { return tab.steps == std::vector<uint32_t>{1}; }));
+  logic.GoToNextPage();
+  ASSERT_TRUE(WaitFor([&] { return logic.GetH5PPTPageStep() == 2; }));
+  EXPECT_EQ(logic.CurrentPage(), 2u);
+  logic.GoToNextPage();
+  ASSERT_TRUE(showsPage(3));
+  EXPECT_TRUE(Shows(*view, middle, 0x3050B0));
+  EXPECT_EQ(logic.GetH5PPTCurPageId(), 1003u);
+
+  logic.GoToPrePage();
+  ASSERT_TRUE(showsPage(2));
+  EXPECT_TRUE(WaitFor([&] { return logic.GetH5PPTPageStep() == 2; })) << "back onto the page's last step";
+  logic.GoToPage(1);
+  ASSERT_TRUE(showsPage(1));
+  EXPECT_TRUE(Shows(*view, middle, 0xC04030));
+  EXPECT_EQ(logic.GetH5PPTPageStep(), 0);
 }
 
 }  // namespace
