@@ -12,6 +12,7 @@
 #include "tests/service/classroom/members.h"
 #include "tests/service/classroom/permissions.h"
 #include "tests/service/classroom/raised_hands.h"
+#include "tests/service/classroom/stream_reports.h"
 #include "tests/service/classroom/student_tags.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
@@ -77,6 +78,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Lotteries>();
   service.Use<ClassScopes>();
   service.Use<LiveQos>();
+  service.Use<StreamReports>();
   service.Use<Files>();
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();
