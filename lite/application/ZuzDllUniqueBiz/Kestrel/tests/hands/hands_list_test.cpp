@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "lite/application/Brisa/ZuzWidgets/toast_widget.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/handsup/hands_up_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/handsup/handslist/hands_list.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/operate_limiter.h"
@@ -303,9 +304,12 @@ TEST_F(HandsListTest, RowsShowTheirStateLevelAndNetwork) {
   EXPECT_EQ(Row(kAnn).m_pOperatorBtn->text(), "结束");
   // The area stays hidden in the window; shown alone it holds the counter above the list.
   QWidget& area = Find<QWidget>("CT_IUIHandsUpController");
+  QWidget* parent = area.parentWidget();
   area.setParent(nullptr);
   area.show();
   Screenshot(area, "hands_up_area");
+  area.hide();
+  area.setParent(parent);
 }
 
 TEST_F(HandsListTest, TheRowMenuOffersWhatTheRowAllowsAndActsOnItsOwnUser) {
@@ -353,6 +357,60 @@ TEST_F(D12HandsListTest, TheTeacherHearsOfASpeakerOnlyWhenTheSpeakerIsNotOnTheSt
   // The name is the one of the lowered hand.
   speak(kBo);
   EXPECT_TRUE(ToastShows("学生7002 正在说话"));
+}
+
+// An ordinary class's pushes, which the area can take although nothing routes them to it yet.
+TEST_F(HandsListTest, AnOrdinaryClassesPushesCallAndEndTurns) {
+  auto& area = dynamic_cast<CUIHandsUpController&>(hands());
+  const std::string term = "'" + std::to_string(Directory::kTermId) + "'";
+  const auto push = [&](const std::string& text, uint64_t storeSeq) {
+    area.OnHandsSCPushForZuz(
+        ProtocEncoded("quillon.im.s2c.msgtype0x210.submsgtype0x50.MsgBody", "uint32_version: 2 " + text), storeSeq);
+  };
+  push(
+      "uint32_sub_cmd: 1 msg_subcmd0x1_change_status { uint64_uin: 7001 uint32_status: 1 uint32_rank: 2 "
+      "str_nick: '安' str_course_abs_id: " +
+          term + " }",
+      10);
+  push(
+      "uint32_sub_cmd: 1 msg_subcmd0x1_change_status { uint64_uin: 7002 uint32_status: 1 uint32_rank: 1 "
+      "str_nick: '博' str_course_abs_id: '12345' }",
+      11);
+  push("uint32_sub_cmd: 3 msg_subcmd0x3_call { uint64_uin: 7003 str_nick: '岑' str_course_abs_id: " + term + " }", 12);
+  EXPECT_EQ(Rows(), (std::vector<quint64>{7003, 7001}));
+  EXPECT_EQ(hands().GetUserHandsupState(7003), HandsCalled);
+  push("uint32_sub_cmd: 4 msg_subcmd0x4_answer_call { uint64_uin: 7003 uint32_action: 0 str_course_abs_id: " + term +
+           " }",
+       13);
+  EXPECT_EQ(hands().GetUserHandsupState(7003), HandsOnStage);
+  EXPECT_TRUE(ToastShows("接受了点名"));
+  push("uint32_sub_cmd: 2 msg_subcmd0x2_answer_switch { uint64_uin: 7001 uint32_type: 0 str_course_abs_id: " + term +
+           " }",
+       14);
+  EXPECT_EQ(Counter(), "2/6");
+  // Ending all answers with a store sequence above every user's ends every turn.
+  push("uint32_sub_cmd: 5 msg_subcmd0x5_finish_all_answer { str_course_abs_id: " + term + " }", 20);
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(Counter(), "0/6");
+}
+
+TEST_F(HandsListTest, AHandsUpSpeakModeShowsTheAreaAndOthersHideIt) {
+  auto& area = dynamic_cast<CUIHandsUpController&>(hands());
+  QWidget& host = Find<QWidget>("CT_IUIHandsUpController");
+  EXPECT_TRUE(host.isHidden());
+  Add(kAnn, HandsUp, 1);
+  ISpeakModeCoreController::Evt_SpeakModeChange mode;
+  mode.speakMode = ISpeakModeCoreController::SpeakMode_RaiseHands;
+  area.OnSpeakModeChange(mode);
+  EXPECT_FALSE(host.isHidden());
+  EXPECT_TRUE(Rows().empty());
+  mode.speakMode = ISpeakModeCoreController::SpeakMode_TeacherSpeak;
+  area.OnSpeakModeChange(mode);
+  EXPECT_TRUE(host.isHidden());
+  // The web hands-up keeps the area hidden.
+  hands().SetWebHandsupFlag(true);
+  area.SetHide(false);
+  EXPECT_TRUE(host.isHidden());
 }
 
 TEST_F(D12HandsListTest, ADozenClassRowOffersTheStageAndTheCancelOnly) {

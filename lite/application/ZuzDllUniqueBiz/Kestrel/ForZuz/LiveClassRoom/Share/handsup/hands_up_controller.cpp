@@ -7,6 +7,10 @@
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/net/sc_push.h"
 #include "lite/application/Brisa/util/switches/function_switch.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_video_list.h"
+#include "lite/application/eduproto/proto/Cmd0x6ff_SubCmd0x507.pb.h"
+#include "lite/application/eduproto/proto/Cmd0x6ff_SubCmd0x52a.pb.h"
+#include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x50.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0xb9.pb.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -161,7 +165,8 @@ bool CUIHandsUpController::IsHandsUpPushOutOfDate(quint64 uin, uint64_t storeSeq
   return false;
 }
 
-void CUIHandsUpController::DealHandsStateChangePush(const ChangeStatus& message) {
+template <class Message>
+void CUIHandsUpController::DealHandsStateChangePush(const Message& message) {
   ZUZ_REQUIRE(m_ListLogic);
   const quint64 uin = message.uint64_uin();
   HandsUpItemData data;
@@ -172,14 +177,17 @@ void CUIHandsUpController::DealHandsStateChangePush(const ChangeStatus& message)
   if (message.uint32_status() <= kHighestStatus) data.m_state = static_cast<HandsState>(message.uint32_status());
   data.m_strQuestion = QString::fromStdString(message.str_question());
   data.m_nRank = static_cast<int>(message.uint32_rank());
-  data.m_seq = message.uint32_seq();
   data.nickName = QString::fromStdString(message.str_nick());
   data.role = static_cast<int>(message.uint32_role());
-  data.sex = static_cast<int>(message.uint32_sex());
-  data.label = static_cast<int>(message.uint32_label());
-  data.remark = QString::fromStdString(message.str_remark());
-  data.m_nMode = message.has_uint32_mode() ? message.uint32_mode() : 0;
-  data.uidType = static_cast<int>(message.uint32_uid_type());
+  // Not every kind carries every field; one that is not carried reads as absent.
+  if constexpr (requires { message.uint32_seq(); }) data.m_seq = message.uint32_seq();
+  if constexpr (requires { message.uint32_sex(); }) data.sex = static_cast<int>(message.uint32_sex());
+  if constexpr (requires { message.uint32_label(); }) data.label = static_cast<int>(message.uint32_label());
+  if constexpr (requires { message.str_remark(); }) data.remark = QString::fromStdString(message.str_remark());
+  data.m_nMode = 0;
+  if constexpr (requires { message.has_uint32_mode(); })
+    data.m_nMode = message.has_uint32_mode() ? message.uint32_mode() : 0;
+  if constexpr (requires { message.uint32_uid_type(); }) data.uidType = static_cast<int>(message.uint32_uid_type());
 
   if (data.m_state == HandsUp) m_mapUserName[uin] = data.remark.isEmpty() ? data.nickName : data.remark;
 
@@ -252,16 +260,27 @@ void CUIHandsUpController::OnEvt_AVStateChange(const IVideoRoomCoreController::E
   UpdateStateText();
 }
 
-void CUIHandsUpController::ShowMicPeekLevel(quint64 uin, int level) {
+void CUIHandsUpController::ApplyMicPeekLevel(const CZuzUID& user, int level) {
   ZUZ_REQUIRE(m_ListLogic);
   const int shown = std::min(level * 2, kHighestLevel);
+  const quint64 uin = user.GetUid();
   m_ListLogic->SetItemAudioMicPeekLevel(uin, shown);
   m_mapMicPeekTick[uin] = static_cast<qint64>(BaseLib::PlatformUtil::GetTickCount());
+  if (auto* stage = TryFindController<IUIHandsUpV2VideoListWinController>())
+    stage->UpdateRemortMicPeekLevel(user, shown);
 }
 
 void CUIHandsUpController::UpdateMicPeekLevelTimeout() {
   const auto now = static_cast<qint64>(BaseLib::PlatformUtil::GetTickCount());
   for (const auto& [uin, tick] : std::map(m_mapMicPeekTick)) {
-    if (now - tick > kMicPeekStaleMs) ShowMicPeekLevel(uin, 0);
+    if (now - tick > kMicPeekStaleMs) ApplyMicPeekLevel(uin, 0);
   }
 }
+
+template void CUIHandsUpController::DealHandsStateChangePush(const push::SubCmd0x1Handsup_SubCmd0x1ChangeStatus&);
+template void CUIHandsUpController::DealHandsStateChangePush(
+    const quillon::im::s2c::msgtype0x210::submsgtype0x50::SubCmd0x1ChangeStatus&);
+template void CUIHandsUpController::DealHandsStateChangePush(
+    const quillon::im::cs::cmd0x6ff::subcmd0x52a::QuestionInfo&);
+template void CUIHandsUpController::DealHandsStateChangePush(
+    const quillon::im::cs::cmd0x6ff::subcmd0x507::QuestionInfo&);

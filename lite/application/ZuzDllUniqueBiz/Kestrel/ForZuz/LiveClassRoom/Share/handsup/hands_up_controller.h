@@ -12,9 +12,8 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/operate_limiter.h"
 
-namespace quillon::im::s2c::msgtype0x210::submsgtype0xb9 {
-class SubCmd0x1Handsup_SubCmd0x1ChangeStatus;
-}
+#include "lite/application/Brisa/interfaces/member_list.h"
+#include "lite/application/Brisa/interfaces/speak_mode.h"
 
 // The teacher's first-generation hands-up area: "举手区" with the on-stage counter above the hands list. The area
 // stays hidden, but its model follows the D12 hands-up pushes and answers the other controllers who is on stage.
@@ -49,12 +48,29 @@ class CUIHandsUpController : public CUIClassControllerBase,
   // The D12 hands-up push.
   void OnHandsSCPushForD12(const std::string& body, uint64_t storeSeq);
 
- private:
-  using ChangeStatus = quillon::im::s2c::msgtype0x210::submsgtype0xb9::SubCmd0x1Handsup_SubCmd0x1ChangeStatus;
+  // These serve ordinary classes, speak modes and level reports, which nothing routes here yet
+  // (hands_up_unrouted.cpp).
+  void OnHandsSCPushForZuz(const std::string& body, uint64_t storeSeq);
+  void FinishAllAnswer(uint64_t storeSeq);
+  void FetchHandsUpList();
+  void OnFetchHandsUpListRsp(int code, const std::string& cmd, const std::string& body);
+  void CheckPostTimerFetchHandsUpList() {}
+  void OnSpeakModeChange(const ISpeakModeCoreController::Evt_SpeakModeChange& event);
+  void OnMemberLeaveOrEnter(const IMemberListAndRoleRightCoreController::Evt_OnMemberEnterOrLeaveClassRoom& event) {
+    m_mapUserSeq.erase(event.uin);
+  }
+  void SetHide(bool hide);
+  void NotifySelfHandsState(unsigned, int) {}
+  void OnAudioRemortMicPeekLevel(const IVideoRoomCoreController::Evt_AudioRemortMicPeekLevel& event);
 
+ private:
   void UpdateStateText();
   bool IsHandsUpPushOutOfDate(quint64 uin, uint64_t storeSeq);
-  void DealHandsStateChangePush(const ChangeStatus& message);
+  // For every message that carries a hand: the pushes' change status and call, the fetched lists' entries.
+  template <class Message>
+  void DealHandsStateChangePush(const Message& message);
+  template <class Rows>
+  void TakeFetchedList(const Rows& rows);
   void CheckMemberInfoDataFields(HandsUpItemData& data);
   void NotifyStuHandsState(quint64 uin, unsigned state, bool answerSwitch);
 
@@ -62,8 +78,8 @@ class CUIHandsUpController : public CUIClassControllerBase,
   void OnAudioRecvBufferStatic(const IVideoRoomCoreController::Evt_AudioRecvBufferStatic& event);
   void OnUserNetQualityChange(const IVideoRoomCoreController::Evt_UserNetQualityChange& event);
   void OnEvt_AVStateChange(const IVideoRoomCoreController::Evt_AVStateChange& event);
-  // The level of a speaker's microphone, doubled and capped at 100; nothing reports it yet.
-  void ShowMicPeekLevel(quint64 uin, int level);
+  // A speaker's microphone level, doubled and capped at 100, on the row and the stage list.
+  void ApplyMicPeekLevel(const CZuzUID& user, int level);
   void UpdateMicPeekLevelTimeout();
 
   // The teacher's actions.
