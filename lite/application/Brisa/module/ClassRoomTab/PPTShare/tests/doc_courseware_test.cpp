@@ -387,6 +387,18 @@ TEST_F(DocCoursewareTest, AWebCoursewarePackageTurnsSlidesAndStepsThroughItsPage
   ASSERT_TRUE(showsPage(1));
   EXPECT_TRUE(Shows(*view, middle, 0xC04030));
   EXPECT_EQ(logic.GetH5PPTPageStep(), 0);
+
+  // The teacher's keys and clicks on the page turn it too.
+  view->activateWindow();
+  view->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return view->hasFocus(); }));
+  display_->PressKey("Right");
+  ASSERT_TRUE(showsPage(2));
+  const QPoint global = view->mapToGlobal(middle);
+  display_->Click(global.x(), global.y());
+  EXPECT_TRUE(WaitFor([&] { return logic.GetH5PPTPageStep() == 1; }));
+  display_->PressKey("Left");
+  EXPECT_TRUE(WaitFor([&] { return logic.GetH5PPTPageStep() == 0 && logic.CurrentPage() == 2; }));
 }
 
 }  // namespace

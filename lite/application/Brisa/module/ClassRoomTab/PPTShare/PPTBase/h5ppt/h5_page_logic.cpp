@@ -1,5 +1,7 @@
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -268,6 +270,51 @@ void CH5PPTWebPageLogic::OnNewPageSelectedAndUpdateIfIsWBoard() {
     m_dwLastSelectedPage = m_CurrentPageIndex;
   }
   if (m_pptInfoCallback) m_pptInfoCallback->OnPPTPageChange(int(m_CurrentPageIndex), int(m_dwTotalPage));
+}
+
+bool CH5PPTWebPageLogic::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_pWebCtrl.data()) return IH5PPTComObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          GoToPrePage();
+          event->ignore();
+          return true;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+        case Qt::Key_Space:
+          GoToNextPage();
+          event->ignore();
+          return true;
+        default:
+          break;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnLButtonUp(static_cast<QMouseEvent*>(event));
+      break;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnLButtonDown(static_cast<QMouseEvent*>(event));
+      break;
+    default:
+      break;
+  }
+  return IH5PPTComObject::eventFilter(watched, event);
+}
+
+void CH5PPTWebPageLogic::OnLButtonDown(QMouseEvent*) {
+  if (!m_pWebCtrl) return;
+  m_pWebCtrl->setFocus(Qt::OtherFocusReason);
+  m_pWebCtrl->update();
+}
+
+// A click turns to the next step, but not with Control held, nor in an old package, whose page turns by itself.
+void CH5PPTWebPageLogic::OnLButtonUp(QMouseEvent* event) {
+  if (m_nH5PPTVersion == kVersionOld || (event->modifiers() & Qt::ControlModifier)) return;
+  GoToNextPage();
+  event->accept();
 }
 
 // Whiteboard pages among the courseware's pages are not made on this system.

@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_com_object.h"
 
 class CZuzCefWidget;
+class QMouseEvent;
 class QTimer;
 
 // A courseware converted into a web package, played in a web view. The page is driven through named functions
@@ -102,6 +103,13 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   const std::map<uint32_t, QString>& ExtensionPages() const { return m_mapExtensionPages; }
   const QString& Folder() const { return m_strH5PPTDir; }
   QTimer* LateQueryTimer() const { return m_pLateQueryTimer; }
+
+  void OnLButtonDown(QMouseEvent* event);
+  void OnLButtonUp(QMouseEvent* event);
+
+ protected:
+  // Keys and clicks on the web view turn the courseware.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString SlideChange(const QString& args);
