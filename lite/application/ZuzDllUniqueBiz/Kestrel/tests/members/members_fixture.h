@@ -22,22 +22,35 @@ struct PermissionsStandIn : CCoreClassControllerBase, IPermissionSettingCoreCont
     if (callback) callback(true);
   }
   void KickUser(uint64_t uin) override { kicked.push_back(uin); }
-  void SetAllMemberSpeakFrequency(bool, uint32_t) override {}
-  void SetAllMemberWaitTimeToSpeak(uint32_t) override {}
-  void SetAllMemberSpeakBan(bool) override {}
-  void SetAllMemberSpeakBan(bool, ResultCallback) override {}
-  void SetAllMemberSendFlowerBan(bool) override {}
-  void SetAllMemberSendCustomPicBan(bool) override {}
-  void SetOnlyFillInPhoneMemberAllowed(bool) override {}
-  bool IsAllMemberSpeakBanned() override { return false; }
-  bool IsAllMemberSendFlowerBanned() override { return false; }
-  bool IsAllMemberSendCustomPicBanned() override { return false; }
-  uint32_t GetAllMemberWaitTimeToSpeak() override { return 0; }
-  uint32_t GetAllMemberSpeakFrequencyLimit() override { return 0; }
-  bool IsAllMemberSpeakFrequencyLimited() override { return false; }
-  bool IsShowOnlyFillInPhoneMemberAllowedForBrambleOrZuzKA() override { return false; }
-  bool IsOnlyFillInPhoneMemberAllowed() override { return false; }
+  void SetAllMemberSpeakFrequency(bool on, uint32_t seconds) override {
+    sent.push_back("frequency " + std::to_string(on) + " " + std::to_string(seconds));
+  }
+  void SetAllMemberWaitTimeToSpeak(uint32_t seconds) override { sent.push_back("wait " + std::to_string(seconds)); }
+  void SetAllMemberSpeakBan(bool ban) override { sent.push_back("ban " + std::to_string(ban)); }
+  void SetAllMemberSpeakBan(bool ban, ResultCallback) override { SetAllMemberSpeakBan(ban); }
+  void SetAllMemberSendFlowerBan(bool ban) override { sent.push_back("flowers " + std::to_string(ban)); }
+  void SetAllMemberSendCustomPicBan(bool ban) override { sent.push_back("pictures " + std::to_string(ban)); }
+  void SetOnlyFillInPhoneMemberAllowed(bool only) override { sent.push_back("phone " + std::to_string(only)); }
+  bool IsAllMemberSpeakBanned() override { return rules.allBanned; }
+  bool IsAllMemberSendFlowerBanned() override { return rules.flowersBanned; }
+  bool IsAllMemberSendCustomPicBanned() override { return rules.picturesBanned; }
+  uint32_t GetAllMemberWaitTimeToSpeak() override { return rules.waitSeconds; }
+  uint32_t GetAllMemberSpeakFrequencyLimit() override { return rules.frequencySeconds; }
+  bool IsAllMemberSpeakFrequencyLimited() override { return rules.frequencyLimited; }
+  bool IsShowOnlyFillInPhoneMemberAllowedForBrambleOrZuzKA() override { return rules.phoneRuleApplies; }
+  bool IsOnlyFillInPhoneMemberAllowed() override { return rules.phoneOnly; }
 
+  struct Rules {
+    bool allBanned = false;
+    bool flowersBanned = false;
+    bool picturesBanned = false;
+    uint32_t waitSeconds = 0;
+    uint32_t frequencySeconds = 0;
+    bool frequencyLimited = false;
+    bool phoneRuleApplies = false;
+    bool phoneOnly = false;
+  } rules;
+  std::vector<std::string> sent;
   std::set<uint64_t> banned;
   std::set<uint64_t> blackList;
   std::vector<uint64_t> banToggled;
