@@ -1,18 +1,24 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVariantMap>
 #include <fstream>
 #include <random>
 
 #include "lite/application/Brisa/module/upgradewnd/package_folder.h"
 #include "lite/application/Brisa/tests/client/client_test.h"
+#include "lite/application/Brisa/util/Upgrade/upgrade_config_test.h"
 #include "lite/application/Brisa/util/Upgrade/upgrade_util.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
+#include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/core/version.h"
 #include "lite/framework/edubase/settings/settings.h"
+#include "platform/base/json.h"
 #include "tests/service/requests/upgrades.h"
 #include "tests/support/display.h"
 #include "tests/support/home.h"
@@ -260,6 +266,40 @@ TEST_F(Upgrade, CorruptOrCutPackagesAreNeverRecorded) {
   EXPECT_TRUE(Record().isEmpty());
   EXPECT_FALSE(TryUpgradeWhenStarted());
   EXPECT_FALSE(fs::exists(opened_));
+}
+
+TEST_F(Upgrade, TheDevelopersTestTextStandsInForTheServersReply) {
+  const std::string bytes = DebianPackage(64 * 1024, 6);
+  const std::string url = upgrades_.AddInstaller(kHost, "tested.deb", bytes);
+  ASSERT_TRUE(Zuz::Core::CreateGFObjectInContext(CZuzContext::kGlobalID, IUIUpgradeConfigTestWndController::xtml));
+  auto* tester = Zuz::Core::FindGlobalController<IUIUpgradeConfigTestWndController>();
+  ASSERT_TRUE(tester);
+  tester->ShowWnd();
+  QWidget* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "CT_IUIUpgradeConfigTestWndController") window = top;
+  ASSERT_TRUE(window);
+  Json::Value reply;
+  reply["retcode"] = 0;
+  for (const char* role : {"teacher", "student"})
+    reply["result"][role]["package"] = service::Upgrades::Package(Current() + 3, url, "4.0.9.9", "00");
+  const QString text = QString::fromStdString(platform::WriteJson(reply));
+  window->findChild<QTextEdit*>("textEditUpgradeConfig")->setPlainText(text);
+  EXPECT_EQ(tester->GetTestUpgradeConfigText(), text);
+
+  const int shown = Traced("【升级窗口】显示新版本 version=4.0.9.9");
+  window->findChild<QPushButton*>("pushButtonCheckUpgrade")->click();
+  ASSERT_TRUE(WaitFor([&] { return Traced("【升级窗口】显示新版本 version=4.0.9.9") > shown; }));
+  QString stored;
+  BaseLib::Base::GetStringConfig("StrKeyTestUpgradeConfig", stored, true);
+  EXPECT_EQ(stored, text);
+
+  window->findChild<QCheckBox*>("checkBoxAutoUpgrade")->setChecked(true);
+  EXPECT_TRUE(IsAutoUpgradeOn());
+  window->findChild<QCheckBox*>("checkBoxAutoUpgrade")->setChecked(false);
+  EXPECT_FALSE(IsAutoUpgradeOn());
+  ChangeAutoUpgradeMode(true);
+  delete window;
 }
 
 }  // namespace
