@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
+#include <QTextDocument>
 
 #include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
@@ -138,7 +139,13 @@ QStringList WindowTest::ClippedTexts(const QWidget& window) {
   QStringList clipped;
   for (const QLabel* label : window.findChildren<QLabel*>()) {
     if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
-    if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width()) clipped << label->text();
+    // Rich text is measured as the label lays it out.
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const int needed = rich ? label->sizeHint().width() : label->fontMetrics().horizontalAdvance(label->text());
+    if (needed >
+        label->contentsRect().width() + (rich ? label->contentsMargins().left() + label->contentsMargins().right() : 0))
+      clipped << label->text();
   }
   for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || button->text().isEmpty()) continue;
