@@ -4,9 +4,11 @@
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/share/teacher_window.h"
 #include "platform/task/test_clock.h"
 #include "tests/service/requests/classes.h"
+#include "tests/support/qt/application.h"
 
 namespace {
 
@@ -168,6 +170,30 @@ TEST_F(TabControllerTest, PreloadingShowsEveryPageQuietlyAndEndsOnTheLastWhenNon
   EXPECT_TRUE(Controller().SwitchToTab(Tabs::TabNull));
   EXPECT_EQ(Page(), 4) << "a tab without a page leaves the page";
   EXPECT_EQ(ReportedStatus(), 0u);
+}
+
+// Each page in the classroom window of the teacher who holds the class, over a room of the real-time SDK, for the
+// eye.
+class TabPagesTest : public HandsTest {};
+
+TEST_F(TabPagesTest, EveryPageShowsInTheWindowOfTheTeacherWhoHoldsTheClass) {
+  IUIClassRoomController::Evt_ClassStatePush push;
+  push.uCurrentTeacherUin = Directory::kTeacher;
+  push.bClassBegin = true;
+  classroom->FireEvent(push);
+  auto* tabs = classroom->FindController<Tabs>();
+  ASSERT_TRUE(tabs);
+  const std::pair<Tabs::ClassRoomTabIndex, const char*> pages[] = {{Tabs::TabScreenShare, "screen"},
+                                                                   {Tabs::TabPPTShare, "courseware"},
+                                                                   {Tabs::TabMediaFileShare, "media"},
+                                                                   {Tabs::TabCameraShare, "camera"}};
+  for (const auto& [tab, name] : pages) {
+    tabs->SwitchToTab(tab);
+    test_support::ProcessEvents();
+    EXPECT_TRUE(Child<QStackedWidget>(*window, "CT_IUIClassRoomTabControllerForTeacher").isVisible()) << name;
+    EXPECT_EQ(Child<QToolButton>(*window, "ExitCurrentShareBtn").isVisible(), false) << "nothing is shared";
+    Screenshot(*window, QString("teacher_tab_") + name);
+  }
 }
 
 }  // namespace
