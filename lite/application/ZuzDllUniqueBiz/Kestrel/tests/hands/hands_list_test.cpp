@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -214,6 +216,13 @@ TEST_F(D12HandsListTest, TheTeacherBringsAStudentOnStageAndTheServerDecides) {
   EXPECT_EQ(request.msg_subcmd0x1_req_handsup().uint32_sub_cmd(), 2u);
   EXPECT_EQ(request.msg_subcmd0x1_req_handsup().msg_subcmd0x2_req_answer().uint64_uin(), kAnn);
   EXPECT_EQ(request.msg_subcmd0x1_req_handsup().msg_subcmd0x2_req_answer().uint32_termid(), Directory::kTermId);
+  // protoc reads the same request.
+  const std::string decoded =
+      test_support::OutputOf({"protoc", "-I" + test_support::SourcePath("lite/application/eduproto/proto").string(),
+                              "--decode=quillon.im.cs.cmd0x412.ReqBody", "Cmd0x412.proto"},
+                             {.input = commands_.Calls("0x412")[0].body});
+  EXPECT_THAT(decoded, testing::HasSubstr("uint64_uin: 7001"));
+  EXPECT_THAT(decoded, testing::HasSubstr("uint32_termid: " + std::to_string(Directory::kTermId)));
   EXPECT_EQ(Counter(), "1/6");
   EXPECT_EQ(button->text(), "结束");
 
