@@ -8,6 +8,7 @@
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/share/teacher_window.h"
 #include "platform/task/test_clock.h"
 #include "tests/service/requests/classes.h"
@@ -123,6 +124,31 @@ TEST_F(TopToolbarTest, APauseRemindsAfterTenMinutesAndEndsTheClassAfterTwenty) {
   Settle();
   auto lock = service_.Lock();
   EXPECT_FALSE(service_.Use<service::Classes>().states[Directory::kTermId].begun) << "the class is over";
+}
+
+TEST_F(TopToolbarTest, FoldedTheToolbarWaitsUnderTheTitleAndDroppedDownItIsBackInItsRow) {
+  QWidget& toolbar = Child(*window_, "CT_IUITopTeacherToolbarControlle");
+  QWidget& area = Child(*window_, "DelegateTo_ClassRoomTopToolBarArea");
+  EXPECT_EQ(toolbar.parentWidget(), &area);
+
+  IUIWindowTitleController::Evt_RequestTeacherTopToolBarDropDown fold;
+  fold.bDropDown = false;
+  classroom_->FireEvent(fold);
+  QWidget* container = toolbar.parentWidget();
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->objectName(), "toolbar_floating_container");
+  EXPECT_TRUE(container->isWindow());
+  EXPECT_FALSE(container->isVisible()) << "until the mouse comes over the title";
+  EXPECT_EQ(container->height(), 47);
+  EXPECT_TRUE(area.isHidden());
+
+  QPointer<QWidget> folded = container;
+  fold.bDropDown = true;
+  classroom_->FireEvent(fold);
+  EXPECT_EQ(toolbar.parentWidget(), &area);
+  EXPECT_TRUE(toolbar.isVisibleTo(window_));
+  test_support::ProcessEvents();
+  EXPECT_FALSE(folded) << "the folded container goes";
 }
 
 }  // namespace

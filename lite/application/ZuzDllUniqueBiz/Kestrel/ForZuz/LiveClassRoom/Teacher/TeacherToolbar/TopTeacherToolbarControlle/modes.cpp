@@ -17,6 +17,7 @@
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
+#include "lite/framework/edubase/platform/window_util.h"
 #include "lite/framework/edubase/settings/settings.h"
 #include "platform/task/clock.h"
 
@@ -25,6 +26,8 @@ namespace {
 constexpr QSize kExpandedSize{700, 83};
 constexpr QSize kCollapsedSize{160, 28};
 constexpr int kDockedTopArea = 50;
+constexpr int kTitleHeight = 28;
+constexpr int kFoldedHeight = 47;
 constexpr int kMouseCheckMs = 1000;
 constexpr int kEnterLeaveSpacingMs = 500;
 constexpr int kGeometryAnimationMs = 100;
@@ -142,18 +145,22 @@ void CUITopTeacherToolbarControlle::SetToolBarShowMode(ToolBarState mode) {
   const ToolBarState old = m_ShowState;
   m_ShowState = mode;
 
-  // The folded form shows the toolbar as the docked one does; the hover strip is the title bar's to draw.
   const auto dock = [&] {
     auto* area = m_pClassRoomRootWnd->findChild<QWidget*>("DelegateTo_ClassRoomTopToolBarArea");
     if (!ZUZ_CHECK_AS(RequireCheck, area, "parent")) return false;
     Zuz::UIUtil::MoveFrameTo(toolbar, area, true);
     toolbar->show();
-    area->setVisible(mode == TS_DockedInTopArea);
-    m_pClassRoomRootWnd->SetRootWinExtraTopAreaBackgroundHeight(mode == TS_DockedInTopArea ? kDockedTopArea : 0);
+    area->show();
+    m_pClassRoomRootWnd->SetRootWinExtraTopAreaBackgroundHeight(kDockedTopArea);
     return true;
   };
 
   QPointer<QWidget> setAside;
+  m_bFloatWinShownByHover = false;
+  if (old == TS_ShowWhenHoverInTitleArea_HideWhenLeave) {
+    setAside = m_FloatModeToolbarWin;
+    LeaveFoldedMode();
+  }
   if (old == TS_FloatingWndForScreenShare) {
     // The class-time bar goes home before its window is deleted.
     if (auto* time = TryFindController<IUIStartClassTimeController>(); time && time->GetControl()) {
@@ -169,8 +176,10 @@ void CUITopTeacherToolbarControlle::SetToolBarShowMode(ToolBarState mode) {
 
   switch (mode) {
     case TS_DockedInTopArea:
-    case TS_ShowWhenHoverInTitleArea_HideWhenLeave:
       if (!dock()) return;
+      break;
+    case TS_ShowWhenHoverInTitleArea_HideWhenLeave:
+      EnterFoldedMode(toolbar);
       break;
     case TS_FloatingWndForScreenShare: {
       if (ZUZ_CHECK_POINTER(m_ptrExitScreenShareBtn)) m_ptrExitScreenShareBtn->show();
@@ -202,6 +211,104 @@ void CUITopTeacherToolbarControlle::SetToolBarShowMode(ToolBarState mode) {
   }
   if (setAside) setAside->deleteLater();
   if (ZUZ_CHECK_AS(SafePointerCheck, GetZuzRootWindow(), "GetZuzRootWindow()")) GetZuzRootWindow()->update();
+}
+
+// Folded: the toolbar slides out under the title bar while the mouse is over the title or the toolbar.
+void CUITopTeacherToolbarControlle::EnterFoldedMode(QWidget* toolbar) {
+  m_pClassRoomRootWnd->SetRootWinExtraTopAreaBackgroundHeight(0);
+  if (auto* area = m_pClassRoomRootWnd->findChild<QWidget*>("DelegateTo_ClassRoomTopToolBarArea")) area->hide();
+  if (m_FloatModeToolbarWin) m_FloatModeToolbarWin->deleteLater();
+  auto* container = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+  container->setAttribute(Qt::WA_ShowWithoutActivating);
+  container->setObjectName("toolbar_floating_container");
+  container->setStyleSheet(
+      "QWidget#toolbar_floating_container{background: #EBEBEB;border-left:1px solid #AAA;border-right:1px solid "
+      "#AAA;border-bottom:1px solid #AAA;border-top:none;}");
+  auto* layout = new QHBoxLayout(container);
+  layout->setContentsMargins(1, 0, 1, 0);
+  container->setFixedHeight(kFoldedHeight);
+  m_FloatModeToolbarWin = container;
+  UpdateFloatModeToolbarWinPos();
+  Zuz::UIUtil::MoveFrameTo(toolbar, container, true);
+  toolbar->show();
+  container->raise();
+  container->show();
+  container->hide();
+  m_bFloatWinShownByHover = false;
+
+  m_eventFilter.InstallEventFilter(container, [this](QObject*, QEvent* event) {
+    if (event->type() == QEvent::Show && m_FloatModeToolbarWin)
+      BaseLib::PlatformUtil::SetWindowTopmost(m_FloatModeToolbarWin, true);
+    if (event->type() == QEvent::Hide && m_FloatModeToolbarWin) {
+      if (GetHostControl()) HideToolbarIfMousePosLeafe();
+      BaseLib::PlatformUtil::SetWindowTopmost(m_FloatModeToolbarWin, false);
+    }
+    return false;
+  });
+  m_eventFilter.InstallEventFilter(m_pClassRoomRootWnd, [this](QObject*, QEvent* event) {
+    if (event->type() == QEvent::Move) UpdateFloatModeToolbarWinPos();
+    return false;
+  });
+  if (QWidget* title = m_pClassRoomRootWnd->titleArea()) {
+    m_eventFilter.InstallEventFilter(title, [this](QObject*, QEvent* event) {
+      if (!ZUZ_CHECK_AS(RequireCheck, GetHostControl(), "GetHostControl()") ||
+          !ZUZ_CHECK_AS(RequireCheck, m_FloatModeToolbarWin, "m_FloatModeToolbarWin"))
+        return false;
+      if (event->type() == QEvent::Enter && !m_FloatModeToolbarWin->isVisible() && !m_bFloatWinShownByHover) {
+        m_FloatModeToolbarWin->raise();
+        UpdateFloatModeToolbarWinPos();
+        Zuz::UIUtil::AnimateSlidShowFrame(m_FloatModeToolbarWin, false, true, true);
+        m_bFloatWinShownByHover = true;
+        m_FloatModeToolbarWin->show();
+      } else if (event->type() == QEvent::Leave) {
+        HideToolbarIfMousePosLeafe();
+      }
+      return false;
+    });
+  }
+  BaseLib::Base::SetTimer(this, m_pFloatModeTimer, kMouseCheckMs, [this] {
+    if (m_ShowState == TS_ShowWhenHoverInTitleArea_HideWhenLeave) HideToolbarIfMousePosLeafe();
+  });
+}
+
+void CUITopTeacherToolbarControlle::LeaveFoldedMode() {
+  if (QWidget* toolbar = GetHostControl()) m_eventFilter.RemoveEventFilter(toolbar);
+  if (m_pClassRoomRootWnd) {
+    m_eventFilter.RemoveEventFilter(m_pClassRoomRootWnd);
+    if (QWidget* title = m_pClassRoomRootWnd->titleArea()) m_eventFilter.RemoveEventFilter(title);
+  }
+  if (m_FloatModeToolbarWin) {
+    m_eventFilter.RemoveEventFilter(m_FloatModeToolbarWin);
+    BaseLib::PlatformUtil::SetWindowTopmost(m_FloatModeToolbarWin, false);
+  }
+  BaseLib::Base::EraseTimer(m_pFloatModeTimer);
+}
+
+void CUITopTeacherToolbarControlle::UpdateFloatModeToolbarWinPos() {
+  if (!ZUZ_CHECK_AS(RequireCheck, m_FloatModeToolbarWin, "m_FloatModeToolbarWin")) return;
+  if (!ZUZ_CHECK_AS(RequireCheck, m_pClassRoomRootWnd, "m_pClassRoomRootWnd")) return;
+  const QRect root = m_pClassRoomRootWnd->geometry();
+  m_FloatModeToolbarWin->setGeometry(QRect(QPoint(root.left() + 1, root.top() + kTitleHeight),
+                                           QPoint(root.right() - 1, root.top() + kTitleHeight + kFoldedHeight - 1)));
+}
+
+void CUITopTeacherToolbarControlle::HideToolbarIfMousePosLeafe() {
+  if (!ZUZ_CHECK_AS(RequireCheck, m_ShowState == TS_ShowWhenHoverInTitleArea_HideWhenLeave,
+                    "m_ShowState == TS_ShowWhenHoverInTitleArea_HideWhenLeave"))
+    return;
+  if (!ZUZ_CHECK_AS(RequireCheck, m_FloatModeToolbarWin, "m_FloatModeToolbarWin")) return;
+  if (!m_FloatModeToolbarWin->isVisible() || !m_bFloatWinShownByHover) return;
+  const QPoint corner = m_FloatModeToolbarWin->mapToGlobal(QPoint(0, 0));
+  const QRect hot(
+      QPoint(corner.x(), corner.y() - kTitleHeight),
+      QPoint(corner.x() + m_FloatModeToolbarWin->width() - 1, corner.y() + m_FloatModeToolbarWin->height() - 1));
+  if (hot.contains(QCursor::pos())) return;
+  Zuz::UIUtil::AnimateSlidShowFrame(m_FloatModeToolbarWin, true, false, false,
+                                    {this, [this] {
+                                       if (m_FloatModeToolbarWin) m_FloatModeToolbarWin->hide();
+                                       m_bFloatWinShownByHover = false;
+                                       if (ZUZ_CHECK_POINTER(m_pClassRoomRootWnd)) m_pClassRoomRootWnd->update();
+                                     }});
 }
 
 void CUITopTeacherToolbarControlle::CreateTopInScreenToolbarWndIfNull() {

@@ -68,6 +68,10 @@ class CUITopTeacherToolbarControlle : public CUIClassControllerBase, public IUIT
   void OnShowFloatWin(QWidget* trigger, QWidget* window);
   void UpdatePipCkBtnState();
   void CreateTopInScreenToolbarWndIfNull();
+  void EnterFoldedMode(QWidget* toolbar);
+  void LeaveFoldedMode();
+  void UpdateFloatModeToolbarWinPos();
+  void HideToolbarIfMousePosLeafe();
   void AnimateSwitchFloatToolsWndToClassTimeBar(bool collapse);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -112,6 +116,9 @@ class CUITopTeacherToolbarControlle : public CUIClassControllerBase, public IUIT
   ToolBarState m_ShowState = TS_Unset;
   QPointer<CZuzRootWindowWidget> m_pClassRoomRootWnd;
   QPointer<CZuzRootWindowWidget> m_TopInScreenToolbarWin;
+  QPointer<QWidget> m_FloatModeToolbarWin;
+  QTimer* m_pFloatModeTimer = nullptr;
+  bool m_bFloatWinShownByHover = false;
   QPointer<QWidget> m_ptrCurrentPopupFrame;
   QRect m_rcTopInScreenWinBeforeExpand;
   bool m_bTopInScreenWinMini = false;
