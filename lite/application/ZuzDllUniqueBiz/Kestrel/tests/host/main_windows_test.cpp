@@ -92,7 +92,7 @@ TEST_F(LoggedOut, TheFirstPageFitsTheScreenAndLeadsToTheLogin) {
   QWidget& window = Show(IUIFirstPageWndController::xtml);
   EXPECT_EQ(window.size(), window.screen()->availableSize() - QSize(2, 2));
   EXPECT_EQ(MenuOf([] { Global<IUIFirstPageWndController>().ShowContextMenuToCursorPos(); }),
-            "更多(清空缓存 刷新所有页面 重置应用隐私权限) 检查更新 程序设置 关于 退出");
+            "更多(清空缓存 刷新所有页面 网络诊断 重置应用隐私权限) 检查更新 程序设置 关于 退出");
 
   Child<QAbstractButton>(window, "classListBtn_firstPage").click();
   EXPECT_TRUE(Zuz::Core::FindGlobalController<IUITarnLoginWndController>());
@@ -110,7 +110,7 @@ TEST_F(MainWindows, TheFirstPagesMenusListCoursesAndCommands) {
   bool cleaned = false;
   Tray().Listen<IUIFirstPageWndController::Evt_AppCacheCleaned>([&] { cleaned = true; });
   EXPECT_EQ(MenuOf(click("funcListLable"), "clean_cache"),
-            "清空缓存 刷新所有页面 重置应用隐私权限 检查更新 程序设置 关于");
+            "清空缓存 刷新所有页面 网络诊断 重置应用隐私权限 检查更新 程序设置 关于");
   EXPECT_TRUE(WaitFor([&] { return cleaned; }));
 
   const auto redPoints = [&] { return Child(window, "funcListLable").findChildren<QWidget*>().size(); };
@@ -230,7 +230,8 @@ TEST_F(MainWindows, TheCourseListWindowShowsLettersBelowItsButton) {
   test_support::ProcessEvents();
   Screenshot(window, "course-list-frame");
   EXPECT_EQ(MenuOf([&] { SendMouse(Child(window, "widgetAccountAndMenuBtnArea"), QEvent::MouseButtonPress); }),
-            "nickname 我的授课(几何入门) 更多(清空缓存 刷新所有页面 重置应用隐私权限) 检查更新 程序设置 关于 切换账号 "
+            "nickname 我的授课(几何入门) 更多(清空缓存 刷新所有页面 网络诊断 重置应用隐私权限) 检查更新 程序设置 关于 "
+            "切换账号 "
             "退出帐号");
 
   button.click();

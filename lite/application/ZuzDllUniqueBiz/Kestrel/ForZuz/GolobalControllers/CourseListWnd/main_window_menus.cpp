@@ -5,14 +5,17 @@
 
 #include "lite/application/Brisa/interfaces/app_settings_window.h"
 #include "lite/application/Brisa/interfaces/course_list.h"
+#include "lite/application/Brisa/interfaces/diagnosis.h"
 #include "lite/application/Brisa/interfaces/first_page.h"
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/tarn_login.h"
 #include "lite/application/Brisa/util/Upgrade/upgrade_util.h"
 #include "lite/application/Brisa/util/core/app_exit.h"
 #include "lite/application/Brisa/util/core/app_type.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/core/data_folders.h"
+#include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/misc/web_pages.h"
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/application/Brisa/util/ui/menu_bar.h"
@@ -113,6 +116,7 @@ void CMainWndControllerBase::CreateMenuItemsForMoreSubMenu(QMenu* menu) {
     CreateMenuItemAction(menu, "open_course_by_termid", "上课ID进入课堂");
   CreateMenuItemAction(menu, "clean_cache", "清空缓存");
   CreateMenuItemAction(menu, "restartWebProgress", "刷新所有页面");
+  CreateMenuItemAction(menu, "network_diagnosis", "网络诊断");
   if (BaseLib::Base::IsCurPlatformType_Mac()) CreateMenuItemAction(menu, "camera_access", "重置应用隐私权限");
 }
 
@@ -156,6 +160,11 @@ void CMainWndControllerBase::OnWindowDropMenuItemClicked(QAction* action) {
   } else if (item == "app_setting") {
     auto* pWin = FindOrCreateWindow<IUIAppSettingWinController>(*this);
     if (ZUZ_CHECK_POINTER(pWin)) pWin->ShowWnd();
+  } else if (item == "network_diagnosis") {
+    if (!Core::FindGlobalController<IUIDiagnosisController>())
+      Core::CreateGFObjectInContext(CZuzContext::kGlobalID, IUIDiagnosisController::xtml);
+    auto* diagnosis = Core::FindGlobalController<IUIDiagnosisController>();
+    if (ZUZ_CHECK_POINTER(diagnosis)) diagnosis->ShowDiagnosisWnd();
   } else if (item == "restartWebProgress") {
     ReloadWebPage();
     UIUtil::ShowToast("重启页面渲染进程完成");
