@@ -4,6 +4,7 @@
 
 #include "lite/application/Brisa/interfaces/course_list.h"
 #include "lite/application/Brisa/interfaces/login.h"
+#include "lite/application/Brisa/util/PPTConvetToH5Server/folder_upload.h"
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/environment.h"
 #include "lite/application/Brisa/util/core/identity.h"
@@ -12,7 +13,6 @@
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/widgets/drawing.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/courseware_upload.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/main_pages.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/private_message.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/find_window.h"
