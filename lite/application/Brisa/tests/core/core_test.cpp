@@ -9,6 +9,7 @@
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/interfaces/web_window.h"
 #include "lite/application/Brisa/protowraper/classroomproto.h"
+#include "lite/application/Brisa/tests/client/classroom_window_double.h"
 #include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/Brisa/util/core/classroom.h"
@@ -33,23 +34,7 @@ struct Room : VideoRoomDouble {
   void OnWillRestartClassRoom(unsigned) override { world.hostEvents.push_back("will restart"); }
 };
 
-struct ClassWindow : CCoreClassControllerBase, IUIClassRoomWindowController {
-  QWidget* GetWindow() override { return &window; }
-  bool IsEnteringClassRoom() override { return true; }
-  bool IsMiniWnd() override { return false; }
-  void SwithMiniWnd(bool) override {}
-  bool IsFullScreen() override { return false; }
-  void SetFullScreen(bool) override {}
-  void SetWindowTopmost(bool) override {}
-  void MaxWindow() override {}
-  void RestoreWindow() override {}
-  void SwithToNewUIScreenShareMode(bool, const QRect*, int) override {}
-  QWidget* GetVideoArea() override { return nullptr; }
-  QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return nullptr; }
-  QWidget* GetClassWndMainMsgPanelDockContainer() override { return nullptr; }
-
-  QWidget window;
-};
+using ClassWindow = ClassRoomWindowDouble;
 
 struct WebWindow : CCoreControllerBase, IUIWebWndController {
   void ShowWebPage(const QVariantMap& properties) override {

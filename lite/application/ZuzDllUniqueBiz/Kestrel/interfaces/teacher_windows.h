@@ -1,6 +1,7 @@
 #pragma once
 
-// The teacher's supervise-class window ("监课"), empty for now; whoever wants it makes it from `xtml`. Main thread.
+// The teacher's supervise-class window ("监课"): a frame around an empty scroll area, made from `xtml` by whoever
+// wants it. Main thread.
 class IUIClassSuperviseClassWndController {
  public:
   static constexpr char xtml[] = "://ForZuz/LiveClassRoom/Teacher/SuperviseClass/UIClassSuperviseClassWndController.ui";

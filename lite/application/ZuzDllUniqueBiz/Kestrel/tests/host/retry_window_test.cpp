@@ -3,6 +3,7 @@
 
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
+#include "lite/application/Brisa/tests/client/classroom_window_double.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/retry_enter_classroom.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
@@ -14,22 +15,7 @@ using namespace std::chrono_literals;
 using Room = IVideoRoomCoreController;
 using test_support::WaitFor;
 
-struct ClassRoomWindow : CCoreClassControllerBase, IUIClassRoomWindowController {
-  QWidget* GetWindow() override { return &window; }
-  bool IsEnteringClassRoom() override { return true; }
-  bool IsMiniWnd() override { return false; }
-  void SwithMiniWnd(bool) override {}
-  bool IsFullScreen() override { return false; }
-  void SetFullScreen(bool) override {}
-  void SetWindowTopmost(bool) override {}
-  void MaxWindow() override {}
-  void RestoreWindow() override {}
-  void SwithToNewUIScreenShareMode(bool, const QRect*, int) override {}
-  QWidget* GetVideoArea() override { return nullptr; }
-  QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return nullptr; }
-  QWidget* GetClassWndMainMsgPanelDockContainer() override { return nullptr; }
-  QWidget window;
-};
+using ClassRoomWindow = ClassRoomWindowDouble;
 
 class RetryWindow : public KestrelTest {
  protected:

@@ -6,6 +6,7 @@
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/toast_widget.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/tests/client/classroom_window_double.h"
 #include "lite/application/Brisa/util/core/server_time.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/attend_sign_in.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/notices.h"
@@ -23,22 +24,7 @@ namespace sign = quillon::im::cs::cmd0x3e0;
 
 constexpr uint64_t kOtherTeacher = 20002;
 
-struct ClassRoomWindow : CCoreClassControllerBase, IUIClassRoomWindowController {
-  QWidget* GetWindow() override { return &window; }
-  bool IsEnteringClassRoom() override { return false; }
-  bool IsMiniWnd() override { return false; }
-  void SwithMiniWnd(bool) override {}
-  bool IsFullScreen() override { return false; }
-  void SetFullScreen(bool) override {}
-  void SetWindowTopmost(bool) override {}
-  void MaxWindow() override {}
-  void RestoreWindow() override {}
-  void SwithToNewUIScreenShareMode(bool, const QRect*, int) override {}
-  QWidget* GetVideoArea() override { return nullptr; }
-  QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return nullptr; }
-  QWidget* GetClassWndMainMsgPanelDockContainer() override { return nullptr; }
-  QWidget window;
-};
+using ClassRoomWindow = ClassRoomWindowDouble;
 
 struct Toolbar : CCoreClassControllerBase, IUITopTeacherToolbarControlle {
   void InsertToolItem(TeaToolBarItem*) override {}
