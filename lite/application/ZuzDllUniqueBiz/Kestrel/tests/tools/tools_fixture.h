@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableWidget>
+#include <vector>
 
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
 #include "lite/application/eduproto/proto/Cmd0x3e0.pb.h"
@@ -24,11 +26,15 @@ class ToolsTest : public HandsTest {
 
   // The tools' windows outlive the context by a moment; the next test must not find them.
   ~ToolsTest() override {
+    // A window's children go with it, so each is checked again before it is deleted.
+    std::vector<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->objectName() == "ToolButtonsRow" || window->objectName().contains("AnswerSheetWnd") ||
-          window->objectName().contains("SignInWnd"))
-        delete window;
+      const QString name = window->objectName();
+      if (name == "ToolButtonsRow" || name.contains("AnswerSheetWnd") || name.contains("SignInWnd") ||
+          name.startsWith("ClassBreakClock"))
+        windows.emplace_back(window);
     }
+    for (const QPointer<QWidget>& window : windows) delete window.data();
   }
 
   std::set<uint64_t> present_;

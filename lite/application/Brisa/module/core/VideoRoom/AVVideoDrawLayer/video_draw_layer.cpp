@@ -66,7 +66,9 @@ void CAVVideoDrawLayer::RemoveVideoLayer(QWidget* ptrLayear, bool notFoundAsserE
     return;
   }
   m_vecLayers.erase(found);
-  delete WatcherOf(ptrLayear);
+  // Later: the widget still reads its filters while it is being taken off the video, and a filter deleted at once
+  // leaves it a freed entry.
+  if (PaintWatcher* watcher = WatcherOf(ptrLayear)) watcher->deleteLater();
 }
 
 bool CAVVideoDrawLayer::HasLayers() const {
