@@ -4,6 +4,7 @@
 #include "tests/service/accounts/courses.h"
 #include "tests/service/classroom/class_room.h"
 #include "tests/service/classroom/class_scope.h"
+#include "tests/service/classroom/course_contacts.h"
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/classroom/live_qos.h"
@@ -77,6 +78,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<SignIns>();
   service.Use<Lotteries>();
   service.Use<ClassScopes>();
+  service.Use<CourseContacts>();
   service.Use<LiveQos>();
   service.Use<StreamReports>();
   service.Use<Files>();

@@ -11,6 +11,7 @@
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/TeacherToolbar/TopTeacherToolbarControlle/top_toolbar.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/marketing_tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/main_runner_timer.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -55,6 +56,10 @@ void CUITopTeacherToolbarControlle::OnHostFrameWillFirstShow(QWidget*) {
     UpdateButtonsShowState();
     UpdateToolsLayout();
     UpdateBtnsEnableState();
+    // The balloon about the marketing tools points at the first of them, the shopping cart.
+    QWidget* marketing = nullptr;
+    if (GetToolItemByNameQuietly("shoppingcart")) GetButtonByName("shoppingcart", &marketing);
+    Zuz::MarketingTips::ShowAt(*this, marketing);
   });
   Listen<IUIClassRoomController::Evt_ClassStatePush>([this] { UpdateBtnsEnableState(); });
   Listen<IUIClassRoomController::Evt_RequestBeginClassOK>([this] { UpdateBtnsEnableState(); });
