@@ -13,6 +13,7 @@
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/framework/edubase/context/context_mgr.h"
+#include "tests/service/classroom/course_contacts.h"
 #include "tests/service/classroom/live_qos.h"
 #include "tests/service/classroom/members.h"
 #include "tests/support/home.h"
@@ -59,6 +60,8 @@ class HandsTest : public KestrelTest {
       service_.Use<service::Members>().AddGuests(service::Directory::kTermId, kFirstGuest, guests);
     }
     service_.Use<service::LiveQos>();
+    // Asked as the toolbar comes up.
+    service_.Use<service::CourseContacts>();
     const bool teacher = uin == service::Directory::kTeacher;
     CVideoRoomCoreController::s_pLastCreatedWavoSDKInst = &room;
     CVideoRoomCoreController::s_lastUserSDKType = -1;

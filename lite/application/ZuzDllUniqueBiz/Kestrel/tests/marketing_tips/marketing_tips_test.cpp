@@ -9,10 +9,7 @@ namespace {
 using test_support::WaitFor;
 
 // The tips start once a process, when the teacher's toolbar has its tools: this program holds that one start.
-class MarketingTipsTest : public HandsTest {
- protected:
-  MarketingTipsTest() { service_.Use<service::CourseContacts>(); }
-};
+class MarketingTipsTest : public HandsTest {};
 
 // Without sales contacts for the course the balloon warns and leads to the configuration; it stays until closed.
 TEST_F(MarketingTipsTest, ACourseWithoutContactsIsWarnedOnce) {
