@@ -135,6 +135,14 @@ TEST_F(StudentTagTest, RepliesChangeTheCacheOnlyWhenTheyConfirm) {
     }
     return service::Reply::Of(reply);
   };
+  // Nothing known yet: a failed fetch reports nothing at all.
+  commands_.Script("0x3be", {.code = 9508});
+  bool reported = false;
+  tags_->GetStuTagByUin(kStudent, 0, asker_, [&](std::vector<int>) { reported = true; });
+  // Replies are handled in order: once the next fetch's answer is in, the failed one has been handled.
+  EXPECT_EQ(Fetch(), std::vector<int>{});
+  EXPECT_FALSE(reported);
+
   const struct {
     const char* what;
     service::Reply reply;

@@ -99,17 +99,20 @@ void CStudentTagCoreController::OnFetchStudentTagRsp(int code, const std::string
   }
 }
 
-// A failed fetch reports the tags known before.
+// A fetch that brings no list reports the tags known before; with none known it reports nothing, so that the asker
+// cannot take "no tags" for the student's real ones and overwrite them.
 void CStudentTagCoreController::OnFetchSingleStudentTagRsp(int64_t student,
                                                            const QPointer<CUIClassControllerBase>& asker,
                                                            const TagsCallback& callback, int code,
                                                            const std::string& cmd, const std::string& body) {
   tags::RspBody reply;
+  bool answered = false;
   if (CheckTagReply("获取单个学生标签列表", reply, code, cmd, body, kStudentTags)) {
     const auto& table = reply.msg_subcmd0x4_rsp_get_stu_table();
     if (table.has_errcode() && table.errcode() != 0) {
       ZUZ_TRACE(ZUZ_LOG_ERROR, "获取单个学生标签列表0x3be失败，errcode{}", table.errcode());
     } else if (table.has_errcode()) {
+      answered = true;
       for (const auto& item : table.items()) {
         m_studentTags[static_cast<int64_t>(item.uin())] = std::vector<int>(item.tabids().begin(), item.tabids().end());
       }
@@ -119,7 +122,7 @@ void CStudentTagCoreController::OnFetchSingleStudentTagRsp(int64_t student,
     ZUZ_TRACE(ZUZ_LOG_ERROR, "获取单个学生标签列表0x3be失败，error{},uin {}", code, student);
   }
   std::vector<int> known;
-  StudentHasGotTag(student, known);
+  if (!StudentHasGotTag(student, known) && !answered) return;
   if (asker && callback) callback(known);
 }
 
