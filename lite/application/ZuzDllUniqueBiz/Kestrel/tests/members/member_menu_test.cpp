@@ -12,6 +12,7 @@
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/MemberListCoreController/MemberContextMenu/member_context_menu_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/members/members_fixture.h"
+#include "lite/application/eduproto/proto/Cmd0x3a0.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
 #include "tests/service/classroom/hands_up.h"
 #include "tests/service/classroom/members.h"
@@ -206,6 +207,27 @@ TEST_F(MemberMenuTest, AConfirmedKickOrBanListEntryActsOnTheMemberItWasChosenFor
   Choose(*menu, "AddToBlackList");
   EXPECT_TRUE(permissions->blackListToggled.empty());
   EXPECT_EQ(DataReports("toastban_enlist_click").size(), 2u);
+}
+
+// A call to answer that the page adds goes out with the hands list's session.
+TEST_F(MemberMenuTest, ACallToAnswerFromThePageGoesToTheServer) {
+  ASSERT_TRUE(Listed());
+  QMenu* menu = Open(kGuest, R"(, "btnList": [{"id": "AudioCallStudent", "text": "点名答题", "callback": "onCall"}])");
+  ASSERT_TRUE(menu);
+  commands_.ForgetCalls();
+  Choose(*menu, "AudioCallStudent");
+  Settle();
+  std::vector<quillon::im::cs::cmd0x3a0::SubCmd0x6ReqCall> calls;
+  for (const service::Call& call : commands_.Calls("0x3a0")) {
+    quillon::im::cs::cmd0x3a0::ReqBody request;
+    if (request.ParseFromString(call.body) && request.uint32_sub_cmd() == 6)
+      calls.push_back(request.msg_subcmd0x6_req_call());
+  }
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].uint64_uin(), kGuest);
+  EXPECT_EQ(calls[0].uint32_mode(), 0u);
+  EXPECT_EQ(calls[0].str_course_abs_id(), std::to_string(Directory::kTermId));
+  EXPECT_EQ(calls[0].str_remark(), "旧备注");
 }
 
 // The roll call invites the student through the hands-up service.
