@@ -15,6 +15,7 @@
 #include "tests/service/classroom/raised_hands.h"
 #include "tests/service/classroom/stream_reports.h"
 #include "tests/service/classroom/student_tags.h"
+#include "tests/service/classroom/teacher_tools.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -81,6 +82,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<CourseContacts>();
   service.Use<LiveQos>();
   service.Use<StreamReports>();
+  service.Use<TeacherTools>();
   service.Use<Files>();
   service.Use<Rooms>();
   service.Use<SdkBaseServices>();

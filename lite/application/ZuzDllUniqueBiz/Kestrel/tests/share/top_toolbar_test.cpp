@@ -11,6 +11,8 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/share/teacher_window.h"
 #include "platform/task/test_clock.h"
+#include "tests/service/classroom/introduction.h"
+#include "tests/service/classroom/teacher_tools.h"
 #include "tests/service/requests/classes.h"
 #include "tests/support/qt/application.h"
 #include "tests/support/wait.h"
@@ -26,6 +28,10 @@ class TopToolbarTest : public TeacherWindowTest {
  protected:
   TopToolbarTest() {
     Zuz::Core::AddCoreController(classroom_->GetZuzContext(), "IUIClassRoomController");
+    {
+      auto lock = service_.Lock();
+      service_.Use<service::TeacherTools>().cloud_desktop_institutions = {service::Introduction::kInstitution};
+    }
     window_->show();
     test_support::ProcessEvents();
     Room::Evt_ClassVideoRoomEnterResult entered;
@@ -78,6 +84,20 @@ TEST_F(TopToolbarTest, TheTableLaysTheToolsOutAndTakesNewOnesUnderTheNextFreeNum
   QWidget* untouched = window_;
   Controller().GetButtonByName("nothing", &untouched);
   EXPECT_EQ(untouched, window_);
+}
+
+TEST_F(TopToolbarTest, AnInstitutionOnTheListGetsTheCloudDesktopOnceWhateverTheEntries) {
+  ASSERT_TRUE(test_support::WaitFor([&] { return Tool("CloudDesk") != nullptr; }));
+  EXPECT_EQ(Tool("CloudDesk")->parentWidget()->objectName(), "ClassRoomToolsMiddleAreaParent");
+  Room::Evt_ClassVideoRoomEnterResult again;
+  again.code = 0;
+  classroom_->FireEvent(again);
+  ASSERT_TRUE(
+      test_support::WaitFor([&] { return service_.http().Requests("*", "/cgi-bin/tarn_live_cvdConfig").size() == 2; }));
+  test_support::ProcessEvents();
+  EXPECT_EQ(Child(*window_, "ClassRoomToolsMiddleAreaParent").findChildren<QWidget*>("CloudDesk").size(), 1);
+  EXPECT_EQ(window_->findChildren<QWidget*>("invite").size(), 1) << "each row once";
+  EXPECT_EQ(window_->findChildren<QWidget*>("TopTeacherToolbarSpliter").size(), 1);
 }
 
 TEST_F(TopToolbarTest, AnExitNoTabTakesStopsEveryShareAndAClickIsToldFirst) {

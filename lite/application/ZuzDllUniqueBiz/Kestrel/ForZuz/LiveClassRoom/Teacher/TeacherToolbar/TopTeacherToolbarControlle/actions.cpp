@@ -1,12 +1,16 @@
+#include <json/json.h>
 #include <QCheckBox>
 #include <QCoreApplication>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/classroom_window.h"
+#include "lite/application/Brisa/interfaces/course_list.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
+#include "lite/application/Brisa/util/core/hosts.h"
 #include "lite/application/Brisa/util/misc/web_pages.h"
+#include "lite/application/Brisa/util/net/web_cgi.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/TeacherToolbar/TopTeacherToolbarControlle/top_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/attend_sign_in.h"
@@ -157,4 +161,94 @@ bool CUITopTeacherToolbarControlle::ClickToState(const QString& name, bool start
 bool CUITopTeacherToolbarControlle::StartScreenHeadPipShareFromUI(bool start) {
   if (!ZUZ_CHECK_AS(RequireCheck, TryFindController<IUIClassRoomController>(), "pClass")) return false;
   return ClickToState("screenHeadPic", start);
+}
+
+// The course of the term as the course list knows it, else the class's own record of it.
+unsigned CUITopTeacherToolbarControlle::CourseIdOfTerm() const {
+  if (auto* list = TryFindController<ICourseListCoreController>()) {
+    if (const auto* course = list->GetCourseInfo(GetContextID()); course && course->course_short_old_ID)
+      return course->course_short_old_ID;
+  }
+  return CourseId();
+}
+
+void CUITopTeacherToolbarControlle::OnCloudDesktopClicked() {
+  if (!ZUZ_CHECK_AS(RequireCheck, TryFindController<ICourseListCoreController>(), "pCourseList")) return;
+  const QString query = QString("?cid=%1&tid=%2").arg(CourseIdOfTerm()).arg(GetContextID());
+  Zuz::Misc::ShowWebPageInClient(this, Zuz::CourseSiteUrl("/teacher-client/cloudDesktop.html" + query), "云桌面", 1200,
+                                 590, false, false, false, false, true);
+}
+
+namespace {
+
+std::optional<Json::Value> ResultOf(const QString& reply) {
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  const std::string text = reply.toStdString();
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return std::nullopt;
+  return root;
+}
+
+}  // namespace
+
+// Institutions on the configuration service's list get the cloud desktop among their tools.
+void CUITopTeacherToolbarControlle::ToolsNeedPrepare() {
+  if (Zuz::Core::IsAppSubTypeForLite()) return;
+  ZUZ_INFO("开始获取机构信息");
+  const QString url = Zuz::CourseSiteUrl("/cgi-bin/identity/info?");
+  const QPointer self(this);
+  const bool sent = Zuz::Net::CallWebCGI(
+      this, url,
+      [self](Zuz::Net::NetErrorInfo error, const QString& reply) {
+        if (self) self->OnOwnInstitution(error.errorCode, reply);
+      },
+      false, true);
+  if (!sent) ZUZ_TRACE(ZUZ_LOG_ERROR, "CGI:{} 请求错误", url);
+}
+
+void CUITopTeacherToolbarControlle::OnOwnInstitution(int error, const QString& reply) {
+  if (error != 0) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取自身aid错误, error:{}, rsp:{}", error, reply);
+  const std::optional<Json::Value> root = ResultOf(reply);
+  if (!root) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取aid出错, {}", reply);
+  const Json::Value& result = (*root)["result"];
+  if (!result.isObject()) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取aid出错, 没有result, rsp:{}", reply);
+  if (!result["aid"].isUInt64()) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取aid出错, 没有aid, rsp:{}", reply);
+  const quint64 institution = result["aid"].asUInt64();
+  ZUZ_INFO("开始判断当前机构是否在灰度名单");
+  const QString url = "https://" + Zuz::Hosts::ConfigHost() + "/cgi-bin/tarn_live_cvdConfig";
+  const QPointer self(this);
+  const bool sent = Zuz::Net::CallWebCGI(
+      this, url,
+      [self, institution](Zuz::Net::NetErrorInfo answer, const QString& list) {
+        if (self) self->OnCloudDesktopWhitelist(answer.errorCode, list, institution);
+      },
+      false, true);
+  if (!sent) ZUZ_TRACE(ZUZ_LOG_ERROR, "CGI:{} 请求错误", url);
+}
+
+void CUITopTeacherToolbarControlle::OnCloudDesktopWhitelist(int error, const QString& reply, quint64 institution) {
+  if (error != 0) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, error:{}, rsp:{}", error, reply);
+  const std::optional<Json::Value> root = ResultOf(reply);
+  if (!root) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, {}", reply);
+  const Json::Value& result = (*root)["result"];
+  if (!result.isObject()) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, 没有result, rsp:{}", reply);
+  const Json::Value& list = result["aid"];
+  if (!list.isArray()) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, 没有aid, rsp:{}", reply);
+  const Json::Value own(std::to_string(institution));
+  bool listed = false;
+  for (const Json::Value& entry : list) listed = listed || entry == own;
+  // A second entry finds the row there already.
+  if (!listed || GetToolItemByNameQuietly("CloudDesk")) return;
+  TeaToolBarItem item;
+  item.strName = "CloudDesk";
+  item.strText = QCoreApplication::translate("CUITopTeacherToolbarControlle", "云桌面");
+  item.strIcon = ":/res/pic/TeacherToolBars/desktop.svg";
+  item.nOrder = 10090;
+  item.nShowFlags = 0x2;
+  item.funcClick = [this](QWidget*, CCoreControllerBase*) { OnCloudDesktopClicked(); };
+  InsertToolItem(&item);
+  UpdateToolsLayout();
+  UpdateButtonsShowState();
 }

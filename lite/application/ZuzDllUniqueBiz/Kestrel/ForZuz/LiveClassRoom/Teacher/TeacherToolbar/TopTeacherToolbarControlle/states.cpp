@@ -9,6 +9,7 @@
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/csc/common_pairs.h"
+#include "lite/application/Brisa/util/switches/function_switch.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/TeacherToolbar/TopTeacherToolbarControlle/top_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/marketing_tips.h"
@@ -52,6 +53,7 @@ void CUITopTeacherToolbarControlle::OnHostFrameWillFirstShow(QWidget*) {
   });
   Listen<Room::Evt_ClassVideoRoomEnterResult>([this](const Room::Evt_ClassVideoRoomEnterResult& result) {
     if (result.code != 0) return;
+    ToolsNeedPrepare();
     InitTools();
     UpdateButtonsShowState();
     UpdateToolsLayout();
@@ -166,7 +168,12 @@ void CUITopTeacherToolbarControlle::UpdateBtnsEnableState() {
   const bool teacher = classroom->GetTeacherUin() == Zuz::Core::GetSelfTinyID();
   for (const char* name : {"signIn", "handsUp", "answerSheet"}) enableIfThere(name, teacher);
 
-  if (GetToolItemByNameQuietly("handsUpv2")) {
+  if (GetToolItemByNameQuietly("handsUpv2") && !Zuz::FunctionSwitch::IsEnableHandsV2(IsForStudent())) {
+    SetButtonEnableStateByName("handsUpv2", false, {});
+    QWidget* button = nullptr;
+    GetButtonByName("handsUpv2", &button);
+    if (ZUZ_CHECK_AS(SafePointerCheck, button, "pHandsUpV2")) button->setToolTip(Tr("当前不支持点名"));
+  } else if (GetToolItemByNameQuietly("handsUpv2")) {
     auto* handsUp = TryFindController<IHandsUpV2CoreController>();
     zuz_handup::RoomRollCallCfg rollCall;
     if (handsUp && handsUp->GetHandupV2ButtonStatus(rollCall) && rollCall.has_rollcall_show()) {

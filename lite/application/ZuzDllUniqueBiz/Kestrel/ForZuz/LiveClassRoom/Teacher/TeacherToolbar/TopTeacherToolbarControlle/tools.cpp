@@ -196,7 +196,8 @@ void CUITopTeacherToolbarControlle::InitTools() {
   };
 
   for (Row& row : rows) {
-    if (!row.wanted) continue;
+    // Every entry into the room builds the table; a row that stands already stays as it is.
+    if (!row.wanted || GetToolItemByNameQuietly(row.item.strName)) continue;
     if (row.item.strName == "separator") {
       AddSpliter(row.item);
       continue;

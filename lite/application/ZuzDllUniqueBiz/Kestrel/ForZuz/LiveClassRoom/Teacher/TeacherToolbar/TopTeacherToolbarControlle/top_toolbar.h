@@ -88,6 +88,11 @@ class CUITopTeacherToolbarControlle : public CUIClassControllerBase, public IUIT
   void ShowShareWin();
   void ShowPrivateMessageWin();
   unsigned CourseId() const;
+  unsigned CourseIdOfTerm() const;
+  void ToolsNeedPrepare();
+  void OnOwnInstitution(int error, const QString& reply);
+  void OnCloudDesktopWhitelist(int error, const QString& reply, quint64 institution);
+  void OnCloudDesktopClicked();
   bool ClickToState(const QString& name, bool start);
   void OpenCourseWebPage(const QString& id, const char* path, const QString& title, QSize size);
 
