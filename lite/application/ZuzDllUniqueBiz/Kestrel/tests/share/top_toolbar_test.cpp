@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/ui/msg_box.h"
@@ -169,6 +170,35 @@ TEST_F(TopToolbarTest, FoldedTheToolbarWaitsUnderTheTitleAndDroppedDownItIsBackI
   EXPECT_TRUE(toolbar.isVisibleTo(window_));
   test_support::ProcessEvents();
   EXPECT_FALSE(folded) << "the folded container goes";
+}
+
+TEST_F(TopToolbarTest, TheMiniWindowTakesTheToolbarToTheScreensTopWithTheClassTimeAndGivesBothBack) {
+  Screenshot(*window_, "toolbar_docked");
+  QWidget& toolbar = Child(*window_, "CT_IUITopTeacherToolbarControlle");
+  QPointer<QWidget> time =
+      Child(*window_, "TopTitleCenterParent").findChild<QWidget*>("CT_IUIStartClassTimeController");
+  ASSERT_TRUE(time);
+  for (int round = 0; round < 2; ++round) {
+    IUIClassRoomWindowController::Evt_SwithMiniWnd mini;
+    mini.bMini = true;
+    classroom_->FireEvent(mini);
+    QWidget* strip = toolbar.window();
+    ASSERT_EQ(strip->objectName(), "TopInScreenToolbarWin");
+    EXPECT_EQ(time->window(), strip);
+    EXPECT_TRUE(Child(toolbar, "ExitScreenShareBtn").isVisibleTo(&toolbar));
+    EXPECT_FALSE(Child(toolbar, "ClassRoomTabButtons").isVisibleTo(&toolbar));
+    clock_.Advance(1s);
+    test_support::ProcessEvents();
+    if (round == 0) Screenshot(*strip, "toolbar_top_of_screen");
+
+    mini.bMini = false;
+    classroom_->FireEvent(mini);
+    test_support::ProcessEvents();
+    ASSERT_TRUE(time) << "the class-time bar outlives the strip";
+    EXPECT_EQ(time->parentWidget(), &Child(*window_, "TopTitleCenterParent"));
+    EXPECT_EQ(toolbar.window(), window_);
+    EXPECT_FALSE(Child(toolbar, "ExitScreenShareBtn").isVisibleTo(&toolbar));
+  }
 }
 
 }  // namespace
