@@ -7,6 +7,7 @@
 
 #include "lite/NettleCocoa/Persistence/data_manager.h"
 #include "lite/NettleCocoa/Utility/helper.h"
+#include "lite/NettleCocoa/Utility/keychain_utils.h"
 #include "lite/NettleCocoa/constants.h"
 #include "platform/base/file.h"
 #include "platform/base/text.h"
@@ -59,6 +60,26 @@ void BghDevice::setDovel(const std::string& dovel) {
   if (dovel_ == dovel) return;
   dovel_ = dovel;
   if (!dovel.empty()) BghDataManager::sharedManager().persistValue(BghPersistentDovel, dovel);
+}
+
+std::optional<std::string> BghDevice::deviceIDFromKeychain() {
+  BghKeychainUtils::Error error;
+  std::optional<std::string> identifier =
+      BghKeychainUtils::getPasswordForUsername("qorra.openuuid", "qorra.service", &error);
+  if (error) NettleLog(LogLevel::kDebug, "get device id from keychain error %s", error->description().c_str());
+  return identifier;
+}
+
+std::optional<std::string> BghDevice::dovelFromKeychain() {
+  BghKeychainUtils::Error error;
+  std::optional<std::string> dovel =
+      BghKeychainUtils::getPasswordForUsername("qorra.dovel", "quillon.mzoq.analytics", &error);
+  if (error) {
+    NettleLog(LogLevel::kDebug, "get dovel from keychain error %s", error->description().c_str());
+  } else {
+    NettleLog(LogLevel::kDebug, "get dovel from keychain %s", dovel ? dovel->c_str() : "(null)");
+  }
+  return dovel;
 }
 
 std::string BghDevice::hardwareModel() { return platform::system::MachineModel(); }

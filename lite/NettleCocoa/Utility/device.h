@@ -18,6 +18,9 @@ class BghDevice {
   std::string dovel();
   void setDovel(const std::string& dovel);
   static std::string idfv() { return {}; }
+  // Identifiers that other programs of the maker keep in the user's secret store; nothing on failure.
+  static std::optional<std::string> deviceIDFromKeychain();
+  static std::optional<std::string> dovelFromKeychain();
 
   std::string hardwareModel();
   std::string systemVersionCode();
