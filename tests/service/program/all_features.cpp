@@ -16,6 +16,8 @@
 #include "tests/service/classroom/stream_reports.h"
 #include "tests/service/classroom/student_tags.h"
 #include "tests/service/classroom/teacher_tools.h"
+#include "tests/service/courseware/online_slides.h"
+#include "tests/service/courseware/pdf_viewer_plugin.h"
 #include "tests/service/crash/crash_reports.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -58,6 +60,8 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Courses>();
   service.Use<ObjectStorage>();
   service.Use<Plugins>();
+  service.Use<PdfViewerPlugin>();
+  service.Use<OnlineSlides>();
   service.Use<ReliablePushes>();
   service.Use<ServerClock>();
   service.Use<CloudMixer>();
