@@ -48,7 +48,10 @@ TEST_F(StudentSignInTest, TheStudentSignsInAndTheTallyCountsIt) {
   ASSERT_EQ(Teacher(1, 120).int32_result(), 0);
   ASSERT_TRUE(WaitFor([&] { return Page() == "frm_sign"; }));
   auto& time = *Stack()->findChild<QLabel*>("sta_timeCount");
-  EXPECT_TRUE(time.text() == "02:00" || time.text() == "01:59") << time.text().toStdString();
+  // While the client's idea of the server's clock is a second behind the start, the label keeps its old text.
+  EXPECT_TRUE(WaitFor([&] {
+    return QStringList{"02:00", "01:59", "01:58"}.contains(time.text());
+  })) << time.text().toStdString();
   Screenshot(*Stack()->window(), "student_sign_in");
   Stack()->findChild<QPushButton*>("btn_sign ZuzSmallBtn")->click();
   ASSERT_TRUE(WaitFor([&] { return Page() == "frm_signSuccess"; }));
