@@ -90,4 +90,20 @@ TEST_F(Upgrade, AVerifiedOfferReachesThePackageHandlerAtTheNextStart) {
   EXPECT_FALSE(client_.HasWindow(Client::kFirstPage));
 }
 
+TEST_F(Upgrade, AForcedUpgradeThatIsClosedEndsTheClient) {
+  Json::Value information;
+  information["package"] = service::Upgrades::Package(kRunningProto + 1, url_, "4.0.4.1", Md5Sum(reference_));
+  information["package"]["forceupgradeprotoverrange"] = "[50000,50209]";
+  service_.Use<service::Upgrades>().SetOffer(true, information);
+  client_.Start();
+  client_.LogIn(service::Directory::kTeacher);
+  // Forced, so shown at once with its download button where the install button would be.
+  client_.AwaitColour(kUpgradeWindow, kInstallButton, e2e::kAccentColour);
+  client_.Screenshot("upgrade-forced");
+  constexpr e2e::Point kCloseButton{-22, 16};
+  client_.Click(kUpgradeWindow, kCloseButton);
+  EXPECT_EQ(client_.process().Wait(), 0);
+  EXPECT_FALSE(fs::exists(opened_));
+}
+
 }  // namespace
