@@ -111,6 +111,7 @@ Reply SignIns::Handle(uint64_t uin, const std::string& body) {
       details->set_uint32_tid(term_id);
       sheets_.PushToClass(term_id, uin, notice.SerializeAsString());
       cs::SubCmd0x2RspSign answer;
+      answer.set_uint32_sub_cmd(kStart);
       answer.mutable_msg_subcmd0x1_rsp_startsign();
       return Answered(kOk, answer);
     }
@@ -119,17 +120,23 @@ Reply SignIns::Handle(uint64_t uin, const std::string& body) {
       if (!Running(sign_in)) return Answered(kNotRunning);
       sign_in.signed_in.insert(uin);
       cs::SubCmd0x2RspSign answer;
+      answer.set_uint32_sub_cmd(kSign);
       answer.mutable_msg_subcmd0x2_rsp_signin();
       return Answered(kOk, answer);
     }
     case kTally: {
       if (!teacher) return Answered(kRefused);
+      // The starter ends it early by asking with the end flag.
+      if (ask.msg_subcmd0x3_req_getsigninfo().is_end() != 0 && uin == sign_in.teacher && Running(sign_in)) {
+        sign_in.seconds = NowSeconds() - sign_in.seq;
+      }
       cs::SubCmd0x2RspSign answer;
+      answer.set_uint32_sub_cmd(kTally);
       auto* tally = answer.mutable_msg_subcmd0x3_rsp_getsigninfo();
       tally->set_uint32_seq(sign_in.seq);
       tally->set_uint64_teacher_uin(sign_in.teacher);
-      const uint32_t now = NowSeconds();
-      tally->set_uint32_lastseconds(Running(sign_in) ? sign_in.seq + sign_in.seconds - now : 0);
+      // The duration: the teacher's window counts the end from the start and this.
+      tally->set_uint32_lastseconds(sign_in.seconds);
       // Those signed in count, and so do the students present who have not.
       uint32_t total = 0;
       for (uint64_t student_uin : course->students) {

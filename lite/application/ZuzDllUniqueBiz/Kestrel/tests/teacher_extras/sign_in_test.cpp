@@ -15,6 +15,8 @@
 #include "lite/application/eduproto/proto/Cmd0x3e0.pb.h"
 #include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x84.pb.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+#include "tests/service/requests/classes.h"
+#include "tests/service/tools/sign_ins.h"
 
 namespace {
 
@@ -289,6 +291,65 @@ TEST_F(SignInTest, RefusedStartsSayWhy) {
   Click("btn_start ZuzSmallBtn");
   EXPECT_TRUE(ToastShows("开始签到失败,code:9508(网络超时,请检查网络)"));
   EXPECT_FALSE(ShowsResult());
+}
+
+}  // namespace
+
+namespace {
+
+// The teacher's window against the local service's sign-in: two students are present and one signs in.
+class ServedSignInTest : public KestrelTest {
+ protected:
+  ServedSignInTest() {
+    SetCommonPairs(R"({"net_request_check": "0"})");
+    service_.Use<service::SignIns>();
+    {
+      const auto lock = service_.Lock();
+      auto& present = service_.Use<service::Classes>().states[Directory::kTermId].present;
+      present = {Directory::kTeacher, Directory::kStudents[0], Directory::kStudents[1]};
+    }
+    probe_ = OpenClassRoom();
+    classWindow_ = CreateController<ClassRoomWindowDouble, IUIClassRoomWindowController>(probe_->GetZuzContext());
+    CreateController<Toolbar, IUITopTeacherToolbarControlle>(probe_->GetZuzContext());
+    classWindow_->window.show();
+    window_ = &Load(IUIAttendSignInWndForFerlinController::xtml, Directory::kTermId);
+    probe_->FindController<IUIAttendSignInWndForFerlinController>()->ShowOrHideSignInWnd();
+  }
+  QString Text(const QString& name) { return Child<QLabel>(*window_, name).text(); }
+
+  CCoreClassControllerBase* probe_ = nullptr;
+  ClassRoomWindowDouble* classWindow_ = nullptr;
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(ServedSignInTest, OneOfTwoSignsInAndTheClassEndAsks) {
+  Child<QPushButton>(*window_, "btn_start ZuzSmallBtn").click();
+  ASSERT_TRUE(WaitFor([&] { return Text("sta_collectCount") == "0 / 2"; }));
+  QString first;
+  QString second;
+  {
+    const auto lock = service_.Lock();
+    service_.Use<service::SignIns>().sign_ins[Directory::kTermId].signed_in.insert(Directory::kStudents[0]);
+    for (const service::Account& account : service_.directory().accounts) {
+      if (account.uin == Directory::kStudents[0]) first = QString::fromStdString(account.nickname);
+      if (account.uin == Directory::kStudents[1]) second = QString::fromStdString(account.nickname);
+    }
+  }
+  // A 30 s sign-in collects every 5 s.
+  ASSERT_TRUE(WaitFor([&] { return Text("sta_collectCount") == "1 / 2"; }));
+  EXPECT_EQ(Text("stp_SignedStuNameListContainer"), first);
+  EXPECT_EQ(Text("stp_notSignedStuNameListContainer"), second);
+  Screenshot(*window_, "sign_in_served");
+
+  IUIClassEndControllerForTeacher::Evt_PreClassEnd keep;
+  QTimer::singleShot(0, [this] {
+    for (QPushButton* button : AwaitBox("【全员签到】活动进行中，是否直接结束上课？").findChildren<QPushButton*>()) {
+      if (button->text() == "否") return (void)button->click();
+    }
+  });
+  probe_->FireEvent(keep);
+  EXPECT_TRUE(keep.bCancel);
+  EXPECT_TRUE(Child<QPushButton>(*window_, "btn_end ZuzSmallBtn").isVisible()) << "the sign-in goes on";
 }
 
 }  // namespace
