@@ -146,10 +146,13 @@ TEST_F(ClassEndTest, TheButtonEndsTheRunningClassUnlessAToolObjects) {
   bool cancel = true;
   classroom->Listen<IUIClassEndControllerForTeacher::Evt_PreClassEnd>(
       [&](IUIClassEndControllerForTeacher::Evt_PreClassEnd& event) { event.bCancel = cancel; });
+  // The toolbar asks for the institution too, as it prepares its tools.
+  Settle();
+  const size_t asked = service_.http().Requests("*", "/cgi-bin/identity/info").size();
   button.click();
   Settle();
   EXPECT_TRUE(ClassCommands().empty());
-  EXPECT_TRUE(service_.http().Requests("*", "/cgi-bin/identity/info").empty());
+  EXPECT_EQ(service_.http().Requests("*", "/cgi-bin/identity/info").size(), asked);
 
   cancel = false;
   button.setAttribute(Qt::WA_TransparentForMouseEvents, false);
