@@ -45,6 +45,10 @@ CPPTRootOperator::CPPTRootOperator(QObject* parent, int contextId) : QObject(par
 }
 
 CPPTRootOperator::~CPPTRootOperator() {
+  {
+    const std::lock_guard lock(m_unInitState->m_lockUnInit);
+    m_unInitState->destroyed = true;
+  }
   if (m_pCallBack && g_pCallBack == m_pCallBack) g_pCallBack = nullptr;
   m_ComObject.reset();
 }
@@ -56,13 +60,13 @@ void CPPTRootOperator::Init(IPPTRootOperatorCallBack* callback) {
 }
 
 void CPPTRootOperator::UnInit() {
-  const std::lock_guard lock(m_lockUnInit);
+  const std::lock_guard lock(m_unInitState->m_lockUnInit);
   if (g_pCallBack == m_pCallBack) g_pCallBack = nullptr;
   m_pCallBack = nullptr;
   Close();
   if (ZUZ_CHECK_POINTER(m_CmdControler)) m_CmdControler->CloseHostWndInMainThread();
   m_ComObject.reset();
-  m_bUnInited = true;
+  m_unInitState->m_bUnInited = true;
 }
 
 bool CPPTRootOperator::Close() {
@@ -71,8 +75,15 @@ bool CPPTRootOperator::Close() {
 }
 
 bool CPPTRootOperator::IsUnInited() {
-  const std::lock_guard lock(m_lockUnInit);
-  return m_bUnInited;
+  const std::lock_guard lock(m_unInitState->m_lockUnInit);
+  return m_unInitState->m_bUnInited;
+}
+
+void CPPTRootOperator::PostToPool(std::function<void()> step) {
+  BaseLib::Base::PostDelayInSubThread(nullptr, 0, [state = m_unInitState, step = std::move(step)] {
+    const std::lock_guard lock(state->m_lockUnInit);
+    if (!state->m_bUnInited && !state->destroyed) step();
+  });
 }
 
 std::shared_ptr<IPPTComObject> CPPTRootOperator::Install(std::shared_ptr<IPPTComObject> object) {
@@ -128,7 +139,7 @@ bool CPPTRootOperator::OpenPPTByOfficeInComObj(const QString& path) {
   m_ComObject = object ? Shared(object) : nullptr;
   m_strComObjFilePath = path;
   ZUZ_CHECK_POINTER(m_CmdControler);
-  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByOfficeInComObj_InSubThread(path); });
+  PostToPool([this, path] { doOpenPPTByOfficeInComObj_InSubThread(path); });
   return true;
 }
 
@@ -141,12 +152,11 @@ bool CPPTRootOperator::OpenPPTByWPSInComObj(const QString& path) {
   IPPTComObject* object = NewWPSPPTComObject();
   m_ComObject = object ? Shared(object) : nullptr;
   ZUZ_CHECK_POINTER(m_CmdControler);
-  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByWPSInComObj(path); });
+  PostToPool([this, path] { doOpenPPTByWPSInComObj(path); });
   return true;
 }
 
 void CPPTRootOperator::doOpenPPTByWPSInComObj(const QString& path) {
-  if (IsUnInited()) return;
   const auto object = m_ComObject;
   if (ZUZ_CHECK_AS(SafePointerCheck, object, "m_ComObject.get()")) object->PlayPPTFile(path);
 }
@@ -157,7 +167,7 @@ bool CPPTRootOperator::OpenPPTByOfficeInCmd(const QString& path) {
   if (checkUserIsPlayingPPT(path)) return false;
   m_ComObject.reset();
   if (ZUZ_CHECK_POINTER(m_CmdControler)) m_CmdControler->CreateHostWndInMainThread();
-  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByOfficeInCmd(path); });
+  PostToPool([this, path] { doOpenPPTByOfficeInCmd(path); });
   return true;
 }
 
@@ -166,18 +176,16 @@ bool CPPTRootOperator::OpenPPTByWPSInCmd(const QString& path) {
   if (checkUserIsPlayingPPT(path)) return false;
   m_ComObject.reset();
   if (ZUZ_CHECK_POINTER(m_CmdControler)) m_CmdControler->CreateHostWndInMainThread();
-  BaseLib::Base::PostDelayInSubThread(this, 0, [this, path] { doOpenPPTByWPSInCmd(path); });
+  PostToPool([this, path] { doOpenPPTByWPSInCmd(path); });
   return true;
 }
 
 void CPPTRootOperator::doOpenPPTByOfficeInCmd(const QString& path) {
-  if (IsUnInited()) return;
   const QPointer<CPPTWndControler> controller = m_CmdControler;
   if (ZUZ_CHECK_POINTER(controller)) controller->PlayPPTFileAndHostToIt(path, false);
 }
 
 void CPPTRootOperator::doOpenPPTByWPSInCmd(const QString& path) {
-  if (IsUnInited()) return;
   const QPointer<CPPTWndControler> controller = m_CmdControler;
   if (ZUZ_CHECK_POINTER(controller)) controller->PlayPPTFileAndHostToIt(path, true);
 }
@@ -207,9 +215,9 @@ bool CPPTRootOperator::OpenPPTByOfficePPTViewer(const QString& path) {
 
 void CPPTRootOperator::RunPageStep(std::function<void()> step) {
   if (m_bPageOpsInCallerThread) {
-    step();
+    if (!IsUnInited()) step();
   } else {
-    BaseLib::Base::PostDelayInSubThread(this, 0, std::move(step));
+    PostToPool(std::move(step));
   }
 }
 
@@ -227,21 +235,18 @@ void CPPTRootOperator::GetCurrentPage() {
 }
 
 void CPPTRootOperator::doNextPage(const std::shared_ptr<IPPTComObject>& object) {
-  if (IsUnInited()) return;
   if (object) return object->GoToNextPage();
   const QPointer<CPPTWndControler> controller = m_CmdControler;
   if (ZUZ_CHECK_POINTER(controller)) controller->GoToNextPage();
 }
 
 void CPPTRootOperator::doPrePage(const std::shared_ptr<IPPTComObject>& object) {
-  if (IsUnInited()) return;
   if (object) return object->GoToPrePage();
   const QPointer<CPPTWndControler> controller = m_CmdControler;
   if (ZUZ_CHECK_POINTER(controller)) controller->GoToPrePage();
 }
 
 void CPPTRootOperator::doGetCurrentPage(const std::shared_ptr<IPPTComObject>& object) {
-  if (IsUnInited()) return;
   const int page = object ? object->getCurrentPage() : -1;
   BaseLib::Base::PostDelayInMainThread(this, 0, [this, page] { doCallGetCurrentPageResult(page); });
 }

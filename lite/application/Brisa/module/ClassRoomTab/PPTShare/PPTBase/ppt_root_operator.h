@@ -131,6 +131,7 @@ class CPPTRootOperator : public QObject,
   IH5PPTComObject* H5Object() const;
   // Runs a page step now or on the pool, as the current kind of courseware wants.
   void RunPageStep(std::function<void()> step);
+  void PostToPool(std::function<void()> step);
   void doNextPage(const std::shared_ptr<IPPTComObject>& object);
   void doPrePage(const std::shared_ptr<IPPTComObject>& object);
   void doGetCurrentPage(const std::shared_ptr<IPPTComObject>& object);
@@ -147,7 +148,13 @@ class CPPTRootOperator : public QObject,
   bool m_bPageOpsInCallerThread = false;
   IPPTRootOperatorCallBack* m_pCallBack = nullptr;
   QString m_strComObjFilePath;
-  std::mutex m_lockUnInit;
-  bool m_bUnInited = false;
+  // Shared with the pool steps, which may outlive the operator: a step runs under the lock, and only while the
+  // operator is neither uninitialised nor destroyed. Recursive, as what a step calls may ask again.
+  struct UnInitState {
+    std::recursive_mutex m_lockUnInit;
+    bool m_bUnInited = false;
+    bool destroyed = false;
+  };
+  std::shared_ptr<UnInitState> m_unInitState = std::make_shared<UnInitState>();
   int m_nContextId;
 };

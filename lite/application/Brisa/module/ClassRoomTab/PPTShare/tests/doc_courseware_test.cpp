@@ -18,6 +18,7 @@
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_urls.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_root_operator.h"
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/h5_tab.h"
 #include "lite/application/Brisa/util/misc/system.h"
 #include "lite/framework/edubase/tests/test_host.h"
 #include "tests/service/courseware/h5_package.h"
@@ -316,21 +317,6 @@ std::string SlidePng(QColor colour) {
   image.save(&buffer, "PNG");
   return bytes.toStdString();
 }
-
-struct H5Tab : IOnPPTInfoCallback, IH5PPTActionCallback {
-  std::vector<std::pair<int, int>> pages;
-  std::vector<uint32_t> steps;
-  std::vector<QString> titles;
-  void OnPPTPageChange(int current, int total) override { pages.emplace_back(current, total); }
-  void OnPptTitle(const QString&) override {}
-  void OnH5PPTComponentsInited(QWidget*, QWidget*) override {}
-  void OnH5PPTPreviewerOpenStateChanged(bool) override {}
-  void OnH5PPTWboardPageEraseConfirm(uint32_t) override {}
-  void OnH5PPTWboardPageWillChange(uint32_t) override {}
-  void OnRequestClose() override {}
-  void OnH5PPTStepMayChange(uint32_t step) override { steps.push_back(step); }
-  void OnH5PPTGetTitle(const QString& title) override { titles.push_back(title); }
-};
 
 TEST_F(DocCoursewareTest, AWebCoursewarePackageTurnsSlidesAndStepsThroughItsPage) {
   const fs::path folder = test_support::Home() / "PPTToH5" / "lesson";

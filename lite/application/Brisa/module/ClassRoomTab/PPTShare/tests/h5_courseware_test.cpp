@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/h5_tab.h"
 #include "tests/support/home.h"
 #include "tests/support/qt/application.h"
 
@@ -19,21 +20,6 @@ QString Package(const std::string& name, const std::vector<std::pair<std::string
   return QString::fromStdString((folder / "index.html").string());
 }
 
-struct Recorder : IOnPPTInfoCallback, IH5PPTActionCallback {
-  std::vector<std::pair<int, int>> pages;
-  std::vector<uint32_t> steps;
-  std::vector<QString> titles;
-  void OnPPTPageChange(int current, int total) override { pages.emplace_back(current, total); }
-  void OnPptTitle(const QString&) override {}
-  void OnH5PPTComponentsInited(QWidget*, QWidget*) override {}
-  void OnH5PPTPreviewerOpenStateChanged(bool) override {}
-  void OnH5PPTWboardPageEraseConfirm(uint32_t) override {}
-  void OnH5PPTWboardPageWillChange(uint32_t) override {}
-  void OnRequestClose() override {}
-  void OnH5PPTStepMayChange(uint32_t step) override { steps.push_back(step); }
-  void OnH5PPTGetTitle(const QString& title) override { titles.push_back(title); }
-};
-
 class H5PackageTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { test_support::StartQtOnDisplay(); }
@@ -47,7 +33,7 @@ class H5PackageTest : public testing::Test {
     return logic;
   }
 
-  Recorder recorder_;
+  H5Tab recorder_;
 };
 
 TEST_F(H5PackageTest, ReadsIdsVersionsAndExtensionPages) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <optional>
 #include <vector>
@@ -175,6 +176,25 @@ TEST_F(RootOperatorTest, ADamagedKeynoteFileOpensAndSaysSo) {
   EXPECT_NE(view->message().indexOf("damaged"), -1);
   fs::create_directories("/tmp/shots/board2");
   host->grab().save("/tmp/shots/board2/keynote-damaged.png");
+}
+
+// Page steps wait on the pool while the tab destroys its operator; they must find it gone and leave it alone.
+TEST_F(RootOperatorTest, PageStepsOfADestroyedOperatorDoNothing) {
+  Tab other;
+  for (int round = 0; round < 200; ++round) {
+    auto doomed = std::make_unique<CPPTRootOperator>(nullptr, 8);
+    doomed->Init(&other);
+    for (int step = 0; step < 3; ++step) {
+      doomed->NextPage();
+      doomed->PrePage();
+      doomed->GetCurrentPage();
+    }
+    if (round % 2) doomed->UnInit();
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  test_support::ProcessEvents();
+  EXPECT_TRUE(other.pages.empty()) << "an answer for a destroyed operator reached its tab";
+  operator_.Init(&tab_);
 }
 
 TEST_F(RootOperatorTest, AnswersWithoutACoursewareObject) {
