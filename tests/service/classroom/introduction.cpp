@@ -35,6 +35,20 @@ Response Answer(int code, Json::Value result = Json::objectValue, const std::str
   return Response::Json(reply);
 }
 
+// The marketing pages that the teacher's notice panel opens, each naming its class by one query item.
+struct MarketingPage {
+  const char* path;
+  const char* title;
+  const char* term;
+};
+constexpr MarketingPage kMarketingPages[] = {
+    {"/clientcourse/couponDialog.html", "优惠券", "tid"},
+    {"/teacher-client/issuingCoupon.html", "发放优惠券", "term_id"},
+    {"/clientcourse/courseDialog.html", "选择营销课程", "tid"},
+    {"/teacher-client/issuingCourse.html", "课程货架", "term_id"},
+    {"/teacher-client/materials.html", "发送资料", "term_id"},
+};
+
 uint32_t TermOf(const Request& request) {
   return static_cast<uint32_t>(std::strtoul(request.Parameter("term_id").c_str(), nullptr, 10));
 }
@@ -91,6 +105,16 @@ Introduction::Introduction(LocalService& service)
     }
     return Reply::Of(reply);
   });
+
+  for (const MarketingPage& page : kMarketingPages) {
+    service.http().Route("*", page.path, [user, page](const Request& request) {
+      if (!user(request)) return Response::Status(403);
+      return Response::Html(std::string("<!doctype html><meta charset='utf-8'><title>") + page.title +
+                            "</title><body style='font:14px sans-serif;margin:24px'><h3>" + page.title +
+                            "</h3><p style='color:#666'>课次 " + DigitsOf(request.Parameter(page.term)) +
+                            "</p></body>");
+    });
+  }
 
   service.http().Route("*", "/cgi-bin/identity/info", [user](const Request& request) {
     if (!user(request)) return Response::Status(403);

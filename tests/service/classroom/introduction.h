@@ -12,7 +12,8 @@ class Classes;
 
 // The live introduction of each class, which its teacher sets and every member reads: the CGIs
 // "/cgi-proxy/live/set_live_introduction" and "get_live_introduction", and the notice command "0x6ff_0x50e".
-// A new introduction is pushed as "0x210_0x62" to the members present. Also the class-end analysis: the caller's
+// A new introduction is pushed as "0x210_0x62" to the members present. It serves the marketing pages that the
+// teacher's notice panel opens. Also the class-end analysis: the caller's
 // institution, the list of institutions that see the analysis, and its page.
 class Introduction {
  public:
