@@ -39,6 +39,7 @@
 #include "tests/service/site/ip_lookups.h"
 #include "tests/service/site/login_site.h"
 #include "tests/service/tools/answer_sheets.h"
+#include "tests/service/tools/common_channel.h"
 #include "tests/service/tools/course_pages.h"
 #include "tests/service/tools/sign_ins.h"
 #include "tests/service/web/login_pages.h"
@@ -80,6 +81,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<CoursePages>();
   service.Use<MemberActions>();
   service.Use<AnswerSheets>();
+  service.Use<CommonChannel>();
   service.Use<SignIns>();
   service.Use<Lotteries>();
   service.Use<ClassScopes>();

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <QLabel>
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/tests/client/video_room_double.h"
@@ -11,7 +12,9 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
 #include "lite/application/eduproto/proto/Cmd0x3ab.pb.h"
 #include "lite/application/eduproto/proto/Cmd0x3f4.pb.h"
+#include "lite/application/eduproto/proto/common/qapp_package.pb.h"
 #include "tests/service/requests/classes.h"
+#include "tests/service/tools/common_channel.h"
 
 namespace {
 
@@ -185,6 +188,42 @@ TEST_F(ClassBeginTest, ATeacherWithoutTheRightIsTurnedOut) {
   commands_.Script("0x3ab", service::Reply::Of(refused));
   AskAgain();
   EXPECT_TRUE(WaitFor([] { return !Zuz::Core::GetContextByID(Directory::kTermId); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The service hands the teacher's watermark to the students present, whose video then carries it.
+class WatermarkRelayTest : public HandsTest {
+ protected:
+  WatermarkRelayTest() : HandsTest(Directory::kStudents[0]) { service_.Use<service::CommonChannel>(); }
+};
+
+TEST_F(WatermarkRelayTest, TheStudentShowsTheWatermarkTheTeacherSent) {
+  cs::cmd0x3f4::CmdBody command;
+  command.set_uint32_cmd_id(0);
+  command.set_str_req_details("{\"watermaskMode\":2}\n");
+  cs::cmd0x3f4::ReqBody request;
+  request.mutable_msg_users()->set_uint32_all_students(2);
+  request.set_str_course_abs_id(std::to_string(Directory::kTermId));
+  request.set_bytes_body(command.SerializeAsString());
+  codec::QAppRequest record;
+  record.set_cmd("0x3f4");
+  record.set_body(request.SerializeAsString());
+  // Only the class's teacher may send.
+  commands_.Execute(Directory::kStudents[1], record);
+  Settle();
+  QWidget& layer = Find<QWidget>("CT_IUIZuzMarqueeController");
+  const auto shown = [&] {
+    for (const QLabel* label : layer.findChildren<QLabel*>())
+      if (label->isVisible()) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown());
+  commands_.Execute(Directory::kTeacher, record);
+  EXPECT_TRUE(WaitFor(shown));
+  Screenshot(*window, "student_fixed_watermark");
 }
 
 }  // namespace
