@@ -1,8 +1,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QWidgetAction>
 
+#include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
 #include "lite/application/Brisa/util/tips/bubble_tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/member_manager.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
@@ -128,6 +130,60 @@ TEST_F(MemberManagerTest, TheBadgeFitsItsCount) {
   }
   manager().ShowRedPointToToolBarManagementBtn(0);
   EXPECT_TRUE(window->findChild<QLabel*>("MemberManagernRedPoint")->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// A smart school's member manager on a button of its own, as the toolbar binds it.
+class SmartSchoolTest : private LiteEdition, public HandsTest {
+ protected:
+  SmartSchoolTest() {
+    service_.Use<service::ClassScopes>();
+    button_.setObjectName("member_management");
+    button_.resize(60, 40);
+    button_.show();
+    QObject* made =
+        BaseLib::DynamicCreateClass::NewInstance("IUIMemberManagerForSmartSchoolController", &button_, nullptr);
+    manager_ = dynamic_cast<CCoreControllerBase*>(made);
+    if (!manager_) throw std::runtime_error("no smart-school member manager");
+    manager_->InitController(classroom->GetZuzContext(), "IUIMemberManagerForSmartSchoolController", {}, false);
+    dynamic_cast<__CUIControllerBaseImpl__*>(manager_)->OnHostFrameCreatedButChildFrameMaybeNotCreated();
+  }
+  IUIMemberManagerForSmartSchoolController& scopes() {
+    return *dynamic_cast<IUIMemberManagerForSmartSchoolController*>(manager_);
+  }
+  int StoredScope() {
+    auto lock = service_.Lock();
+    auto& held = service_.Use<ClassScopes>().scopes;
+    return held.contains(Directory::kTermId) ? held[Directory::kTermId] : -1;
+  }
+
+  QToolButton button_;
+  CCoreControllerBase* manager_ = nullptr;
+};
+
+TEST_F(SmartSchoolTest, TheClassIsSeenInTheSchool) {
+  int scope = -1;
+  ASSERT_TRUE(WaitFor([&] { return scopes().getScope(scope); }));
+  EXPECT_EQ(scope, ClassScopes::kPublic);
+  button_.click();
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini" && top->isVisible())
+        menu = qobject_cast<QMenu*>(top);
+    }
+    return menu != nullptr;
+  }));
+  std::vector<std::pair<int, bool>> entries;
+  for (QAction* action : menu->actions()) entries.emplace_back(action->data().toInt(), action->isChecked());
+  EXPECT_EQ(entries, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}, {0, true}}));
+  Screenshot(*menu, "member_manager_smart_school");
+  menu->actions().at(1)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return StoredScope() == ClassScopes::kInSchool; }));
+  ASSERT_TRUE(WaitFor([&] { return scopes().getScope(scope) && scope == ClassScopes::kInSchool; }));
 }
 
 }  // namespace

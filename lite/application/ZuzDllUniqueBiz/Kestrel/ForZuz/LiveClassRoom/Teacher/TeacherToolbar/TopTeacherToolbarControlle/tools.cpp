@@ -9,8 +9,10 @@
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/util/core/app_type.h"
+#include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/TeacherToolbar/TopTeacherToolbarControlle/top_toolbar.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/partner_school.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/framework/edubase/context/class_factory.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -106,6 +108,9 @@ void CUITopTeacherToolbarControlle::InitTools() {
     return [=](QWidget*) { self->OpenCourseWebPage(id, path, title, size); };
   };
   const bool zuz = Zuz::Core::IsAppForZuz();
+  // A smart school's classes have their own member manager; a partner school's have the ordinary one.
+  auto* school = Zuz::Core::FindGlobalController<IThirdPartySchoolInfoCoreController>();
+  const bool smartSchool = school && school->IsSmartSchool();
 
   std::vector<Row> rows = {
       {click(button(10100, "signIn", Tr("签到"), ":/res/pic/TeacherToolBars/sign_in.svg", true, kAlways),
@@ -190,9 +195,11 @@ void CUITopTeacherToolbarControlle::InitTools() {
        {},
        !lite && zuz,
        "IUIPrivateMessageWndController"},
-      {button(40300, "member_management", "权限管理", ":/res/pic/TeacherToolBars/member_management_normal.svg", true,
-              kNotD12),
-       "IUIMemberManagerForBrambleNormalController", lite},
+      {button(40300, "member_management", smartSchool ? "成员管理" : "权限管理",
+              smartSchool ? ":/res/pic/TeacherToolBars/memberManagerForSmartSchool.svg"
+                          : ":/res/pic/TeacherToolBars/member_management_normal.svg",
+              true, kNotD12),
+       smartSchool ? "IUIMemberManagerForSmartSchoolController" : "IUIMemberManagerForBrambleNormalController", lite},
   };
 
   for (Row& row : rows) {
