@@ -136,19 +136,22 @@ TEST_F(MemberManagerTest, TheBadgeFitsItsCount) {
 
 namespace {
 
-// A smart school's member manager on a button of its own, as the toolbar binds it.
-class SmartSchoolTest : private LiteEdition, public HandsTest {
+// A school's member manager on a button of its own, as the toolbar binds it.
+class SchoolTest : private LiteEdition, public HandsTest {
  protected:
-  SmartSchoolTest() {
+  explicit SchoolTest(const char* interfaceName, int scope = ClassScopes::kPublic) {
     service_.Use<service::ClassScopes>();
     button_.setObjectName("member_management");
     button_.resize(60, 40);
     button_.show();
-    QObject* made =
-        BaseLib::DynamicCreateClass::NewInstance("IUIMemberManagerForSmartSchoolController", &button_, nullptr);
+    {
+      auto lock = service_.Lock();
+      service_.Use<ClassScopes>().scopes[Directory::kTermId] = scope;
+    }
+    QObject* made = BaseLib::DynamicCreateClass::NewInstance(interfaceName, &button_, nullptr);
     manager_ = dynamic_cast<CCoreControllerBase*>(made);
-    if (!manager_) throw std::runtime_error("no smart-school member manager");
-    manager_->InitController(classroom->GetZuzContext(), "IUIMemberManagerForSmartSchoolController", {}, false);
+    if (!manager_) throw std::runtime_error("no member manager");
+    manager_->InitController(classroom->GetZuzContext(), interfaceName, {}, false);
     dynamic_cast<__CUIControllerBaseImpl__*>(manager_)->OnHostFrameCreatedButChildFrameMaybeNotCreated();
   }
   IUIMemberManagerForSmartSchoolController& scopes() {
@@ -160,23 +163,59 @@ class SmartSchoolTest : private LiteEdition, public HandsTest {
     return held.contains(Directory::kTermId) ? held[Directory::kTermId] : -1;
   }
 
+  QMenu* AwaitMenu() {
+    QMenu* menu = nullptr;
+    const bool shown = WaitFor([&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini" && top->isVisible())
+          menu = qobject_cast<QMenu*>(top);
+      }
+      return menu != nullptr;
+    });
+    return shown ? menu : nullptr;
+  }
+
   QToolButton button_;
   CCoreControllerBase* manager_ = nullptr;
 };
+
+class SmartSchoolTest : public SchoolTest {
+ protected:
+  SmartSchoolTest() : SchoolTest("IUIMemberManagerForSmartSchoolController") {}
+};
+
+// A private class of a partner school: the private entry leads to the school's authorisation.
+class PartnerSchoolTest : public SchoolTest {
+ protected:
+  PartnerSchoolTest() : SchoolTest("IUIMemberManagerRadioGroupForCorvaleController", ClassScopes::kPrivate) {}
+};
+
+TEST_F(PartnerSchoolTest, ThePrivateClassBecomesPublic) {
+  // Its scope arrives before the first click; until then the menu has none checked.
+  ASSERT_TRUE(WaitFor(
+      [&] { return !service_.http().Requests("*", "/cgi-proxy/agency/exp/get_experience_course_info").empty(); }));
+  Settle();
+  button_.click();
+  QMenu* menu = AwaitMenu();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->actions().size(), 2);
+  ASSERT_TRUE(WaitFor([&] { return menu->actions().at(0)->isChecked(); }));
+  auto* edit = menu->findChild<QWidget*>("MemberManagerEditPrivilegeBtn");
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_EQ(qobject_cast<QWidgetAction*>(menu->actions().at(0))->defaultWidget()->height(), 88);
+  Screenshot(*menu, "member_manager_partner_school");
+  menu->actions().at(1)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return StoredScope() == ClassScopes::kPublic; }));
+}
 
 TEST_F(SmartSchoolTest, TheClassIsSeenInTheSchool) {
   int scope = -1;
   ASSERT_TRUE(WaitFor([&] { return scopes().getScope(scope); }));
   EXPECT_EQ(scope, ClassScopes::kPublic);
   button_.click();
-  QMenu* menu = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() == "Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini" && top->isVisible())
-        menu = qobject_cast<QMenu*>(top);
-    }
-    return menu != nullptr;
-  }));
+  QMenu* menu = AwaitMenu();
+  ASSERT_TRUE(menu);
   std::vector<std::pair<int, bool>> entries;
   for (QAction* action : menu->actions()) entries.emplace_back(action->data().toInt(), action->isChecked());
   EXPECT_EQ(entries, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}, {0, true}}));

@@ -108,9 +108,10 @@ void CUITopTeacherToolbarControlle::InitTools() {
     return [=](QWidget*) { self->OpenCourseWebPage(id, path, title, size); };
   };
   const bool zuz = Zuz::Core::IsAppForZuz();
-  // A smart school's classes have their own member manager; a partner school's have the ordinary one.
+  // Smart and partner schools have member managers of their own.
   auto* school = Zuz::Core::FindGlobalController<IThirdPartySchoolInfoCoreController>();
   const bool smartSchool = school && school->IsSmartSchool();
+  const bool partnerSchool = school && !smartSchool && school->IsCorvaleSchool();
 
   std::vector<Row> rows = {
       {click(button(10100, "signIn", Tr("签到"), ":/res/pic/TeacherToolBars/sign_in.svg", true, kAlways),
@@ -196,10 +197,13 @@ void CUITopTeacherToolbarControlle::InitTools() {
        !lite && zuz,
        "IUIPrivateMessageWndController"},
       {button(40300, "member_management", smartSchool ? "成员管理" : "权限管理",
-              smartSchool ? ":/res/pic/TeacherToolBars/memberManagerForSmartSchool.svg"
-                          : ":/res/pic/TeacherToolBars/member_management_normal.svg",
+              smartSchool || partnerSchool ? ":/res/pic/TeacherToolBars/memberManagerForSmartSchool.svg"
+                                           : ":/res/pic/TeacherToolBars/member_management_normal.svg",
               true, kNotD12),
-       smartSchool ? "IUIMemberManagerForSmartSchoolController" : "IUIMemberManagerForBrambleNormalController", lite},
+       smartSchool     ? "IUIMemberManagerForSmartSchoolController"
+       : partnerSchool ? "IUIMemberManagerRadioGroupForCorvaleController"
+                       : "IUIMemberManagerForBrambleNormalController",
+       lite},
   };
 
   for (Row& row : rows) {
