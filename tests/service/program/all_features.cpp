@@ -19,6 +19,7 @@
 #include "tests/service/courseware/online_slides.h"
 #include "tests/service/courseware/pdf_viewer_plugin.h"
 #include "tests/service/crash/crash_reports.h"
+#include "tests/service/delivery/log_relay.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
 #include "tests/service/delivery/reliable_pushes.h"
@@ -60,6 +61,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Accounts>();
   service.Use<Courses>();
   service.Use<ObjectStorage>();
+  service.Use<LogRelay>();
   service.Use<Plugins>();
   service.Use<PdfViewerPlugin>();
   service.Use<OnlineSlides>();
