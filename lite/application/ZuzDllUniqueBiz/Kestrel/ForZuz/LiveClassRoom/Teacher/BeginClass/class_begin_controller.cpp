@@ -54,7 +54,9 @@ constexpr const char* CommandOf() {
 
 ZUZ_REGISTER_CONTROLLER(CUIClassBeginAndMarqueeControllerForTeacher, IUIClassBeginAndMarqueeControllerForTeacher);
 
-CUIClassBeginAndMarqueeControllerForTeacher::~CUIClassBeginAndMarqueeControllerForTeacher() = default;
+CUIClassBeginAndMarqueeControllerForTeacher::~CUIClassBeginAndMarqueeControllerForTeacher() {
+  BaseLib::Base::EraseTimer(m_pSystemInfoTimer);
+}
 
 void CUIClassBeginAndMarqueeControllerForTeacher::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
   GetElementByNameFromHost("ClassBeginButton ZuzStdBtn", m_pStartClassBtn);
@@ -134,6 +136,7 @@ void CUIClassBeginAndMarqueeControllerForTeacher::OnEnterRoomResult(
   if (event.code != 0) return;
   if (!IsForTeacherOrMgr() && !IsForD12Class()) return;
   RequestForSelfBeginClassRight();
+  StartSystemInfo();
 }
 
 void CUIClassBeginAndMarqueeControllerForTeacher::RequestForSelfBeginClassRight() {

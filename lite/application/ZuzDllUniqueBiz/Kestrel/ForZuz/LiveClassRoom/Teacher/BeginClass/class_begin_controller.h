@@ -37,6 +37,9 @@ class CUIClassBeginAndMarqueeControllerForTeacher : public CUIClassControllerBas
   void OnBeginClassBtnClick();
   void OnEnterRoomResult(const IVideoRoomCoreController::Evt_ClassVideoRoomEnterResult& event);
   void UpdateBeginButton();
+  // The pre-class system information: built for a label that the panel does not bind, so nothing shows it.
+  void StartSystemInfo();
+  void UpdateSystemInfo();
 
   // The watermark.
   void ConnectMarqueeControls();
@@ -59,6 +62,8 @@ class CUIClassBeginAndMarqueeControllerForTeacher : public CUIClassControllerBas
   QPointer<QLabel> m_dynamicMarqueeTips;
   QPointer<QLabel> m_staticWaterMarqueeTips;
   QPointer<QCheckBox> m_ptrPleaseOpenANS;
+  QPointer<QLabel> m_ptrBeforeClassInfoLabel;
+  QTimer* m_pSystemInfoTimer = nullptr;
   int m_waterMarkType = IUIClassRoomController::kWaterMarkUnknown;
   QTimer* m_pMarqueeTimer = nullptr;
   int m_nNtpWarnCount = 0;
