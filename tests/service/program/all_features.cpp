@@ -16,6 +16,7 @@
 #include "tests/service/classroom/stream_reports.h"
 #include "tests/service/classroom/student_tags.h"
 #include "tests/service/classroom/teacher_tools.h"
+#include "tests/service/courseware/courseware_cgis.h"
 #include "tests/service/courseware/online_slides.h"
 #include "tests/service/courseware/pdf_viewer_plugin.h"
 #include "tests/service/crash/crash_reports.h"
@@ -65,6 +66,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Plugins>();
   service.Use<PdfViewerPlugin>();
   service.Use<OnlineSlides>();
+  service.Use<CoursewareCgis>();
   service.Use<ReliablePushes>();
   service.Use<ServerClock>();
   service.Use<CloudMixer>();

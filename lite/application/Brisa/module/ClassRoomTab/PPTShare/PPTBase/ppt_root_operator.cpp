@@ -27,14 +27,20 @@ void PPTOutputLog(const QString& text, State state, void*) {
 
 namespace {
 
-// A pool step may hold the last reference to an object of widgets, which must die on their own thread.
+// A pool step may hold the last reference to an object of widgets, which must die on their own thread. By then the
+// operator that made it may be gone, so an object destroyed later tells nobody.
 std::shared_ptr<IPPTComObject> Shared(IPPTComObject* object) {
   return std::shared_ptr<IPPTComObject>(object, [](IPPTComObject* dying) {
-    if (dying->thread() == QThread::currentThread()) {
-      delete dying;
-    } else {
-      dying->deleteLater();
-    }
+    if (dying->thread() == QThread::currentThread()) return delete dying;
+    QMetaObject::invokeMethod(
+        dying,
+        [dying] {
+          dying->m_pptInfoCallback = nullptr;
+          dying->m_pPPTControlerCallback = nullptr;
+          if (auto* h5 = qobject_cast<IH5PPTComObject*>(dying)) h5->m_h5PPTCB = nullptr;
+          delete dying;
+        },
+        Qt::QueuedConnection);
   });
 }
 
