@@ -6,6 +6,7 @@
 #include "lite/application/Brisa/interfaces/cloud_pindle.h"
 #include "lite/application/Brisa/interfaces/tiny_channel.h"
 #include "lite/application/Brisa/module/DeveloperWnd/UploadLog/log_operators.h"
+#include "lite/application/Brisa/module/DeveloperWnd/UploadLog/log_push.h"
 #include "lite/application/Brisa/protowraper/services/pushes.h"
 #include "lite/application/Brisa/util/core/core_events.h"
 #include "lite/application/Brisa/util/core/data_folders.h"
@@ -100,34 +101,23 @@ void CUploadLogCoreController::RemoveSomeRecord(native::UploadLogRsp& records) {
 
 void CUploadLogCoreController::OnRemotePush(const std::string& body, uint64_t, uint64_t,
                                             const ZuzProtoParse::PushExtInfo&) {
-  uint64_t sender = 0;
-  ZuzProto::CommonCCChannel::SSOPushCmd command{};
-  std::string data;
-  if (!ZuzProto::CommonCCChannel::ExtraSSOPush(body, sender, command, data)) return;
+  using Zuz::Logs::LogPush;
+  const LogPush push = Zuz::Logs::ReadLogPush(body);
+  if (push.kind == LogPush::kReply) return Append(kReceivedRepliesKey, kReceivedRepliesCutAt, push.reply.new_upload());
+  if (push.kind == LogPush::kNone) return;
 
-  if (command == ZuzProto::CommonCCChannel::kUploadLogReply) {
-    native::UploadLogRsp reply;
-    if (reply.ParseFromString(data) && reply.has_new_upload())
-      Append(kReceivedRepliesKey, kReceivedRepliesCutAt, reply.new_upload());
-    return;
-  }
-  if (command != ZuzProto::CommonCCChannel::kUploadLogRequest) return;
-
-  native::UploadLogReq request;
-  if (!request.ParseFromString(data)) return;
-  if (!ZUZ_ASSERT(sender != Zuz::Core::GetSelfTinyID())) return;
+  if (!ZUZ_ASSERT(push.sender != Zuz::Core::GetSelfTinyID())) return;
   // Only support operators may have a client reveal its logs.
-  if (!Zuz::Logs::IsLogOperator(sender)) {
-    ZUZ_WARN("[日志上传]丢弃非运营人员的日志请求:uin:{} type:{}", sender, request.uint32_log_type());
+  if (!Zuz::Logs::IsLogOperator(push.sender)) {
+    ZUZ_WARN("[日志上传]丢弃非运营人员的日志请求:uin:{} type:{}", push.sender, push.request.uint32_log_type());
     return;
   }
-  const int count = int(std::min<uint32_t>(request.uint32_req_log_count(), std::numeric_limits<int>::max() / 2));
-  if (request.has_uint32_req_log_begin_date() && request.has_uint32_req_log_end_date()) {
-    OnRecvUploadHistoryLogReq(sender, request.uint64_req_time(), int(request.uint32_req_log_begin_date()),
-                              int(request.uint32_req_log_end_date()), {});
-    return;
+  const native::UploadLogReq& request = push.request;
+  if (push.kind == LogPush::kHistoryRequest) {
+    return OnRecvUploadHistoryLogReq(push.sender, request.uint64_req_time(), int(request.uint32_req_log_begin_date()),
+                                     int(request.uint32_req_log_end_date()), {});
   }
-  OnRecvUploadLogReq(sender, int(request.uint32_log_type()), request.uint64_req_time(), count, {});
+  OnRecvUploadLogReq(push.sender, int(request.uint32_log_type()), request.uint64_req_time(), push.count, {});
 }
 
 void CUploadLogCoreController::OnRecvUploadLogReq(quint64 uin, int logType, quint64 time, int count,

@@ -2,6 +2,8 @@
 
 #include "lite/application/Brisa/interfaces/upload_log.h"
 #include "lite/application/Brisa/tests/client/client_test.h"
+#include "lite/application/Brisa/util/core/data_folders.h"
+#include "lite/application/Brisa/util/core/version.h"
 #include "lite/application/Brisa/util/debug/debug_util.h"
 #include "lite/application/eduproto/proto/Cmd0x1000.pb.h"
 #include "lite/application/eduproto/proto/NativeProto.pb.h"
@@ -77,6 +79,18 @@ class LogRequests : public ClientTest {
     return replies;
   }
 
+  // The files of the package that a reply points to, unpacked into the folder.
+  fs::path Fetch(const native::UploadLogRsp& reply, const std::string& folder) {
+    const std::string url = reply.new_upload().str_download_url();
+    EXPECT_TRUE(url.starts_with("https://logs.storage.quillon.test/files/v2/")) << reply.DebugString();
+    {
+      const auto lock = service_.Lock();
+      WriteFile(Home() / (folder + ".zip"), storage_.objects.at(url.substr(url.find("/files/"))));
+    }
+    OutputOf({"unzip", "-q", folder + ".zip", "-d", folder}, {.directory = Home()});
+    return Home() / folder;
+  }
+
   relay::ReqBody NextReply() {
     const size_t seen = replies_seen_;
     EXPECT_TRUE(WaitFor([&] { return Replies().size() > seen; }));
@@ -118,11 +132,7 @@ TEST_F(LogRequests, AnOperatorGetsThePackedFilesByteForByteAndTheHistory) {
   EXPECT_THAT(rsp.new_upload().str_extra_text(), testing::HasSubstr("KB;["));
   EXPECT_EQ(rsp.history_logs_size(), 1);
 
-  {
-    const auto lock = service_.Lock();
-    WriteFile(Home() / "fetched.zip", storage_.objects.at(url.substr(url.find("/files/"))));
-  }
-  OutputOf({"unzip", "-q", "fetched.zip", "-d", "fetched"}, {.directory = Home()});
+  Fetch(rsp, "fetched");
   const fs::path logs = Zuz::Debug::GetSDKLogFileDir().toStdString();
   for (const std::string& name : packed_) EXPECT_EQ(ReadFile(Home() / "fetched" / name), ReadFile(logs / name)) << name;
   for (const std::string& name : LeftOut()) EXPECT_FALSE(fs::exists(Home() / "fetched" / name)) << name;
@@ -134,6 +144,32 @@ TEST_F(LogRequests, AnOperatorGetsThePackedFilesByteForByteAndTheHistory) {
   EXPECT_FALSE(history.has_new_upload());
   ASSERT_EQ(history.history_logs_size(), 1);
   EXPECT_EQ(history.history_logs(0).str_download_url(), url);
+}
+
+TEST_F(LogRequests, AHistoryRequestPacksTheDailyPackagesOfItsRange) {
+  const fs::path history = Zuz::Core::GetHistorylogsDir().toStdString();
+  const auto daily = [](int daysAgo) {
+    return Zuz::Core::Ver_GetAppShortName().toStdString() + "_" + DayOf(daysAgo) + ".log.zip";
+  };
+  for (const int daysAgo : {1, 2, 3, 10}) WriteFile(history / daily(daysAgo), service::RandomBytes(500));
+  WriteFile(history / daily(0), "an older package of today");
+
+  native::UploadLogReq request;
+  request.set_uint32_req_log_begin_date(std::stoul(DayOf(3)));
+  request.set_uint32_req_log_end_date(std::stoul(DayOf(1)));
+  Push(kOperator, kRequest, request);
+  native::UploadLogRsp reply;
+  ASSERT_TRUE(reply.ParseFromString(NextReply().msg_subcmd0x1_req_sso_push().bytes_push_data()));
+  const fs::path fetched = Fetch(reply, "history");
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fetched)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{daily(1), daily(2), daily(3)}));
+  for (const std::string& name : names) EXPECT_EQ(ReadFile(fetched / name), ReadFile(history / name)) << name;
+  // Today's package was replaced by a whole one, with the logs of the day.
+  OutputOf({"unzip", "-q", (history / daily(0)).string(), "-d", "today"}, {.directory = Home()});
+  EXPECT_EQ(ReadFile(Home() / "today" / packed_[0]),
+            ReadFile(fs::path(Zuz::Debug::GetSDKLogFileDir().toStdString()) / packed_[0]));
 }
 
 TEST_F(LogRequests, AStrangerGetsNothing) {
