@@ -5,10 +5,9 @@
 namespace service {
 
 CoursePages::CoursePages(LocalService& service) {
-  for (const auto& [path, file] : {std::pair{kTeacherPath, "teacher.html"}, std::pair{kStudentPath, "index.html"}}) {
-    service.http().Route("*", path, [file](const Request&) {
-      return Response::Html(
-          test_support::ReadFile(test_support::SourcePath(std::string("tests/service/tools/pages/") + file)));
+  for (const char* path : {kTeacherPath, kStudentPath}) {
+    service.http().Route("*", path, [](const Request&) {
+      return Response::Html(test_support::ReadFile(test_support::SourcePath("tests/service/tools/pages/course.html")));
     });
   }
 }
