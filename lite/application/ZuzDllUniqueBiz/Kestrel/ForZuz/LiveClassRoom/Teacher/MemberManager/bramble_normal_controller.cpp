@@ -50,28 +50,6 @@ constexpr char kPressedIcon[] = ":/res/pic/TeacherToolBars/member_management_pre
 
 QString Tr(const char* text) { return QCoreApplication::translate("CUIMemberManagerForBrambleNormalController", text); }
 
-// Keeps a menu open when the click that would close it lands on it, and tells when it goes.
-class MenuWatcher : public QObject {
- public:
-  MenuWatcher(QMenu* menu, std::function<void()> gone) : QObject(menu), m_gone(std::move(gone)) {
-    menu->installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* menu = qobject_cast<QMenu*>(watched);
-    if (event->type() == QEvent::Close && menu && menu->underMouse()) {
-      event->ignore();
-      return true;
-    }
-    return false;
-  }
-  ~MenuWatcher() override {
-    if (m_gone) m_gone();
-  }
-
- private:
-  std::function<void()> m_gone;
-};
-
 }  // namespace
 
 // The member manager of an ordinary lite-edition class: a private or public class, the unread join applications on
@@ -157,27 +135,15 @@ bool CUIMemberManagerForBrambleNormalController::getScope(int& scope) {
 
 void CUIMemberManagerForBrambleNormalController::SendCgiToGetScope() {
   if (!MayAskForScope()) return;
-  Zuz::Net::CallWebCGIPostVersion(
-      this, Zuz::CourseSiteUrl("/cgi-proxy/agency/exp/get_experience_course_info"), QString("tid=%1").arg(GetTermID()),
-      [guard = QPointer(this)](Zuz::Net::NetErrorInfo error, const QString& reply) {
-        if (!guard) return;
-        QString message = Tr("获取课堂权限失败");
-        Json::Value root;
-        if (!IsCgiRspSucceed(reply, message, error.errorCode, root) || !root["result"].isObject() ||
-            !root["result"].isMember("course_info")) {
-          ZUZ_TRACE(ZUZ_LOG_ERROR, "{}", message);
-          return;
-        }
-        const Json::Value& course = root["result"]["course_info"];
-        if (!course.isObject() || !course["term_bit_flag"].isInt()) {
-          ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
-          return;
-        }
-        guard->m_nVisiableScope = (course["term_bit_flag"].asInt() >> kPrivateFlagBit) & 1;
-        guard->SetRadioButton();
-        guard->UpdateRedPoint();
-      },
-      true, true, true);
+  RequestCourseInfo(this, GetTermID(), "(请求错误:{})", [this](const Json::Value& course) {
+    if (!course["term_bit_flag"].isInt()) {
+      ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
+      return;
+    }
+    m_nVisiableScope = (course["term_bit_flag"].asInt() >> kPrivateFlagBit) & 1;
+    SetRadioButton();
+    UpdateRedPoint();
+  });
 }
 
 void CUIMemberManagerForBrambleNormalController::ShowFloatWin() {
@@ -220,7 +186,7 @@ void CUIMemberManagerForBrambleNormalController::ShowFloatWin() {
       UpdatePrivateAction(scope);
       SendCgiToSetScope(scope);
     });
-    new MenuWatcher(m_pMainMenu, [guard = QPointer(this)] {
+    KeepOpenOnClick(m_pMainMenu, [guard = QPointer(this)] {
       if (guard) guard->SetMemberManagementBtnState(false);
     });
   }

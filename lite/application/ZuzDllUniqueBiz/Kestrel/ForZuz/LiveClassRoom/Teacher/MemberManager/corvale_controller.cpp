@@ -36,17 +36,6 @@ QString Tr(const char* text) {
   return QCoreApplication::translate("CUIMemberManagerRadioGroupForCorvaleController", text);
 }
 
-class StayOpenOnClick : public QObject {
- public:
-  explicit StayOpenOnClick(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* menu = qobject_cast<QMenu*>(watched);
-    if (event->type() != QEvent::Close || !menu || !menu->underMouse()) return false;
-    event->ignore();
-    return true;
-  }
-};
-
 }  // namespace
 
 // A partner school's class is private or public; who may see a private one is set on the school's authorisation page.
@@ -81,26 +70,14 @@ void CUIMemberManagerRadioGroupForCorvaleController::OnHostFrameCreatedButChildF
 }
 
 void CUIMemberManagerRadioGroupForCorvaleController::SendCgiToGetScope() {
-  Zuz::Net::CallWebCGIPostVersion(
-      this, Zuz::CourseSiteUrl("/cgi-proxy/agency/exp/get_experience_course_info"), QString("tid=%1").arg(GetTermID()),
-      [guard = QPointer(this)](Zuz::Net::NetErrorInfo error, const QString& reply) {
-        if (!guard) return;
-        QString message = Tr("获取课堂权限失败");
-        Json::Value root;
-        if (!IsCgiRspSucceed(reply, message, error.errorCode, root) || !root["result"].isObject() ||
-            !root["result"]["course_info"].isObject()) {
-          ZUZ_TRACE(ZUZ_LOG_ERROR, "{}", message);
-          return;
-        }
-        const Json::Value& scope = root["result"]["course_info"]["visible_scope"];
-        if (scope.isInt()) {
-          guard->m_nVisiableScope = scope.asInt();
-        } else {
-          ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
-        }
-        guard->SetRadioButton();
-      },
-      true, true, true);
+  RequestCourseInfo(this, GetTermID(), "(请求错误:{})", [this](const Json::Value& course) {
+    if (course["visible_scope"].isInt()) {
+      m_nVisiableScope = course["visible_scope"].asInt();
+    } else {
+      ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
+    }
+    SetRadioButton();
+  });
 }
 
 void CUIMemberManagerRadioGroupForCorvaleController::ShowWnd() {
@@ -158,7 +135,7 @@ void CUIMemberManagerRadioGroupForCorvaleController::ShowWnd() {
       UpdatePrivateAction(scope);
       SendCgiToSetScope(scope);
     });
-    new StayOpenOnClick(m_pMainMenu);
+    KeepOpenOnClick(m_pMainMenu);
   }
   SetRadioButton();
   m_pMainMenu->popup(button->mapToGlobal(QPoint(0, button->height())));

@@ -2,7 +2,14 @@
 
 #include <json/json.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QPointer>
 #include <memory>
+
+#include "lite/framework/edubase/context/core_controller_base.h"
+#include "lite/framework/edubase/edudebug/debug.h"
 
 namespace Zuz::MemberManager {
 
@@ -30,6 +37,51 @@ bool IsCgiRspSucceed(const QString& reply, QString& message, int errorCode, Json
   }
   message += QString::fromUtf8("(业务错误:%1)").arg(parsed["retcode"].asInt());
   return false;
+}
+
+void RequestCourseInfo(CCoreControllerBase* caller, unsigned termId, const char* networkError,
+                       std::function<void(const Json::Value& courseInfo)> done) {
+  Net::CallWebCGIPostVersion(
+      caller, CourseSiteUrl("/cgi-proxy/agency/exp/get_experience_course_info"), QString("tid=%1").arg(termId),
+      [guard = QPointer(caller), networkError, done = std::move(done)](Net::NetErrorInfo error, const QString& reply) {
+        if (!guard) return;
+        QString message = QCoreApplication::translate("MemberManager", "获取课堂权限失败");
+        Json::Value root;
+        if (!IsCgiRspSucceed(reply, message, error.errorCode, root, networkError) || !root["result"].isObject() ||
+            !root["result"]["course_info"].isObject()) {
+          ZUZ_TRACE(ZUZ_LOG_ERROR, "{}", message);
+          return;
+        }
+        done(root["result"]["course_info"]);
+      },
+      true, true, true);
+}
+
+namespace {
+
+class MenuKeeper : public QObject {
+ public:
+  MenuKeeper(QMenu* menu, std::function<void()> gone) : QObject(menu), m_gone(std::move(gone)) {
+    menu->installEventFilter(this);
+  }
+  ~MenuKeeper() override {
+    if (m_gone) m_gone();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (event->type() != QEvent::Close || !menu || !menu->underMouse()) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  std::function<void()> m_gone;
+};
+
+}  // namespace
+
+void KeepOpenOnClick(QMenu* menu, std::function<void()> gone) {
+  if (menu) new MenuKeeper(menu, std::move(gone));
 }
 
 }  // namespace Zuz::MemberManager

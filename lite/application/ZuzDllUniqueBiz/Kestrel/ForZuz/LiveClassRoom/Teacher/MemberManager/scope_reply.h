@@ -2,9 +2,13 @@
 
 #include <json/value.h>
 #include <QString>
+#include <functional>
 
 #include "lite/application/Brisa/util/net/web_cgi.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
+
+class CCoreControllerBase;
+class QMenu;
 
 // What the member managers share of the service's CGIs. Main thread.
 namespace Zuz::MemberManager {
@@ -21,5 +25,13 @@ bool IsCgiRspSucceed(const QString& reply, QString& message, int errorCode, Json
                      const char* networkError = "(请求错误:{})");
 
 inline QString Url(const char* path) { return CourseSiteUrl(path); }
+
+// Asks the service for the class's course information, which holds its scope; `done` gets the "course_info" object,
+// or is not called after a failure, which is traced.
+void RequestCourseInfo(CCoreControllerBase* caller, unsigned termId, const char* networkError,
+                       std::function<void(const Json::Value& courseInfo)> done);
+
+// Keeps the menu open when the click that would close it lands on it. `gone` runs when the menu is destroyed.
+void KeepOpenOnClick(QMenu* menu, std::function<void()> gone = {});
 
 }  // namespace Zuz::MemberManager

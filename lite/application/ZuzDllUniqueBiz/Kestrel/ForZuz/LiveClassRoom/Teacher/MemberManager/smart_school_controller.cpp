@@ -25,18 +25,6 @@ constexpr int kEntryWidth = 260;
 
 QString Tr(const char* text) { return QCoreApplication::translate("CUIMemberManagerForSmartSchoolController", text); }
 
-// Keeps the menu open when the click that would close it lands on it.
-class StayOpenOnClick : public QObject {
- public:
-  explicit StayOpenOnClick(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* menu = qobject_cast<QMenu*>(watched);
-    if (event->type() != QEvent::Close || !menu || !menu->underMouse()) return false;
-    event->ignore();
-    return true;
-  }
-};
-
 }  // namespace
 
 // A smart school's class is seen in its class, in the whole school or by everybody.
@@ -78,26 +66,14 @@ bool CUIMemberManagerForSmartSchoolController::getScope(int& scope) {
 }
 
 void CUIMemberManagerForSmartSchoolController::SendCgiToGetScope() {
-  Zuz::Net::CallWebCGIPostVersion(
-      this, Zuz::CourseSiteUrl("/cgi-proxy/agency/exp/get_experience_course_info"), QString("tid=%1").arg(GetTermID()),
-      [guard = QPointer(this)](Zuz::Net::NetErrorInfo error, const QString& reply) {
-        if (!guard) return;
-        QString message = Tr("获取课堂权限失败");
-        Json::Value root;
-        if (!IsCgiRspSucceed(reply, message, error.errorCode, root, "(网络错误:{})") || !root["result"].isObject() ||
-            !root["result"]["course_info"].isObject()) {
-          ZUZ_TRACE(ZUZ_LOG_ERROR, "{}", message);
-          return;
-        }
-        const Json::Value& scope = root["result"]["course_info"]["visible_scope"];
-        if (!scope.isInt()) {
-          ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
-          return;
-        }
-        guard->m_nVisiableScope = scope.asInt();
-        guard->SetRadioButtonWithoutTrigger();
-      },
-      true, true, true);
+  RequestCourseInfo(this, GetTermID(), "(网络错误:{})", [this](const Json::Value& course) {
+    if (!course["visible_scope"].isInt()) {
+      ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
+      return;
+    }
+    m_nVisiableScope = course["visible_scope"].asInt();
+    SetRadioButtonWithoutTrigger();
+  });
 }
 
 void CUIMemberManagerForSmartSchoolController::ShowMenu() {
@@ -127,7 +103,7 @@ void CUIMemberManagerForSmartSchoolController::ShowMenu() {
       Zuz::UIUtil::DisableAndEnableFrame(this, m_pMainMenu, kMenuPauseMs, false);
       SendCgiToSetScope(scope);
     });
-    new StayOpenOnClick(m_pMainMenu);
+    KeepOpenOnClick(m_pMainMenu);
   }
   SetRadioButtonWithoutTrigger();
   m_pMainMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
