@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,15 @@ class ScriptedRoom final : public IZuzVideoRoom {
   int Audio_StartAccompany(const QString&, const QString&) override { return Answer("StartAccompany"); }
   int Audio_StopAccompany() override { return Answer("StopAccompany"); }
   int Audio_EnableExternalCapture(bool) override { return 0; }
-  bool PushMixExternalAudioFrame(bool, bool, const CPCMAudioFrameBuffer*) override { return true; }
+  // From the audio threads.
+  bool PushMixExternalAudioFrame(bool publish, bool playout, const CPCMAudioFrameBuffer* frame) override {
+    std::lock_guard lock(mixLock);
+    if (!frame)
+      mixOffs.push_back({publish, playout});
+    else
+      ++(publish ? publishedBlocks : playedBlocks);
+    return true;
+  }
   int Speak_OpenPlayer() override { return Answer("OpenPlayer"); }
   int Speak_ClosePlayer() override { return Answer("ClosePlayer"); }
   int Speak_SetSelectedPlayerId(QString id) override { return Answer("SelectPlayer " + id.toStdString()); }
@@ -170,6 +179,10 @@ class ScriptedRoom final : public IZuzVideoRoom {
   };
 
   std::vector<std::string> calls;
+  std::mutex mixLock;
+  std::vector<std::pair<bool, bool>> mixOffs;  // Calls without a frame.
+  int publishedBlocks = 0;
+  int playedBlocks = 0;  // Played out only.
   std::atomic<int64_t> musicDurationMs = -1;
   std::atomic<int64_t> musicPositionMs = -1;
   std::string mediaFile;
