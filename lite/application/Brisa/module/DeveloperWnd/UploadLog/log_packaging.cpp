@@ -58,7 +58,7 @@ QString PrivateTempFolder() {
 bool CUploadLogCoreController::BackupLastLogsToPath(const QString& zipPath, const QString& tag, int count) {
   SyncLogFile();
   if (!ZUZ_ASSERT(QFileInfo(Zuz::Debug::GetSDKLogFileDir()).isDir()) || zipPath.isEmpty()) {
-    if (tag != "JustPackage") OnPackageComplete(zipPath, false, tag);
+    if (tag != kstrPackageInfoJustPackage) OnPackageComplete(zipPath, false, tag);
     return false;
   }
   QStringList files;

@@ -32,10 +32,6 @@ constexpr int kReceivedRepliesCutAt = 151;
 constexpr int kUploadCount = 0;
 constexpr int kSecondStageDelayMs = 1000;
 
-const QString kJustPackage = "JustPackage";
-const QString kLastPackageToHistory = "LastPackageToHistory";
-const QString kUploadAfterPackage = "UploadAfterPackage";
-
 // The storage's record keeps the status as 100 times itself, 0 for any success and 10000 for no answer.
 int HttpStatusOf(const _tagPindleErrorMsg& outcome) {
   constexpr int kNoAnswer = 10000;
@@ -81,8 +77,9 @@ void CUploadLogCoreController::OnInitController() {
       [this](const std::string& body, uint64_t seq, uint64_t storeSeq, const ZuzProtoParse::PushExtInfo& ext) {
         OnRemotePush(body, seq, storeSeq, ext);
       });
-  Listen<Zuz::Core::Event::Evt_AppWillQuit>(
-      [this] { BackupLastLogsToPath(Zuz::Core::GetHistorylogsDir() + GetLogZipFileName(0), kJustPackage, 0); });
+  Listen<Zuz::Core::Event::Evt_AppWillQuit>([this] {
+    BackupLastLogsToPath(Zuz::Core::GetHistorylogsDir() + GetLogZipFileName(0), kstrPackageInfoJustPackage, 0);
+  });
 }
 
 void CUploadLogCoreController::OnUnInitController() {
@@ -130,7 +127,7 @@ void CUploadLogCoreController::OnRecvUploadLogReq(quint64 uin, int logType, quin
   if (!SubActionForRecvReq(uin, text, time)) return;
 
   m_beginDate = m_endDate = 0;
-  if (!BackupLastLogsToPath(GenerateUploadLogPathInTemp(), kUploadAfterPackage, count)) return;
+  if (!BackupLastLogsToPath(GenerateUploadLogPathInTemp(), kstrPackageInfoUploadAfterPackage, count)) return;
   if (auto* tiny = TryFindController<IInitTinyChannelCoreController>(); ZUZ_CHECK_POINTER(tiny)) tiny->UploadLog();
 }
 
@@ -141,7 +138,7 @@ void CUploadLogCoreController::OnRecvUploadHistoryLogReq(quint64 uin, quint64 ti
   if (!SubActionForRecvReq(uin, text, time)) return;
   m_beginDate = beginDate;
   m_endDate = endDate;
-  BackupLastLogsToPath(Zuz::Core::GetHistorylogsDir() + GetLogZipFileName(0), kLastPackageToHistory, 0);
+  BackupLastLogsToPath(Zuz::Core::GetHistorylogsDir() + GetLogZipFileName(0), kstrPackageInfoLastPackageToHistory, 0);
 }
 
 bool CUploadLogCoreController::SubActionForRecvReq(quint64 uin, const QString& text, quint64 time) {
@@ -176,8 +173,8 @@ void CUploadLogCoreController::RefuseBusy(quint64 uin, quint64 time) {
 
 void CUploadLogCoreController::OnPackageComplete(const QString& zipPath, bool ok, const QString& tag) {
   ZUZ_INFO("打包日志{}，结果{}", zipPath, ok);
-  if (tag == kJustPackage) return;
-  if (tag == kLastPackageToHistory) {
+  if (tag == kstrPackageInfoJustPackage) return;
+  if (tag == kstrPackageInfoLastPackageToHistory) {
     if (state_ != kAccepted) return;
     if (zipPath.isEmpty()) return PackFailed();
     QStringList files;
@@ -191,11 +188,12 @@ void CUploadLogCoreController::OnPackageComplete(const QString& zipPath, bool ok
     const QString path = GenerateUploadLogPathInTemp();
     const uint64_t request = request_number_;
     BaseLib::Base::PostDelayInMainThread(this, kSecondStageDelayMs, [this, files, path, request] {
-      if (request == request_number_ && state_ == kAccepted) StartPackage(files, path, kUploadAfterPackage);
+      if (request == request_number_ && state_ == kAccepted)
+        StartPackage(files, path, kstrPackageInfoUploadAfterPackage);
     });
     return;
   }
-  if (!ZUZ_ASSERT(tag == kUploadAfterPackage) || state_ != kAccepted) return;
+  if (!ZUZ_ASSERT(tag == kstrPackageInfoUploadAfterPackage) || state_ != kAccepted) return;
 
   m_lastPackagePath = zipPath;
   if (!ok) return PackFailed();

@@ -16,6 +16,11 @@ class CPackageFileToZipAfterMoveToThread;
 }
 }  // namespace Zuz
 
+// Kinds of package, which say what is done with a package once it is ready.
+inline const QString kstrPackageInfoJustPackage = "JustPackage";                    // The day's, at quit.
+inline const QString kstrPackageInfoLastPackageToHistory = "LastPackageToHistory";  // The day's, for a history request.
+inline const QString kstrPackageInfoUploadAfterPackage = "UploadAfterPackage";      // Uploaded when ready.
+
 // Serves the log requests of support operators and of the user's own windows: packs the log files on a thread of its
 // own, uploads the package to the object storage and answers with the record and the history of uploads. It also keeps
 // the replies that other clients send to this one, and packs the day's logs when the application quits.
