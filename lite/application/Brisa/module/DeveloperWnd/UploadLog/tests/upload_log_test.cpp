@@ -172,6 +172,17 @@ TEST_F(LogRequests, AHistoryRequestPacksTheDailyPackagesOfItsRange) {
             ReadFile(fs::path(Zuz::Debug::GetSDKLogFileDir().toStdString()) / packed_[0]));
 }
 
+TEST_F(LogRequests, TheUsersOwnUploadRepliesToTheUserAndTheOperators) {
+  Global<IUploadLogCoreController>().OnRecvUploadLogReq(service::Directory::kTeacher,
+                                                        IUploadLogCoreController::LogType_App, 1'700'000'000, 3, {});
+  const relay::SubCmd0x1ReqSSOPush sent = NextReply().msg_subcmd0x1_req_sso_push();
+  EXPECT_THAT(sent.rpt_uint64_uin(), testing::ElementsAre(service::Directory::kTeacher, kOperator, kListedOperator));
+  native::UploadLogRsp reply;
+  ASSERT_TRUE(reply.ParseFromString(sent.bytes_push_data()));
+  const fs::path fetched = Fetch(reply, "own");
+  for (const std::string& name : packed_) EXPECT_TRUE(fs::exists(fetched / name)) << name;
+}
+
 TEST_F(LogRequests, AStrangerGetsNothing) {
   for (const uint32_t type : {0u, 1u, 5u}) Ask(kStranger, type);
   Push(kOperator, kRequest, std::string("\x08\xff", 2));
