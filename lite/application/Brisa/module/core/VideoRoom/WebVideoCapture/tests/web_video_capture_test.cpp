@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QRect>
+#include <QUrl>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -14,10 +15,12 @@
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/scripted_room.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+#include "lite/framework/edubase/platform/process_util.h"
 #include "lite/framework/edubase/settings/settings.h"
 #include "lite/framework/edubase/tests/test_host.h"
 #include "tests/service/local_service.h"
 #include "tests/support/home.h"
+#include "tests/support/process.h"
 #include "tests/support/qt/application.h"
 #include "tests/support/wait.h"
 
@@ -284,6 +287,66 @@ TEST_F(WebVideoCaptureTest, APageStartsTheShareItselfAndPausesCountOnlyOnceStart
   EXPECT_TRUE(capture_->IsVideoPaused());
   // A second start is refused.
   capture_->DoStartShare();
+  EXPECT_THAT(results_, testing::ElementsAre("1 "));
+}
+
+// Two seconds of a blue picture with a 440 Hz tone.
+std::filesystem::path MakeClip() {
+  const std::filesystem::path folder = test_support::ProgramHome() / "媒体 files";
+  std::filesystem::create_directories(folder);
+  const std::string tone = folder / "tone.wav";
+  test_support::OutputOf({"sox", "-n", "-r", "48000", "-c", "2", tone, "synth", "2", "sine", "440", "vol", "0.5"});
+  const std::string clip = folder / "课 1.mp4";
+  test_support::OutputOf({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x2060c0:s=320x240:r=25:d=2",
+                          "-i", tone, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+  return clip;
+}
+
+bool Near(uint32_t pixel, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
+  }
+  return true;
+}
+
+// The client's own player page plays a local file, starts the share itself and reports the end as the whole length.
+TEST_F(WebVideoCaptureTest, TheLocalPlayerPagePlaysAFileToItsEnd) {
+  const std::filesystem::path clip = MakeClip();
+  const QString page = BaseLib::PlatformUtil::URLLocalResPreSuffix() + BaseLib::PlatformUtil::GetResPath() +
+                       "/LocalWeb/UIWebUIControllerRes/BizForZuz/PlayVideo.html?file=" +
+                       QUrl::toPercentEncoding(QString::fromStdString(clip.string()));
+  capture_->StartWebConternShare(&room_, page, true, false, {&owner_, [this](bool ok, QString text) {
+                                                               results_ << QString("%1 %2").arg(ok).arg(text);
+                                                             }});
+  ASSERT_TRUE(WaitFor([&] { return capture_->isShareStarted(); })) << results_.join('\n').toStdString();
+  EXPECT_EQ(capture_->ShareWindow()->windowTitle(), "正在分享");
+  EXPECT_FALSE(capture_->ShareWindow()->isVisible());
+  EXPECT_NEAR(capture_->GetVideoDurationSecond(), 2, 0.1);
+  EXPECT_EQ(capture_->WebView()->size(), QSize(320, 240));
+
+  uint32_t pixel = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Frame frame;
+    capture_->RequestVideoFrame(frame);
+    return frame.length == 320 * 240 * 4 && Near(pixel = CentrePixel(frame), 0xFF2060C0);
+  })) << std::hex
+      << pixel;
+  // The page's tone goes to the room once the share runs.
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard lock(room_.mixLock);
+    return room_.publishedBlocks > 0;
+  }));
+
+  EXPECT_TRUE(capture_->SetVideoPausedOrPlay(true));
+  ASSERT_TRUE(WaitFor([&] { return capture_->IsVideoPaused(); }));
+  EXPECT_TRUE(capture_->SetVideoPosSecond(0.5));
+  EXPECT_TRUE(WaitFor([&] { return std::abs(capture_->GetVideoPosSecond() - 0.5f) < 0.05f; }));
+  EXPECT_TRUE(capture_->SetVideoPlaybackRate(2));
+  EXPECT_TRUE(capture_->SetVideoPausedOrPlay(false));
+  EXPECT_TRUE(WaitFor([&] {
+    return !capture_->IsVideoPaused() && capture_->GetVideoDurationSecond() > 0 &&
+           capture_->GetVideoPosSecond() == capture_->GetVideoDurationSecond();
+  })) << capture_->GetVideoPosSecond();
   EXPECT_THAT(results_, testing::ElementsAre("1 "));
 }
 
