@@ -35,7 +35,6 @@ namespace apply = quillon::im::s2c::msgtype0x210::submsgtype0xbc;
 using namespace Zuz::MemberManager;
 
 constexpr int kPrivateFlagBit = 23;
-constexpr int kMenuPauseMs = 1000;
 constexpr int kPrivateEntryOpenHeight = 83;
 constexpr int kEntryHeight = 50;
 constexpr int kBubbleMs = 2000;
@@ -150,15 +149,11 @@ void CUIMemberManagerForBrambleNormalController::ShowFloatWin() {
   auto* button = GetHostControl();
   if (!ZUZ_CHECK_AS(AssertCheck, button, "GetHostControl()")) return;
   if (!m_pMainMenu) {
-    m_pMainMenu = Zuz::UIUtil::ZuzWidget::CreateZuzMenu(GetZuzRootWindow(), true);
-    if (!ZUZ_CHECK_AS(AssertCheck, m_pMainMenu, "m_pMainMenu")) return;
-    m_pMainMenu->setObjectName("Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini");
-    auto* group = new QActionGroup(m_pMainMenu);
-    group->setExclusive(true);
-
+    QActionGroup* group = nullptr;
+    m_pMainMenu = CreateScopeMenu(GetZuzRootWindow(), group);
+    if (!m_pMainMenu) return;
     m_pActionPrivate =
-        new CMemberManagerMenuAction(Tr("私密"), Tr("获得链接的人申请被您同意后可报名上课"), m_pMainMenu);
-    m_pActionPrivate->setData(kScopePrivate);
+        AddScopeEntry(*m_pMainMenu, *group, Tr("私密"), Tr("获得链接的人申请被您同意后可报名上课"), kScopePrivate);
     m_pActionPrivate->setChecked(m_nVisiableScope == kScopePrivate);
     m_inPrivilegeStatic = new QLabel(m_pActionPrivate->m_pRootWidget);
     m_inPrivilegeStatic->setObjectName("MemberManagerPrivilegeStatic");
@@ -170,19 +165,8 @@ void CUIMemberManagerForBrambleNormalController::ShowFloatWin() {
       ShowBrambleMgrWin();
       return true;
     });
-    m_pMainMenu->addAction(m_pActionPrivate);
-    group->addAction(m_pActionPrivate);
-
-    m_pActionPublic = new CMemberManagerMenuAction(Tr("公开"), Tr("获得链接的任何人可进教室"), m_pMainMenu);
-    m_pActionPublic->setData(kScopePublic);
-    m_pMainMenu->addAction(m_pActionPublic);
-    group->addAction(m_pActionPublic);
-
-    connect(m_pMainMenu, &QMenu::triggered, this, [this](QAction* action) {
-      bool number = false;
-      const int scope = action ? action->data().toInt(&number) : kScopeUnknown;
-      if (!ZUZ_CHECK_AS(AssertCheck, number && (scope == kScopePublic || scope == kScopePrivate), "scope")) return;
-      Zuz::UIUtil::DisableAndEnableFrame(this, m_pMainMenu, kMenuPauseMs, false);
+    m_pActionPublic = AddScopeEntry(*m_pMainMenu, *group, Tr("公开"), Tr("获得链接的任何人可进教室"), kScopePublic);
+    OnScopeChosen(this, *m_pMainMenu, kScopePrivate, [this](int scope) {
       UpdatePrivateAction(scope);
       SendCgiToSetScope(scope);
     });

@@ -26,7 +26,6 @@ namespace {
 
 using namespace Zuz::MemberManager;
 
-constexpr int kMenuPauseMs = 1000;
 constexpr int kPrivateEntryOpenHeight = 88;
 constexpr int kEntryHeight = 50;
 constexpr QSize kSpliterSize{170, 1};
@@ -84,14 +83,11 @@ void CUIMemberManagerRadioGroupForCorvaleController::ShowWnd() {
   auto* button = GetHostControl();
   if (!ZUZ_CHECK_AS(AssertCheck, button, "GetHostControl()")) return;
   if (!m_pMainMenu) {
-    m_pMainMenu = Zuz::UIUtil::ZuzWidget::CreateZuzMenu(GetZuzRootWindow(), true);
-    if (!ZUZ_CHECK_AS(AssertCheck, m_pMainMenu, "m_pMainMenu")) return;
-    m_pMainMenu->setObjectName("Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini");
-    auto* group = new QActionGroup(m_pMainMenu);
-    group->setExclusive(true);
-
-    m_pActionPrivate = new CMemberManagerMenuAction(Tr("私密"), Tr("自定义设置可以查看课程的人员"), m_pMainMenu);
-    m_pActionPrivate->setData(kScopePrivate);
+    QActionGroup* group = nullptr;
+    m_pMainMenu = CreateScopeMenu(GetZuzRootWindow(), group);
+    if (!m_pMainMenu) return;
+    m_pActionPrivate =
+        AddScopeEntry(*m_pMainMenu, *group, Tr("私密"), Tr("自定义设置可以查看课程的人员"), kScopePrivate);
     m_ptrEditPrivilegeWidget = new QWidget(m_pActionPrivate->m_pRootWidget);
     auto* column = new QVBoxLayout(m_ptrEditPrivilegeWidget);
     column->setContentsMargins(0, 0, 0, 0);
@@ -119,19 +115,8 @@ void CUIMemberManagerRadioGroupForCorvaleController::ShowWnd() {
     column->addLayout(row);
     column->addStretch();
     m_pActionPrivate->m_pContentLayout->addWidget(m_ptrEditPrivilegeWidget, 0, Qt::AlignLeft);
-    m_pMainMenu->addAction(m_pActionPrivate);
-    group->addAction(m_pActionPrivate);
-
-    m_pActionPublic = new CMemberManagerMenuAction(Tr("公开"), Tr("获得链接得任何人可进教室"), m_pMainMenu);
-    m_pActionPublic->setData(kScopePublic);
-    m_pMainMenu->addAction(m_pActionPublic);
-    group->addAction(m_pActionPublic);
-
-    connect(m_pMainMenu, &QMenu::triggered, this, [this](QAction* action) {
-      bool number = false;
-      const int scope = action ? action->data().toInt(&number) : kScopeUnknown;
-      if (!ZUZ_CHECK_AS(AssertCheck, number && (scope == kScopePublic || scope == kScopePrivate), "scope")) return;
-      Zuz::UIUtil::DisableAndEnableFrame(this, m_pMainMenu, kMenuPauseMs, false);
+    m_pActionPublic = AddScopeEntry(*m_pMainMenu, *group, Tr("公开"), Tr("获得链接得任何人可进教室"), kScopePublic);
+    OnScopeChosen(this, *m_pMainMenu, kScopePrivate, [this](int scope) {
       UpdatePrivateAction(scope);
       SendCgiToSetScope(scope);
     });

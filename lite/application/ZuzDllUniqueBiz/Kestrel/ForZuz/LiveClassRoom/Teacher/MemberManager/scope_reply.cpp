@@ -2,12 +2,16 @@
 
 #include <json/json.h>
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <memory>
 
+#include "lite/application/Brisa/util/ui/menu_bar.h"
+#include "lite/application/Brisa/util/ui/widgets/hierarchy.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/MemberManager/MemberManagerMenuAction/member_manager_menu_action.h"
 #include "lite/framework/edubase/context/core_controller_base.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 
@@ -59,6 +63,8 @@ void RequestCourseInfo(CCoreControllerBase* caller, unsigned termId, const char*
 
 namespace {
 
+constexpr int kMenuPauseMs = 1000;
+
 class MenuKeeper : public QObject {
  public:
   MenuKeeper(QMenu* menu, std::function<void()> gone) : QObject(menu), m_gone(std::move(gone)) {
@@ -79,6 +85,36 @@ class MenuKeeper : public QObject {
 };
 
 }  // namespace
+
+QMenu* CreateScopeMenu(QWidget* parent, QActionGroup*& group) {
+  QMenu* menu = UIUtil::ZuzWidget::CreateZuzMenu(parent, true);
+  if (!ZUZ_CHECK_AS(AssertCheck, menu, "m_pMainMenu")) return nullptr;
+  menu->setObjectName("Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini");
+  group = new QActionGroup(menu);
+  group->setExclusive(true);
+  return menu;
+}
+
+CMemberManagerMenuAction* AddScopeEntry(QMenu& menu, QActionGroup& group, const QString& title,
+                                        const QString& description, int scope) {
+  auto* entry = new CMemberManagerMenuAction(title, description, &menu);
+  entry->setData(scope);
+  menu.addAction(entry);
+  group.addAction(entry);
+  return entry;
+}
+
+void OnScopeChosen(CCoreControllerBase* owner, QMenu& menu, int highest, std::function<void(int scope)> chosen) {
+  QObject::connect(&menu, &QMenu::triggered, owner,
+                   [owner, guarded = QPointer(&menu), highest, chosen = std::move(chosen)](QAction* action) {
+                     bool number = false;
+                     const int scope = action ? action->data().toInt(&number) : kScopeUnknown;
+                     if (!ZUZ_CHECK_AS(AssertCheck, number && scope >= kScopePublic && scope <= highest, "scope"))
+                       return;
+                     if (guarded) UIUtil::DisableAndEnableFrame(owner, guarded, kMenuPauseMs, false);
+                     chosen(scope);
+                   });
+}
 
 void KeepOpenOnClick(QMenu* menu, std::function<void()> gone) {
   if (menu) new MenuKeeper(menu, std::move(gone));

@@ -20,7 +20,6 @@ namespace {
 
 using namespace Zuz::MemberManager;
 
-constexpr int kMenuPauseMs = 1000;
 constexpr int kEntryWidth = 260;
 
 QString Tr(const char* text) { return QCoreApplication::translate("CUIMemberManagerForSmartSchoolController", text); }
@@ -80,29 +79,18 @@ void CUIMemberManagerForSmartSchoolController::ShowMenu() {
   auto* button = GetHostControl();
   if (!ZUZ_CHECK_AS(AssertCheck, button, "GetHostControl()")) return;
   if (!m_pMainMenu) {
-    m_pMainMenu = Zuz::UIUtil::ZuzWidget::CreateZuzMenu(GetZuzRootWindow(), true);
-    if (!ZUZ_CHECK_AS(AssertCheck, m_pMainMenu, "m_pMainMenu")) return;
-    m_pMainMenu->setObjectName("Zuz_MemberManager_Menu__DontSwitchTopToolWndToMini");
-    auto* group = new QActionGroup(m_pMainMenu);
-    group->setExclusive(true);
+    QActionGroup* group = nullptr;
+    m_pMainMenu = CreateScopeMenu(GetZuzRootWindow(), group);
+    if (!m_pMainMenu) return;
     const auto entry = [&](const char* title, const char* description, int scope) {
-      auto* action = new CMemberManagerMenuAction(Tr(title), Tr(description), m_pMainMenu);
-      action->setData(scope);
+      CMemberManagerMenuAction* action = AddScopeEntry(*m_pMainMenu, *group, Tr(title), Tr(description), scope);
       if (action->m_pRootWidget) action->m_pRootWidget->setFixedWidth(kEntryWidth);
-      m_pMainMenu->addAction(action);
-      group->addAction(action);
       return action;
     };
     m_pActioninClass = entry("班级内访问", "所有班级学生可查看课程", kScopePrivate);
     m_pActioninSchool = entry("校内访问", "智慧校园架构内本校学生可以查看课程", kScopeInSchool);
     m_pActionPublic = entry("公开", "获得链接的学生均可查看课程", kScopePublic);
-    connect(m_pMainMenu, &QMenu::triggered, this, [this](QAction* action) {
-      bool number = false;
-      const int scope = action ? action->data().toInt(&number) : kScopeUnknown;
-      if (!ZUZ_CHECK_AS(AssertCheck, number && scope >= kScopePublic && scope <= kScopeInSchool, "scope")) return;
-      Zuz::UIUtil::DisableAndEnableFrame(this, m_pMainMenu, kMenuPauseMs, false);
-      SendCgiToSetScope(scope);
-    });
+    OnScopeChosen(this, *m_pMainMenu, kScopeInSchool, [this](int scope) { SendCgiToSetScope(scope); });
     KeepOpenOnClick(m_pMainMenu);
   }
   SetRadioButtonWithoutTrigger();
