@@ -213,8 +213,14 @@ TEST_F(PPTWindowTest, AFollowedPlayerWindowLiesUnderTheAreaAndFollowsIt) {
   ASSERT_TRUE(ShowAndWait(back));
 
   window->SyncWndPosition(player.winId(), back.winId(), false, true);
-  ASSERT_TRUE(WaitFor([&] { return player.geometry() == Global(*stack); }))
-      << testing::PrintToString(player.geometry()) << " for " << testing::PrintToString(Global(*stack));
+  // The window manager may drop a move of a window it has only just mapped; the next relayout asks again, as every
+  // move of the classroom does.
+  ASSERT_TRUE(WaitFor([&] {
+    if (OnScreen(player) == Global(*stack) && player.geometry() == Global(*stack)) return true;
+    window->UpdateSyncWndPos();
+    return false;
+  })) << testing::PrintToString(OnScreen(player))
+      << " for " << testing::PrintToString(Global(*stack));
   auto* standalone = root_->findChild<QWidget*>("PPTStandaloneWboard");
   ASSERT_TRUE(standalone);
   EXPECT_EQ(standalone->geometry(), Global(*stack));
