@@ -100,6 +100,10 @@ void CUITopTeacherToolbarControlle::InitTools() {
     };
     return item;
   };
+  const auto checkable = [](Item item) {
+    item.nCheckable = 1;
+    return item;
+  };
   const auto click = [](Item item, std::function<void(QWidget*)> action) {
     item.funcClick = [action = std::move(action)](QWidget* pressed, CCoreControllerBase*) { action(pressed); };
     return item;
@@ -145,7 +149,9 @@ void CUITopTeacherToolbarControlle::InitTools() {
        {},
        true,
        "IUIScreenSharingToolsController"},
-      {button(11100, "cameraPip", Tr("画中画"), ":/res/pic/TeacherToolBars/pip_icon.svg", false, kAlways),
+      {click(checkable(
+                 button(11100, "cameraPip", Tr("画中画"), ":/res/pic/TeacherToolBars/pip_icon.svg", false, kAlways)),
+             [self](QWidget* b) { self->OnPipBtnClick(b); }),
        {},
        true,
        "IUIPIPWndController"},

@@ -80,6 +80,8 @@ class CUITopTeacherToolbarControlle : public CUIClassControllerBase, public IUIT
   template <class Window>
   Window* FindOrCreate(QWidget* parent);
   void OnSigninClicked();
+  // pip_button.cpp
+  void OnPipBtnClick(QWidget* button);
   void OnHandsUpClicked(QWidget* button);
   void OnHandsUpV2Clicked();
   void OnShowKeyboardOperatorBtnClick(QWidget* button);
