@@ -92,6 +92,10 @@ CWebVideoCapture::~CWebVideoCapture() {
   if (m_ptrWin) m_ptrWin->deleteLater();
 }
 
+CZuzCefWidget* CWebVideoCapture::WebView() const { return m_pWebCtrl; }
+
+CZuzRootWindowWidget* CWebVideoCapture::ShareWindow() const { return m_ptrWin; }
+
 void CWebVideoCapture::SetFrameSource(CZuzCefWidget* view) {
   std::lock_guard lock(m_sourceLock);
   m_frameSource = view;

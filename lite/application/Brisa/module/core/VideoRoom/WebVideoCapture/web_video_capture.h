@@ -57,8 +57,8 @@ class CWebVideoCapture : public QObject,
   void OnPlayError(const QByteArray& text);
 
   // For tests.
-  CZuzCefWidget* WebView() const { return m_pWebCtrl; }
-  CZuzRootWindowWidget* ShareWindow() const { return m_ptrWin; }
+  CZuzCefWidget* WebView() const;
+  CZuzRootWindowWidget* ShareWindow() const;
   QWidget* ControlPanel() const { return m_pControlPanel; }
   QString LastErrorText() const { return m_lastErrorText; }
 

@@ -1,0 +1,458 @@
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QUrlQuery>
+#include <memory>
+
+#include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
+#include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/Brisa/interfaces/video_room.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/module/core/VideoRoom/WebVideoCapture/web_video_capture.h"
+#include "lite/application/Brisa/util/core/identity.h"
+#include "lite/application/Brisa/util/csc/common_pairs.h"
+#include "lite/application/Brisa/util/misc/files.h"
+#include "lite/application/Brisa/util/ui/loading.h"
+#include "lite/application/Brisa/util/ui/tips.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/recent_open_files.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_file_share_tab.h"
+#include "lite/framework/edubase/base/platform_type.h"
+#include "lite/framework/edubase/base/posting.h"
+#include "lite/framework/edubase/edudebug/debug.h"
+#include "lite/framework/edubase/platform/process_util.h"
+#include "lite/framework/edubase/settings/settings.h"
+#include "lite/framework/edubase/util/ui_service.h"
+
+namespace {
+
+using Room = IVideoRoomCoreController;
+using Tabs = IUIClassRoomTabControllerForTeacher;
+using Page = IUIClassRoomVideoFileShareTabPageController;
+
+constexpr int kMediaTab = Tabs::TabMediaFileShare;
+constexpr int kResumeAfterSwitchMs = 300;
+constexpr int kNextInPlayListMs = 1000;
+constexpr unsigned kBoxTimeoutMs = 1800000;
+constexpr unsigned kLoadingBackground = 0xFCFCFC;
+constexpr char kUseWebSetting[] = "gloabl_int_enablePlayMediaFileUseWeb";
+constexpr char kPlayerPageMarker[] = "PlayVideo.html?file=";
+constexpr char kOwnPagesFolder[] = "UIWebUIControllerRes";
+constexpr char kRecordName[] = "MediaFileRecord";
+constexpr char kMediaFilter[] =
+    "媒体文件 (*.aac *.ac3 *.amr *.ape *.mp3 *.flac *.midi *.wav *.wma *.ogg *.amv *.divx *.evo *.ivm *.mkv *.mod "
+    "*.mts *.ogm *.scm *.tod *.vp6 *.webm *.xlmv *.ifo *.vob *.f4v *.flv *.hlv *.asf *.avi *.wm *.wmp *.wmv *.ram *.rm "
+    "*.rmvb *.rpm *.rt *.smi *.dat *.m1v *.m2p *.m2t *.m2ts *.m2v *.mp2v *.pss *.pva *.tp *.tpr *.ts *.m4p *.m4v *.mp4 "
+    "*.mpeg4 *.3g2 *.3gp *.3gp2 *.3gpp *.mov *.qt)";
+
+bool ContainsFrom1(const QString& text, const char* part) { return text.indexOf(part) > 0; }
+
+// The client's own player page for a local file.
+QString PlayerPageFor(const QString& file) {
+  QString folder = BaseLib::PlatformUtil::GetResPath();
+  if (!folder.endsWith('/')) folder += '/';
+  folder += "LocalWeb/UIWebUIControllerRes/BizForZuz/";
+  return BaseLib::PlatformUtil::URLLocalResPreSuffix() + folder +
+         "PlayVideo.html?file=" + QString::fromLatin1(QUrl::toPercentEncoding(file));
+}
+
+bool UseWebPlayerSetting() { return BaseLib::Base::IntConfigOr(kUseWebSetting, 1, false) != 0; }
+
+}  // namespace
+
+// The media tab: page 0 offers the file and URL cards and the recent files, page 1 shows the played video. On the
+// real-time room every file plays in the client's player page, whose picture and sound the room sends.
+class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBase, public Page {
+ public:
+  using CUIClassControllerBase::CUIClassControllerBase;
+  ~CUIClassRoomVideoFileShareTabPageController() override;
+
+  void OnHostFrameWillFirstShow() override;
+
+  bool StartShare(const QString& path) override;
+  void RestoreUI() override;
+  QString GetLastMediaFile() override { return m_strLastMediaFile; }
+
+  bool CanControlVideo(bool webOnly) override;
+  float GetVideoDurationSecond() override;
+  float GetVideoPosSecond() override;
+  bool SetVideoPosSecond(float seconds) override;
+  bool IsVideoPaused() override;
+  bool SetVideoPausedOrPlay(bool pause) override;
+  bool SetVideoPlaybackRate(float rate) override {
+    return WebControllable() && m_pWebVideoCapture->SetVideoPlaybackRate(rate);
+  }
+  bool SetVideoRotate(int angle) override { return WebControllable() && m_pWebVideoCapture->SetVideoRotate(angle); }
+  QList<AudioTrackItem> GetAudioList() override {
+    return WebControllable() ? m_pWebVideoCapture->GetAudioList() : QList<AudioTrackItem>{};
+  }
+  bool SelectAudioTruckById(unsigned id) override {
+    return WebControllable() && m_pWebVideoCapture->SelectAudioTruckById(id);
+  }
+
+ private:
+  bool StartShareByWebPage(QString input);
+  void OnWebShareResult(bool started, const QString& text, const QString& input);
+  void SwitchToShareUI();
+  void PauseShare(bool isNetStream);
+  void StopVideoShare(bool clearPlayList);
+  void OnClickAddMediaFile();
+  void HideLoading();
+
+  void OnAVStateChange(const Room::Evt_AVStateChange& event);
+  void OnTeacherTabSwitch(const Tabs::Evt_OnTabSwitch& event);
+  void OnTeacherToolbarBtnClicked(IUITopTeacherToolbarControlle::Evt_ExitCurrentShareClicked& event);
+
+  bool WebControllable() { return m_pWebVideoCapture && m_pWebVideoCapture->CanControlVideo(false); }
+  CAVSdkOperator* Operator() {
+    auto* room = TryFindController<Room>();
+    return room ? room->GetSDKOperatorNN() : nullptr;
+  }
+  bool OnMediaTab() {
+    auto* tabs = TryFindController<Tabs>();
+    return tabs && tabs->GetCurrentTab() == kMediaTab;
+  }
+
+  QPointer<QStackedWidget> m_theStackedWidget;
+  QPointer<QWidget> m_MediaRenderWidget;
+  bool m_bIsSharing = false;
+  bool m_bIsPlayingNetStream = false;
+  QString m_strLastMediaFile;
+  QString m_strCurWebPageInput;
+  qint64 m_llLastPlayPos = 0;
+  std::unique_ptr<CWebVideoCapture> m_pWebVideoCapture;
+  QStringList m_playList;
+  int m_nPlayListIndex = 0;
+  int m_nLoadingWndId = 0;
+  QPointer<QAbstractButton> m_ptrAddVideoFileBtn;
+};
+
+ZUZ_REGISTER_CONTROLLER(CUIClassRoomVideoFileShareTabPageController, IUIClassRoomVideoFileShareTabPageController);
+
+CUIClassRoomVideoFileShareTabPageController::~CUIClassRoomVideoFileShareTabPageController() { HideLoading(); }
+
+void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
+  m_theStackedWidget = qobject_cast<QStackedWidget*>(GetHostControl());
+  if (!ZUZ_CHECK_AS(SafePointerCheck, m_theStackedWidget, "m_theStackedWidget")) return;
+  Listen<IUIRecentOpenFileRecordController::Evt_RequestOpenFile>(
+      [this](const IUIRecentOpenFileRecordController::Evt_RequestOpenFile& event) {
+        if (event.strSenderName != kRecordName) return;
+        if (event.strExtInfo == "webpage") {
+          StartShareByWebPage(event.strFilePath);
+        } else {
+          StartShare(event.strFilePath);
+        }
+      });
+  if (GetElementByNameFromHost("CT_IUIClassShareBigBtnControllerForTeacher_AddVideoFileBtn", m_ptrAddVideoFileBtn)) {
+    ZUZ_CHECK_AS(FaultCheck,
+                 connect(m_ptrAddVideoFileBtn, &QAbstractButton::clicked, this, [this] { OnClickAddMediaFile(); }),
+                 "connection");
+  }
+  GetElementByNameFromHost("MediaRenderWidget", m_MediaRenderWidget);
+  if (!m_strLastMediaFile.isEmpty()) {
+    const QString waiting = m_strLastMediaFile;
+    StartShare(waiting);
+  } else {
+    m_theStackedWidget->setCurrentIndex(0);
+  }
+
+  Listen(&CUIClassRoomVideoFileShareTabPageController::OnTeacherTabSwitch);
+  Listen(&CUIClassRoomVideoFileShareTabPageController::OnAVStateChange);
+  Listen(&CUIClassRoomVideoFileShareTabPageController::OnTeacherToolbarBtnClicked);
+  Listen<Room::Evt_HoldAllShareVideoFrameStateChange>([this](const Room::Evt_HoldAllShareVideoFrameStateChange& event) {
+    if (WebControllable() && m_pWebVideoCapture->IsVideoPaused() != event.shareHeld)
+      m_pWebVideoCapture->SetVideoPausedOrPlay(event.shareHeld);
+  });
+  // A media share ends with the class; it would otherwise play on into the next.
+  Listen<IUIClassRoomController::Evt_RequestClassOverOK>([this] {
+    if (m_bIsSharing || m_pWebVideoCapture) StopVideoShare(true);
+  });
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnClickAddMediaFile() {
+  const QString file = QFileDialog::getOpenFileName(GetHostControl(), "选择文件", QString(), kMediaFilter);
+  if (file.isEmpty()) return;
+  m_playList.clear();
+  m_nPlayListIndex = 0;
+  StartShare(file);
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::StartShare(const QString& path) {
+  auto* room = TryFindController<Room>();
+  if (!ZUZ_CHECK_AS(SafePointerCheck, room, "pVideo")) return false;
+  QString useWeb = "1";
+  Zuz::CSC::GetCommonPairValue("UseWebPlayer", useWeb);
+  if (room->IsUseingWavoSDK() && useWeb != "0" && !path.startsWith("rtmp")) {
+    if (BaseLib::Base::GetPlatformType() == ZUZ_PLATFORM_MAC || UseWebPlayerSetting()) return StartShareByWebPage(path);
+  }
+  CAVSdkOperator* op = room->GetSDKOperatorNN();
+  if (!Zuz::Misc::IsFileExist(path)) {
+    if (!op || !op->ContainSupportProcolPresuffix(path)) {
+      Zuz::UIUtil::ShowToast("文件不存在" + path);
+      return false;
+    }
+    m_bIsPlayingNetStream = true;
+  }
+  if (!OnMediaTab()) {
+    ZUZ_REPORT(AssertCheck, "0");
+    return false;
+  }
+  if (!m_theStackedWidget) {
+    m_strLastMediaFile = path;
+    ZUZ_INFO("播放视频：我还没准备好 稍后再播! by CUIClassRoomVideoFileShareTabPageController::StartShare");
+    return true;
+  }
+  if (path != m_strLastMediaFile) m_llLastPlayPos = 0;
+  ZUZ_INFO("播放视频：sdk播放:{}", path);
+  if (op->StartMediaShare(path, m_MediaRenderWidget) != 0) return false;
+  m_strCurWebPageInput.clear();
+  m_strLastMediaFile = path;
+  if (m_llLastPlayPos != 0) op->MediaFile_SetPos(m_llLastPlayPos);
+  auto* record = TryFindController<IUIRecentOpenFileRecordController>(kRecordName);
+  if (ZUZ_CHECK_AS(SafePointerCheck, record, "pRecord")) record->AddFileRecord(path, "");
+  return true;
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::StartShareByWebPage(QString input) {
+  if (auto* tabs = TryFindController<Tabs>(); tabs && tabs->GetCurrentTab() != kMediaTab) {
+    ZUZ_REPORT(AssertCheck, "GetCurrentTab() == TabMediaFileShare");
+    return false;
+  }
+  if (!m_theStackedWidget) {
+    ZUZ_INFO("播放视频：我还没准备好 稍后再播! by CUIClassRoomVideoFileShareTabPageController::StartShare");
+    return false;
+  }
+  const bool exists = Zuz::Misc::IsFileExist(input);
+  bool playerPage = false;
+  if (const int marker = input.indexOf(kPlayerPageMarker); marker > 0 && !exists) {
+    const QByteArray decoded =
+        QByteArray::fromPercentEncoding(input.mid(marker + int(strlen(kPlayerPageMarker))).toUtf8());
+    const QString file =
+        QString::fromUtf8(decoded.left(decoded.indexOf('\0') < 0 ? decoded.size() : decoded.indexOf('\0')));
+    if (!Zuz::Misc::IsFileExist(file)) {
+      Zuz::UIUtil::ShowToast("文件不存在:" + file);
+      return false;
+    }
+    playerPage = true;
+  }
+  const bool webAddress = input.startsWith("http") || input.endsWith("html") || input.startsWith("www") ||
+                          (input.contains(".com") && !exists);
+  QString address = input;
+  if (!webAddress) {
+    if (!exists && !input.startsWith("file://")) {
+      Zuz::UIUtil::ShowToast("文件不存在" + input);
+      return false;
+    }
+    // A player page's address is shared as it stands.
+    if (!playerPage) address = PlayerPageFor(input);
+    HideLoading();
+    m_nLoadingWndId = Zuz::UIUtil::LoadingWnd::ShowLoadingWnd(GetHostControl(), "请稍候", kLoadingBackground, false);
+  }
+  if (!m_pWebVideoCapture) {
+    m_pWebVideoCapture = std::make_unique<CWebVideoCapture>();
+    ZUZ_CHECK_AS(FaultCheck,
+                 connect(m_pWebVideoCapture.get(), &CWebVideoCapture::Signal_OnPauseStateChange, this,
+                         [this](bool paused) {
+                           Evt_PlayMediaFilePauseStateChange event;
+                           event.paused = paused;
+                           FireEvent(event);
+                         }),
+                 "connection");
+  }
+  auto* room = TryFindController<Room>();
+  IZuzVideoRoom* videoRoom = room ? room->GetGetVideoRoom_MaybeNull() : nullptr;
+  if (!ZUZ_CHECK_AS(SafePointerCheck, videoRoom, "pVideoRoom")) {
+    HideLoading();
+    return false;
+  }
+  const bool web = BaseLib::Base::GetPlatformType() == ZUZ_PLATFORM_MAC || UseWebPlayerSetting();
+  const auto fileOfPage = [&] {
+    return QUrlQuery(QUrl::fromEncoded(address.toUtf8()).query()).queryItemValue("file", QUrl::FullyDecoded);
+  };
+  if (!room->IsUseingWavoSDK() || !web) {
+    HideLoading();
+    if (ContainsFrom1(address, kOwnPagesFolder)) return StartShare(fileOfPage());
+    Zuz::UIUtil::ShowToast("当前直播间不支持分享页面。");
+    return false;
+  }
+  ZUZ_INFO("播放视频：web播放:{}", address);
+  if (input == m_strCurWebPageInput) {
+    HideLoading();
+    if (m_pWebVideoCapture->isShareStarted()) {
+      if (const int result =
+              room->GetSDKOperatorNN()->StartMediaShareByVideoPuller(m_pWebVideoCapture.get(), m_MediaRenderWidget);
+          result != 0)
+        ZUZ_WARN("播放视频：恢复网页分享失败:{}", result);
+      m_pWebVideoCapture->SetVideoPausedOrPlay(false);
+    }
+  } else {
+    m_pWebVideoCapture->StartWebConternShare(
+        videoRoom, address, true, false,
+        {this, [this, input](bool started, QString text) { OnWebShareResult(started, text, input); }});
+  }
+  m_strCurWebPageInput = input;
+  m_strLastMediaFile.clear();
+  return true;
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnWebShareResult(bool started, const QString& text,
+                                                                   const QString& input) {
+  HideLoading();
+  if (started) {
+    CAVSdkOperator* op = Operator();
+    const int result = op ? op->StartMediaShareByVideoPuller(m_pWebVideoCapture.get(), m_MediaRenderWidget) : -1;
+    if (result != 0) {
+      Zuz::UIUtil::ShowToast("开始分享页面失败，状态异常，请重新操作");
+      StopVideoShare(true);
+      return;
+    }
+    auto* record = TryFindController<IUIRecentOpenFileRecordController>(kRecordName);
+    if (ZUZ_CHECK_AS(SafePointerCheck, record, "pRecord")) record->AddFileRecord(input, "webpage");
+    return;
+  }
+  StopVideoShare(false);
+  if (text.isEmpty()) return;
+  BaseLib::UIUtil::BaseShowMsgBoxAsync(nullptr, text, "提示", "确定", {}, {}, kBoxTimeoutMs);
+}
+
+void CUIClassRoomVideoFileShareTabPageController::HideLoading() {
+  if (m_nLoadingWndId == 0) return;
+  Zuz::UIUtil::LoadingWnd::HideLoadingWnd(m_nLoadingWndId);
+  m_nLoadingWndId = 0;
+}
+
+void CUIClassRoomVideoFileShareTabPageController::SwitchToShareUI() {
+  m_bIsSharing = true;
+  if (m_theStackedWidget) m_theStackedWidget->setCurrentIndex(1);
+}
+
+void CUIClassRoomVideoFileShareTabPageController::RestoreUI() {
+  m_bIsSharing = false;
+  m_llLastPlayPos = 0;
+  if (m_theStackedWidget) m_theStackedWidget->setCurrentIndex(0);
+}
+
+void CUIClassRoomVideoFileShareTabPageController::PauseShare(bool isNetStream) {
+  if (CAVSdkOperator* op = Operator(); op && op->IsMediaFileShareing()) {
+    if (!isNetStream) {
+      long long position = 0, duration = 0;
+      if (op->MediaFile_GetPos(position, duration)) m_llLastPlayPos = position;
+    }
+    op->PauseMediaShare();
+  }
+  if (m_pWebVideoCapture) {
+    if (m_pWebVideoCapture->CanControlVideo(false)) {
+      m_pWebVideoCapture->SetVideoPausedOrPlay(true);
+    } else {
+      m_pWebVideoCapture->StopShare();
+    }
+  }
+}
+
+void CUIClassRoomVideoFileShareTabPageController::StopVideoShare(bool clearPlayList) {
+  if (clearPlayList) {
+    m_playList.clear();
+    m_nPlayListIndex = 0;
+  }
+  if (auto* room = TryFindController<Room>(); ZUZ_CHECK_AS(SafePointerCheck, room, "pVideo"))
+    room->StopShare(Room::ST_MEDIA);
+  RestoreUI();
+  if (m_pWebVideoCapture) {
+    m_pWebVideoCapture->StopShare();
+    m_strCurWebPageInput.clear();
+  }
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnAVStateChange(const Room::Evt_AVStateChange& event) {
+  if (event.uin != Zuz::Core::GetSelfTinyID()) return;
+  const bool media = event.shareTypes & Room::ST_MEDIA;
+  if (media && event.state == Zuz::EVENT_ID_HAS_MEDIA_VIDEO) SwitchToShareUI();
+  if (event.state < Zuz::EVENT_ID_HAS_SCREEN_VIDEO || event.state > Zuz::EVENT_ID_NO_MEDIA_VIDEO) return;
+  HideLoading();
+  if (event.state != Zuz::EVENT_ID_NO_MEDIA_VIDEO) return;
+  auto* tabs = TryFindController<Tabs>();
+  if (media) {
+    if (tabs && !tabs->IsTabJustSwitch()) RestoreUI();
+  } else {
+    RestoreUI();
+    if (tabs && m_playList.size() > 1 && tabs->GetCurrentTab() == kMediaTab) {
+      m_nPlayListIndex = m_nPlayListIndex + 1 >= m_playList.size() ? 0 : m_nPlayListIndex + 1;
+      const QString next = m_playList[m_nPlayListIndex];
+      Zuz::UIUtil::ShowToast("播放列表模式，即将播放:" + next);
+      BaseLib::Base::PostDelayInMainThread(this, kNextInPlayListMs, [this, next] { StartShare(next); });
+    }
+  }
+  m_bIsPlayingNetStream = false;
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnTeacherTabSwitch(const Tabs::Evt_OnTabSwitch& event) {
+  if (event.newTab == kMediaTab) {
+    if (!m_bIsSharing) return;
+    BaseLib::Base::PostDelayInMainThread(this, kResumeAfterSwitchMs, [this] {
+      if (!m_strCurWebPageInput.isEmpty()) {
+        StartShareByWebPage(m_strCurWebPageInput);
+      } else {
+        StartShare(m_strLastMediaFile);
+      }
+    });
+    return;
+  }
+  if (event.oldTab == kMediaTab && m_bIsSharing) PauseShare(m_bIsPlayingNetStream);
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnTeacherToolbarBtnClicked(
+    IUITopTeacherToolbarControlle::Evt_ExitCurrentShareClicked& event) {
+  if (event.nCurrentTab != kMediaTab) return;
+  event.bHandled = true;
+  StopVideoShare(true);
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::CanControlVideo(bool webOnly) {
+  if (WebControllable()) return true;
+  if (webOnly) return false;
+  CAVSdkOperator* op = Operator();
+  return op && !op->IsMediaFileShareingRtmp();
+}
+
+float CUIClassRoomVideoFileShareTabPageController::GetVideoDurationSecond() {
+  if (WebControllable()) return m_pWebVideoCapture->GetVideoDurationSecond();
+  CAVSdkOperator* op = Operator();
+  if (!ZUZ_CHECK_AS(SafePointerCheck, op, "pVideo")) return 0;
+  long long position = 0, duration = 0;
+  op->MediaFile_GetPos(position, duration);
+  return float(duration);
+}
+
+float CUIClassRoomVideoFileShareTabPageController::GetVideoPosSecond() {
+  if (WebControllable()) return m_pWebVideoCapture->GetVideoPosSecond();
+  CAVSdkOperator* op = Operator();
+  if (!ZUZ_CHECK_AS(SafePointerCheck, op, "pVideo")) return 0;
+  long long position = 0, duration = 0;
+  op->MediaFile_GetPos(position, duration);
+  return float(position);
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::SetVideoPosSecond(float seconds) {
+  if (WebControllable()) return m_pWebVideoCapture->SetVideoPosSecond(seconds), true;
+  CAVSdkOperator* op = Operator();
+  if (ZUZ_CHECK_AS(SafePointerCheck, op, "pVideo")) op->MediaFile_SetPos(static_cast<long long>(seconds));
+  return true;
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::IsVideoPaused() {
+  if (WebControllable()) return m_pWebVideoCapture->IsVideoPaused();
+  CAVSdkOperator* op = Operator();
+  return op && op->MediaFile_IsPaused();
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::SetVideoPausedOrPlay(bool pause) {
+  if (WebControllable()) return m_pWebVideoCapture->SetVideoPausedOrPlay(pause), true;
+  CAVSdkOperator* op = Operator();
+  if (!op) return true;
+  if (!CanControlVideo(false)) return false;
+  pause ? op->MediaFile_PausePlay() : op->MediaFile_ResumePlay();
+  return true;
+}
