@@ -80,6 +80,8 @@ class CPPTRootOperator : public QObject,
   bool IsWBoardPage(uint32_t pageId);
 
   uint64_t GetPPTPlayWnd();
+  // The object that shows the current courseware; null before the first open.
+  IPPTComObject* GetCurrentComObject() const { return m_ComObject.get(); }
   QPixmap* GetLastPixmap();
   // The host widget's place on the screen; the null rectangle without one.
   QRect GetHostWidgetRect(bool inDevicePixels);
