@@ -14,6 +14,29 @@ namespace {
 constexpr int kSlideHeight = 1080;
 constexpr char kDocumentMark[] = "/*DOCUMENT*/null";
 
+std::string HtmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::string PlayerPage() {
   return test_support::ReadFile(test_support::SourcePath("tests/service/courseware/slide_player.html"));
 }
@@ -21,6 +44,7 @@ std::string PlayerPage() {
 }  // namespace
 
 OnlineSlides::OnlineSlides(LocalService& service) : service_(service) {
+  service.http().Route(kHost, "/desktop/", [this](const Request& request) { return Desktop(request); });
   service.http().Route(kHost, "/slide/*", [this](const Request& request) {
     if (!SignedIn(request)) return Response::Redirect("/blankpage");
     return Response::Html("<!doctype html><meta charset=utf-8><title>slide</title><body>");
@@ -46,6 +70,22 @@ std::string OnlineSlides::SignIn() {
 bool OnlineSlides::SignedIn(const Request& request) const {
   const std::string session = request.Cookie(kSessionCookie);
   return !session.empty() && std::ranges::find(sessions_, session) != sessions_.end();
+}
+
+// Runs under the service's lock, as every handler does.
+Response OnlineSlides::Desktop(const Request& request) {
+  std::string page = "<!doctype html><meta charset=utf-8><title>我的文档</title><body><h1>我的文档</h1><ul>";
+  for (const auto& [id, document] : documents_)
+    page += "<li><a href=\"/slide/" + id + "\">" + HtmlEscaped(document.title) + "</a></li>";
+  page += "</ul></body>";
+  Response response = Response::Html(std::move(page));
+  if (!SignedIn(request)) {
+    // The service's own login, which the picker keeps between its openings.
+    response.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" +
+                                                    sessions_.emplace_back(RandomHex(16)) + "; Domain=" + kHost +
+                                                    "; Path=/; Secure");
+  }
+  return response;
 }
 
 Response OnlineSlides::Player(const Request& request) const {

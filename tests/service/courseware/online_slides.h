@@ -8,8 +8,9 @@
 
 namespace service {
 
-// The online-document service's slides: a document's page "/slide/<id>", the player that shows it page by page with
-// its `slideHelper`, and "/blankpage", where a visitor without the service's own login cookie lands.
+// The online-document service's slides: the desktop "/desktop/" that signs a visitor in with the session cookie and
+// links every document, a document's page "/slide/<id>", the player that shows it page by page with its
+// `slideHelper`, and "/blankpage", where a visitor without the service's own login cookie lands.
 class OnlineSlides {
  public:
   static constexpr char kHost[] = "docs.quillon.test";
@@ -30,6 +31,7 @@ class OnlineSlides {
   };
 
   bool SignedIn(const Request& request) const;
+  Response Desktop(const Request& request);
   Response Player(const Request& request) const;
 
   LocalService& service_;
