@@ -17,10 +17,6 @@ class IUIClassRoomVideoFileShareTabPageController : public IZuzVideoRoom::IZuzVi
     QRect renderRect;
     bool handled = false;
   };
-  // The web player paused or went on.
-  struct Evt_PlayMediaFilePauseStateChange : ZuzEvent<"Evt_PlayMediaFilePauseStateChange"> {
-    bool paused = false;
-  };
 
   // True when the share started, or waits for the page's first showing.
   virtual bool StartShare(const QString& path) = 0;
@@ -29,4 +25,24 @@ class IUIClassRoomVideoFileShareTabPageController : public IZuzVideoRoom::IZuzVi
 
  protected:
   ~IUIClassRoomVideoFileShareTabPageController() = default;
+};
+
+// The operation bar under the played video: play and pause, progress and times, rate, audio track and rotation. It
+// keeps no player state: it asks the media tab. Main thread.
+class IUIMediaFilePlayCtrlController {
+ public:
+  // The media reached its end and its share stops.
+  struct Evt_PlayMediaEnd : ZuzEvent<"Evt_PlayMediaEnd"> {
+    QString filePath;
+  };
+
+  // 3 while no media share runs, else 2 when paused and 1 when playing, with the position and duration filled.
+  virtual int GetPlayingState(QString& file, int& pos, int& duration) = 0;
+  virtual void PauseOrPlayMeida(bool pause) = 0;
+  virtual bool IsPause() = 0;
+  virtual void ShowOperatePanel(bool show, bool showRotate) = 0;
+  virtual void RestoreUI() = 0;
+
+ protected:
+  ~IUIMediaFilePlayCtrlController() = default;
 };

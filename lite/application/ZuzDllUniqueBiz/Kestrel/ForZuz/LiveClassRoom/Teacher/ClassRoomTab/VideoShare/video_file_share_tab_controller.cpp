@@ -42,6 +42,7 @@ constexpr char kUseWebSetting[] = "gloabl_int_enablePlayMediaFileUseWeb";
 constexpr char kPlayerPageMarker[] = "PlayVideo.html?file=";
 constexpr char kOwnPagesFolder[] = "UIWebUIControllerRes";
 constexpr char kRecordName[] = "MediaFileRecord";
+constexpr char kAudioSuffixes[] = "*.aac;*.ac3;*.amr;*.ape;*.mp3;*.flac;*.midi;*.wav;*.wma;*.ogg";
 constexpr char kMediaFilter[] =
     "媒体文件 (*.aac *.ac3 *.amr *.ape *.mp3 *.flac *.midi *.wav *.wma *.ogg *.amv *.divx *.evo *.ivm *.mkv *.mod "
     "*.mts *.ogm *.scm *.tod *.vp6 *.webm *.xlmv *.ifo *.vob *.f4v *.flv *.hlv *.asf *.avi *.wm *.wmp *.wmv *.ram *.rm "
@@ -95,7 +96,17 @@ class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBas
 
  private:
   bool StartShareByWebPage(QString input);
-  void OnWebShareResult(bool started, const QString& text, const QString& input);
+  // Whether the file's whole suffix is one of the audio suffixes.
+  static bool IsFileEndWithAudioType(const QString& path);
+  void OnWebShareResult(bool started, const QString& text, const QString& input, const QString& address,
+                        const QString& localPath);
+  // The bar under the web player's picture: with rotation unless an audio file plays.
+  void ShowWebOperatePanel(const QString& address, const QString& localPath);
+  IUIMediaFilePlayCtrlController* PlayControl() {
+    auto* panel = TryFindController<IUIMediaFilePlayCtrlController>();
+    ZUZ_CHECK_AS(SafePointerCheck, panel, "pMediaCtl");
+    return panel;
+  }
   void SwitchToShareUI();
   void PauseShare(bool isNetStream);
   void StopVideoShare(bool clearPlayList);
@@ -189,12 +200,17 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShare(const QString& path
     if (BaseLib::Base::GetPlatformType() == ZUZ_PLATFORM_MAC || UseWebPlayerSetting()) return StartShareByWebPage(path);
   }
   CAVSdkOperator* op = room->GetSDKOperatorNN();
-  if (!Zuz::Misc::IsFileExist(path)) {
+  if (Zuz::Misc::IsFileExist(path)) {
+    if (auto* panel = PlayControl()) panel->ShowOperatePanel(true, true);
+  } else {
     if (!op || !op->ContainSupportProcolPresuffix(path)) {
       Zuz::UIUtil::ShowToast("文件不存在" + path);
       return false;
     }
     m_bIsPlayingNetStream = true;
+    if (path.startsWith("rtmp", Qt::CaseInsensitive)) {
+      if (auto* panel = PlayControl()) panel->ShowOperatePanel(false, true);
+    }
   }
   if (!OnMediaTab()) {
     ZUZ_REPORT(AssertCheck, "0");
@@ -226,6 +242,7 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShareByWebPage(QString in
     return false;
   }
   const bool exists = Zuz::Misc::IsFileExist(input);
+  QString localPath;
   bool playerPage = false;
   if (const int marker = input.indexOf(kPlayerPageMarker); marker > 0 && !exists) {
     const QByteArray decoded =
@@ -237,6 +254,7 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShareByWebPage(QString in
       return false;
     }
     playerPage = true;
+    localPath = file;
   }
   const bool webAddress = input.startsWith("http") || input.endsWith("html") || input.startsWith("www") ||
                           (input.contains(".com") && !exists);
@@ -247,7 +265,10 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShareByWebPage(QString in
       return false;
     }
     // A player page's address is shared as it stands.
-    if (!playerPage) address = PlayerPageFor(input);
+    if (!playerPage) {
+      address = PlayerPageFor(input);
+      localPath = input;
+    }
     HideLoading();
     m_nLoadingWndId = Zuz::UIUtil::LoadingWnd::ShowLoadingWnd(GetHostControl(), "请稍候", kLoadingBackground, false);
   }
@@ -256,7 +277,7 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShareByWebPage(QString in
     ZUZ_CHECK_AS(FaultCheck,
                  connect(m_pWebVideoCapture.get(), &CWebVideoCapture::Signal_OnPauseStateChange, this,
                          [this](bool paused) {
-                           Evt_PlayMediaFilePauseStateChange event;
+                           Room::Evt_PlayMediaFilePauseStateChange event;
                            event.paused = paused;
                            FireEvent(event);
                          }),
@@ -287,19 +308,39 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShareByWebPage(QString in
           result != 0)
         ZUZ_WARN("播放视频：恢复网页分享失败:{}", result);
       m_pWebVideoCapture->SetVideoPausedOrPlay(false);
+      ShowWebOperatePanel(address, localPath);
     }
   } else {
-    m_pWebVideoCapture->StartWebConternShare(
-        videoRoom, address, true, false,
-        {this, [this, input](bool started, QString text) { OnWebShareResult(started, text, input); }});
+    m_pWebVideoCapture->StartWebConternShare(videoRoom, address, true, false,
+                                             {this, [this, input, address, localPath](bool started, QString text) {
+                                                OnWebShareResult(started, text, input, address, localPath);
+                                              }});
   }
   m_strCurWebPageInput = input;
   m_strLastMediaFile.clear();
   return true;
 }
 
+void CUIClassRoomVideoFileShareTabPageController::ShowWebOperatePanel(const QString& address,
+                                                                      const QString& localPath) {
+  IUIMediaFilePlayCtrlController* panel = PlayControl();
+  if (!panel) return;
+  if (ContainsFrom1(address, kOwnPagesFolder)) {
+    panel->ShowOperatePanel(true, localPath.isEmpty() || !IsFileEndWithAudioType(localPath));
+  } else {
+    panel->ShowOperatePanel(false, true);
+  }
+}
+
+bool CUIClassRoomVideoFileShareTabPageController::IsFileEndWithAudioType(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  // Whole entries only: neither an empty nor a partial suffix such as "mp" counts.
+  return !suffix.isEmpty() && QString(kAudioSuffixes).split(';').contains("*." + suffix);
+}
+
 void CUIClassRoomVideoFileShareTabPageController::OnWebShareResult(bool started, const QString& text,
-                                                                   const QString& input) {
+                                                                   const QString& input, const QString& address,
+                                                                   const QString& localPath) {
   HideLoading();
   if (started) {
     CAVSdkOperator* op = Operator();
@@ -309,6 +350,7 @@ void CUIClassRoomVideoFileShareTabPageController::OnWebShareResult(bool started,
       StopVideoShare(true);
       return;
     }
+    ShowWebOperatePanel(address, localPath);
     auto* record = TryFindController<IUIRecentOpenFileRecordController>(kRecordName);
     if (ZUZ_CHECK_AS(SafePointerCheck, record, "pRecord")) record->AddFileRecord(input, "webpage");
     return;
@@ -333,6 +375,7 @@ void CUIClassRoomVideoFileShareTabPageController::RestoreUI() {
   m_bIsSharing = false;
   m_llLastPlayPos = 0;
   if (m_theStackedWidget) m_theStackedWidget->setCurrentIndex(0);
+  if (auto* panel = TryFindController<IUIMediaFilePlayCtrlController>()) panel->RestoreUI();
 }
 
 void CUIClassRoomVideoFileShareTabPageController::PauseShare(bool isNetStream) {
