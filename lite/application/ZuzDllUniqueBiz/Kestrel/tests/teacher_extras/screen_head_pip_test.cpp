@@ -88,4 +88,15 @@ TEST_F(ScreenHeadPipTest, AFailedPreviewReturnsFalseAndAHeadStickerLacksItsCompo
   EXPECT_FALSE(Called("StartPreview"));
 }
 
+TEST_F(ScreenHeadPipTest, TheToolbarsPictureInPictureWaitsForTheClassToBegin) {
+  BaseLib::Base::SetIntConfig("int_ComposePipPictureToMainPicture", 1, true);
+  auto& pip = Find("cameraPip");
+  ASSERT_TRUE(pip.isCheckable());
+  ASSERT_TRUE(WaitFor([&] { return pip.isEnabled(); }));
+  pip.click();
+  EXPECT_FALSE(pip.isChecked());
+  EXPECT_FALSE(op().IsPreviewCamera());
+  EXPECT_FALSE(Called("StartCamera"));
+}
+
 }  // namespace
