@@ -77,7 +77,10 @@ Response ClassRoom::AnswerCourseDetail(const Request& request) {
   Json::Value& result = reply["result"];
   result["course_id"] = course->course_id;
   result["aid"] = detail.aid;
-  result["term_bit_flag"] = 0;
+  result["term_bit_flag"] = detail.term_bit_flag;
+  result["industry1"] = detail.industries[0];
+  result["industry2"] = detail.industries[1];
+  result["industry3"] = detail.industries[2];
   Json::Value& basic = result["basic_info"];
   basic["name"] = course->name;
   basic["payid"] = detail.payid;

@@ -32,7 +32,9 @@ class ClassRoom {
     uint32_t aid = 1;
     int payid = 0;  // 2 for a paid course.
     std::string copyright;
-    int watermark_settings = 0;  // 0 none, 1 moving, 2 fixed.
+    int watermark_settings = 0;             // 0 none, 1 moving, 2 fixed.
+    int industries[3] = {11, 2207, 40013};  // The course's categories, from the broadest.
+    int term_bit_flag = 0;
   };
   std::map<uint32_t, CourseDetail> details;
 

@@ -43,6 +43,7 @@
 #include "tests/service/tools/answer_sheets.h"
 #include "tests/service/tools/common_channel.h"
 #include "tests/service/tools/course_pages.h"
+#include "tests/service/tools/pendants.h"
 #include "tests/service/tools/sign_ins.h"
 #include "tests/service/web/login_pages.h"
 #include "tests/service/web/tiny_channel.h"
@@ -83,6 +84,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<RaisedHands>();
   service.Use<Introduction>();
   service.Use<CoursePages>();
+  service.Use<Pendants>();
   service.Use<MemberActions>();
   service.Use<AnswerSheets>();
   service.Use<CommonChannel>();
