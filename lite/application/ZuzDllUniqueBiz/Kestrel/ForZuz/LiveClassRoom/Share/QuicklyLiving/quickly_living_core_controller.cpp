@@ -14,7 +14,7 @@
 #include "lite/application/Brisa/util/report/quality_report.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/QuicklyLiving/quickly_living_detail.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/mic_and_speaker.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/render_mode_buttons.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_buttons.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/framework/edubase/edudebug/check.h"
 #include "lite/framework/edubase/edudebug/trace.h"
