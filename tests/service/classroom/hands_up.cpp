@@ -269,6 +269,10 @@ Reply HandsUp::StudentOperation(uint64_t uin, const std::string& body) {
       user.mic_opt = user.camera_opt = DEVOpt_CLOSE;
       break;
     case HO_STU_REFFRESH_DEVSTATE:
+      // A student on stage who closes an open microphone mutes for a while: the order follows, so that the client
+      // does not open it again, and the teacher may ask to open it.
+      if (user.state == UHS_SPEAKING && before.mic_state == DEV_OPEN && mic == DEV_CLOSE) user.mic_opt = DEVOpt_CLOSE;
+      break;
     case HO_STU_HEARTBEAT_REPORT:
     case HO_STU_CHECK_HAND:
       break;
@@ -281,8 +285,8 @@ Reply HandsUp::StudentOperation(uint64_t uin, const std::string& body) {
 
   auto answer = Accepted<srv::UserHandUpOptRes>();
   *answer.mutable_user_ctlinfo() = ControlOf(user);
-  const bool changed =
-      user.state != before.state || user.mic_state != before.mic_state || user.camera_state != before.camera_state;
+  const bool changed = user.state != before.state || user.mic_state != before.mic_state ||
+                       user.camera_state != before.camera_state || user.mic_opt != before.mic_opt;
   if (changed) Publish(term_id, {uin}, false);
   return Reply::Of(answer);
 }
