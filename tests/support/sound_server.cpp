@@ -17,11 +17,22 @@ std::filesystem::path NewFolder() {
   return folder;
 }
 
+Command RecorderCommand(const std::string& source, int sample_rate, const std::string& server) {
+  Command command{"parec",
+                  "--device=" + source,
+                  "--raw",
+                  "--format=s16le",
+                  "--channels=1",
+                  "--rate=" + std::to_string(sample_rate),
+                  "--latency-msec=20"};
+  if (!server.empty()) command.push_back("--server=" + server);
+  return command;
+}
+
 }  // namespace
 
-Recording::Recording(const std::string& source, int sample_rate)
-    : recorder_({"parec", "--device=" + source, "--raw", "--format=s16le", "--channels=1",
-                 "--rate=" + std::to_string(sample_rate), "--latency-msec=20"}) {
+Recording::Recording(const std::string& source, int sample_rate, const std::string& server)
+    : recorder_(RecorderCommand(source, sample_rate, server)) {
   if (!WaitFor([this] { return !recorder_.Output().empty(); })) {
     throw std::runtime_error("nothing comes from " + source + ": " + recorder_.Errors());
   }
@@ -36,24 +47,25 @@ std::vector<int16_t> Recording::Samples() const {
 
 SoundServer::SoundServer()
     : folder_(NewFolder()),
-      variable_("PULSE_SERVER", "unix:" + (folder_ / "socket").string()),
+      address_("unix:" + (folder_ / "socket").string()),
+      variable_("PULSE_SERVER", address_),
       server_({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm",
                "--realtime=no", "--high-priority=no", "--load",
                "module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" +
                    (folder_ / "socket").string()},
               {.environment = {{"HOME", folder_}, {"XDG_CONFIG_HOME", folder_}, {"XDG_RUNTIME_DIR", folder_}},
                .directory = folder_}) {
-  if (!WaitFor([] { return RunCommand({"pactl", "info"}).status == 0; })) {
+  if (!WaitFor([this] { return RunCommand({"pactl", "--server=" + address_, "info"}).status == 0; })) {
     throw std::runtime_error("pulseaudio does not start: " + server_.Errors());
   }
   AddSpeaker(kSpeaker);
   AddMicrophone(kMicrophone);
-  OutputOf({"pactl", "set-default-sink", kSpeaker});
-  OutputOf({"pactl", "set-default-source", kMicrophone});
+  OutputOf({"pactl", "--server=" + address_, "set-default-sink", kSpeaker});
+  OutputOf({"pactl", "--server=" + address_, "set-default-source", kMicrophone});
 }
 
 void SoundServer::LoadModule(const std::string& device, const Command& module) {
-  Command command{"pactl", "load-module"};
+  Command command{"pactl", "--server=" + address_, "load-module"};
   command.insert(command.end(), module.begin(), module.end());
   modules_of_device_[device].push_back(std::to_string(std::stoul(OutputOf(command))));
 }
@@ -74,17 +86,18 @@ void SoundServer::AddMicrophone(const std::string& name) {
 
 void SoundServer::Unplug(const std::string& name) {
   for (auto& modules = modules_of_device_.at(name); !modules.empty(); modules.pop_back()) {
-    OutputOf({"pactl", "unload-module", modules.back()});
+    OutputOf({"pactl", "--server=" + address_, "unload-module", modules.back()});
   }
 }
 
 std::unique_ptr<ChildProcess> SoundServer::Speak(const std::filesystem::path& file,
                                                  const std::string& microphone) const {
-  return std::make_unique<ChildProcess>(Command{"paplay", "--device=" + microphone + "_feed", file});
+  return std::make_unique<ChildProcess>(
+      Command{"paplay", "--server=" + address_, "--device=" + microphone + "_feed", file});
 }
 
 Recording SoundServer::Listen(const std::string& speaker, int sample_rate) const {
-  return {speaker + ".monitor", sample_rate};
+  return {speaker + ".monitor", sample_rate, address_};
 }
 
 double ToneLevel(const std::vector<int16_t>& samples, double frequency, int sample_rate) {

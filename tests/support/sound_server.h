@@ -14,7 +14,8 @@ namespace test_support {
 // What a source gave since this object was made, as mono 16-bit samples.
 class Recording {
  public:
-  Recording(const std::string& source, int sample_rate);
+  // From the server that PULSE_SERVER names, or from that one.
+  Recording(const std::string& source, int sample_rate, const std::string& server = {});
   std::vector<int16_t> Samples() const;
 
  private:
@@ -22,7 +23,8 @@ class Recording {
 };
 
 // A PulseAudio server of the test's own. PULSE_SERVER names it while this object lives. It starts with one speaker and
-// one microphone, which are the defaults.
+// one microphone, which are the defaults. Its calls reach it alone, so that clients of several servers can run beside
+// each other, each with `address()` as its PULSE_SERVER.
 class SoundServer {
  public:
   static constexpr char kSpeaker[] = "speaker";
@@ -41,11 +43,14 @@ class SoundServer {
                                                     const std::string& microphone = kMicrophone) const;
   [[nodiscard]] Recording Listen(const std::string& speaker = kSpeaker, int sample_rate = kSampleRate) const;
 
+  const std::string& address() const { return address_; }
+
  private:
   void LoadModule(const std::string& device, const Command& module);
   void AddSink(const std::string& device, const std::string& sink);
 
   const std::filesystem::path folder_;
+  const std::string address_;
   ScopedEnvironment variable_;
   ChildProcess server_;
   std::map<std::string, std::vector<std::string>> modules_of_device_;

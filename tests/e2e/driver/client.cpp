@@ -57,10 +57,12 @@ ProcessOptions Client::Options() const {
           .directory = home_};
 }
 
-void Client::Start(const Command& arguments) {
+void Client::Start(const Command& arguments, const std::map<std::string, std::string>& environment) {
   Command command{BuiltProgram(program_)};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  process_.emplace(command, Options());
+  ProcessOptions options = Options();
+  for (const auto& [name, value] : environment) options.environment[name] = value;
+  process_.emplace(command, options);
 }
 
 // A click can come while the window still slides in, or while the tab ignores the pointer after the last.

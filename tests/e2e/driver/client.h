@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include "tests/support/display.h"
@@ -23,8 +24,9 @@ class Client {
 
   explicit Client(const std::string& name = "client", std::string program = "Tessel");
 
-  // Kills the client that was started before. The home folder stays.
-  void Start(const test_support::Command& arguments = {});
+  // Kills the client that was started before. The home folder stays. The environment goes on top of the test's own,
+  // as a client with a settings file or sound server of its own needs.
+  void Start(const test_support::Command& arguments = {}, const std::map<std::string, std::string>& environment = {});
   // Through "课表" and the messenger's page, as one of the sample accounts.
   void LogIn(uint64_t uin);
   void ShowLoginWindow();

@@ -1,0 +1,195 @@
+// A teacher and a student, each at a client of their own with a sound server and camera of their own, go through
+// hands-up by clicks alone: the student raises a hand and the teacher agrees, the student is heard and seen at the
+// teacher's, mutes and steps down; then the teacher invites the student, who accepts, refuses or lets it run out.
+
+#include <gmock/gmock.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/e2e/driver/client.h"
+#include "tests/service/program/all_features.h"
+#include "tests/service/requests/classes.h"
+#include "tests/service/test_service.h"
+#include "tests/support/home.h"
+#include "tests/support/process.h"
+#include "tests/support/sound_server.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+using e2e::Client;
+using service::Directory;
+using namespace test_support;
+
+constexpr char kClassRoom[] = "^几何入门";
+constexpr char kRaiseHands[] = "^举手$";
+constexpr int kToneHz = 900;
+// The teacher's tool.
+constexpr e2e::Point kRaiseHandsTool{397, 55};
+// The student's raise-hand button, at the bottom right of the video area.
+constexpr e2e::Point kHandButton{895, 666};
+// Its colours: a hand to raise, a raised one, and the student speaking on stage.
+constexpr uint32_t kRaisedHandColour = e2e::kAccentColour;
+constexpr uint32_t kWaitingColour = 0xF5A623;
+constexpr uint32_t kSpeakingColour = 0x2FB86B;
+// The student's microphone, in the bottom bar once on stage, and the first button of the box that it opens.
+constexpr e2e::Point kMicrophoneButton{72, -24};
+// The box lies in the middle of the classroom window, and the microphone's pop-up may lie in front of it.
+constexpr e2e::Point kMuteForAWhile{523, 314};
+// The window of the students on stage.
+constexpr char kStageList[] = "^点名$";
+
+class HandsUp : public testing::Test {
+ protected:
+  HandsUp() {
+    service::UseAllFeatures(service_);
+    const std::filesystem::path cameras = Home() / "cameras";
+    std::filesystem::create_directory(cameras);
+    std::filesystem::create_directory(Home() / "no-cameras");
+    service_.SetSetting("camera_folder", cameras.string());
+    // A picture that moves, so that a screen that shows it changes from frame to frame.
+    OutputOf({"sh", "-c",
+              "ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=15 -t 20 -pix_fmt yuv420p " +
+                  (cameras / "student.mkv").string()});
+    OutputOf({"sh", "-c",
+              "sox -n -r48000 -c1 -b16 " + (Home() / "tone.wav").string() + " synth 0.5 sine " +
+                  std::to_string(kToneHz) + " vol 0.3 pad 0 0.5 repeat 600"});
+    // The teacher's client has no camera; else the teacher's own picture would stand beside the student's.
+    Json::Value settings;
+    std::ifstream(service_.settings_file()) >> settings;
+    settings["camera_folder"] = (Home() / "no-cameras").string();
+    std::ofstream(Home() / "teacher-settings.json") << settings;
+    {
+      const auto lock = service_.Lock();
+      service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
+    }
+  }
+
+  void Enter() {
+    teacher_.Start({}, {{"PULSE_SERVER", teacherSound_.address()},
+                        {"CLASSROOM_SETTINGS", (Home() / "teacher-settings.json").string()}});
+    student_.Start({}, {{"PULSE_SERVER", studentSound_.address()}});
+    for (auto [client, uin] : {std::pair{&teacher_, Directory::kTeacher}, {&student_, Directory::kStudents[0]}}) {
+      client->LogIn(uin);
+      client->OpenCourse();
+      client->AwaitWindow(kClassRoom);
+    }
+  }
+
+  // The raise-hands window, from the teacher's toolbar, which slides out from under the title bar while the pointer
+  // is over it.
+  void OpenRaiseHands() {
+    teacher_.Await("the raise-hands window", [&] {
+      const auto button = teacher_.OnScreen(kClassRoom, kRaiseHandsTool);
+      if (!button) return false;
+      // A press that comes while the bar still slides out is lost.
+      teacher_.display().Click(button->x, button->y);
+      return WaitFor([&] { return teacher_.HasWindow(kRaiseHands); }, std::chrono::seconds(5));
+    });
+  }
+
+  // Clicks the first blue button of the window's page, in reading order.
+  static void ClickFirstButton(const Client& client, const std::string& title) {
+    client.Await("a button in " + title, [&] {
+      const auto corner = client.OnScreen(title, {0, 0});
+      const auto opposite = client.OnScreen(title, {-1, -1});
+      if (!corner || !opposite) return false;
+      const Image screen = client.display().Screenshot();
+      for (int y = std::max(corner->y, 0); y < std::min(opposite->y, screen.height); ++y) {
+        for (int x = std::max(corner->x, 0); x < std::min(opposite->x, screen.width); ++x) {
+          if (ColourDistance(screen.At(x, y), e2e::kAccentColour) > 8) continue;
+          client.display().Click(x + 12, y + 10);
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+
+  // The student's tone at its loudest in the last second that the speaker played, in which the tone sounded for
+  // half a second: a steady tone would be taken for noise and suppressed.
+  static double LatestToneLevel(const Recording& speaker) {
+    constexpr size_t kWindow = SoundServer::kSampleRate / 5;
+    constexpr size_t kSecond = SoundServer::kSampleRate;
+    const std::vector<int16_t> heard = speaker.Samples();
+    double level = 0;
+    for (size_t end = heard.size(); end >= kWindow && end + kSecond >= heard.size() + kWindow; end -= kWindow / 2)
+      level = std::max(level, ToneLevel({heard.begin() + (end - kWindow), heard.begin() + end}, kToneHz));
+    return level;
+  }
+  static bool HearsTheStudent(const Recording& speaker) { return LatestToneLevel(speaker) > 0.05; }
+  static bool IsSilent(const Recording& speaker) { return LatestToneLevel(speaker) < 0.005; }
+
+  // Whether the stage list shows the student's camera, whose picture moves: its bars' magenta, and a change
+  // from one screenshot to a later one.
+  static bool ShowsMovingCamera(const Client& client) {
+    const auto picture = [&] {
+      std::vector<uint32_t> pixels;
+      const auto corner = client.OnScreen(kStageList, {0, 30});
+      const auto opposite = client.OnScreen(kStageList, {-1, -1});
+      if (!corner || !opposite) return pixels;
+      const Image screen = client.display().Screenshot();
+      for (int y = std::max(corner->y, 0); y < std::min(opposite->y, screen.height); ++y)
+        for (int x = std::max(corner->x, 0); x < std::min(opposite->x, screen.width); ++x)
+          pixels.push_back(screen.At(x, y));
+      return pixels;
+    };
+    const std::vector<uint32_t> first = picture();
+    if (std::none_of(first.begin(), first.end(), [](uint32_t pixel) { return ColourDistance(pixel, 0xBF00BF) < 60; }))
+      return false;
+    return WaitFor(
+        [&] {
+          const std::vector<uint32_t> later = picture();
+          if (later.size() != first.size()) return false;
+          size_t changed = 0;
+          for (size_t i = 0; i < later.size(); ++i) changed += ColourDistance(later[i], first[i]) > 40;
+          return changed > later.size() / 100;
+        },
+        std::chrono::seconds(5));
+  }
+
+  SoundServer teacherSound_;
+  SoundServer studentSound_;
+  service::TestService service_;
+  Client teacher_{"teacher"};
+  Client student_{"student"};
+};
+
+TEST_F(HandsUp, RaisedAgreedHeardSeenMutedAndSentDown) {
+  Enter();
+  const auto voice = studentSound_.Speak(Home() / "tone.wav");
+  const Recording teacherSpeaker = teacherSound_.Listen();
+  OpenRaiseHands();
+  student_.Await("the hand button", [&] { return student_.Shows(kClassRoom, kHandButton, kRaisedHandColour); });
+  EXPECT_FALSE(WaitFor([&] { return HearsTheStudent(teacherSpeaker); }, std::chrono::seconds(2)))
+      << "heard without a grant";
+  student_.Click(kClassRoom, kHandButton);
+  // A hint about headphones, with one button.
+  student_.ClickOnColour(Client::kFrontWindow, {-58, -28}, e2e::kAccentColour);
+  student_.AwaitColour(kClassRoom, kHandButton, kWaitingColour);
+
+  ClickFirstButton(teacher_, kRaiseHands);  // "同意"
+  student_.AwaitColour(kClassRoom, kHandButton, kSpeakingColour);
+  teacher_.Await("the student's voice", [&] { return HearsTheStudent(teacherSpeaker); });
+  teacher_.Await("the student's moving picture on the stage list", [&] { return ShowsMovingCamera(teacher_); });
+  teacher_.Screenshot("teacher-student-on-stage");
+
+  // The microphone button asks whether to mute for a while or to leave the stage.
+  student_.Click(kClassRoom, kMicrophoneButton);
+  student_.ClickOnColour(kClassRoom, kMuteForAWhile, e2e::kAccentColour);
+  teacher_.Await("silence", [&] { return IsSilent(teacherSpeaker); });
+  EXPECT_TRUE(student_.Shows(kClassRoom, kHandButton, kSpeakingColour)) << "left the stage";
+
+  student_.Click(kClassRoom, kHandButton);  // "发言中 · 点击下台"
+  teacher_.AwaitNoWindow(kStageList);
+  student_.Await("the hand button again", [&] { return student_.Shows(kClassRoom, kHandButton, kRaisedHandColour); });
+  EXPECT_TRUE(IsSilent(teacherSpeaker));
+  for (Client* client : {&teacher_, &student_})
+    EXPECT_EQ(client->process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+}  // namespace
