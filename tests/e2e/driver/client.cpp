@@ -78,8 +78,13 @@ void Client::ShowLoginWindow() {
 
 void Client::LogIn(uint64_t uin) {
   ShowLoginWindow();
-  ClickOnColour(kLoginWindow, SampleAccount(uin, kMessengerListTop), kAccentColour);
-  AwaitNoWindow(kLoginWindow);
+  // A click that comes while the window still slides in is lost.
+  const Point account = SampleAccount(uin, kMessengerListTop);
+  Await("the login", [&] {
+    if (!HasWindow(kLoginWindow)) return true;
+    if (Shows(kLoginWindow, account, kAccentColour)) Click(kLoginWindow, account);
+    return WaitFor([this] { return !HasWindow(kLoginWindow); }, std::chrono::seconds(5));
+  });
   AnswerYes();  // To remembering the login.
 }
 

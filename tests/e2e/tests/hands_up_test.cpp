@@ -38,8 +38,7 @@ constexpr uint32_t kWaitingColour = 0xF5A623;
 constexpr uint32_t kSpeakingColour = 0x2FB86B;
 // The student's microphone, in the bottom bar once on stage, and the first button of the box that it opens.
 constexpr e2e::Point kMicrophoneButton{72, -24};
-// The box lies in the middle of the classroom window, and the microphone's pop-up may lie in front of it.
-constexpr e2e::Point kMuteForAWhile{523, 314};
+constexpr e2e::Point kMuteForAWhile{-155, -28};
 // The window of the students on stage.
 constexpr char kStageList[] = "^点名$";
 
@@ -70,10 +69,12 @@ class HandsUp : public testing::Test {
   }
 
   void Enter() {
-    teacher_.Start({}, {{"PULSE_SERVER", teacherSound_.address()},
-                        {"CLASSROOM_SETTINGS", (Home() / "teacher-settings.json").string()}});
-    student_.Start({}, {{"PULSE_SERVER", studentSound_.address()}});
-    for (auto [client, uin] : {std::pair{&teacher_, Directory::kTeacher}, {&student_, Directory::kStudents[0]}}) {
+    const std::map<std::string, std::string> teacher = {
+        {"PULSE_SERVER", teacherSound_.address()}, {"CLASSROOM_SETTINGS", (Home() / "teacher-settings.json").string()}};
+    const std::map<std::string, std::string> student = {{"PULSE_SERVER", studentSound_.address()}};
+    for (auto [client, uin, environment] :
+         {std::tuple{&teacher_, Directory::kTeacher, &teacher}, {&student_, Directory::kStudents[0], &student}}) {
+      client->Start({}, *environment);
       client->LogIn(uin);
       client->OpenCourse();
       client->AwaitWindow(kClassRoom);
@@ -180,7 +181,9 @@ TEST_F(HandsUp, RaisedAgreedHeardSeenMutedAndSentDown) {
 
   // The microphone button asks whether to mute for a while or to leave the stage.
   student_.Click(kClassRoom, kMicrophoneButton);
-  student_.ClickOnColour(kClassRoom, kMuteForAWhile, e2e::kAccentColour);
+  const auto away = student_.OnScreen(kClassRoom, {400, 200});
+  student_.display().MovePointer(away->x, away->y);  // Which hides the microphone's pop-up.
+  student_.ClickOnColour(Client::kFrontWindow, kMuteForAWhile, e2e::kAccentColour);
   teacher_.Await("silence", [&] { return IsSilent(teacherSpeaker); });
   EXPECT_TRUE(student_.Shows(kClassRoom, kHandButton, kSpeakingColour)) << "left the stage";
 
