@@ -30,6 +30,8 @@ constexpr char kRaiseHands[] = "^举手$";
 constexpr int kToneHz = 900;
 // The teacher's tool.
 constexpr e2e::Point kRaiseHandsTool{397, 55};
+constexpr e2e::Point kMarketingTipsButton{560, 52};
+constexpr e2e::Point kMarketingTipsClose{645, 40};
 // The student's raise-hand button, at the bottom right of the video area.
 constexpr e2e::Point kHandButton{895, 666};
 // Its colours: a hand to raise, a raised one, and the student speaking on stage.
@@ -85,6 +87,11 @@ class HandsUp : public testing::Test {
   // is over it.
   void OpenRaiseHands() {
     teacher_.Await("the raise-hands window", [&] {
+      // The tips for a course without a sales teacher may lie over the tools; the teacher closes them.
+      if (teacher_.Shows(kClassRoom, kMarketingTipsButton, e2e::kAccentColour)) {
+        teacher_.Click(kClassRoom, kMarketingTipsClose);
+        return false;
+      }
       const auto button = teacher_.OnScreen(kClassRoom, kRaiseHandsTool);
       if (!button) return false;
       // A press that comes while the bar still slides out is lost.
