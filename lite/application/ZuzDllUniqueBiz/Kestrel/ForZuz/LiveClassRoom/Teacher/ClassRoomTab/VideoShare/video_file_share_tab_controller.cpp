@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/misc/files.h"
 #include "lite/application/Brisa/util/ui/loading.h"
+#include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/recent_open_files.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
@@ -24,6 +26,7 @@
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/platform/process_util.h"
+#include "lite/framework/edubase/platform/shared_files.h"
 #include "lite/framework/edubase/settings/settings.h"
 #include "lite/framework/edubase/util/ui_service.h"
 
@@ -42,6 +45,7 @@ constexpr char kUseWebSetting[] = "gloabl_int_enablePlayMediaFileUseWeb";
 constexpr char kPlayerPageMarker[] = "PlayVideo.html?file=";
 constexpr char kOwnPagesFolder[] = "UIWebUIControllerRes";
 constexpr char kRecordName[] = "MediaFileRecord";
+constexpr char kFolderSetting[] = "CONFIG_MEDIA_SAVE_PATH";
 constexpr char kAudioSuffixes[] = "*.aac;*.ac3;*.amr;*.ape;*.mp3;*.flac;*.midi;*.wav;*.wma;*.ogg";
 constexpr char kMediaFilter[] =
     "媒体文件 (*.aac *.ac3 *.amr *.ape *.mp3 *.flac *.midi *.wav *.wma *.ogg *.amv *.divx *.evo *.ivm *.mkv *.mod "
@@ -184,11 +188,37 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
 }
 
 void CUIClassRoomVideoFileShareTabPageController::OnClickAddMediaFile() {
-  const QString file = QFileDialog::getOpenFileName(GetHostControl(), "选择文件", QString(), kMediaFilter);
-  if (file.isEmpty()) return;
+  QString folder;
+  BaseLib::Base::GetStringConfig(kFolderSetting, folder, true);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QFileDialog dialog(GetHostControl(), "打开媒体文件", folder);
+  dialog.setNameFilters({QString("Media (%1)").arg(BaseLib::PlatformUtil::GetSupportMediaType()), "Any files (*)"});
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setViewMode(QFileDialog::Detail);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return;
+  BaseLib::Base::SetStringConfig(kFolderSetting, dialog.directory().absolutePath(), true);
   m_playList.clear();
   m_nPlayListIndex = 0;
-  StartShare(file);
+  if (files.size() == 1) {
+    StartShare(files.first());
+    return;
+  }
+  Zuz::UIUtil::ShowMsgBoxAsync(
+      GetHostControl() ? GetHostControl()->window() : nullptr,
+      "选择了多个文件，是否以播放列表模式对选择的文件进行逐个播放?", "播放模式选择",
+      CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO,
+      {this,
+       [this, files](CZuzMsgBoxWidget::ZuzMsgBoxID answer) {
+         if (answer == CZuzMsgBoxWidget::ZuzMsgBox_IDYES) {
+           m_playList = files;
+           Zuz::UIUtil::ShowToast(QString("将以播放列表模式进行循环播放所选的%1个文件").arg(files.size()));
+         }
+         StartShare(files.first());
+       }},
+      true, {}, {}, {}, 0, kBoxTimeoutMs);
 }
 
 bool CUIClassRoomVideoFileShareTabPageController::StartShare(const QString& path) {
