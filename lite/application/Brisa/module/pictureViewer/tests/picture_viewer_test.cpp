@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -10,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <set>
+#include <map>
 
 #include "lite/application/Brisa/interfaces/picture_viewer.h"
 #include "lite/application/Brisa/tests/window_fixture/window_test.h"
@@ -124,19 +125,26 @@ TEST_F(PictureViewer, ASavedCopyIsTheSameFileAndMayReplaceAnother) {
   old.write("older contents");
   old.close();
   // The save dialog and, for the existing file, its question are answered as a user would.
+  // A window that is still there two seconds after its answer, as one answered before it was ready, is answered again.
   QTimer answer;
-  std::set<QWidget*> answered;
+  std::map<QWidget*, QElapsedTimer> answered;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (!top->isVisible() || !answered.insert(top).second) continue;
+      if (!top->isVisible()) continue;
+      if (const auto earlier = answered.find(top); earlier != answered.end() && !earlier->second.hasExpired(2000)) {
+        continue;
+      }
       if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
         dialog->selectFile(target);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       } else if (auto* box = top->findChild<QDialogButtonBox*>(); box && top->inherits("QMessageBox")) {
-        if (QAbstractButton* yes = box->button(QDialogButtonBox::Yes)) yes->click();
+        QAbstractButton* yes = box->button(QDialogButtonBox::Yes);
+        if (!yes) continue;
+        yes->click();
       } else {
-        answered.erase(top);
+        continue;
       }
+      answered[top].start();
     }
   });
   answer.start(50);
