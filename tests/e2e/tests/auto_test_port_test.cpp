@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,6 +64,12 @@ TEST_F(AutoTestPort, ADriverThatKnowsOnlyTheWireLogsInEntersAClassAndQuits) {
   // The client asks whether to keep the login, and tells the driver.
   ASSERT_TRUE(AwaitBox(*driver, "记住登录状态"));
   EXPECT_EQ(driver->Call("clickMsgBox", {"记住登录状态", "", "", "是"}), "ok");
+  // An answer that comes while the box is still on its way to the screen leaves it there; answering again a few times
+  // does nothing once it has gone.
+  for (int again = 0; again < 10; ++again) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    driver->Call("clickMsgBox", {"记住登录状态", "", "", "是"});
+  }
 
   ASSERT_TRUE(WaitFor([&] { return service_.Use<service::Commands>().IsOnline(teacher.uin); }));
 
