@@ -7,6 +7,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/DllMain/application_host.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/QuicklyLiving/quickly_living_core_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/QuicklyLiving/quickly_living_detail.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fuzz_client.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "tests/support/home.h"
@@ -24,16 +25,9 @@ struct Fixture {
   CQuicklyLivingDetail* page = nullptr;
 };
 
-// It has no channels, so nothing leaves the process.
 Fixture MakeFixture() {
-  static const test_support::ScopedProgramHome home;
-  static int argc = 0;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, nullptr);
-  ZuzRuntime::Instance()->SetRunType(GetCoreApplication(), AppZuz);
+  CZuzContext* global = kestrel_fuzz::StartClient();
   Zuz::Core::SetSelfTinyID(kStudent);
-  auto* global = new CZuzContext(nullptr, CZuzContext::kGlobalID, CZuzContext::kCourse);
-  ZuzContextMgr::Instance()->setGlobalContext(global);
   Fixture fixture;
   fixture.jorum = dynamic_cast<IJorumCoreController*>(Zuz::Core::AddCoreController(global, "IJorumCoreController"));
   auto* classroom = new CZuzContext(global, kTermId, CZuzContext::kCourse | CZuzContext::kStudent);

@@ -10,6 +10,7 @@
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/DllMain/application_host.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/Notices/live_introduction.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fuzz_client.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "tests/support/home.h"
@@ -23,15 +24,8 @@ struct Classroom {
   CCoreControllerBase* probe = nullptr;
 };
 
-// It has no channels, so nothing leaves the process.
 Classroom MakeClassroom() {
-  static const test_support::ScopedProgramHome home;
-  static int argc = 0;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, nullptr);
-  ZuzRuntime::Instance()->SetRunType(GetCoreApplication(), AppZuz);
-  auto* global = new CZuzContext(nullptr, CZuzContext::kGlobalID, CZuzContext::kCourse);
-  ZuzContextMgr::Instance()->setGlobalContext(global);
+  CZuzContext* global = kestrel_fuzz::StartClient();
   Zuz::Core::AddCoreController(global, "IJorumCoreController");
   auto* context = new CZuzContext(global, kTermId, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
   ZuzContextMgr::Instance()->RegContext(kTermId, context);

@@ -6,6 +6,7 @@
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/DllMain/application_host.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/permission_setting.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fuzz_client.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "tests/support/home.h"
@@ -30,16 +31,9 @@ IPermissionSettingCoreController* AddClassRoom(CZuzContext* global, unsigned ter
       Zuz::Core::AddCoreController(classroom, "IPermissionSettingCoreController"));
 }
 
-// It has no channels, so nothing leaves the process.
 Fixture MakeFixture() {
-  static const test_support::ScopedProgramHome home;
-  static int argc = 0;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, nullptr);
-  ZuzRuntime::Instance()->SetRunType(GetCoreApplication(), AppZuz);
+  CZuzContext* global = kestrel_fuzz::StartClient();
   Zuz::Core::SetSelfTinyID(kTeacher);
-  auto* global = new CZuzContext(nullptr, CZuzContext::kGlobalID, CZuzContext::kCourse);
-  ZuzContextMgr::Instance()->setGlobalContext(global);
   Fixture fixture;
   fixture.jorum = dynamic_cast<IJorumCoreController*>(Zuz::Core::AddCoreController(global, "IJorumCoreController"));
   fixture.standard = AddClassRoom(global, kStandardTerm, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);

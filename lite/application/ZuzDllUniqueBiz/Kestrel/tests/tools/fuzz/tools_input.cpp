@@ -10,6 +10,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/DllMain/application_host.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/answer_sheet.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/student_answer_sheet.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fuzz_client.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "tests/support/home.h"
@@ -20,15 +21,8 @@ namespace {
 constexpr unsigned kTeacherTerm = 100500101;
 constexpr unsigned kStudentTerm = 100500102;
 
-// It has no channels, so nothing leaves the process.
 bool MakeClassrooms() {
-  static const test_support::ScopedProgramHome home;
-  static int argc = 0;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, nullptr);
-  ZuzRuntime::Instance()->SetRunType(GetCoreApplication(), AppZuz);
-  auto* global = new CZuzContext(nullptr, CZuzContext::kGlobalID, CZuzContext::kCourse);
-  ZuzContextMgr::Instance()->setGlobalContext(global);
+  CZuzContext* global = kestrel_fuzz::StartClient();
   Zuz::Core::AddCoreController(global, "IJorumCoreController");
   auto* teacher = new CZuzContext(global, kTeacherTerm, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
   ZuzContextMgr::Instance()->RegContext(kTeacherTerm, teacher);
