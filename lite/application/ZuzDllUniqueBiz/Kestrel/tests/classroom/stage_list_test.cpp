@@ -13,6 +13,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/AbstractBaseUI/wave_delegate.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Share/HandsupV2/handsup_v2_core_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/hands_up_video_list.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/classroom_stand_in.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "platform/task/test_clock.h"
@@ -31,18 +32,9 @@ constexpr quint64 kStudent = Directory::kStudents[0];
 constexpr quint64 kOther = Directory::kStudents[1];
 
 // The class has begun under the local teacher.
-struct ClassRoomStandIn : CCoreClassControllerBase, IUIClassRoomController {
-  QString GetTeacherBusinessInfo() override { return {}; }
-  bool IsFuncEnabled(const QString&) override { return true; }
-  quint64 GetTeacherUin() override { return Directory::kTeacher; }
+struct BegunClassRoom : ClassRoomStandIn {
   bool IsClassBegin() override { return true; }
   bool IsSelfTeacher() override { return Zuz::Core::GetSelfTinyID() == Directory::kTeacher; }
-  unsigned GetCid() override { return 0; }
-  unsigned GetAid() override { return 0; }
-  QString GetStuCopyRight() override { return {}; }
-  WaterMarkType GetWatermarkType() override { return kWaterMarkUnknown; }
-  void ClassBegin() override {}
-  void ClassEnd() override {}
 };
 
 // Streams that have arrived, by decimal uin.
@@ -102,7 +94,7 @@ class StageList : public KestrelTest {
     const bool teacher = self == Directory::kTeacher;
     classroom_ = OpenClassRoom(CZuzContext::kCourse | (teacher ? CZuzContext::kTeacherOrMgr : CZuzContext::kStudent));
     CZuzContext* context = classroom_->GetZuzContext();
-    CreateController<ClassRoomStandIn, IUIClassRoomController>(context);
+    CreateController<BegunClassRoom, IUIClassRoomController>(context);
     room_ = CreateController<StreamsRoom, IVideoRoomCoreController>(context);
     core_ = CreateController<HandsUpCore, HandsUp>(context);
     Zuz::Core::CreateGFObjectInContext(context->GetContextID(), List::xtml, &window_);

@@ -6,6 +6,7 @@
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/member_list.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/classroom_stand_in.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/assistant_rule.h"
 #include "tests/support/qt/application.h"
@@ -40,20 +41,6 @@ struct MembersStandIn : CCoreControllerBase, IMemberListAndRoleRightCoreControll
   std::optional<Zuz::MemberInfo> self;
   Zuz::Members members;
   Zuz::HistoryMembers history;
-};
-
-struct ClassRoomStandIn : CCoreClassControllerBase, IUIClassRoomController {
-  QString GetTeacherBusinessInfo() override { return {}; }
-  bool IsFuncEnabled(const QString&) override { return true; }
-  quint64 GetTeacherUin() override { return service::Directory::kTeacher; }
-  bool IsClassBegin() override { return false; }
-  bool IsSelfTeacher() override { return true; }
-  unsigned GetCid() override { return 0; }
-  unsigned GetAid() override { return 0; }
-  QString GetStuCopyRight() override { return {}; }
-  WaterMarkType GetWatermarkType() override { return kWaterMarkUnknown; }
-  void ClassBegin() override {}
-  void ClassEnd() override {}
 };
 
 struct Case {

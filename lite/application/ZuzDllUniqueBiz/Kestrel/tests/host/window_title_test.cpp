@@ -15,6 +15,7 @@
 #include "lite/application/Brisa/interfaces/web_window.h"
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/window_title.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/classroom_stand_in.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -140,21 +141,6 @@ class WindowTitle : public KestrelTest {
   QTemporaryDir folder_;
   CCoreClassControllerBase* classroom_ = nullptr;
   IUIWindowTitleController* title_ = nullptr;
-};
-
-// Only whether there is one matters to the share windows.
-struct ClassRoomStandIn : CCoreClassControllerBase, IUIClassRoomController {
-  QString GetTeacherBusinessInfo() override { return {}; }
-  bool IsFuncEnabled(const QString&) override { return true; }
-  quint64 GetTeacherUin() override { return service::Directory::kTeacher; }
-  bool IsClassBegin() override { return false; }
-  bool IsSelfTeacher() override { return true; }
-  unsigned GetCid() override { return 0; }
-  unsigned GetAid() override { return 0; }
-  QString GetStuCopyRight() override { return {}; }
-  WaterMarkType GetWatermarkType() override { return kWaterMarkUnknown; }
-  void ClassBegin() override {}
-  void ClassEnd() override {}
 };
 
 // The titles of the page windows that are open.
