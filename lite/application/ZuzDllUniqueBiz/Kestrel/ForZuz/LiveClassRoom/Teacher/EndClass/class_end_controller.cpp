@@ -14,6 +14,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
+#include "platform/base/json.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ constexpr int kFontPixels = 12;
 constexpr QSize kAnalysisSize{855, 464};
 
 QString Tr(const char* text) { return QCoreApplication::translate("CUIClassEndControllerForTeacher", text); }
-
-std::optional<Json::Value> ParsedObject(const QString& reply) {
-  Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  const std::string text = reply.toStdString();
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return std::nullopt;
-  return root;
-}
 
 }  // namespace
 
@@ -129,7 +120,7 @@ void CUIClassEndControllerForTeacher::OnEndClassBtnClick() {
 
 void CUIClassEndControllerForTeacher::OnOwnInstitution(Zuz::Net::NetErrorInfo error, const QString& reply) {
   if (error.errorCode != 0) return ZUZ_INFO("获取自身aid错误, error:{}, rsp:{}", error.errorCode, reply);
-  const std::optional<Json::Value> root = ParsedObject(reply);
+  const platform::Result<Json::Value> root = platform::ParseJsonObject(reply.toStdString());
   if (!root) return ZUZ_INFO("获取aid出错, {}", reply);
   const Json::Value& result = (*root)["result"];
   if (!result.isObject()) return ZUZ_INFO("获取aid出错, 没有result, rsp:{}", reply);
@@ -151,7 +142,7 @@ void CUIClassEndControllerForTeacher::OnWhitelist(Zuz::Net::NetErrorInfo error, 
                                                   quint64 institution) {
   if (error.errorCode != 0)
     return ZUZ_INFO("获取数据回顾白名单kesto配置出错, error:{}, rsp:{}", error.errorCode, reply);
-  const std::optional<Json::Value> root = ParsedObject(reply);
+  const platform::Result<Json::Value> root = platform::ParseJsonObject(reply.toStdString());
   if (!root) return ZUZ_INFO("获取数据回顾白名单kesto配置出错, {}", reply);
   const Json::Value& result = (*root)["result"];
   if (!result.isObject()) return ZUZ_INFO("获取数据回顾白名单kesto配置出错, 没有result, rsp:{}", reply);

@@ -24,6 +24,7 @@
 #include "lite/framework/edubase/context/context.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 #include "lite/framework/edubase/platform/permissions.h"
+#include "platform/base/json.h"
 
 namespace {
 
@@ -179,20 +180,6 @@ void CUITopTeacherToolbarControlle::OnCloudDesktopClicked() {
                                  590, false, false, false, false, true);
 }
 
-namespace {
-
-std::optional<Json::Value> ResultOf(const QString& reply) {
-  Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  const std::string text = reply.toStdString();
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return std::nullopt;
-  return root;
-}
-
-}  // namespace
-
 // Institutions on the configuration service's list get the cloud desktop among their tools.
 void CUITopTeacherToolbarControlle::ToolsNeedPrepare() {
   if (Zuz::Core::IsAppSubTypeForLite()) return;
@@ -210,7 +197,7 @@ void CUITopTeacherToolbarControlle::ToolsNeedPrepare() {
 
 void CUITopTeacherToolbarControlle::OnOwnInstitution(int error, const QString& reply) {
   if (error != 0) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取自身aid错误, error:{}, rsp:{}", error, reply);
-  const std::optional<Json::Value> root = ResultOf(reply);
+  const platform::Result<Json::Value> root = platform::ParseJsonObject(reply.toStdString());
   if (!root) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取aid出错, {}", reply);
   const Json::Value& result = (*root)["result"];
   if (!result.isObject()) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取aid出错, 没有result, rsp:{}", reply);
@@ -230,7 +217,7 @@ void CUITopTeacherToolbarControlle::OnOwnInstitution(int error, const QString& r
 
 void CUITopTeacherToolbarControlle::OnCloudDesktopWhitelist(int error, const QString& reply, quint64 institution) {
   if (error != 0) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, error:{}, rsp:{}", error, reply);
-  const std::optional<Json::Value> root = ResultOf(reply);
+  const platform::Result<Json::Value> root = platform::ParseJsonObject(reply.toStdString());
   if (!root) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, {}", reply);
   const Json::Value& result = (*root)["result"];
   if (!result.isObject()) return ZUZ_TRACE(ZUZ_LOG_ERROR, "获取入口白名单kesto配置出错, 没有result, rsp:{}", reply);
