@@ -135,7 +135,9 @@ TEST_F(PictureViewer, ASavedCopyIsTheSameFileAndMayReplaceAnother) {
         continue;
       }
       if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+        // A dialog that is not ready yet keeps its proposed name, and would save under it.
         dialog->selectFile(target);
+        if (!dialog->selectedFiles().contains(target)) continue;
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       } else if (auto* box = top->findChild<QDialogButtonBox*>(); box && top->inherits("QMessageBox")) {
         QAbstractButton* yes = box->button(QDialogButtonBox::Yes);
