@@ -47,6 +47,7 @@ void VqnLayerMapInitImpl() {
       SeparableConvRows,
       DeconvolutionRows,
       ConvolutionInt8Rows,
+      LstmRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -45,5 +45,6 @@ std::span<const VqnLayerRow> PadRows();
 std::span<const VqnLayerRow> ReduceMeanRows();
 std::span<const VqnLayerRow> LutRows();
 std::span<const VqnLayerRow> FilterRows();
+std::span<const VqnLayerRow> LstmRows();
 
 }  // namespace vqn

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <math.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "compute/vqn/data/proxy.h"
+#include "compute/vqn/layers/lstm/lstm.h"
+#include "compute/vqn/layers/math/lanes.h"
+
+// The one LSTM recurrence, for a lane type and a weight type (floats, or int8 codes with a scale per unit for the
+// input rows and one for the recurrent rows). A direction runs its time steps forwards or backwards over its own half
+// of every array; each unit's four gate rows are multiplied together so that one load of the input or the state
+// serves all four. Whole vectors of a row, then its tail, so row padding never enters a sum.
+namespace vqn::lanes {
+namespace {
+
+// Loads kWidth weights of type W as floats. Floats load directly; the int8 forms are defined beside their lane type.
+template <typename L, typename W>
+struct WeightLoad;
+
+template <typename L>
+struct WeightLoad<L, float> {
+  static typename L::V Load(const float* p) { return L::Load(p); }
+};
+
+template <>
+struct WeightLoad<Scalar, int8_t> {
+  static float Load(const int8_t* p) { return static_cast<float>(*p); }
+};
+
+enum LstmGate { kGateI, kGateF, kGateG, kGateO, kGateCount };
+
+template <typename W>
+struct LstmDirection {
+  int num_input = 0;   // I
+  int num_output = 0;  // H
+  // This direction's first row of each gate: H rows of I (input) or H (recurrent) weights.
+  const W* input_weights[kGateCount] = {};
+  const W* recurrent_weights[kGateCount] = {};
+  // This direction's first bias of each gate; both are added to the sums.
+  const float* input_bias[kGateCount] = {};
+  const float* recurrent_bias[kGateCount] = {};
+  // Int8 weights: the scale of unit j's input rows is scales[2j], of its recurrent rows scales[2j + 1].
+  const float* scales = nullptr;
+  float* hidden = nullptr;  // H values: the last output of this direction
+  float* cell = nullptr;    // H values
+};
+
+struct LstmSequence {
+  const float* input = nullptr;  // step t at t · input_step
+  int64_t input_step = 0;
+  float* output = nullptr;  // this direction's first value of step t at t · output_step
+  int64_t output_step = 0;
+  int steps = 0;
+  bool backwards = false;
+};
+
+inline float LstmSigmoid(float x) { return static_cast<float>(1.0 / (1.0 + static_cast<double>(::expf(-x)))); }
+
+// The four gate rows of one unit times one vector, as four sums.
+template <typename L, typename W>
+void FourGateProducts(const W* const rows[kGateCount], int64_t row_offset, const float* x, int count,
+                      float sums[kGateCount]) {
+  using V = typename L::V;
+  using Load = WeightLoad<L, W>;
+  V acc[2][kGateCount];
+  for (auto& step : acc)
+    for (auto& a : step) a = L::Zero();
+  const W* w[kGateCount];
+  for (int q = 0; q < kGateCount; ++q) w[q] = rows[q] + row_offset;
+  int k = 0;
+  for (; k + 2 * L::kWidth <= count; k += 2 * L::kWidth)
+#pragma GCC unroll 2
+    for (int step = 0; step < 2; ++step) {
+      V v = L::Load(x + k + step * L::kWidth);
+#pragma GCC unroll 4
+      for (int q = 0; q < kGateCount; ++q)
+        acc[step][q] = L::MulAdd(v, Load::Load(w[q] + k + step * L::kWidth), acc[step][q]);
+    }
+  for (; k + L::kWidth <= count; k += L::kWidth) {
+    V v = L::Load(x + k);
+    for (int q = 0; q < kGateCount; ++q) acc[0][q] = L::MulAdd(v, Load::Load(w[q] + k), acc[0][q]);
+  }
+  for (int q = 0; q < kGateCount; ++q) {
+    float sum = L::Sum(L::Add(acc[0][q], acc[1][q]));
+    for (int tail = k; tail < count; ++tail) sum += static_cast<float>(w[q][tail]) * x[tail];
+    sums[q] = sum;
+  }
+}
+
+// Runs the direction over the sequence, continuing from its hidden and cell state and leaving them for the next call.
+template <typename L, typename W>
+void LstmRecurrence(const LstmDirection<W>& d, const LstmSequence& s) {
+  const int inputs = d.num_input, units = d.num_output;
+  for (int n = 0; n < s.steps; ++n) {
+    int t = s.backwards ? s.steps - 1 - n : n;
+    const float* x = s.input + t * s.input_step;
+    float* y = s.output + t * s.output_step;
+    for (int j = 0; j < units; ++j) {
+      float from_input[kGateCount], from_state[kGateCount];
+      FourGateProducts<L>(d.input_weights, static_cast<int64_t>(j) * inputs, x, inputs, from_input);
+      FourGateProducts<L>(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units, from_state);
+      float input_scale = d.scales ? d.scales[2 * j] : 1.0f;
+      float state_scale = d.scales ? d.scales[2 * j + 1] : 1.0f;
+      float pre[kGateCount];
+      for (int q = 0; q < kGateCount; ++q)
+        pre[q] =
+            d.input_bias[q][j] + from_input[q] * input_scale + from_state[q] * state_scale + d.recurrent_bias[q][j];
+      float i = LstmSigmoid(pre[kGateI]), f = LstmSigmoid(pre[kGateF]), o = LstmSigmoid(pre[kGateO]);
+      float g = ::tanhf(pre[kGateG]);
+      d.cell[j] = g * i + f * d.cell[j];
+      y[j] = ::tanhf(d.cell[j]) * o;
+    }
+    // Every unit of a step reads the previous step's state.
+    std::memcpy(d.hidden, y, sizeof(float) * units);
+  }
+}
+
+// Direction d (0 forwards, 1 backwards) of a layer over whole buffers: the input's planes are its steps.
+template <typename L, typename W>
+void RunLstmDirection(const VqnLstmArrays<W>& a, int d, const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out) {
+  const int64_t units = a.num_output;
+  LstmDirection<W> direction;
+  direction.num_input = a.num_input;
+  direction.num_output = a.num_output;
+  for (int q = 0; q < kGateCount; ++q) {
+    direction.input_weights[q] = a.input_weights[q].data + d * units * a.num_input;
+    direction.recurrent_weights[q] = a.recurrent_weights[q].data + d * units * units;
+    direction.input_bias[q] = a.input_bias[q].data + d * units;
+    direction.recurrent_bias[q] = a.recurrent_bias[q].data + d * units;
+  }
+  direction.scales = a.weight_scales;
+  direction.hidden = a.hidden_state.data + d * units;
+  direction.cell = a.cell_state.data + d * units;
+  LstmSequence sequence{in.data, in.plane_stride, out.data + d * units, out.plane_stride, in.c, d == 1};
+  LstmRecurrence<L>(direction, sequence);
+}
+
+}  // namespace
+}  // namespace vqn::lanes
