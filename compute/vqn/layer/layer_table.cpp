@@ -48,6 +48,7 @@ void VqnLayerMapInitImpl() {
       DeconvolutionRows,
       ConvolutionInt8Rows,
       LstmRows,
+      GruRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

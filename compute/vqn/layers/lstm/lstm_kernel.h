@@ -7,28 +7,13 @@
 
 #include "compute/vqn/data/proxy.h"
 #include "compute/vqn/layers/lstm/lstm.h"
-#include "compute/vqn/layers/math/lanes.h"
+#include "compute/vqn/layers/math/gate_products.h"
 
 // The one LSTM recurrence, for a lane type and a weight type (floats, or int8 codes with a scale per unit for the
 // input rows and one for the recurrent rows). A direction runs its time steps forwards or backwards over its own half
-// of every array; each unit's four gate rows are multiplied together so that one load of the input or the state
-// serves all four. Whole vectors of a row, then its tail, so row padding never enters a sum.
+// of every array; each unit's four gate rows are multiplied together (gate_products.h).
 namespace vqn::lanes {
 namespace {
-
-// Loads kWidth weights of type W as floats. Floats load directly; the int8 forms are defined beside their lane type.
-template <typename L, typename W>
-struct WeightLoad;
-
-template <typename L>
-struct WeightLoad<L, float> {
-  static typename L::V Load(const float* p) { return L::Load(p); }
-};
-
-template <>
-struct WeightLoad<Scalar, int8_t> {
-  static float Load(const int8_t* p) { return static_cast<float>(*p); }
-};
 
 enum LstmGate { kGateI, kGateF, kGateG, kGateO, kGateCount };
 
@@ -59,37 +44,6 @@ struct LstmSequence {
 
 inline float LstmSigmoid(float x) { return static_cast<float>(1.0 / (1.0 + static_cast<double>(::expf(-x)))); }
 
-// The four gate rows of one unit times one vector, as four sums.
-template <typename L, typename W>
-void FourGateProducts(const W* const rows[kGateCount], int64_t row_offset, const float* x, int count,
-                      float sums[kGateCount]) {
-  using V = typename L::V;
-  using Load = WeightLoad<L, W>;
-  V acc[2][kGateCount];
-  for (auto& step : acc)
-    for (auto& a : step) a = L::Zero();
-  const W* w[kGateCount];
-  for (int q = 0; q < kGateCount; ++q) w[q] = rows[q] + row_offset;
-  int k = 0;
-  for (; k + 2 * L::kWidth <= count; k += 2 * L::kWidth)
-#pragma GCC unroll 2
-    for (int step = 0; step < 2; ++step) {
-      V v = L::Load(x + k + step * L::kWidth);
-#pragma GCC unroll 4
-      for (int q = 0; q < kGateCount; ++q)
-        acc[step][q] = L::MulAdd(v, Load::Load(w[q] + k + step * L::kWidth), acc[step][q]);
-    }
-  for (; k + L::kWidth <= count; k += L::kWidth) {
-    V v = L::Load(x + k);
-    for (int q = 0; q < kGateCount; ++q) acc[0][q] = L::MulAdd(v, Load::Load(w[q] + k), acc[0][q]);
-  }
-  for (int q = 0; q < kGateCount; ++q) {
-    float sum = L::Sum(L::Add(acc[0][q], acc[1][q]));
-    for (int tail = k; tail < count; ++tail) sum += static_cast<float>(w[q][tail]) * x[tail];
-    sums[q] = sum;
-  }
-}
-
 // Runs the direction over the sequence, continuing from its hidden and cell state and leaving them for the next call.
 template <typename L, typename W>
 void LstmRecurrence(const LstmDirection<W>& d, const LstmSequence& s) {
@@ -100,8 +54,8 @@ void LstmRecurrence(const LstmDirection<W>& d, const LstmSequence& s) {
     float* y = s.output + t * s.output_step;
     for (int j = 0; j < units; ++j) {
       float from_input[kGateCount], from_state[kGateCount];
-      FourGateProducts<L>(d.input_weights, static_cast<int64_t>(j) * inputs, x, inputs, from_input);
-      FourGateProducts<L>(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units, from_state);
+      GateProducts<L, kGateCount>(d.input_weights, static_cast<int64_t>(j) * inputs, x, inputs, from_input);
+      GateProducts<L, kGateCount>(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units, from_state);
       float input_scale = d.scales ? d.scales[2 * j] : 1.0f;
       float state_scale = d.scales ? d.scales[2 * j + 1] : 1.0f;
       float pre[kGateCount];
