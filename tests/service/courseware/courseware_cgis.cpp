@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/service/accounts/accounts.h"
+#include "tests/service/courseware/courseware_conversion.h"
 #include "tests/service/delivery/object_storage.h"
 
 namespace service {
@@ -27,6 +28,7 @@ std::string PathOf(const std::string& url) {
 
 CoursewareCgis::CoursewareCgis(LocalService& service) {
   ObjectStorage& storage = service.Use<ObjectStorage>();
+  service.Use<CoursewareConversion>();
   service.Use<Accounts>().RouteForUser(
       "/cgi-proxy/teacher/setH5Whiteboard", [this, &storage](const Account& user, const Request& request) {
         Json::Value result;

@@ -51,7 +51,8 @@ void WriteH5Package(const std::filesystem::path& folder, const std::string& titl
     pages[std::to_string(id)]["steps"] = slides[index].steps;
     pages[std::to_string(id)]["note"] = slides[index].note;
     test_support::WriteFile(folder / "data" / ("slide" + std::to_string(id) + ".png"), slides[index].png);
-    test_support::WriteFile(folder / "data" / ("thmb" + std::to_string(id) + ".png"), slides[index].png);
+    test_support::WriteFile(folder / "data" / ("thmb" + std::to_string(id) + ".png"),
+                            slides[index].thumbnail.empty() ? slides[index].png : slides[index].thumbnail);
   }
   test_support::WriteFile(folder / "ids.js", "window.IDS = " + Compact(ids));
   test_support::WriteFile(folder / "extension.js", R"(window.pptExt = {"ppts":[]})");

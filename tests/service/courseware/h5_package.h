@@ -12,6 +12,7 @@ struct H5Slide {
   std::string png;  // The page's picture.
   int steps = 0;    // Animation steps after the page appears.
   std::string note;
+  std::string thumbnail;  // A smaller picture for the page list; the page's own when empty.
 };
 
 // Ids are 1001, 1002, ... in order.

@@ -14,6 +14,9 @@ class ObjectStorage {
   // By path, decoded. Use it under the service's lock.
   std::map<std::string, std::string> objects;
 
+  // Whether the signature was handed out and not yet used; it is used up by this. Under the service's lock.
+  bool Redeem(const std::string& signature) { return signatures_.erase(signature) > 0; }
+
  private:
   struct Session {
     size_t size = 0;
