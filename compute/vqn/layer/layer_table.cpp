@@ -48,6 +48,7 @@ void VqnLayerMapInitImpl() {
       DeconvolutionRows,
       ConvolutionInt8Rows,
       LstmRows,
+      LstmInt8Rows,
       GruRows,
   };
   // clang-format on

@@ -46,6 +46,7 @@ std::span<const VqnLayerRow> ReduceMeanRows();
 std::span<const VqnLayerRow> LutRows();
 std::span<const VqnLayerRow> FilterRows();
 std::span<const VqnLayerRow> LstmRows();
+std::span<const VqnLayerRow> LstmInt8Rows();
 std::span<const VqnLayerRow> GruRows();
 
 }  // namespace vqn
