@@ -50,6 +50,7 @@ void VqnLayerMapInitImpl() {
       LstmRows,
       LstmInt8Rows,
       GruRows,
+      SpectrogramRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

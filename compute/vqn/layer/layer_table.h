@@ -48,5 +48,6 @@ std::span<const VqnLayerRow> FilterRows();
 std::span<const VqnLayerRow> LstmRows();
 std::span<const VqnLayerRow> LstmInt8Rows();
 std::span<const VqnLayerRow> GruRows();
+std::span<const VqnLayerRow> SpectrogramRows();
 
 }  // namespace vqn
