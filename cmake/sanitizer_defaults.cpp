@@ -10,6 +10,9 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libQt5WebEngineCore.so\n"
          "leak:libx265.so\n"
+         // The secret store's item proxies leave a piece of their start behind in GLib's allocator, past which the
+         // leak checker's unwinder cannot see, as GLib keeps no frame pointers.
+         "leak:g_malloc0\n"
          "leak:ZuzWebApp::CreateWebView\n";  // Ours, but a view outlives its widget and is left alone at exit.
 }
 
@@ -24,9 +27,11 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libcrypto.so\n"  // Shared by the toolkit's two HTTP threads under the toolkit's locks.
          "called_from_lib:libdbus-1.so\n"
          "called_from_lib:libfontconfig.so\n"
+         "called_from_lib:libgio-2.0.so\n"
          "called_from_lib:libglib-2.0.so\n"
          "called_from_lib:libnspr4.so\n"
          "called_from_lib:libnss3.so\n"
+         "called_from_lib:libsecret-1.so\n"
          "called_from_lib:libsoftokn3.so\n"
          // Inside the engine's certificate store.
          "deadlock:libsqlite3.so\n"

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <time.h>
 
 #include <regex>
 
@@ -179,23 +180,66 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The records of crash uploads, of one type.
+size_t CrashRecordsOfType(const CrashReports& reports, const std::string& type) {
+  const auto records = reports.CrashRecords();
+  return std::count_if(records.begin(), records.end(), [&](const auto& record) { return record.type == type; });
+}
+
 struct EndingCase {
   const char* mode;
   int signal;
+  bool hangingUpload = false;
 };
+
+// The crashing thread waits 5 s at most for its report; the process ends within this of its crash.
+constexpr auto kCrashToEndLimit = std::chrono::seconds(6);
+
+// The time from the crash that the child announces to its end, as the test sees it.
+std::chrono::nanoseconds CrashToEnd(const ChildProcess& child) {
+  static const std::regex kAnnounced(R"(crashing at (\d+))");
+  std::smatch match;
+  const std::string output = child.Output();
+  if (!std::regex_search(output, match, kAnnounced)) return std::chrono::nanoseconds::max();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) -
+         std::chrono::nanoseconds(std::stoll(match[1]));
+}
 
 class HardEndings : public testing::TestWithParam<EndingCase> {};
 
-TEST_P(HardEndings, EndByTheSignalWithOneRecordStored) {
+TEST_P(HardEndings, EndByTheSignalSoonAfterTheCrashWithTheRecordStored) {
+  const EndingCase& test = GetParam();
   service::TestService service;
   auto& reports = service.Use<CrashReports>();
-  EXPECT_EQ(RunChild(GetParam().mode), 128 + GetParam().signal);
-  EXPECT_EQ(reports.CrashRecords().size(), 1u);
+  if (test.hangingUpload) reports.SetAnswer(CrashReports::Answer::kHang);
+  ChildProcess child({test_support::BuiltProgram(kChild).string(), test.mode}, ChildOptions());
+  if (test.hangingUpload) {
+    // The crash comes while the server holds one of the start's uploads without an answer.
+    ASSERT_TRUE(test_support::WaitFor([&] { return !reports.Received().empty(); }));
+    test_support::WriteFile(test_support::Home() / "crash-now", "");
+  }
+  EXPECT_EQ(child.Wait(kEndLimit), 128 + test.signal);
+  const auto crashToEnd = CrashToEnd(child);
+  RecordProperty("crash_to_end_ms", std::to_string(crashToEnd.count() / 1'000'000));
+  EXPECT_LT(crashToEnd, kCrashToEndLimit);
+
+  if (test.hangingUpload) {
+    // Stored before the upload that hung: the next start sends it.
+    EXPECT_EQ(CrashRecordsOfType(reports, "100"), 1u);
+    reports.SetAnswer(CrashReports::Answer::kNoContent);
+    EXPECT_EQ(RunChild("run"), 0);
+    EXPECT_EQ(CrashRecordsOfType(reports, "100"), 2u);
+    EXPECT_EQ(reports.CrashRecords().back().expName, "SIGSEGV");
+  } else {
+    EXPECT_EQ(reports.CrashRecords().size(), 1u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, HardEndings,
                          testing::Values(EndingCase{"double-free", SIGABRT}, EndingCase{"two-threads", SIGSEGV},
-                                         EndingCase{"main-blocked", SIGSEGV},
+                                         EndingCase{"main-blocked", SIGSEGV}, EndingCase{"hang-crash", SIGSEGV, true},
                                          // Capture switched off and on again in the same run is there again.
                                          EndingCase{"off-on", SIGSEGV}),
                          [](const auto& info) {
@@ -221,12 +265,6 @@ TEST(CustomException, IsSentAtOnceWithItsCategoryTypeAndTheProcessThenExits) {
   EXPECT_EQ(records[0].expName, "ScriptError");
   EXPECT_EQ(records[0].expMessage, "undefined is not a function");
   EXPECT_THAT(records[0].callStack, testing::HasSubstr("at main (app.js:3)"));
-}
-
-// The records of crash uploads made by later runs, and of those runs' own launches.
-size_t CrashRecordsOfType(const CrashReports& reports, const std::string& type) {
-  const auto records = reports.CrashRecords();
-  return std::count_if(records.begin(), records.end(), [&](const auto& record) { return record.type == type; });
 }
 
 TEST(CrashRecordStore, ARecordThatCouldNotBeSentGoesWithTheNextStartAndIsThenDeleted) {

@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <unwind.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <typeinfo>
 
 #include "lite/NettleCocoa/Interface/nettle_exception.h"
+#include "lite/NettleCocoa/Modules/CrashHandler/cached_unwind.h"
 #include "lite/NettleCocoa/Modules/CrashHandler/crash_scene.h"
 #include "lite/NettleCocoa/constants.h"
 
@@ -37,18 +37,8 @@ std::atomic<bool> g_uncaught_installed = false;
 std::terminate_handler g_originalCxxTerminateHandler = nullptr;
 std::mutex g_cxx_lock;
 
-struct ThrowUnwind {
-  ThrowRecord* record;
-};
-
-_Unwind_Reason_Code RecordFrame(_Unwind_Context* context, void* data) {
-  ThrowRecord& record = *static_cast<ThrowUnwind*>(data)->record;
-  if (record.count >= kThrowFrames) return _URC_END_OF_STACK;
-  const uint64_t ip = _Unwind_GetIP(context);
-  if (!ip) return _URC_END_OF_STACK;
-  record.frames[record.count++] = ip;
-  return _URC_NO_REASON;
-}
+// Made at the thread's first recorded throw; its rules make the later throws from known places cheap.
+thread_local CachedUnwinder t_unwinder;
 
 // The thrown object of the exception being handled: libstdc++'s exception_ptr holds just that pointer.
 void* CurrentThrownObject() {
@@ -197,9 +187,7 @@ extern "C" [[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* ty
   using namespace nettle;
   if (g_cxx_installed.load(std::memory_order_relaxed)) {
     t_throw.object = object;
-    t_throw.count = 0;
-    ThrowUnwind unwind{&t_throw};
-    _Unwind_Backtrace(RecordFrame, &unwind);
+    t_throw.count = t_unwinder.Backtrace(t_throw.frames, kThrowFrames);
   }
   __real___cxa_throw(object, type, destructor);
 }

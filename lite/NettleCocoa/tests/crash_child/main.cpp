@@ -106,7 +106,20 @@ void StartBlockedThread() {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// The moment of the crash on the monotonic clock, which the test shares, for the time until the process ends.
+void AnnounceCrash() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("crashing at %lld\n", static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
+  std::fflush(stdout);
+}
+
 void Crash(const std::string& mode) {
+  if (mode == "hang-crash") {
+    // While an upload hangs: the test lays this file down once the server holds a request.
+    while (access("crash-now", F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  AnnounceCrash();
   if (mode == "off-on") {
     // A server strategy turns capture off and a later one on again, in the same run.
     nettle::BghQorraStrategy strategy;
@@ -115,7 +128,7 @@ void Crash(const std::string& mode) {
     strategy.enable = true;
     nettle::BghSDKManager::sharedManager().updateModule(strategy);
   }
-  if (mode == "null-write" || mode == "filtered" || mode == "off-on") CrashByNullWrite();
+  if (mode == "null-write" || mode == "filtered" || mode == "off-on" || mode == "hang-crash") CrashByNullWrite();
   if (mode == "abort") CrashByAbort();
   if (mode == "divide") CrashByDivision(0);
   if (mode == "illegal") CrashByIllegalInstruction();
