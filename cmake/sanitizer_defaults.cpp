@@ -29,6 +29,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libfontconfig.so\n"
          "called_from_lib:libgio-2.0.so\n"
          "called_from_lib:libglib-2.0.so\n"
+         "called_from_lib:libgobject-2.0.so\n"
          "called_from_lib:libnspr4.so\n"
          "called_from_lib:libnss3.so\n"
          "called_from_lib:libsecret-1.so\n"

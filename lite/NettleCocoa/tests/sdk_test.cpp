@@ -3,6 +3,7 @@
 
 #include "lite/NettleCocoa/KyteProtocol/Models/records.h"
 #include "lite/NettleCocoa/Modules/Analytics/reachability.h"
+#include "lite/NettleCocoa/Modules/BlockMonitor/runloop_monitor.h"
 #include "lite/NettleCocoa/Modules/CrashHandler/crash_report.h"
 #include "lite/NettleCocoa/Modules/CrashHandler/crash_scene.h"
 #include "lite/NettleCocoa/Networking/http_request.h"
@@ -74,6 +75,28 @@ TEST(Strategy, ValueMapTruthReachabilityFlagsAndEquality) {
   EXPECT_TRUE(made->ValueIsTrue("B1"));
   again->strategylastUpdateTime = 1;
   EXPECT_FALSE(made->Equals(*again));
+}
+
+TEST(StallMonitor, TakesItsThresholdAndReportLimitsFromTheStrategyButNoThresholdOfNothing) {
+  BghMainRunloopMonitorManager& monitor = BghMainRunloopMonitorManager::sharedManager();
+  BghQorraStrategy strategy;
+  strategy.valueMap = StringMap{{"B3", "50"}, {"B4", "70"}, {"B7", "3"}, {"B8", "256"}, {"B9", "4"}, {"B10", "2048"}};
+  monitor.updateStrategy(&strategy);
+  EXPECT_EQ(monitor.runloopTimeoutThreshold(), 50);
+  EXPECT_EQ(monitor.runloopCPURatioThreshold(), 70);
+  EXPECT_EQ(monitor.runloopReportCountForCellular(), 3);
+  EXPECT_EQ(monitor.runloopReportTrafficForCellular(), 256);
+  EXPECT_EQ(monitor.runloopReportCountForWiFi(), 4);
+  EXPECT_EQ(monitor.runloopReportTrafficForWiFi(), 2048);
+
+  // A threshold of nothing, or below, would report every sample; the others keep their values when absent.
+  for (const char* threshold : {"0", "-5"}) {
+    strategy.valueMap = StringMap{{"B3", threshold}};
+    monitor.updateStrategy(&strategy);
+    EXPECT_EQ(monitor.runloopTimeoutThreshold(), 50) << threshold;
+  }
+  EXPECT_EQ(monitor.runloopCPURatioThreshold(), 70);
+  EXPECT_TRUE(monitor.isJobFinished());
 }
 
 TEST(UploadHeaders, AreEncodedAsFormData) {

@@ -213,13 +213,21 @@ void BghMainRunloopMonitorManager::dataManagerNotifyValue(const StoreValue& valu
 }
 
 void BghMainRunloopMonitorManager::updateStrategy(const BghQorraStrategy* strategy) {
-  if (!strategy || !strategy->valueMap || strategy->valueMap->empty()) return;
-  if (const auto b3 = strategy->ValueNumber("B3")) setRunloopTimeoutThreshold(static_cast<double>(*b3));
-  if (const auto b4 = strategy->ValueNumber("B4")) cpu_ratio_ = *b4;
-  if (const auto b9 = strategy->ValueNumber("B9")) report_count_wifi_ = *b9;
-  if (const auto b10 = strategy->ValueNumber("B10")) report_traffic_wifi_ = *b10;
-  if (const auto b7 = strategy->ValueNumber("B7")) report_count_cellular_ = *b7;
-  if (const auto b8 = strategy->ValueNumber("B8")) report_traffic_cellular_ = *b8;
+  setJobFinished(false);
+  if (strategy && strategy->valueMap && !strategy->valueMap->empty()) {
+    if (const auto b3 = strategy->ValueNumber("B3")) setRunloopTimeoutThreshold(static_cast<double>(*b3));
+    const std::pair<const char*, void (BghMainRunloopMonitorManager::*)(int64_t)> kCounts[] = {
+        {"B4", &BghMainRunloopMonitorManager::setRunloopCPURatioThreshold},
+        {"B9", &BghMainRunloopMonitorManager::setRunloopReportCountForWiFi},
+        {"B10", &BghMainRunloopMonitorManager::setRunloopReportTrafficForWiFi},
+        {"B7", &BghMainRunloopMonitorManager::setRunloopReportCountForCellular},
+        {"B8", &BghMainRunloopMonitorManager::setRunloopReportTrafficForCellular},
+    };
+    for (const auto& [key, set] : kCounts) {
+      if (const auto value = strategy->ValueNumber(key)) (this->*set)(*value);
+    }
+  }
+  setJobFinished(true);
 }
 
 }  // namespace nettle

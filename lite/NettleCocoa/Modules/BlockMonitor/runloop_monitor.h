@@ -50,6 +50,18 @@ class BghMainRunloopMonitorManager : public BghAbstractModule, public BghDataMan
   void sendPendingData();
   double runloopTimeoutThreshold() const { return threshold_ms_; }
   void setRunloopTimeoutThreshold(double ms);
+  // What the strategy says of stall reports beyond the threshold; kept for the host, the monitor decides nothing by
+  // them.
+  int64_t runloopCPURatioThreshold() const { return cpu_ratio_; }
+  void setRunloopCPURatioThreshold(int64_t value) { cpu_ratio_ = value; }
+  int64_t runloopReportCountForWiFi() const { return report_count_wifi_; }
+  void setRunloopReportCountForWiFi(int64_t value) { report_count_wifi_ = value; }
+  int64_t runloopReportTrafficForWiFi() const { return report_traffic_wifi_; }
+  void setRunloopReportTrafficForWiFi(int64_t value) { report_traffic_wifi_ = value; }
+  int64_t runloopReportCountForCellular() const { return report_count_cellular_; }
+  void setRunloopReportCountForCellular(int64_t value) { report_count_cellular_ = value; }
+  int64_t runloopReportTrafficForCellular() const { return report_traffic_cellular_; }
+  void setRunloopReportTrafficForCellular(int64_t value) { report_traffic_cellular_ = value; }
 
  private:
   BghMainRunloopMonitorManager();
@@ -69,8 +81,9 @@ class BghMainRunloopMonitorManager : public BghAbstractModule, public BghDataMan
   std::string last_stall_;  // Monitor thread only.
   std::atomic<bool> dumping_ = false;
   std::atomic<int64_t> event_start_ns_ = 0;  // Monotonic; 0 while no event is in dispatch.
-  int64_t cpu_ratio_ = 100, report_count_wifi_ = 15, report_traffic_wifi_ = 1024, report_count_cellular_ = 10,
-          report_traffic_cellular_ = 512;
+  // Written by strategy notifications, read by any thread.
+  std::atomic<int64_t> cpu_ratio_ = 100, report_count_wifi_ = 15, report_traffic_wifi_ = 1024,
+                       report_count_cellular_ = 10, report_traffic_cellular_ = 512;
 };
 
 }  // namespace nettle
