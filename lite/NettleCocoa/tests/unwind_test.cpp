@@ -21,18 +21,31 @@ struct Walks {
   std::vector<uint64_t> cached, full;
 };
 
+// Both walks go into memory of their own, so that one may be taken in a signal handler.
+struct FixedWalks {
+  uint64_t cached[kRoom], full[kRoom];
+  int cachedCount = 0, fullCount = 0;
+
+  Walks Taken() const { return {{cached, cached + cachedCount}, {full, full + fullCount}}; }
+};
+
 _Unwind_Reason_Code Keep(_Unwind_Context* context, void* data) {
-  auto& frames = *static_cast<std::vector<uint64_t>*>(data);
-  if (const uint64_t ip = _Unwind_GetIP(context)) frames.push_back(ip);
+  auto& walks = *static_cast<FixedWalks*>(data);
+  const uint64_t ip = _Unwind_GetIP(context);
+  if (!ip || walks.fullCount == kRoom) return _URC_END_OF_STACK;
+  walks.full[walks.fullCount++] = ip;
   return _URC_NO_REASON;
 }
 
+__attribute__((noinline)) void WalkBothInto(FixedWalks& walks, CachedUnwinder& unwinder, int capacity = kRoom) {
+  walks.cachedCount = unwinder.Backtrace(walks.cached, capacity);
+  _Unwind_Backtrace(Keep, &walks);
+}
+
 __attribute__((noinline)) Walks WalkBoth(CachedUnwinder& unwinder, int capacity = kRoom) {
-  Walks walks;
-  uint64_t frames[kRoom];
-  walks.cached.assign(frames, frames + unwinder.Backtrace(frames, capacity));
-  _Unwind_Backtrace(Keep, &walks.full);
-  return walks;
+  FixedWalks walks;
+  WalkBothInto(walks, unwinder, capacity);
+  return walks.Taken();
 }
 
 void ExpectSameStack(const Walks& walks) {
@@ -100,22 +113,23 @@ TEST(CachedUnwind, AgreesThroughTheCLibraryAndOnAnotherThread) {
 }
 
 // A signal frame is not one the cache follows: the full unwind gives the stack, through the handler's frame.
-Walks g_in_handler;
+FixedWalks g_in_handler;
+CachedUnwinder* g_handler_unwinder = nullptr;
 
 TEST(CachedUnwind, FallsBackToTheFullUnwindThroughASignalFrame) {
+  CachedUnwinder unwinder;
+  g_handler_unwinder = &unwinder;
   struct sigaction action {
   }, previous{};
-  action.sa_handler = [](int) {
-    static CachedUnwinder unwinder;
-    g_in_handler = Nested(unwinder, 3);
-  };
+  action.sa_handler = [](int) { WalkBothInto(g_in_handler, *g_handler_unwinder); };
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
   pthread_kill(pthread_self(), SIGUSR2);
   sigaction(SIGUSR2, &previous, nullptr);
-  ExpectSameStack(g_in_handler);
+  const Walks walks = g_in_handler.Taken();
+  ExpectSameStack(walks);
   // The walk went past the handler into this test's own frames.
-  EXPECT_GT(g_in_handler.full.size(), 8u);
+  EXPECT_GT(walks.full.size(), 5u);
 }
 
 }  // namespace
