@@ -14,4 +14,5 @@ pkg_check_modules(jsoncpp REQUIRED IMPORTED_TARGET GLOBAL jsoncpp)
 pkg_check_modules(minizip REQUIRED IMPORTED_TARGET GLOBAL minizip)
 # Yardsticks for benchmarks only.
 pkg_check_modules(openblas REQUIRED IMPORTED_TARGET GLOBAL openblas)
+pkg_check_modules(fftw3f REQUIRED IMPORTED_TARGET GLOBAL fftw3f)
 find_package(dnnl CONFIG REQUIRED)

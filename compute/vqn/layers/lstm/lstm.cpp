@@ -36,6 +36,7 @@ VqnLstmArrays<Weight> ArraysOf(VqnLstm& layer, const std::vector<Weight> (&input
     arrays.recurrent_weights[q] = {recurrent_weights[q].data(), recurrent_weights[q].size()};
     arrays.input_bias[q] = {layer.input_bias[q].data(), layer.input_bias[q].size()};
     arrays.recurrent_bias[q] = {layer.recurrent_bias[q].data(), layer.recurrent_bias[q].size()};
+    arrays.gate_scratch[q] = {layer.gate_scratch[q].data(), layer.gate_scratch[q].size()};
   }
   arrays.hidden_state = {layer.hidden_state.data(), layer.hidden_state.size()};
   arrays.cell_state = {layer.cell_state.data(), layer.cell_state.size()};
@@ -112,6 +113,7 @@ int VqnLstm::LoadParam(VqnTokenList& tokens, bool names_given) {
 
 int VqnLstm::ReadBiases(std::istream& stream, int32_t d, const char* tag) {
   const size_t units = static_cast<size_t>(num_output);
+  for (auto& scratch : gate_scratch) scratch.assign(units, 0.0f);
   for (auto* biases : {input_bias, recurrent_bias})
     for (int q = 0; q < kGates; ++q) {
       int ret = ReadWeights<float>(stream, std::span(biases[q]).subspan(d * units, units), tag);
@@ -228,11 +230,15 @@ int VqnLstmAVX::ReverseLSTM(VqnBuffFp32* input, VqnBuffFp32* output) {
 }
 
 int VqnLstmAVX::LSTM_avx(VqnBuffFp32* input, VqnBuffFp32* output) {
-  return VqnLstmAVXImpl(*this).LSTM_avx(ViewOf(input), ViewOf(output));
+  VqnLstmAVXImpl impl(*this);
+  if (VqnDevInfo::IsSupportFMAInner()) return impl.LSTM_fma(ViewOf(input), ViewOf(output));
+  return impl.LSTM_avx(ViewOf(input), ViewOf(output));
 }
 
 int VqnLstmAVX::ReverseLSTM_avx(VqnBuffFp32* input, VqnBuffFp32* output) {
-  return VqnLstmAVXImpl(*this).ReverseLSTM_avx(ViewOf(input), ViewOf(output));
+  VqnLstmAVXImpl impl(*this);
+  if (VqnDevInfo::IsSupportFMAInner()) return impl.ReverseLSTM_fma(ViewOf(input), ViewOf(output));
+  return impl.ReverseLSTM_avx(ViewOf(input), ViewOf(output));
 }
 
 VqnLstmAVXImpl::VqnLstmAVXImpl(VqnLstm& layer)
@@ -290,12 +296,16 @@ int VqnLstmAVX2WtsInt8ActFp32::ReverseLSTM(VqnBuffFp32* input, VqnBuffFp32* outp
 
 int VqnLstmAVX2WtsInt8ActFp32::LSTM_avx(VqnBuffFp32* input, VqnBuffFp32* output) {
   if (int ret = CheckScales(*this, tag_); ret != VQN_OK) return ret;
-  return VqnLstmAVX2WtsInt8ActFp32Impl(*this).LSTM_avx(ViewOf(input), ViewOf(output));
+  VqnLstmAVX2WtsInt8ActFp32Impl impl(*this);
+  if (VqnDevInfo::IsSupportFMAInner()) return impl.LSTM_fma(ViewOf(input), ViewOf(output));
+  return impl.LSTM_avx(ViewOf(input), ViewOf(output));
 }
 
 int VqnLstmAVX2WtsInt8ActFp32::ReverseLSTM_avx(VqnBuffFp32* input, VqnBuffFp32* output) {
   if (int ret = CheckScales(*this, tag_); ret != VQN_OK) return ret;
-  return VqnLstmAVX2WtsInt8ActFp32Impl(*this).ReverseLSTM_avx(ViewOf(input), ViewOf(output));
+  VqnLstmAVX2WtsInt8ActFp32Impl impl(*this);
+  if (VqnDevInfo::IsSupportFMAInner()) return impl.ReverseLSTM_fma(ViewOf(input), ViewOf(output));
+  return impl.ReverseLSTM_avx(ViewOf(input), ViewOf(output));
 }
 
 VqnLstmAVX2WtsInt8ActFp32Impl::VqnLstmAVX2WtsInt8ActFp32Impl(VqnLstmWtsInt8ActFp32& layer)

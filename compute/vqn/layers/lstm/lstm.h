@@ -47,6 +47,7 @@ class VqnLstm : public VqnLayer {
   // direction × H: forwards first. Empty until the first Forward and after ClearCalcCache.
   std::vector<float> hidden_state;
   std::vector<float> cell_state;
+  std::vector<float> gate_scratch[kGates];  // H each: the pre-activations of the step being computed
 
  protected:
   // Checks the sizes and sizes every bias array for all directions.
@@ -99,6 +100,7 @@ struct VqnLstmArrays {
   VqnVectorProxyTpl<const float> recurrent_bias[VqnLstm::kGates];
   VqnVectorProxyTpl<float> hidden_state;
   VqnVectorProxyTpl<float> cell_state;
+  VqnVectorProxyTpl<float> gate_scratch[VqnLstm::kGates];
   const float* weight_scales = nullptr;  // int8 weights only
 };
 
@@ -107,6 +109,9 @@ class VqnLstmAVXImpl {
   explicit VqnLstmAVXImpl(VqnLstm& layer);
   int LSTM_avx(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
   int ReverseLSTM_avx(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
+  // The same with fused multiply-adds (FMA).
+  int LSTM_fma(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
+  int ReverseLSTM_fma(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
 
   VqnLstmArrays<float> arrays;
 };
@@ -116,6 +121,9 @@ class VqnLstmAVX2WtsInt8ActFp32Impl {
   explicit VqnLstmAVX2WtsInt8ActFp32Impl(VqnLstmWtsInt8ActFp32& layer);
   int LSTM_avx(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
   int ReverseLSTM_avx(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
+  // The same with fused multiply-adds (FMA).
+  int LSTM_fma(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
+  int ReverseLSTM_fma(const VqnBuffFp32Proxy& input, const VqnBuffFp32Proxy& output);
 
   VqnLstmArrays<int8_t> arrays;
 };

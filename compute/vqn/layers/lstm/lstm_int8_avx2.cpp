@@ -1,6 +1,7 @@
 #include <immintrin.h>
 
 #include "compute/vqn/layers/lstm/lstm_int8_kernel.h"
+#include "compute/vqn/layers/math/lanes_avx2.h"
 #include "compute/vqn/layers/math/vector_math.h"
 
 namespace vqn {
@@ -50,11 +51,26 @@ struct Avx2Int8Products {
   static void Quantize(const float* values, int8_t* codes, float scale, int count) {
     QuantizeBuffAVX(values, codes, scale, count);
   }
-  // Eight units at a time with exponentials and reciprocal estimates where the layer asks for approximate
-  // activations; the others exactly.
+  // Eight units at a time, with reciprocal estimates where the layer asks for approximate activations and true
+  // divisions otherwise; the tail exactly.
   static void Activate(const Int8LstmRun& r, float* y) {
     int j = 0;
-    if (r.approximate) {
+    if (!r.approximate) {
+      using L = Avx2<false>;
+      auto sigmoid = [](__m256 x) { return L::Div(L::Set(1.0f), L::Add(L::Exp(L::Sub(L::Zero(), x)), L::Set(1.0f))); };
+      auto tanh = [](__m256 x) {
+        return L::Sub(L::Div(L::Set(2.0f), L::Add(L::Exp(L::Mul(L::Set(-2.0f), x)), L::Set(1.0f))), L::Set(1.0f));
+      };
+      for (; j + 8 <= r.num_output; j += 8) {
+        __m256 i = sigmoid(L::Load(r.preactivation[kInt8GateI] + j));
+        __m256 f = sigmoid(L::Load(r.preactivation[kInt8GateF] + j));
+        __m256 o = sigmoid(L::Load(r.preactivation[kInt8GateO] + j));
+        __m256 g = tanh(L::Load(r.preactivation[kInt8GateG] + j));
+        __m256 c = L::Add(L::Mul(f, L::Load(r.cell + j)), L::Mul(g, i));
+        L::Store(r.cell + j, c);
+        L::Store(y + j, L::Mul(tanh(c), o));
+      }
+    } else {
       const __m256 one = _mm256_set1_ps(1.0f), limit = _mm256_set1_ps(40.0f), low_limit = _mm256_set1_ps(-40.0f);
       auto exp_doubled = [&](__m256 x) {  // e^2x, with 2x kept where the quotients below stay finite
         return exp256_ps(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(x, x), low_limit), limit));

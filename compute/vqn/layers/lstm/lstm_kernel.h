@@ -29,8 +29,9 @@ struct LstmDirection {
   const float* recurrent_bias[kGateCount] = {};
   // Int8 weights: the scale of unit j's input rows is scales[2j], of its recurrent rows scales[2j + 1].
   const float* scales = nullptr;
-  float* hidden = nullptr;  // H values: the last output of this direction
-  float* cell = nullptr;    // H values
+  float* hidden = nullptr;                // H values: the last output of this direction
+  float* cell = nullptr;                  // H values
+  float* preactivation[kGateCount] = {};  // H values each
 };
 
 struct LstmSequence {
@@ -42,7 +43,30 @@ struct LstmSequence {
   bool backwards = false;
 };
 
-inline float LstmSigmoid(float x) { return static_cast<float>(1.0 / (1.0 + static_cast<double>(::expf(-x)))); }
+template <typename L>
+typename L::V LstmSigmoid(typename L::V x) {
+  return L::Div(L::Set(1.0f), L::Add(L::Exp(L::Sub(L::Zero(), x)), L::Set(1.0f)));
+}
+
+// 2 / (e^−2x + 1) − 1, with a true division.
+template <typename L>
+typename L::V LstmTanh(typename L::V x) {
+  return L::Sub(L::Div(L::Set(2.0f), L::Add(L::Exp(L::Mul(L::Set(-2.0f), x)), L::Set(1.0f))), L::Set(1.0f));
+}
+
+// The gates, cells and outputs of units [from, to), a whole vector at a time.
+template <typename L, typename W>
+void LstmActivations(const LstmDirection<W>& d, int from, int to, float* y) {
+  for (int j = from; j + L::kWidth <= to; j += L::kWidth) {
+    auto i = LstmSigmoid<L>(L::Load(d.preactivation[kGateI] + j));
+    auto f = LstmSigmoid<L>(L::Load(d.preactivation[kGateF] + j));
+    auto o = LstmSigmoid<L>(L::Load(d.preactivation[kGateO] + j));
+    auto g = LstmTanh<L>(L::Load(d.preactivation[kGateG] + j));
+    auto c = L::Add(L::Mul(g, i), L::Mul(f, L::Load(d.cell + j)));
+    L::Store(d.cell + j, c);
+    L::Store(y + j, L::Mul(LstmTanh<L>(c), o));
+  }
+}
 
 // Runs the direction over the sequence, continuing from its hidden and cell state and leaving them for the next call.
 template <typename L, typename W>
@@ -58,15 +82,13 @@ void LstmRecurrence(const LstmDirection<W>& d, const LstmSequence& s) {
       GateProducts<L, kGateCount>(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units, from_state);
       float input_scale = d.scales ? d.scales[2 * j] : 1.0f;
       float state_scale = d.scales ? d.scales[2 * j + 1] : 1.0f;
-      float pre[kGateCount];
       for (int q = 0; q < kGateCount; ++q)
-        pre[q] =
+        d.preactivation[q][j] =
             d.input_bias[q][j] + from_input[q] * input_scale + from_state[q] * state_scale + d.recurrent_bias[q][j];
-      float i = LstmSigmoid(pre[kGateI]), f = LstmSigmoid(pre[kGateF]), o = LstmSigmoid(pre[kGateO]);
-      float g = ::tanhf(pre[kGateG]);
-      d.cell[j] = g * i + f * d.cell[j];
-      y[j] = ::tanhf(d.cell[j]) * o;
     }
+    int whole = units - units % L::kWidth;
+    LstmActivations<L>(d, 0, whole, y);
+    LstmActivations<Scalar>(d, whole, units, y);
     // Every unit of a step reads the previous step's state.
     std::memcpy(d.hidden, y, sizeof(float) * units);
   }
@@ -84,6 +106,7 @@ void RunLstmDirection(const VqnLstmArrays<W>& a, int d, const VqnBuffFp32Proxy& 
     direction.recurrent_weights[q] = a.recurrent_weights[q].data + d * units * units;
     direction.input_bias[q] = a.input_bias[q].data + d * units;
     direction.recurrent_bias[q] = a.recurrent_bias[q].data + d * units;
+    direction.preactivation[q] = a.gate_scratch[q].data;
   }
   direction.scales = a.weight_scales;
   direction.hidden = a.hidden_state.data + d * units;
