@@ -18,6 +18,7 @@
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_urls.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_root_operator.h"
+#include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/courseware_engine.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/h5_tab.h"
 #include "lite/application/Brisa/util/misc/system.h"
 #include "lite/framework/edubase/tests/test_host.h"
@@ -81,14 +82,9 @@ struct Tab : IPPTRootOperatorCallBack {
 class DocCoursewareTest : public testing::Test {
  protected:
   DocCoursewareTest() {
-    if (!service_) {
-      display_ = &test_support::StartQtOnDisplay();
-      TestHost::Install();
-      service_.emplace(test_support::ProgramHome() / "service");
-      setenv("CLASSROOM_SETTINGS", service_->settings_file().c_str(), 1);
-      const QString cache = QString::fromStdString(test_support::ProgramHome() / "web/");
-      CZuzCefWidgetApp::InitCefModuleAndRunCefMsgLoop(false, cache, "TestAgent", false, 0, nullptr);
-    }
+    const CoursewareEngine engine = StartCoursewareEngine();
+    display_ = engine.display;
+    service_ = engine.service;
     slides_ = &service_->Use<service::OnlineSlides>();
     operator_.Init(&tab_);
   }
@@ -151,7 +147,7 @@ class DocCoursewareTest : public testing::Test {
   }
 
   static inline test_support::Display* display_ = nullptr;
-  static inline std::optional<service::LocalService> service_;
+  static inline service::LocalService* service_ = nullptr;
   static inline service::OnlineSlides* slides_ = nullptr;
   Tab tab_;
   CPPTRootOperator operator_{nullptr, 7};

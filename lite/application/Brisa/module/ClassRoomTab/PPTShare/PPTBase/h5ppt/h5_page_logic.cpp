@@ -205,11 +205,12 @@ void CH5PPTWebPageLogic::OnNavigateComplete() {
   if (!m_llNavigateCompleteTick) m_llNavigateCompleteTick = Util::Time::GetTickCount64();
   ZUZ_INFO("[H5PPT]NavigateComplete");
   GetPPTTitle();
-  if (m_nH5PPTVersion == kVersionOld) return;
+  if (m_nH5PPTVersion == kVersionOld) return InitPreviewer();
   if (ZUZ_CHECK_POINTER(m_pWebCtrl)) m_pWebCtrl->RunJavaScriptCode(kHideOverflow);
-  // The page's answer selects the page; without one the page is selected here.
+  // The page's answer builds the page list and selects the page; without one that is done here.
   if (CallWeb("RUZ_H5PPT_getAnnotation") != 0) {
     ZUZ_REPORT(AssertCheck, "0");
+    InitPreviewer();
     OnNewPageSelectedAndUpdateIfIsWBoard();
   }
 }
@@ -223,6 +224,13 @@ void CH5PPTWebPageLogic::ClosePPTFile() {
     m_pWebCtrl = nullptr;
     m_hWnd = 0;
   }
+  CloseAnnotationWindow();
+  if (m_pContextMenu) {
+    m_pContextMenu->deleteLater();
+    m_pContextMenu = nullptr;
+  }
+  if (m_lvPPTPages) m_lvPPTPages->deleteLater();
+  if (m_pfrmPreviewerTools) m_pfrmPreviewerTools->deleteLater();
 }
 
 uint64_t CH5PPTWebPageLogic::GetPPTPlayWnd() {
@@ -255,23 +263,6 @@ QString CH5PPTWebPageLogic::GetWboardExtSrcPath(uint32_t pageId, bool absolute) 
   return absolute ? m_strH5PPTDir + relative : relative;
 }
 
-void CH5PPTWebPageLogic::OnNewPageSelectedAndUpdateIfIsWBoard() {
-  if (!ZUZ_CHECK_AS(AssertCheck, m_CurrentPageIndex > 0, "m_CurrentPageIndex > 0")) return;
-  m_dwMaxReachedPage = std::max(m_dwMaxReachedPage, m_CurrentPageIndex);
-  if (m_nH5PPTVersion != kVersionOld) {
-    if (m_dwLastSelectedPage && m_dwLastSelectedPage != m_CurrentPageIndex) {
-      const uint32_t left = GetContentFromIndexWhenNewMode(m_dwLastSelectedPage, m_vecIds);
-      if (IsWBoardPage(left) && ZUZ_CHECK_AS(AssertCheck, m_h5PPTCB, "m_h5PPTCB"))
-        m_h5PPTCB->OnH5PPTWboardPageWillChange(left);
-    }
-    const uint32_t id = GetContentFromIndexWhenNewMode(m_CurrentPageIndex, m_vecIds);
-    if (!ZUZ_CHECK_AS(AssertCheck, id, "dwPageID")) return;
-    m_bCurIsWBoard = IsWBoardPage(id);
-    m_dwLastSelectedPage = m_CurrentPageIndex;
-  }
-  if (m_pptInfoCallback) m_pptInfoCallback->OnPPTPageChange(int(m_CurrentPageIndex), int(m_dwTotalPage));
-}
-
 bool CH5PPTWebPageLogic::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_pWebCtrl.data()) return IH5PPTComObject::eventFilter(watched, event);
   switch (event->type()) {
@@ -295,9 +286,12 @@ bool CH5PPTWebPageLogic::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnLButtonUp(static_cast<QMouseEvent*>(event));
       break;
-    case QEvent::MouseButtonPress:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OnLButtonDown(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton && !(mouse->modifiers() & Qt::ControlModifier)) OnRButtonDown(mouse);
+      if (mouse->button() == Qt::LeftButton) OnLButtonDown(mouse);
       break;
+    }
     default:
       break;
   }
@@ -315,14 +309,4 @@ void CH5PPTWebPageLogic::OnLButtonUp(QMouseEvent* event) {
   if (m_nH5PPTVersion == kVersionOld || (event->modifiers() & Qt::ControlModifier)) return;
   GoToNextPage();
   event->accept();
-}
-
-// Whiteboard pages among the courseware's pages are not made on this system.
-void CH5PPTWebPageLogic::InsertH5PPTWBoardPage(QPixmap*) { ZUZ_FAULT(); }
-void CH5PPTWebPageLogic::RemoveH5PPTWBoardPage(uint32_t) { ZUZ_FAULT(); }
-void CH5PPTWebPageLogic::SyncH5PPTWboradPage(QPixmap*, uint32_t) { ZUZ_FAULT(); }
-
-bool CH5PPTWebPageLogic::SaveH5PPTWBoradChanges() {
-  ZUZ_FAULT();
-  return false;
 }

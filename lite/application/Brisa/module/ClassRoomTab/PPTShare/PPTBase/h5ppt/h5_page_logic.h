@@ -1,13 +1,22 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QString>
 #include <map>
 #include <vector>
 
+#include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_com_object.h"
 
 class CZuzCefWidget;
+class QAction;
+class QModelIndex;
 class QMouseEvent;
 class QTimer;
 
@@ -43,16 +52,16 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   int GetH5PPTPageStep() override { return m_dwCurStep; }
   void prepareForWboard(bool on) override;
 
-  // IH5PPTComObject. The whiteboard pages among the courseware's are not made here: these refuse.
+  // IH5PPTComObject
   void InsertH5PPTWBoardPage(QPixmap* picture) override;
   uint32_t GetH5PPTCurPageId() override;
   void RemoveH5PPTWBoardPage(uint32_t pageId) override;
   bool IsH5PPTNewMode() override { return m_nH5PPTVersion != kVersionOld; }
   void SyncH5PPTWboradPage(QPixmap* picture, uint32_t pageId) override;
-  void DropH5PPTWBoradChanges() override {}
+  void DropH5PPTWBoradChanges() override;
   bool SaveH5PPTWBoradChanges() override;
-  bool IsH5PPTPageChanged() override { return false; }
-  std::shared_ptr<QPixmap> GetCurrentPPTFakeSliderTexture() override { return nullptr; }
+  bool IsH5PPTPageChanged() override { return !m_mapNewWBoardPages.empty(); }
+  std::shared_ptr<QPixmap> GetCurrentPPTFakeSliderTexture() override;
   QString GetWboardExtSrcPath(uint32_t pageId, bool absolute) override;
   void SetH5PPTScale(double scale) override;
 
@@ -86,6 +95,31 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   uint32_t EditPageIndexToWebPageIndex(uint32_t index) const;
   uint32_t WebPageIndexToEditPageIndex(uint32_t index) const;
 
+  // The page list beside the page, with its tools strip: built once the page of a package with ids has loaded.
+  void InitPreviewer();
+  void InsertItemToPreviewerList(int row, bool isWBoard, uint32_t pageId);
+  QString GetThumbnailPath(uint32_t pageId) const;
+  // `save` keeps the state for the next courseware.
+  void SetPreviwerState(bool open, bool save);
+  void OnBtnShowPreviewerClick(bool checked);
+  void OnLvPPTPageItemClicked(const QModelIndex& index);
+
+  // The speaker notes, by page id, and the teacher's window that shows the current page's.
+  void ParseAnnotation(const QString& text);
+  void InitAnnotation();
+  void UpdateCurPageAnnotation();
+  void ShowOrHideH5PPTAnnotationWnd(bool show);
+  // In the bottom-right corner of the screen that shows the page.
+  void SetAnnotationWndPosAndSize();
+  void SetAnnotationWndTitle();
+  void CloseAnnotationWindow();
+
+  // Whiteboard pages among the courseware's pages.
+  void DoInsertH5PPTWBoardOnePage(QPixmap* picture);
+  void RefreshWboardThumbnail(uint32_t pageId);
+  void OnBtnEraseWboardClick(const QModelIndex& index);
+  void FlushWBoardInfo(int unused);
+
   // Follows every accepted change of the current page and tells the root operator.
   void OnNewPageSelectedAndUpdateIfIsWBoard();
   // False, with a toast, while the page is still starting.
@@ -103,9 +137,18 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   const std::map<uint32_t, QString>& ExtensionPages() const { return m_mapExtensionPages; }
   const QString& Folder() const { return m_strH5PPTDir; }
   QTimer* LateQueryTimer() const { return m_pLateQueryTimer; }
+  QListView* PageList() const { return m_lvPPTPages; }
+  QWidget* PreviewerTools() const { return m_pfrmPreviewerTools; }
+  CZuzRootWindowWidget* AnnotationWindow() const { return m_WndAnnotation; }
+  const std::map<uint32_t, QString>& Annotations() const { return m_mapAnnotation; }
+  const std::map<uint32_t, QString>& NewWBoardPages() const { return m_mapNewWBoardPages; }
+  QMenu* ContextMenu() const { return m_pContextMenu; }
 
   void OnLButtonDown(QMouseEvent* event);
   void OnLButtonUp(QMouseEvent* event);
+  // The page menu.
+  void OnRButtonDown(QMouseEvent* event);
+  void OnContextMenuItemClicked(QAction* action);
 
  protected:
   // Keys and clicks on the web view turn the courseware.
@@ -121,6 +164,7 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   QString TitleAnswer(const QString& args);
   QString AnnotationAnswer(const QString& args);
   void TellStep(int step);
+  void DeleteLocalPackage();
   bool IsPageOfList(uint32_t page) const;
 
   int m_nContextId;
@@ -135,10 +179,19 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   QTimer* m_pLateQueryTimer = nullptr;
   QTimer* m_pWalkToPageTimer = nullptr;
   QString m_strTitle;
+  QPointer<QWidget> m_pfrmPreviewerTools;
+  QPointer<QListView> m_lvPPTPages;
+  QPointer<QStandardItemModel> m_pListModel;
+  QPointer<QAbstractButton> m_pbtnAnnotationWnd;
+  QPointer<CZuzRootWindowWidget> m_WndAnnotation;
+  QPointer<QPlainTextEdit> m_pAnnotationEdit;
+  QPointer<QMenu> m_pContextMenu;
   std::vector<uint32_t> m_vecIds;
   std::vector<uint32_t> m_vecWebKnownIds;
+  std::map<uint32_t, QString> m_mapAnnotation;
   std::map<uint32_t, QString> m_mapExtensionPages;
   std::map<uint32_t, QString> m_mapNewWBoardPages;
+  std::map<QString, std::shared_ptr<QPixmap>> m_mapPixmapCache;
   uint32_t m_dwLastSelectedPage = 0;
   QString m_strH5PPTDir;
   int m_nH5PPTVersion = kVersionOld;
@@ -149,4 +202,5 @@ class CH5PPTWebPageLogic : public IH5PPTComObject {
   uint32_t m_dwWalkTargetPage = 0;
   uint32_t m_dwMaxReachedPage = 0;
   quint64 m_llWalkStartTick = 0;
+  QString m_strCurAnnotation;
 };

@@ -295,15 +295,22 @@ QString CH5PPTWebPageLogic::TitleAnswer(const QString& args) {
   if (keys.Refusal()) return *keys.Refusal();
   m_strTitle = title;
   if (m_h5PPTCB) m_h5PPTCB->OnH5PPTGetTitle(m_strTitle);
+  SetAnnotationWndTitle();
   return kJsSuccess;
 }
 
-// The notes themselves are not shown on this system; the answer still ends the page's start.
+// The answer ends the page's start: the notes, the page list and the first page selection.
 QString CH5PPTWebPageLogic::AnnotationAnswer(const QString& args) {
   Keys keys(args);
   if (!keys.Parsed()) return JsError(kUnparsable);
-  keys.String("annotation", MissingKey("annotation"), "必须指定string类型的annotation参数");
+  const QString notes = keys.String("annotation", MissingKey("annotation"), "必须指定string类型的annotation参数");
   if (keys.Refusal()) return *keys.Refusal();
+  if (!notes.isEmpty()) ParseAnnotation(notes);
+  if (!m_mapAnnotation.empty()) {
+    InitAnnotation();
+    UpdateCurPageAnnotation();
+  }
+  InitPreviewer();
   OnNewPageSelectedAndUpdateIfIsWBoard();
   return kJsSuccess;
 }
