@@ -1,5 +1,5 @@
 // Adapts the messenger's login page to the window, and submits its form if it is given an account. It runs many
-// times while the page loads, so it takes nothing for granted.
+// times while the page loads, so it takes nothing for granted and submits the form only once.
 (({uin, password}) => {
   const hide = element => element?.setAttribute('style', 'display: none; ');
   const inForm = id => window.frames[0]?.document.getElementById(id);
@@ -16,6 +16,11 @@
       'background-image: linear-gradient(90deg, #FFDB66 0%, #FFC94D 100%);border-radius: 18px;color:#000');
 
   if (!uin || !password || !inForm('login_button')) return;
+  // The form is submitted once for each page it is on: each submission logs in, and a second login of the same
+  // account while the first is under way is refused by the server, which ends the client.
+  const form = window.frames[0].document.body;
+  if (form.dataset.submitted) return;
+  form.dataset.submitted = 'yes';
   inForm('switcher_plogin')?.click();
   inForm('u').value = uin;
   inForm('p').value = password;
