@@ -51,6 +51,8 @@ void VqnLayerMapInitImpl() {
       LstmInt8Rows,
       GruRows,
       SpectrogramRows,
+      EsfRows,
+      CplxBnRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -49,5 +49,7 @@ std::span<const VqnLayerRow> LstmRows();
 std::span<const VqnLayerRow> LstmInt8Rows();
 std::span<const VqnLayerRow> GruRows();
 std::span<const VqnLayerRow> SpectrogramRows();
+std::span<const VqnLayerRow> EsfRows();
+std::span<const VqnLayerRow> CplxBnRows();
 
 }  // namespace vqn
