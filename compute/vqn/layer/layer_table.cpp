@@ -53,6 +53,7 @@ void VqnLayerMapInitImpl() {
       SpectrogramRows,
       EsfRows,
       CplxBnRows,
+      FilterNormRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

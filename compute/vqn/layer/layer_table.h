@@ -51,5 +51,6 @@ std::span<const VqnLayerRow> GruRows();
 std::span<const VqnLayerRow> SpectrogramRows();
 std::span<const VqnLayerRow> EsfRows();
 std::span<const VqnLayerRow> CplxBnRows();
+std::span<const VqnLayerRow> FilterNormRows();
 
 }  // namespace vqn
