@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/application/Brisa/util/PPTConvetToH5Server/conversion.h"
 #include "lite/application/Brisa/util/core/hosts.h"
+#include "lite/application/Brisa/util/core/server_time.h"
 #include "platform/base/json.h"
 #include "tests/service/accounts/site_reply.h"
 #include "tests/service/courseware/courseware_conversion.h"
@@ -250,6 +254,40 @@ TEST_F(Conversion, EndsOnceWithTheCodeOfEachFailure) {
   EXPECT_TRUE(reports_.back().message.endsWith("，请稍后重试(042-111.24)"));
 }
 
+// Download progress is told as a percentage at most every 200 ms, and only with a total to count against.
+TEST_F(Conversion, TellsDownloadProgressWithATotalOnly) {
+  auto* task = new CPPTUploadAndDownloadTask(room_, Lesson(), Recorder());
+  task->SetState(Download);
+  task->OnDownloadProgress(50, 0);
+  task->OnDownloadProgress(25, 100);
+  task->OnDownloadProgress(50, 100);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].progress, 25);
+  EXPECT_FALSE(reports_[0].done);
+  task->OnDownloadProgress(0, 0);
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_EQ(reports_[1].code, -1);
+  EXPECT_TRUE(reports_[1].done);
+  EXPECT_TRUE(CPPTUploadAndDownloadTask::Running().empty());
+}
+
+// A conversion reply more than 600000 seconds after the task began ends it; one within does not.
+TEST_F(Conversion, TimesOutOnlyAfterSixHundredThousandSeconds) {
+  const quint32 now = Zuz::Core::GetServerTimeInSecondAsquint32();
+  auto* young = new CPPTUploadAndDownloadTask(room_, Lesson(), Recorder());
+  young->SetStartTime(now - 599990);
+  EXPECT_FALSE(young->checkIsTimeOut());
+  EXPECT_TRUE(reports_.empty());
+  delete young;
+  auto* old = new CPPTUploadAndDownloadTask(room_, Lesson(), Recorder());
+  old->SetStartTime(now - 600010);
+  EXPECT_TRUE(old->checkIsTimeOut());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].code, -1);
+  EXPECT_EQ(reports_[0].message, "转换超时");
+  EXPECT_TRUE(CPPTUploadAndDownloadTask::Running().empty());
+}
+
 TEST_F(Conversion, TheUploadStepAndTheFileDialogEndTheTask) {
   const fs::path file = Home() / "lesson.pptx";
   test_support::WriteFile(file, "pptx");
@@ -259,6 +297,19 @@ TEST_F(Conversion, TheUploadStepAndTheFileDialogEndTheTask) {
   EXPECT_EQ(reports_[0].code, 104);
   EXPECT_TRUE(reports_[0].done);
   EXPECT_TRUE(CPPTUploadAndDownloadTask::Running().empty());
+
+  // Without a file the teacher is asked for one; a dialog that is cancelled ends the task.
+  reports_.clear();
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  answer.start(50);
+  StartUploadAndDownloadPPTToH5File(room_, {}, Lesson(), Recorder());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].state, SelectFile);
+  EXPECT_EQ(reports_[0].code, 101);
+  EXPECT_EQ(reports_[0].message, "用户取消选择PPT文件");
 }
 
 // A cancelled task says nothing more to its caller and leaves at its next step; a task whose controller is gone

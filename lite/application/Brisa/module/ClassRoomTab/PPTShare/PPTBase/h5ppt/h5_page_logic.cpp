@@ -140,7 +140,7 @@ bool CH5PPTWebPageLogic::IsStarting() const {
 
 bool CH5PPTWebPageLogic::CheckIsReadyToChangePageAndShowToastIfNotReady() {
   if (IsStarting()) {
-    Zuz::UIUtil::ShowToast(tr("正在初始化H5PPT, 请稍后翻页(042-112.2)"));
+    Zuz::UIUtil::ShowToast(tr("正在初始化H5PPT,\u00A0请稍后翻页(042-112.2)"));
     return false;
   }
   return true;

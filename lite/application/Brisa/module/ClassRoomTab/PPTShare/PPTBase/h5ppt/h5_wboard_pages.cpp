@@ -238,7 +238,7 @@ void CH5PPTWebPageLogic::FlushWBoardInfo(int) {
 void CH5PPTWebPageLogic::OnRButtonDown(QMouseEvent* event) {
   if (!ZUZ_CHECK_AS(AssertCheck, event, "mouse")) return;
   if (!m_CurrentPageIndex || !m_dwTotalPage) {
-    if (m_nH5PPTVersion != kVersionOld) Zuz::UIUtil::ShowToast(tr("正在初始化PPT, 请稍候(042-112.1)"));
+    if (m_nH5PPTVersion != kVersionOld) Zuz::UIUtil::ShowToast(tr("正在初始化PPT,\u00A0请稍候(042-112.1)"));
     return;
   }
   if (!m_pContextMenu) {
