@@ -54,6 +54,7 @@ void VqnLayerMapInitImpl() {
       EsfRows,
       CplxBnRows,
       FilterNormRows,
+      EinsumRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -52,5 +52,6 @@ std::span<const VqnLayerRow> SpectrogramRows();
 std::span<const VqnLayerRow> EsfRows();
 std::span<const VqnLayerRow> CplxBnRows();
 std::span<const VqnLayerRow> FilterNormRows();
+std::span<const VqnLayerRow> EinsumRows();
 
 }  // namespace vqn
