@@ -45,6 +45,7 @@
 #include "tests/service/tools/course_pages.h"
 #include "tests/service/tools/pendants.h"
 #include "tests/service/tools/sign_ins.h"
+#include "tests/service/tools/student_notices.h"
 #include "tests/service/web/login_pages.h"
 #include "tests/service/web/tiny_channel.h"
 
@@ -85,6 +86,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<Introduction>();
   service.Use<CoursePages>();
   service.Use<Pendants>();
+  service.Use<StudentNotices>();
   service.Use<MemberActions>();
   service.Use<AnswerSheets>();
   service.Use<CommonChannel>();
