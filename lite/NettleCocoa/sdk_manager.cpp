@@ -396,20 +396,26 @@ void BghSDKManager::reportCustomizedException(unsigned category, const std::stri
   }).detach();
 }
 
+namespace {
+
+// The stack from the public call on, as a reported exception or error carries it when it has none of its own: the
+// frames of the making, of this function and of the manager's report are left out.
+__attribute__((noinline)) std::vector<std::string> ReportingStack() {
+  return BghSDKManager::fixCallStackSymbols(NettleException::exceptionWithName({}, {}).callStackSymbols(), 3)
+      .value_or(std::vector<std::string>());
+}
+
+}  // namespace
+
 void BghSDKManager::reportException(const NettleException& exception) {
-  BghCrashUserException report =
-      BghCrashUserException::exceptionWithCategory(BghCrashUserException::kCocoa, exception.name);
-  report.reason = exception.reason;
-  report.userCallStack = exception.callStackSymbols();
-  if (report.userCallStack.empty()) {
-    report.userCallStack = fixCallStackSymbols(NettleException::exceptionWithName({}, {}).callStackSymbols(), 2)
-                               .value_or(std::vector<std::string>());
-  }
-  if (!exception.userInfo.empty()) {
-    std::string info;
-    for (const auto& [key, value] : exception.userInfo) info += (info.empty() ? "" : ", ") + key + " = " + value;
-    report.extraInfo = {{"NSExceptionUserInfo", "{" + info + "}"}};
-  }
+  BghCrashUserException report = BghCrashUserException::exceptionWithException(exception);
+  if (report.userCallStack.empty()) report.userCallStack = ReportingStack();
+  std::thread([report] { BghCrashUserExceptionHandler::reportUserException(report); }).detach();
+}
+
+void BghSDKManager::reportError(const NettleError& error) {
+  BghCrashUserException report = BghCrashUserException::exceptionWithError(error);
+  report.userCallStack = ReportingStack();
   std::thread([report] { BghCrashUserExceptionHandler::reportUserException(report); }).detach();
 }
 

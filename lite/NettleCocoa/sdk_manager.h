@@ -66,6 +66,7 @@ class BghSDKManager : public BghDataManagerKVOProtocol {
                                  const std::optional<std::vector<std::string>>& callStack,
                                  const std::map<std::string, std::string>& extraInfo, bool terminateApp);
   void reportException(const NettleException& exception);
+  void reportError(const NettleError& error);
   static std::optional<std::vector<std::string>> fixCallStackSymbols(const std::vector<std::string>& lines,
                                                                      size_t skip);
   void setCrashRequestURL(const std::string& url);

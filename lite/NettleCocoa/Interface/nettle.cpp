@@ -107,6 +107,10 @@ void Nettle::reportException(const NettleException& exception) {
   if (gSdkManagerInitilized) BghSDKManager::sharedManager().reportException(exception);
 }
 
+void Nettle::reportError(const NettleError& error) {
+  if (gSdkManagerInitilized) BghSDKManager::sharedManager().reportError(error);
+}
+
 std::string Nettle::sdkVersion() { return kSdkFriendlyVersion; }
 std::string Nettle::appVersion() { return BghBundle::currentBundle().fullBundleVersion(); }
 std::string Nettle::nettleDeviceId() { return BghSDKManager::sharedManager().deviceIdentify(); }

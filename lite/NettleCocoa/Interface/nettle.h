@@ -16,6 +16,8 @@ class NettleDelegate {
  public:
   // While a crash record is made; a non-empty answer travels with it as "attachDatas".
   virtual std::optional<std::string> attachmentForException(const NettleException& exception) = 0;
+  // Offered to the application; the SDK has no use for it yet and never asks.
+  virtual std::string attachmentForSigkill() { return {}; }
 
  protected:
   ~NettleDelegate() = default;
@@ -60,6 +62,7 @@ class Nettle {
                                           const std::optional<std::vector<std::string>>& callStack,
                                           const std::map<std::string, std::string>& extraInfo, bool terminateApp);
   static void reportException(const NettleException& exception);
+  static void reportError(const NettleError& error);
   static std::string sdkVersion();
   static std::string appVersion();
   static std::string nettleDeviceId();

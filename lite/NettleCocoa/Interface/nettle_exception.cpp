@@ -21,4 +21,15 @@ std::vector<std::string> NettleException::callStackSymbols() const {
   return lines;
 }
 
+std::string NettleError::description() const {
+  return "Error Domain=" + domain + " Code=" + std::to_string(code) + " \"" + localizedDescription + "\"";
+}
+
+std::string UserInfoDescription(const std::map<std::string, std::string>& userInfo) {
+  if (userInfo.empty()) return {};
+  std::string text;
+  for (const auto& [key, value] : userInfo) text += (text.empty() ? "" : ", ") + key + " = " + value;
+  return "{" + text + "}";
+}
+
 }  // namespace nettle

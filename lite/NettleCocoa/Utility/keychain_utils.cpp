@@ -26,10 +26,6 @@ bool Succeed(BghKeychainUtils::Error* error) {
 
 }  // namespace
 
-std::string NettleError::description() const {
-  return "Error Domain=" + domain + " Code=" + std::to_string(code) + " \"" + localizedDescription + "\"";
-}
-
 std::optional<std::string> BghKeychainUtils::getPasswordForUsername(std::string_view username,
                                                                     std::string_view serviceName, Error* error) {
   if (username.empty() || serviceName.empty()) return MissingArgument(error), std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lite/NettleCocoa/Interface/nettle_exception.h"
 #include "lite/NettleCocoa/constants.h"
 
 namespace nettle {
@@ -12,19 +13,11 @@ inline constexpr int NettleErrorKeychainUtils = 104;
 // The accessibility that items get unless the caller names another.
 inline constexpr char BghKeychainAccessibleAlways[] = "kSecAttrAccessibleAlways";
 
-// An error of the SDK: its domain, a code (the SDK's own, or the secret store's status) and words.
-struct NettleError {
-  std::string domain = NettleErrorDomain;
-  int code = 0;
-  std::string localizedDescription;
-
-  std::string description() const;
-};
-
 // Generic passwords of the user's secret store, named by account (the user name) and service. An empty text counts
 // as missing. Failures are told only through the error, which is set when given and cleared by a success.
 class BghKeychainUtils {
  public:
+  // Its code is the SDK's own, or the secret store's status.
   using Error = std::optional<NettleError>;
 
   // No item is no error.

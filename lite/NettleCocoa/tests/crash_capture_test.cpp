@@ -180,6 +180,20 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(ReportedError, IsSentAtOnceAsACaughtExceptionNamedByItsDomainAndCodeWithTheReportingStack) {
+  service::TestService service;
+  auto& reports = service.Use<CrashReports>();
+  ChildProcess child({test_support::BuiltProgram(kChild).string(), "report-error"}, ChildOptions());
+  ASSERT_TRUE(test_support::WaitFor([&] { return !reports.CrashRecords().empty(); }));
+  const auto records = reports.CrashRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, "102");
+  EXPECT_EQ(records[0].expName, "NSError(com.example.disk:28)");
+  EXPECT_EQ(records[0].expMessage, "No space left on device");
+  EXPECT_EQ(records[0].userMap.at("NSErrorUserInfo"), "{path = /var/tmp}");
+  EXPECT_THAT(records[0].callStack, testing::HasSubstr("ReportDiskError + "));
+}
+
 // The records of crash uploads, of one type.
 size_t CrashRecordsOfType(const CrashReports& reports, const std::string& type) {
   const auto records = reports.CrashRecords();

@@ -204,6 +204,26 @@ BghCrashUserException BghCrashUserException::exceptionWithCategory(unsigned cate
   return exception;
 }
 
+BghCrashUserException BghCrashUserException::exceptionWithException(const NettleException& exception) {
+  BghCrashUserException made = exceptionWithCategory(kCocoa, exception.name);
+  made.reason = exception.reason;
+  made.userCallStack = exception.callStackSymbols();
+  if (const std::string info = UserInfoDescription(exception.userInfo); !info.empty()) {
+    made.extraInfo = {{"NSExceptionUserInfo", info}};
+  }
+  return made;
+}
+
+BghCrashUserException BghCrashUserException::exceptionWithError(const NettleError& error) {
+  BghCrashUserException made =
+      exceptionWithCategory(kCocoa, "NSError(" + error.domain + ":" + std::to_string(error.code) + ")");
+  made.reason = error.localizedDescription;
+  if (const std::string info = UserInfoDescription(error.userInfo); !info.empty()) {
+    made.extraInfo = {{"NSErrorUserInfo", info}};
+  }
+  return made;
+}
+
 bool BghCrashUserException::isSupportedCategory(unsigned category) {
   return (category >= kCocoa && category <= kLua) || category == kAllOnes;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lite/NettleCocoa/Interface/nettle_exception.h"
 #include "lite/NettleCocoa/Modules/CrashHandler/crash_report.h"
 
 namespace nettle {
@@ -81,6 +82,10 @@ struct BghCrashUserException {
   double occurTime = 0;
 
   static BghCrashUserException exceptionWithCategory(unsigned category, std::string name);
+  // Category 3, with the exception's name, reason and stack, and its user information as one entry.
+  static BghCrashUserException exceptionWithException(const NettleException& exception);
+  // Category 3, named "NSError(domain:code)" and with the error's words as reason.
+  static BghCrashUserException exceptionWithError(const NettleError& error);
   static bool isSupportedCategory(unsigned category);
   std::string callStack() const;
 };

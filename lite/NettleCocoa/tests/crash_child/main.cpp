@@ -62,6 +62,10 @@ __attribute__((noinline)) int ThrowFromLibrary() {
   return empty.at(3);
 }
 
+__attribute__((noinline)) void ReportDiskError() {
+  nettle::Nettle::reportError({"com.example.disk", 28, "No space left on device", {{"path", "/var/tmp"}}});
+}
+
 // Straight to the C library's allocator, which finds the second free; a sanitizer's allocator would pass it.
 void* __libc_malloc(size_t size);
 void __libc_free(void* block);
@@ -176,6 +180,10 @@ int main(int argc, char** argv) {
     // Reported from a script engine's error; the SDK ends the process itself a little later.
     nettle::Nettle::reportExceptionWithCategory(4, "ScriptError", "undefined is not a function",
                                                 std::vector<std::string>{"at main (app.js:3)"}, {{"line", "3"}}, true);
+    for (;;) pause();
+  }
+  if (mode == "report-error") {
+    ReportDiskError();
     for (;;) pause();
   }
   if (mode == "killed") {
