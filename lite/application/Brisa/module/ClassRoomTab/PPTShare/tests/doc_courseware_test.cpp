@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "lite/application/Brisa/ZuzWidgets/WBoard/zuz_wboard_ctrl.h"
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
@@ -73,9 +74,13 @@ struct Tab : IPPTRootOperatorCallBack {
   void OnOpenStateChange(ZuzPPT::State, QString, int32_t) override { ++states; }
   void OnPPTWndClosed() override { ++closed; }
   void OnPPTWndActivited() override {}
-  void OnGetPPTCurrentPage(int32_t current, int32_t total) override { pages.emplace_back(current, total); }
+  void OnGetPPTCurrentPage(int32_t current, int32_t total) override {
+    pages.emplace_back(current, total);
+    if (onPage) onPage(current);
+  }
   void OnH5PPTGetTitle(const QString& title) override { titles.push_back(title); }
   void OnRequestSetWBoardMargin(QMargins margin) override { margins.push_back(margin); }
+  std::function<void(int)> onPage;
 };
 
 // The engine starts once, so all tests share it and one local service.
@@ -301,6 +306,65 @@ TEST_F(DocCoursewareTest, APdfWithAChineseNameShowsEachPageAsPdftoppmDrawsIt) {
   }
   display_->PressKey("Left");
   EXPECT_TRUE(ShowsPage(2, 3));
+}
+
+// The pen of the tab's whiteboard, red and fine.
+struct Pen : IZuzWboardCallback {
+  unsigned GetToolType(unsigned* current) override { return *current = Zuz::ZuzWboard::TEID_Draw_Pen; }
+  void GetToolWeightAndColor(double* weight, QColor* color) override {
+    *weight = 4.0 / 480;
+    *color = Qt::red;
+  }
+  void SwitchTool(unsigned) override {}
+  void OpenWhiteBoard(bool) override {}
+  QString GetTextFont() override { return {}; }
+};
+
+// The whiteboard over a PDF keeps a drawing for each page: turning the page by key hides the strokes of the page
+// left, and turning back shows them again.
+TEST_F(DocCoursewareTest, StrokesStayWithTheirPdfPage) {
+  const fs::path plugin = test_support::Home() / "plugins" / "ZuzPdfViewer";
+  fs::create_directories(plugin);
+  test_support::WriteFile(plugin.parent_path() / "viewer.zip", service::PdfViewerPlugin::Archive());
+  test_support::RunCommand({"unzip", "-q", (plugin.parent_path() / "viewer.zip").string(), "-d", plugin.string()});
+  const fs::path pdf = test_support::Home() / "讲义.pdf";
+  WritePdf(pdf);
+
+  // As the tab wires them: each page the courseware reports becomes the board's page.
+  Pen pen;
+  CZuzWBoardCtrl board;
+  board.SetHost(&pen);
+  board.resize(400, 300);
+  board.DoOperator(0, Zuz::ZuzWboard::TEID_Draw_Pen, 0);
+  tab_.onPage = [&](int page) { board.SetCurrentPPTPage(static_cast<unsigned>(page)); };
+  const auto drawn = [&] {
+    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    board.DumpWBoardDraw(painter, nullptr);
+    return qAlpha(image.pixel(150, 125)) > 0;
+  };
+
+  QWidget* host = Open("file://localhost" + QString::fromStdString(plugin.string()) + "/viewer.html?file=" +
+                       QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(pdf.string()))));
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(ShowsPage(1, 3));
+  EXPECT_EQ(board.GetCurrentPPTPage(), 1u);
+  QPointF a(100, 100), b(200, 150), c(300, 200);
+  board.OnWBoardPaintStart(0, a, &board, nullptr);
+  board.OnWBoardPaintPath(0, b, &board, nullptr);
+  board.OnWBoardPaintOver(0, c, &board, nullptr);
+  ASSERT_TRUE(drawn());
+
+  host->activateWindow();
+  host->setFocus();
+  display_->PressKey("Right");
+  ASSERT_TRUE(ShowsPage(2, 3));
+  EXPECT_EQ(board.GetCurrentPPTPage(), 2u);
+  EXPECT_FALSE(drawn()) << "the second page has a drawing of its own";
+  display_->PressKey("Left");
+  ASSERT_TRUE(ShowsPage(1, 3));
+  EXPECT_TRUE(drawn()) << "the first page's strokes come back with it";
 }
 
 // The colours of a converted courseware's pages, drawn as the conversion's pictures would be.

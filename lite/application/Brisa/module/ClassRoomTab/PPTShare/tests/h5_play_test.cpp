@@ -117,7 +117,7 @@ class H5PlayTest : public testing::Test {
     view_ = view;
     delete host_;
     host_ = new QWidget;
-    host_->setObjectName("courseware host");
+    host_->setObjectName("CoursewareHost");
     host_->setGeometry(60, 60, 168 + 640, 30 + 480);
     auto* column = new QVBoxLayout(host_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -297,6 +297,11 @@ TEST_F(H5PlayTest, TheListKeepsItsOpenStateAndMarksOnlyNewWhiteboardPages) {
   EXPECT_FALSE(release({152, 204 + 96}, 2));
   EXPECT_FALSE(release({151, 204 + 95}, 1));
   EXPECT_EQ(tab_.eraseRequests, std::vector<uint32_t>{logic.Ids()[2]});
+
+  // In the dark style the strip takes its own icons.
+  qApp->setStyleSheet(StyleSheets("dark") + "#CoursewareHost { background: #1B1B1B; }");
+  test_support::ProcessEvents();
+  host_->grab().save(QString::fromStdString((kShots / "previewer-dark.png").string()));
 }
 
 // Whiteboard pages go in after the current page, blank or cut from a picture, come out again, and those saved come
@@ -318,6 +323,12 @@ TEST_F(H5PlayTest, InsertedWhiteboardPagesSurviveReopening) {
   const QImage thumbnail(logic.GetThumbnailPath(blank));
   EXPECT_EQ(thumbnail.size(), QSize(200, 150));
   EXPECT_EQ(QColor(thumbnail.pixel(100, 75)), QColor(Qt::white));
+  // What the teacher drew on it becomes its thumbnail.
+  QPixmap drawing(800, 600);
+  drawing.fill(QColor("#2060C0"));
+  logic.SyncH5PPTWboradPage(&drawing, blank);
+  EXPECT_EQ(QColor(QImage(logic.GetThumbnailPath(blank)).pixel(100, 75)), QColor("#2060C0"));
+  EXPECT_EQ(RowData(List(), 2).strThumbnail, logic.GetThumbnailPath(blank));
 
   // A picture of 1200 × 2000 at 4:3 gives two slices of 900 and a rest of 200, padded with white.
   QImage exercise(1200, 2000, QImage::Format_RGB32);
