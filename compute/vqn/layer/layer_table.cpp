@@ -55,6 +55,7 @@ void VqnLayerMapInitImpl() {
       CplxBnRows,
       FilterNormRows,
       EinsumRows,
+      SENetBlockRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

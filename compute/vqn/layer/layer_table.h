@@ -53,5 +53,6 @@ std::span<const VqnLayerRow> EsfRows();
 std::span<const VqnLayerRow> CplxBnRows();
 std::span<const VqnLayerRow> FilterNormRows();
 std::span<const VqnLayerRow> EinsumRows();
+std::span<const VqnLayerRow> SENetBlockRows();
 
 }  // namespace vqn
