@@ -56,6 +56,7 @@ void VqnLayerMapInitImpl() {
       FilterNormRows,
       EinsumRows,
       SENetBlockRows,
+      WaveRnnRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

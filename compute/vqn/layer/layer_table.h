@@ -54,5 +54,6 @@ std::span<const VqnLayerRow> CplxBnRows();
 std::span<const VqnLayerRow> FilterNormRows();
 std::span<const VqnLayerRow> EinsumRows();
 std::span<const VqnLayerRow> SENetBlockRows();
+std::span<const VqnLayerRow> WaveRnnRows();
 
 }  // namespace vqn
