@@ -187,6 +187,21 @@ TEST_F(HandsUpTest, AnInvitationCanBeRefusedInItsBox) {
   EXPECT_TRUE(AwaitServiceState(UHS_REFUSED));
 }
 
+// A box that closes without an answer, as at the end of its count-down, refuses the stage as well, though the box
+// calls back only for a button.
+TEST_F(HandsUpTest, AnInvitationThatClosesUnansweredRefusesTheStage) {
+  Teacher(HO_TEA_INVITE_HAND, {kStudent}, DEVOpt_OPEN, DEVOpt_OPEN);
+  CZuzMsgBoxWidget& box = AwaitBox("请确保麦克风正常连接电脑");
+  ASSERT_EQ(ServiceState(), UHS_WAITING);
+  QMetaObject::invokeMethod(&box, &QWidget::close, Qt::QueuedConnection);
+  EXPECT_TRUE(AwaitServiceState(UHS_REFUSED));
+  const std::vector<service::Call> calls = commands_.Calls("UserHandUpOpt");
+  ASSERT_FALSE(calls.empty());
+  srv::UserHandUpOptReq refusal;
+  ASSERT_TRUE(refusal.ParseFromString(calls.back().body));
+  EXPECT_EQ(refusal.handup_opt().handup_opt(), HO_STU_REFUSED_SPEAK);
+}
+
 // A take-down that is refused before it goes out leaves nothing pending, so the next invitation is asked.
 TEST_F(HandsUpTest, ATakeDownThatWasNotSentDoesNotTurnDownTheNextInvitation) {
   Teacher(HO_TEA_RAISE_HAND);

@@ -87,6 +87,11 @@ class CHandsUpV2CoreController : public CCoreClassControllerBase, public IHandsU
                               int opt) const;
   void ReportLivePlay(const QString& key, const Json::Value& data) const;
   IUIHandsUpV2VideoListWinController* VideoListWindow(bool create) const;
+  // Hands the box's end to the handler once, while this controller lives: the pressed button's id, or 0 when the
+  // box closed without one, as when its count-down ran out, which calls no box callback. The handler tells by the
+  // box whether this controller still held it or had dropped it meanwhile.
+  void WhenBoxEnds(const QPointer<CZuzMsgBoxWidget>& box,
+                   std::function<void(const CZuzMsgBoxWidget* box, unsigned result)> handler);
   bool RoomHandsUpOn() const;
   // The hands-up check's result as callers get it: 255 for a request that brought no reply.
   static int CallerCode(const Zuz::Debug::ReplyCheck& check);
@@ -118,7 +123,7 @@ class CHandsUpV2CoreController : public CCoreClassControllerBase, public IHandsU
   void StuHandleHandStateChange(User_Handup_State state, const QString& uinMd5);
   bool handleHandDown(bool forTeacher, const QString& uin, const QString& reason);
   void StuSeflHandleHandupWaitingState(const stuHandupDetials& old, bool camera, bool mic);
-  void OnInviteBoxResult(int result, bool deviceProblem, bool camera, bool mic);
+  void OnInviteBoxResult(const CZuzMsgBoxWidget* box, unsigned result, bool deviceProblem, bool camera, bool mic);
   void StudentSetSelfAcceptHandsup(bool accept, bool camera, bool mic);
   void StuSendHandupHeartBeat(bool start);
   void StudentQueryHandsupStateLoop();

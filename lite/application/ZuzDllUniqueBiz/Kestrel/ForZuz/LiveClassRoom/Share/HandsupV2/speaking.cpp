@@ -103,26 +103,25 @@ void CHandsUpV2CoreController::StuHandleMicAndCameraChangeWhenSpeakingState(cons
 void CHandsUpV2CoreController::StuSelfOpenMicWhenMuteAndTeaLetOpenMic(bool camera) {
   if (!ZUZ_CHECK_AS(AssertCheck, TryFindController<IUIStuHandsUpController>(), "IUIStuHandsUpController")) return;
   if (m_pUnmuteMsgBox) return;
-  m_pUnmuteMsgBox = Zuz::UIUtil::ShowMsgBoxAsync(
-      nullptr, "老师请求解除你的静音", "提示", Box::ZuzMsgBox_MB_USERDEFINE,
-      {this,
-       [this, camera](Box::ZuzMsgBoxID result) {
-         if (!m_pUnmuteMsgBox) {
-           Zuz::UIUtil::ShowToast("操作已经失效");
-           ZUZ_CHECK_AS(AssertCheck, false, "the unmute box was dropped");
-           return;
-         }
-         m_pUnmuteMsgBox = nullptr;
-         if (result == Box::ZuzMsgBox_IDBUTTON1) {
-           auto* controls = TryFindController<IUIStuHandsUpController>();
-           if (ZUZ_CHECK_AS(AssertCheck, controls, "IUIStuHandsUpController"))
-             controls->DirectOpenOrCloseMicAndCamera(true, camera, false);
-           return StuSelfSendHandsupStateChangeEvent();
-         }
-         StudentHandUpOptDetail(HO_STU_REFFRESH_DEVSTATE, camera, true, {},
-                                [this](int, const auto&) { StudentSetSelfMicMuiteState(true, {}); });
-       }},
-      true, "解除静音", "保持静音", {}, 1, kUnmuteBoxMs);
+  m_pUnmuteMsgBox = Zuz::UIUtil::ShowMsgBoxAsync(nullptr, "老师请求解除你的静音", "提示", Box::ZuzMsgBox_MB_USERDEFINE,
+                                                 {}, true, "解除静音", "保持静音", {}, 1, kUnmuteBoxMs);
+  WhenBoxEnds(m_pUnmuteMsgBox, [this, camera](const Box* box, unsigned result) {
+    if (m_pUnmuteMsgBox.data() != box) {
+      Zuz::UIUtil::ShowToast("操作已经失效");
+      ZUZ_CHECK_AS(AssertCheck, false, "the unmute box was dropped");
+      return;
+    }
+    m_pUnmuteMsgBox = nullptr;
+    if (m_bContextWillDestroy) return;
+    if (result == Box::ZuzMsgBox_IDBUTTON1) {
+      auto* controls = TryFindController<IUIStuHandsUpController>();
+      if (ZUZ_CHECK_AS(AssertCheck, controls, "IUIStuHandsUpController"))
+        controls->DirectOpenOrCloseMicAndCamera(true, camera, false);
+      return StuSelfSendHandsupStateChangeEvent();
+    }
+    StudentHandUpOptDetail(HO_STU_REFFRESH_DEVSTATE, camera, true, {},
+                           [this](int, const auto&) { StudentSetSelfMicMuiteState(true, {}); });
+  });
 }
 
 void CHandsUpV2CoreController::ReportDevState(bool needOpenCamera, bool isMuitMic) {

@@ -363,20 +363,31 @@ void CHandsUpV2CoreController::StuSeflHandleHandupWaitingState(const stuHandupDe
   }
   m_bVideoStage = camera;
   const int flags = Box::ZuzMsgBox_MB_USERDEFINE | (deviceProblem ? Box::ZuzMsgBox_MB_ICONERROR : 0);
-  m_pInviteMsgBox = Zuz::UIUtil::ShowMsgBoxAsync(
-      nullptr, text, title, flags,
-      {this, [this, deviceProblem, camera,
-              mic](Box::ZuzMsgBoxID result) { OnInviteBoxResult(result, deviceProblem, camera, mic); }},
-      true, deviceProblem ? "继续上台" : "拒绝", deviceProblem ? "取消上台" : "接受并开启", {}, 1, kInviteBoxMs, false);
+  m_pInviteMsgBox =
+      Zuz::UIUtil::ShowMsgBoxAsync(nullptr, text, title, flags, {}, true, deviceProblem ? "继续上台" : "拒绝",
+                                   deviceProblem ? "取消上台" : "接受并开启", {}, 1, kInviteBoxMs, false);
+  WhenBoxEnds(m_pInviteMsgBox, [this, deviceProblem, camera, mic](const Box* box, unsigned result) {
+    OnInviteBoxResult(box, result, deviceProblem, camera, mic);
+  });
   Zuz::DataReport::CReport("exposure_call-invite").Val(1, camera ? 2 : 1).Val(2, m_bSelfApplied ? 2 : 1).Submit(this);
 }
 
-void CHandsUpV2CoreController::OnInviteBoxResult(int result, bool deviceProblem, bool camera, bool mic) {
-  if (!m_pInviteMsgBox) {
+// The box announces its end from its destructor, while it is still the box that a member may hold.
+void CHandsUpV2CoreController::WhenBoxEnds(const QPointer<Box>& box,
+                                           std::function<void(const Box* box, unsigned result)> handler) {
+  if (!ZUZ_CHECK_AS(AssertCheck, box, "box")) return;
+  connect(box.data(), &Box::Ended, this,
+          [ended = box.data(), handler = std::move(handler)](unsigned result) { handler(ended, result); });
+}
+
+void CHandsUpV2CoreController::OnInviteBoxResult(const Box* box, unsigned result, bool deviceProblem, bool camera,
+                                                 bool mic) {
+  if (m_pInviteMsgBox.data() != box) {
     Zuz::UIUtil::ShowToast(camera ? "老师取消了对你的视频邀请" : "老师取消了对你的语音邀请");
     return;
   }
   m_pInviteMsgBox = nullptr;
+  if (m_bContextWillDestroy) return;
   const bool accepted =
       (!deviceProblem && result == Box::ZuzMsgBox_IDBUTTON2) || (deviceProblem && result == Box::ZuzMsgBox_IDBUTTON1);
   if (!accepted) return StudentSetSelfAcceptHandsup(false, false, false);
