@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "tests/e2e/driver/client.h"
 #include "tests/service/program/all_features.h"
@@ -43,6 +44,10 @@ constexpr e2e::Point kMicrophoneButton{72, -24};
 constexpr e2e::Point kMuteForAWhile{-155, -28};
 // The window of the students on stage.
 constexpr char kStageList[] = "^点名$";
+// The invitation box: its raised second button "接受并开启", beside the text, and its flat first one "拒绝".
+constexpr e2e::Point kAcceptButton{-22, -30};
+constexpr e2e::Point kRefuseButton{-190, -30};
+constexpr char kInvitationShown[] = "Enter ShowMsgBox: [使用摄像头/麦克风服务]";
 
 class HandsUp : public testing::Test {
  protected:
@@ -100,8 +105,9 @@ class HandsUp : public testing::Test {
     });
   }
 
-  // Clicks the first blue button of the window's page, in reading order.
-  static void ClickFirstButton(const Client& client, const std::string& title) {
+  // Clicks the first blue button of the window's page, in reading order, and says where in the window it is blue.
+  static e2e::Point ClickFirstButton(const Client& client, const std::string& title) {
+    e2e::Point clicked{};
     client.Await("a button in " + title, [&] {
       const auto corner = client.OnScreen(title, {0, 0});
       const auto opposite = client.OnScreen(title, {-1, -1});
@@ -111,10 +117,48 @@ class HandsUp : public testing::Test {
         for (int x = std::max(corner->x, 0); x < std::min(opposite->x, screen.width); ++x) {
           if (ColourDistance(screen.At(x, y), e2e::kAccentColour) > 8) continue;
           client.display().Click(x + 12, y + 10);
+          // Above the button's text, which is white.
+          clicked = {x + 2 - corner->x, y + 4 - corner->y};
           return true;
         }
       }
       return false;
+    });
+    return clicked;
+  }
+
+  static size_t Occurrences(const Client& client, const std::string& text) {
+    const std::string log = client.Log();
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
+
+  // The teacher clicks the student's "邀请上台", once the page offers it again, and the student's box comes up.
+  void Invite(std::optional<e2e::Point>& button) {
+    const size_t boxes = Occurrences(student_, kInvitationShown);
+    if (button) {
+      teacher_.ClickOnColour(kRaiseHands, *button, e2e::kAccentColour);
+    } else {
+      // A page that is still loading shows a blue spinner.
+      teacher_.Await("the page", [&] { return teacher_.HasLogLine(0, "OnLoadComplete 200, ", "rollCall.html"); });
+      button = ClickFirstButton(teacher_, kRaiseHands);
+    }
+    student_.Await("the invitation", [&] { return Occurrences(student_, kInvitationShown) > boxes; });
+    // The box slides in; the classroom behind it has a blue button at the same place.
+    const auto boxCorner = [&]() -> std::optional<e2e::Point> {
+      const auto front = student_.OnScreen(Client::kFrontWindow, {0, 0});
+      const auto room = student_.OnScreen(kClassRoom, {0, 0});
+      if (!front || !room || (front->x == room->x && front->y == room->y)) return std::nullopt;
+      if (!student_.Shows(Client::kFrontWindow, kAcceptButton, e2e::kAccentColour)) return std::nullopt;
+      return front;
+    };
+    student_.Await("the invitation box at rest in front", [&] {
+      const auto before = boxCorner();
+      if (!before) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto after = boxCorner();
+      return after && after->x == before->x && after->y == before->y;
     });
   }
 
@@ -198,6 +242,46 @@ TEST_F(HandsUp, RaisedAgreedHeardSeenMutedAndSentDown) {
   teacher_.AwaitNoWindow(kStageList);
   student_.Await("the hand button again", [&] { return student_.Shows(kClassRoom, kHandButton, kRaisedHandColour); });
   EXPECT_TRUE(IsSilent(teacherSpeaker));
+  for (Client* client : {&teacher_, &student_})
+    EXPECT_EQ(client->process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+// The teacher invites the student from the raise-hands window three times: the student refuses in the box, then
+// lets its minute run out, of which the teacher is told as a time-out, and at last accepts and is heard and seen on
+// stage. The box counts down on the client's own clock, so the time-out takes its whole minute.
+TEST_F(HandsUp, InvitedRefusedLeftToTimeOutAndAccepted) {
+  Enter();
+  const auto voice = studentSound_.Speak(Home() / "tone.wav");
+  const Recording teacherSpeaker = teacherSound_.Listen();
+  OpenRaiseHands();
+  student_.Await("the hand button", [&] { return student_.Shows(kClassRoom, kHandButton, kRaisedHandColour); });
+  std::optional<e2e::Point> inviteButton;
+
+  Invite(inviteButton);
+  student_.Click(Client::kFrontWindow, kRefuseButton);
+  teacher_.AwaitLog("拒绝了视频邀请");
+  student_.AwaitLog("你拒绝了老师的上台邀请");
+  EXPECT_FALSE(HearsTheStudent(teacherSpeaker)) << "heard after a refusal";
+
+  Invite(inviteButton);
+  student_.Screenshot("student-invitation");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitFor([&] { return teacher_.Log().find("超时无应答，视频邀请失败") != std::string::npos; },
+                      std::chrono::seconds(150)))
+      << "no time-out at the teacher's";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(55)) << "ran out early";
+  EXPECT_EQ(teacher_.Log().find("拒绝了视频邀请"), teacher_.Log().rfind("拒绝了视频邀请")) << "told as a refusal";
+
+  Invite(inviteButton);
+  student_.Click(Client::kFrontWindow, kAcceptButton);
+  student_.AwaitColour(kClassRoom, kHandButton, kSpeakingColour);
+  teacher_.Await("the student's voice", [&] { return HearsTheStudent(teacherSpeaker); });
+  teacher_.Await("the student's moving picture on the stage list", [&] { return ShowsMovingCamera(teacher_); });
+  teacher_.Screenshot("teacher-invited-student-on-stage");
+
+  student_.Click(kClassRoom, kHandButton);  // "发言中 · 点击下台"
+  teacher_.AwaitNoWindow(kStageList);
+  teacher_.Await("silence", [&] { return IsSilent(teacherSpeaker); });
   for (Client* client : {&teacher_, &student_})
     EXPECT_EQ(client->process().Errors().find("Sanitizer"), std::string::npos);
 }

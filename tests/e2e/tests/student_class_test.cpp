@@ -36,6 +36,8 @@ constexpr double kGoodPsnr = 20;
 constexpr int kRightColumn = 320;
 constexpr int kFloatingCameraHeight = 240;
 constexpr uint32_t kShareColour = 0xE07018;
+// The speaker button in the bottom bar of a student who is not on stage.
+constexpr e2e::Point kSpeakerButton{76, -27};
 
 std::string Ffmpeg(const std::string& arguments) { return OutputOf({"sh", "-c", "ffmpeg -v error " + arguments}); }
 
@@ -106,12 +108,14 @@ class StudentClass : public testing::Test {
     return 10 * std::log10(255.0 * 255 * 3 * place->width * place->height / error);
   }
 
-  bool SpeakerPlaysTheTone(const Recording& speaker) const {
+  // The tone's level in the last fifth of a second that the speaker played.
+  static double LatestToneLevel(const Recording& speaker) {
     constexpr size_t kWindow = SoundServer::kSampleRate / 5;
-    return WaitFor([&] {
-      const std::vector<int16_t> heard = speaker.Samples();
-      return heard.size() >= kWindow && ToneLevel({heard.end() - kWindow, heard.end()}, kToneHz) > 0.05;
-    });
+    const std::vector<int16_t> heard = speaker.Samples();
+    return heard.size() >= kWindow ? ToneLevel({heard.end() - kWindow, heard.end()}, kToneHz) : 0;
+  }
+  bool SpeakerPlaysTheTone(const Recording& speaker) const {
+    return WaitFor([&] { return LatestToneLevel(speaker) > 0.05; });
   }
 
   // The student's classroom window's video area, and the top of its chat column where the teacher's camera floats.
@@ -207,6 +211,41 @@ TEST_F(StudentClass, SeesAShareInTheBigViewWithTheCameraBeside) {
   const Rect floating = ClassRoomParts(student).second;
   EXPECT_EQ(PsnrOnScreen(student.display().Screenshot(), floating), 0);
   student.Screenshot("student-share-ended");
+  EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+// The speaker button silences the class in the student's own speaker, and a second click brings it back.
+TEST_F(StudentClass, TheSpeakerButtonSilencesTheClassUntilClickedAgain) {
+  const std::string teacherId = std::to_string(Directory::kTeacher);
+  ChildProcess teacher({BuiltProgram("room_lecturer"), teacherId, std::to_string(Directory::kTermId),
+                        service::rooms::SignalServer::SignatureFor(teacherId)});
+  ASSERT_TRUE(WaitFor([&] { return teacher.Output().find("entered 0") != std::string::npos; })) << teacher.Output();
+  const auto voice = sound_.Speak(Home() / "tone.wav");
+  {
+    const auto lock = service_.Lock();
+    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
+  }
+  Client student("student");
+  student.Start();
+  student.LogIn(Directory::kStudents[0]);
+  const Recording speaker = sound_.Listen();
+  student.OpenCourse();
+  student.AwaitWindow(kClassRoom);
+  ASSERT_TRUE(SpeakerPlaysTheTone(speaker));
+
+  const auto away = [&] {
+    // Off the button, whose pop-up follows the pointer.
+    const auto middle = student.OnScreen(kClassRoom, {400, 300});
+    student.display().MovePointer(middle->x, middle->y);
+  };
+  student.Click(kClassRoom, kSpeakerButton);
+  away();
+  student.AwaitLog("[Toast]课堂扬声器已静音");
+  student.Await("silence", [&] { return LatestToneLevel(speaker) < 0.005; });
+  student.Screenshot("student-speaker-off");
+  student.Click(kClassRoom, kSpeakerButton);
+  away();
+  EXPECT_TRUE(SpeakerPlaysTheTone(speaker)) << "still silent";
   EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
 }
 
