@@ -63,6 +63,9 @@ class CZuzWBoardCtrl : public QWidget, public IZuzSupportGetLastPaintResult {
   void DonotHiddenWhenClose(bool keep) { m_bDonotHiddenWhenClose = keep; }
   void ShowCloseBtn();
   void SetWboardPenFixedWidth(bool fixed) { m_bPenFixedWidth = fixed; }
+  // Fixed-width strokes are as wide as on a board of this many pixels across, rather than of the board's own width;
+  // 0 goes back to the board's width. For a small board whose strokes should look as on a large one.
+  void SetPenWidthReference(unsigned pixels) { m_nPenWidthReference = pixels; }
   void SetIsUseCache(bool use) { m_bUseCache = use; }
   void InvalidCache() { m_bCacheValid = false; }
   void InvalidateWB();
@@ -194,6 +197,7 @@ class CZuzWBoardCtrl : public QWidget, public IZuzSupportGetLastPaintResult {
   QSharedPointer<QPixmap> m_bkgTexture;
   QSharedPointer<QPixmap> m_scaledBkgTexture;
   bool m_bPenFixedWidth = true;
+  unsigned m_nPenWidthReference = 0;
   std::set<quint32> m_setDrawedPages;
   bool m_bModified = false;
   quint64 m_llLastPaintTick = 0;

@@ -477,7 +477,8 @@ bool CZuzWBoardCtrl::OnWBoardPaintStart(unsigned boardId, QPointF& pt, QWidget* 
     const QString font = Host() ? Host()->GetTextFont() : QString();
     if (auto* text = qobject_cast<IWBoardText*>(element.data()); text && !font.isEmpty()) text->SetFont(font);
   } else if (m_bPenFixedWidth) {
-    element->SetFixWeight(m_dPenWeight, static_cast<unsigned>(m_drawSize.width()));
+    element->SetFixWeight(m_dPenWeight,
+                          m_nPenWidthReference ? m_nPenWidthReference : static_cast<unsigned>(m_drawSize.width()));
   } else {
     element->SetWeight(m_dPenWeight);
   }

@@ -5,6 +5,7 @@
 
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/web_window.h"
+#include "lite/application/Brisa/module/ScreenCut/screen_shot_binding.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/core/hosts.h"
@@ -159,7 +160,11 @@ void OpenFeedBackWnd(CCoreControllerBase* pCT) {
                   });
 }
 
-// The client has no screenshot tool.
-void CaptureScreen(CZuzFunction<void(QString, QString)>) { ZUZ_REPORT(FaultCheck, "p"); }
+void CaptureScreen(CZuzFunction<void(QString, QString)> callback) {
+  ScreenShotForMac* p = ScreenShotForMac::Instance();
+  if (!ZUZ_CHECK_AS(FaultCheck, p, "p")) return;
+  p->captureScreen(
+      {callback.GetController(), [callback](QString& picture, QString& format) { callback(picture, format); }});
+}
 
 }  // namespace Zuz::Misc

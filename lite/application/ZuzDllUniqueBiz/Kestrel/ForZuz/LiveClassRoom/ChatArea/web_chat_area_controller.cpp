@@ -6,6 +6,7 @@
 
 #include "lite/application/Brisa/module/webkit/base/js_reply.h"
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
+#include "lite/application/Brisa/util/misc/web_pages.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/chat_area.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/member_context_menu.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
@@ -49,13 +50,22 @@ class CUIWebChatAreaController : public CUIZuzWebKitControllerBase, public IUIWe
   }
 
   bool OnWebJsCall(const QString& name, const QString& args, QString& answer) override {
-    if (name != kPopupMemberContextMenu) return CUIZuzWebKitControllerBase::OnWebJsCall(name, args, answer);
-    answer = PopupMemberContextMenu(args);
+    if (name == kPopupMemberContextMenu) {
+      answer = PopupMemberContextMenu(args);
+    } else if (name == kCaptureScreen) {
+      answer = CaptureScreen(args);
+    } else {
+      return CUIZuzWebKitControllerBase::OnWebJsCall(name, args, answer);
+    }
     return true;
   }
 
  private:
   static constexpr char kPopupMemberContextMenu[] = "PopupMemberContextMenu";
+  static constexpr char kCaptureScreen[] = "CaptureScreen";
+
+  // {"callback"}: the page's function, called with the picture's Base64 JPEG text and "JPG" once the user took one.
+  QString CaptureScreen(const QString& args);
 
   // The page asks for a member's menu where the pointer is: {"uin", "role", "uinType", "loginType", "sex",
   // "label": [ids], "nickname", "remark", "more_info": {...}, "btnList": [{"id", "text", "callback"}]}.
@@ -89,6 +99,17 @@ QString CUIWebChatAreaController::PopupMemberContextMenu(const QString& args) {
                         IntOf(member["uinType"]).value_or(0), IntOf(member["loginType"]).value_or(0),
                         IntOf(member["sex"]).value_or(0), labels, TextOrEmpty(member["nickname"]),
                         TextOrEmpty(member["remark"]), extra, items);
+  return kJsSuccess;
+}
+
+QString CUIWebChatAreaController::CaptureScreen(const QString& args) {
+  using namespace Zuz::WebKit;
+  JS_PARSE(request, args);
+  const QString callback = TextOrEmpty(request["callback"]);
+  JS_REQUIRE(!callback.isEmpty(), "Error: 必须指定一个不为空串的callback参数!");
+  Zuz::Misc::CaptureScreen({this, [this, callback](const QString& picture, const QString& format) {
+                              CallWebJs(callback, {picture, format});
+                            }});
   return kJsSuccess;
 }
 
