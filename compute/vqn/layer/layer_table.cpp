@@ -57,6 +57,7 @@ void VqnLayerMapInitImpl() {
       EinsumRows,
       SENetBlockRows,
       WaveRnnRows,
+      MBMSBlockRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

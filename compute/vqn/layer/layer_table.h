@@ -55,5 +55,6 @@ std::span<const VqnLayerRow> FilterNormRows();
 std::span<const VqnLayerRow> EinsumRows();
 std::span<const VqnLayerRow> SENetBlockRows();
 std::span<const VqnLayerRow> WaveRnnRows();
+std::span<const VqnLayerRow> MBMSBlockRows();
 
 }  // namespace vqn

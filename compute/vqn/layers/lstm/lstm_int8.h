@@ -58,6 +58,7 @@ class VqnLstmINT8 : public VqnLstm, public VqnLayerINT8 {
 
 class VqnLstmAVX2INT8 : public VqnLstmINT8 {
  public:
+  VqnLstmAVX2INT8() { tag_ = "vqn.VqnLstmAVX2INT8"; }
   // Also −128 times each row's sum of codes, which turns the unsigned-by-signed products of the kernel into signed
   // ones.
   int LoadBin(std::istream& stream) override;
