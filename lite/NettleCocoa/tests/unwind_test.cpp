@@ -3,11 +3,14 @@
 #include <signal.h>
 #include <unwind.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "lite/NettleCocoa/Modules/CrashHandler/cached_unwind.h"
+#include "lite/NettleCocoa/Modules/CrashHandler/crash_scene.h"
 
 namespace {
 
@@ -130,6 +133,32 @@ TEST(CachedUnwind, FallsBackToTheFullUnwindThroughASignalFrame) {
   ExpectSameStack(walks);
   // The walk went past the handler into this test's own frames.
   EXPECT_GT(walks.full.size(), 5u);
+}
+
+std::atomic<bool> g_late_throw_caught = false;
+
+// Made before the thread's first throw, and so destroyed after the throw's unwinder at the thread's end.
+struct ThrowsWhenItGoes {
+  ~ThrowsWhenItGoes() {
+    try {
+      throw std::runtime_error("late");
+    } catch (const std::exception&) {
+      g_late_throw_caught = true;
+    }
+  }
+};
+
+TEST(CachedUnwind, AThrowAfterTheThreadsUnwinderHasGoneIsStillRecorded) {
+  nettle::InstallCxxHandler();
+  std::thread([] {
+    thread_local ThrowsWhenItGoes late;
+    (void)&late;
+    try {
+      throw 42;
+    } catch (int) {
+    }
+  }).join();
+  EXPECT_TRUE(g_late_throw_caught);
 }
 
 }  // namespace

@@ -402,44 +402,55 @@ struct CachedUnwinder::Rules {
 };
 
 CachedUnwinder::CachedUnwinder() : rules_(std::make_unique<Rules>()) { rules_->unloaded = UnloadedObjects(); }
-CachedUnwinder::~CachedUnwinder() = default;
+// The rules are let go before the object ends, so that a throw later in the thread's end finds none and unwinds in
+// full.
+CachedUnwinder::~CachedUnwinder() { rules_.reset(); }
 
 int CachedUnwinder::Backtrace(uint64_t* frames, int capacity) {
   if (capacity <= 0) return 0;
+  // A throw from a destructor that runs at thread exit may come after this thread's rules have gone.
+  if (rules_) {
+    if (const int count = CachedWalk(frames, capacity); count >= 0) return count;
+  }
+  // A frame that the cached rules cannot follow (a signal frame, an expression, a register elsewhere): the full
+  // unwind decides, from the caller on.
+  FullUnwind walk{frames, capacity, 0, 1};
+  _Unwind_Backtrace(RecordFrame, &walk);
+  return walk.count;
+}
+
+int CachedUnwinder::CachedWalk(uint64_t* frames, int capacity) {
   if (const uint64_t unloaded = UnloadedObjects(); unloaded != rules_->unloaded) {
     rules_->slots.fill({});
     rules_->unloaded = unloaded;
   }
   // The registers at one instruction of this function, which is walked like a frame whose return address lies just
-  // past that instruction; its caller is the first frame kept.
+  // past that instruction; its caller, Backtrace, is walked but not kept, so that the first frame kept is the
+  // return address into Backtrace's caller.
   uint64_t instruction = 0, rsp = 0, rbp = 0;
   asm volatile("lea 0(%%rip), %0\n\tmov %%rsp, %1\n\tmov %%rbp, %2" : "=r"(instruction), "=r"(rsp), "=r"(rbp));
   uint64_t address = instruction + 1;
 
-  int count = 0;
+  int count = -1;  // Backtrace's own frame comes first.
   uint64_t hits = 0;
   for (;;) {
     bool hit = false;
     const Rule& rule = rules_->Find(address, hit);
-    if (rule.kind == RuleKind::kOutermost) return hits_ += hits, count;
-    if (rule.kind != RuleKind::kStep) break;
+    if (rule.kind == RuleKind::kOutermost) break;
+    if (rule.kind != RuleKind::kStep) return -1;
     hits += hit;
     const uint64_t cfa = (rule.cfaRegister == kRsp ? rsp : rbp) + static_cast<int64_t>(rule.cfaOffset);
     // The stack grows down: a caller's frame lies above its callee's, or the tables do not describe this stack.
-    if (cfa <= rsp) break;
+    if (cfa <= rsp) return -1;
     std::memcpy(&address, reinterpret_cast<const void*>(cfa + rule.returnOffset), sizeof address);
     if (rule.rbpSaved) std::memcpy(&rbp, reinterpret_cast<const void*>(cfa + rule.rbpOffset), sizeof rbp);
     rsp = cfa;
-    if (!address) return hits_ += hits, count;
-    frames[count++] = address;
-    if (count == capacity) return hits_ += hits, count;
+    if (!address) break;
+    if (count >= 0) frames[count] = address;
+    if (++count == capacity) break;
   }
-
-  // A frame that the cached rules cannot follow (a signal frame, an expression, a register elsewhere): the full
-  // unwind decides, from this function's caller on.
-  FullUnwind walk{frames, capacity, 0, 1};
-  _Unwind_Backtrace(RecordFrame, &walk);
-  return walk.count;
+  hits_ += hits;
+  return std::max(count, 0);
 }
 
 }  // namespace nettle

@@ -28,6 +28,9 @@ class CachedUnwinder {
 
  private:
   struct Rules;
+  // The walk by the cached rules, from Backtrace's caller on; -1 when a frame has rules it does not follow.
+  __attribute__((noinline)) int CachedWalk(uint64_t* frames, int capacity);
+
   std::unique_ptr<Rules> rules_;
   uint64_t hits_ = 0;
 };
