@@ -58,7 +58,14 @@ std::optional<Json::Value> ParseObject(const QString& text) {
 bool IsIntegerZero(const Json::Value& value) { return value.isIntegral() && !value.isBool() && value.asInt64() == 0; }
 
 // A reply that parsed and says "retcode" 0, an integer.
-bool Succeeded(const std::optional<Json::Value>& root) { return root && IsIntegerZero((*root)["retcode"]); }
+bool Succeeded(const std::optional<Json::Value>& root) {
+  return root && IsIntegerZero(platform::JsonMember(*root, "retcode"));
+}
+
+// A member of a member; null wherever a reply holds something other than an object, so that no reply can throw.
+const Json::Value& Member(const Json::Value& root, std::string_view outer, std::string_view inner) {
+  return platform::JsonMember(platform::JsonMember(root, outer), inner);
+}
 
 QString StringOf(const Json::Value& value) {
   return value.isString() ? QString::fromStdString(value.asString()) : QString();
@@ -310,9 +317,8 @@ void CPPTUploadAndDownloadTask::OnRspConverPPTToH5(const Zuz::Net::NetErrorInfo&
   // The timer may have sent the next poll already; an answer that comes after the task moved on is not read.
   if (m_state != PollConvert) return;
   if (!Succeeded(root)) return Fail(kFailed, "轮询转换文件失败" + text);
-  const Json::Value& result = (*root)["result"];
-  const Json::Value& state = result["state"];
-  const int converting = state.isIntegral() && !state.isBool() ? state.asInt() : 0;
+  const Json::Value& state = Member(*root, "result", "state");
+  const int converting = state.isInt() ? state.asInt() : 0;
   switch (converting) {
     case kQueued:
       return Tell(0, "轮询-队列中" + text);
@@ -328,12 +334,15 @@ void CPPTUploadAndDownloadTask::OnRspConverPPTToH5(const Zuz::Net::NetErrorInfo&
 }
 
 void CPPTUploadAndDownloadTask::StepConvertPolled(const QString& text) {
-  const Json::Value convert = ParseObject(text).value_or(Json::Value())["result"]["convert_result"];
-  const int node = convert["state"].isIntegral() ? convert["state"].asInt() : 0;
-  if (convert["pdf_url"].isString()) m_strPdfUrl = StringOf(convert["pdf_url"]);
-  if (convert["h5_url"].isString()) m_strH5Url = StringOf(convert["h5_url"]);
-  if (convert["pdf_name"].isString()) m_strPdfName = StringOf(convert["pdf_name"]);
-  if (convert["pdf_size"].isString()) m_dwPdfSize = UnsignedOf(convert["pdf_size"]).value_or(0);
+  const Json::Value convert = Member(ParseObject(text).value_or(Json::Value()), "result", "convert_result");
+  const auto field = [&convert](std::string_view name) -> const Json::Value& {
+    return platform::JsonMember(convert, name);
+  };
+  const int node = field("state").isInt() ? field("state").asInt() : 0;
+  if (field("pdf_url").isString()) m_strPdfUrl = StringOf(field("pdf_url"));
+  if (field("h5_url").isString()) m_strH5Url = StringOf(field("h5_url"));
+  if (field("pdf_name").isString()) m_strPdfName = StringOf(field("pdf_name"));
+  if (field("pdf_size").isString()) m_dwPdfSize = UnsignedOf(field("pdf_size")).value_or(0);
   if (node != 0) return Fail(kFailed, QString("转换PPT失败，node\u00A0code:%1，请稍后重试(042-111.18)").arg(node));
   if (m_strPdfUrl.isEmpty() || m_strH5Url.isEmpty())
     return Fail(kFailed, Translated("服务返回转换成功，但是没有转换结果！请重试(042-111.16)"));
@@ -350,7 +359,7 @@ void CPPTUploadAndDownloadTask::OnRspGetDownloadSign(const Zuz::Net::NetErrorInf
   if (error.errorCode != 0) return Fail(error.errorCode, failed + error.errorString + QString::number(error.errorCode));
   const auto root = ParseObject(text);
   if (!Succeeded(root)) return Fail(kFailed, failed);
-  m_strDownloadSign = StringOf((*root)["result"]["sign"]);
+  m_strDownloadSign = StringOf(Member(*root, "result", "sign"));
   if (m_strDownloadSign.isEmpty()) return Fail(kFailed, Translated("下载转换文件拉取sign为空，请稍后重试(042-111.20)"));
   m_state = Download;
   StartNextStep();
@@ -369,12 +378,12 @@ void CPPTUploadAndDownloadTask::OnRspQueryTermPPTInfo(const Zuz::Net::NetErrorIn
   if (error.errorCode != 0) return Fail(kFailed, Translated("查询课程PPT列表失败，请稍后重试(042-111.23)"));
   m_strH5Url.clear();
   const auto root = ParseObject(text);
-  const Json::Value lessons = root ? (*root)["result"]["rpt_lesson_list"] : Json::Value();
+  const Json::Value lessons = root ? Member(*root, "result", "rpt_lesson_list") : Json::Value();
   bool fromPackage = false;
   if (lessons.isArray()) {
     for (const Json::Value& lesson : lessons) {
-      if (!lesson.isObject() || UnsignedOf(lesson["csid"]) != m_lessonInfo.csid) continue;
-      m_strH5Url = StringOf(lesson[m_bOpenInBrowser ? "ppt_url" : "h5_url"]);
+      if (UnsignedOf(platform::JsonMember(lesson, "csid")) != m_lessonInfo.csid) continue;
+      m_strH5Url = StringOf(platform::JsonMember(lesson, m_bOpenInBrowser ? "ppt_url" : "h5_url"));
       fromPackage = !m_bOpenInBrowser;
       break;
     }
