@@ -192,20 +192,8 @@ TEST(LstmLayer, StepByStepEqualsTheWholeSequenceAndAClearStartsAgain) {
     if (form.int8_weights) stream = Quantise(lstm, table);
     LayerRun whole(form.mode, "LSTM", Params(12, 9, 1), stream, table);
     LayerRun steps(form.mode, "LSTM", Params(12, 9, 1), stream, table);
-    Sequence in = recurrent_cases::SeededSequence(5, 1, 6, 12), all, first;
-    ASSERT_EQ(whole.Run(in, all), 0);
-    std::vector<float> joined;
-    for (int t = 0; t < in.c; ++t) {
-      Sequence one;
-      ASSERT_EQ(steps.Run(recurrent_cases::Steps(in, t, 1), one), 0);
-      joined.insert(joined.end(), one.values.begin(), one.values.end());
-      if (t == 0) first = one;
-    }
-    EXPECT_EQ(joined, all.values) << form.mode;
-    ASSERT_EQ(steps.layer().ClearCalcCache(), 0);
-    Sequence again;
-    ASSERT_EQ(steps.Run(recurrent_cases::Steps(in, 0, 1), again), 0);
-    EXPECT_EQ(again.values, first.values) << form.mode;
+    Sequence in = recurrent_cases::SeededSequence(5, 1, 6, 12);
+    recurrent_cases::ExpectStepByStepEqualsWhole(whole, steps, in, "mode " + std::to_string(form.mode));
   }
 }
 

@@ -120,4 +120,23 @@ inline double WorstError(const Sequence& got, const Sequence& want) {
   return worst;
 }
 
+// A layer fed `in` one step a call gives what another gives for the whole sequence at once; after ClearCalcCache the
+// first step comes out as it did the first time.
+inline void ExpectStepByStepEqualsWhole(LayerRun& whole, LayerRun& steps, const Sequence& in, const std::string& form) {
+  Sequence all, first;
+  ASSERT_EQ(whole.Run(in, all), 0) << form;
+  std::vector<float> joined;
+  for (int t = 0; t < in.c; ++t) {
+    Sequence one;
+    ASSERT_EQ(steps.Run(Steps(in, t, 1), one), 0) << form;
+    joined.insert(joined.end(), one.values.begin(), one.values.end());
+    if (t == 0) first = one;
+  }
+  EXPECT_EQ(joined, all.values) << form;
+  ASSERT_EQ(steps.layer().ClearCalcCache(), 0);
+  Sequence again;
+  ASSERT_EQ(steps.Run(Steps(in, 0, 1), again), 0) << form;
+  EXPECT_EQ(again.values, first.values) << form;
+}
+
 }  // namespace vqn::recurrent_cases

@@ -8,6 +8,7 @@
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_table.h"
 #include "compute/vqn/layer/weight_reader.h"
+#include "compute/vqn/layers/common/fp32_io.h"
 #include "compute/vqn/layers/gru/gru_kernel.h"
 
 namespace vqn {
@@ -153,7 +154,6 @@ int VQNGRU::ClearCalcCache() {
 int VQNGRU::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs) {
   if (inputs.empty() || outputs.empty() || !inputs[0] || !outputs[0]) return VQN_ERR_INVALID_PARAM;
   auto& in = inputs[0];
-  auto& out = outputs[0];
   if (in->n < 0) return VQN_ERR_INTERNAL;
   // Another number of images is another set of streams: each starts from zero.
   if (!hidden_ready || hidden_rows != static_cast<uint32_t>(in->n)) {
@@ -161,31 +161,12 @@ int VQNGRU::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensor
     hidden_rows = static_cast<uint32_t>(in->n);
     hidden_ready = true;
   }
-  int ret = in->GenerateData(resource, VQN_FP32_NCHW, !prepare_only);
-  if (ret != VQN_OK) {
-    VQN_LOGE(tag_, "generate bot data failed, layer_name:%s", layer_name.c_str());
-    return ret;
-  }
+  int ret = PrepareFp32Input(tag_, layer_name, resource, prepare_only, inputs, outputs);
   VqnBlobDimension_ shape{};
-  if ((ret = GetOutputblobDimension(0, shape, inputs)) != VQN_OK) return ret;
-  if ((ret = out->SetDimension(shape.n, shape.w, shape.h, shape.c)) != VQN_OK) {
-    VQN_LOGE(tag_, "set dimension failed");
-    return ret;
-  }
-  if ((ret = out->GenerateData(resource, VQN_FP32_NCHW, false)) != VQN_OK) {
-    VQN_LOGE(tag_, "generate data failed");
-    return ret;
-  }
-  if (prepare_only) return VQN_OK;
+  if (ret == VQN_OK) ret = GetOutputblobDimension(0, shape, inputs);
   std::shared_ptr<VqnBuff> from, to;
-  if ((ret = in->GetDataBuff2Read(VQN_FP32_NCHW, from)) != VQN_OK) {
-    VQN_LOGE(tag_, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = out->GetDataBuff2Write(VQN_FP32_NCHW, to)) != VQN_OK) {
-    VQN_LOGE(tag_, "get data buff to write failed");
-    return ret;
-  }
+  if (ret == VQN_OK) ret = MoveBuffers(tag_, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, shape, from, to);
+  if (ret != VQN_OK || prepare_only) return ret;
   for (int32_t image = 0; image < in->n; ++image) {
     ret = GRU(static_cast<VqnBuffFp32*>(from.get()), static_cast<VqnBuffFp32*>(to.get()), image);
     if (ret != VQN_OK) {

@@ -9,6 +9,7 @@
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_table.h"
 #include "compute/vqn/layer/weight_reader.h"
+#include "compute/vqn/layers/common/fp32_io.h"
 #include "compute/vqn/layers/lstm/lstm_kernel.h"
 
 namespace vqn {
@@ -167,7 +168,6 @@ int VqnLstm::ClearCalcCache() {
 int VqnLstm::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs) {
   if (inputs.empty() || outputs.empty() || !inputs[0] || !outputs[0]) return VQN_ERR_INVALID_PARAM;
   auto& in = inputs[0];
-  auto& out = outputs[0];
   if (in->n != 1) {
     VQN_LOGE(tag_, "does not support, n:%d", in->n);
     return VQN_ERR_NOT_SUPPORTED;
@@ -175,31 +175,12 @@ int VqnLstm::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTenso
   const size_t state_size = static_cast<size_t>(direction) * num_output;
   if (hidden_state.empty()) hidden_state.assign(state_size, 0.0f);
   if (cell_state.empty()) cell_state.assign(state_size, 0.0f);
-  int ret = in->GenerateData(resource, VQN_FP32_NCHW, !prepare_only);
-  if (ret != VQN_OK) {
-    VQN_LOGE(tag_, "generate bot data failed, layer_name:%s", layer_name.c_str());
-    return ret;
-  }
+  int ret = PrepareFp32Input(tag_, layer_name, resource, prepare_only, inputs, outputs);
   VqnBlobDimension_ shape{};
-  if ((ret = GetOutputblobDimension(0, shape, inputs)) != VQN_OK) return ret;
-  if ((ret = out->SetDimension(shape.n, shape.w, shape.h, shape.c)) != VQN_OK) {
-    VQN_LOGE(tag_, "set dimension failed");
-    return ret;
-  }
-  if ((ret = out->GenerateData(resource, VQN_FP32_NCHW, false)) != VQN_OK) {
-    VQN_LOGE(tag_, "generate data failed");
-    return ret;
-  }
-  if (prepare_only) return VQN_OK;
+  if (ret == VQN_OK) ret = GetOutputblobDimension(0, shape, inputs);
   std::shared_ptr<VqnBuff> from, to;
-  if ((ret = in->GetDataBuff2Read(VQN_FP32_NCHW, from)) != VQN_OK) {
-    VQN_LOGE(tag_, "get data buff to read failed");
-    return ret;
-  }
-  if ((ret = out->GetDataBuff2Write(VQN_FP32_NCHW, to)) != VQN_OK) {
-    VQN_LOGE(tag_, "get data buff to write failed");
-    return ret;
-  }
+  if (ret == VQN_OK) ret = MoveBuffers(tag_, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, shape, from, to);
+  if (ret != VQN_OK || prepare_only) return ret;
   auto* input = static_cast<VqnBuffFp32*>(from.get());
   auto* output = static_cast<VqnBuffFp32*>(to.get());
   if ((ret = LSTM(input, output)) != VQN_OK) {
