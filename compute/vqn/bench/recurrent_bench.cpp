@@ -1,7 +1,8 @@
 // The recurrent layers and the transform against the libraries that do the same, one thread: one step of an LSTM and
 // of a GRU with 256 inputs and 256 units against OpenBLAS's sgemv on matrices of the same size (all gates' rows
 // times the input and the state), the int8 LSTM against the float one, and a 512-point real transform against FFTW.
-// The layers run in the AVX modes; run with OPENBLAS_CORETYPE=Haswell to hold the peer to AVX2.
+// The layers run in the AVX modes; run with OPENBLAS_NUM_THREADS=1 and OPENBLAS_CORETYPE=Haswell to hold the peer to
+// one thread and AVX2.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "compute/vqn/data/proxy.h"
 #include "compute/vqn/layers/lstm/lstm.h"
@@ -77,9 +78,17 @@ void LstmRecurrence(const LstmDirection<W>& d, const LstmSequence& s) {
     const float* x = s.input + t * s.input_step;
     float* y = s.output + t * s.output_step;
     for (int j = 0; j < units; ++j) {
-      float from_input[kGateCount], from_state[kGateCount];
-      GateProducts<L, kGateCount>(d.input_weights, static_cast<int64_t>(j) * inputs, x, inputs, from_input);
-      GateProducts<L, kGateCount>(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units, from_state);
+      float from_input[kGateCount], from_state[kGateCount] = {};
+      if constexpr (std::is_same_v<W, float>) {
+        // One scale for both parts: one set of sums.
+        GateSums<L, kGateCount, W> gates;
+        gates.Add(d.input_weights, static_cast<int64_t>(j) * inputs, x, inputs);
+        gates.Add(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units);
+        gates.Sums(from_input);
+      } else {
+        GateProducts<L, kGateCount>(d.input_weights, static_cast<int64_t>(j) * inputs, x, inputs, from_input);
+        GateProducts<L, kGateCount>(d.recurrent_weights, static_cast<int64_t>(j) * units, d.hidden, units, from_state);
+      }
       float input_scale = d.scales ? d.scales[2 * j] : 1.0f;
       float state_scale = d.scales ? d.scales[2 * j + 1] : 1.0f;
       for (int q = 0; q < kGateCount; ++q)
