@@ -288,6 +288,18 @@ TEST_F(Conversion, TimesOutOnlyAfterSixHundredThousandSeconds) {
   EXPECT_TRUE(CPPTUploadAndDownloadTask::Running().empty());
 }
 
+// A lesson query that is not answered is asked again every two seconds, and the first answer decides alone.
+TEST_F(Conversion, AsksForTheLessonAgainUntilAnswered) {
+  service_.http().Script("*", "/cgi-bin/queryTermPPTInfo", service::Response::Stall());
+  LessonInfo lesson = Lesson();
+  StartDownloadPPT(lesson, room_, Recorder());
+  ASSERT_TRUE(Ended());
+  EXPECT_GE(service_.http().Requests("*", "/cgi-bin/queryTermPPTInfo").size(), 2u);
+  EXPECT_EQ(reports_.back().state, QueryLessonPPT);
+  EXPECT_TRUE(reports_.back().message.endsWith("(042-111.24)"));
+  EXPECT_EQ(std::ranges::count_if(reports_, [](const Report& report) { return report.done; }), 1);
+}
+
 TEST_F(Conversion, TheUploadStepAndTheFileDialogEndTheTask) {
   const fs::path file = Home() / "lesson.pptx";
   test_support::WriteFile(file, "pptx");

@@ -178,6 +178,20 @@ TEST_F(H5PackageTest, RepliesToPageMessagesInEachVersion) {
   }
 }
 
+// Notes count only for the package's own pages and only as texts; a later message adds to the earlier ones.
+TEST_F(H5PackageTest, KeepsTheNotesOfThePackagesPagesById) {
+  const auto logic =
+      Read(Package("notes", {{"ids.js", R"(window.IDS = {"1":12,"2":13,"3":14})"}, {"info.json", R"({"version":2})"}}));
+  logic->ParseAnnotation(R"( {"12":"第一页","99":"别的课件","13":7,"14":["x"]} )");
+  EXPECT_EQ(logic->Annotations(), (std::map<uint32_t, QString>{{12, "第一页"}}));
+  logic->ParseAnnotation(R"({"12":"改过","13":null,"14":"第三页"})");
+  EXPECT_EQ(logic->Annotations(), (std::map<uint32_t, QString>{{12, "改过"}, {14, "第三页"}}));
+  for (const char* broken : {"", "[1,2]", "{", "null", R"("text")"}) {
+    logic->ParseAnnotation(broken);
+    EXPECT_EQ(logic->Annotations().size(), 2u) << broken;
+  }
+}
+
 TEST_F(H5PackageTest, FollowsThePagesReportsOfSlidesAndSteps) {
   const auto logic =
       Read(Package("flow", {{"ids.js", R"(window.IDS = {"1":41,"2":42,"3":43})"}, {"info.json", R"({"version":2})"}}));
