@@ -34,8 +34,15 @@ struct Avx2Int8Products {
           low[q] = _mm256_add_epi32(low[q], _mm256_madd_epi16(_mm256_maddubs_epi16(bits, weights), ones));
       }
     }
+    // The four gates' doubled sums less their low bits, reduced across the lanes together.
+    __m256i total[kInt8GateCount];
+    for (int q = 0; q < kInt8GateCount; ++q) total[q] = _mm256_sub_epi32(_mm256_slli_epi32(acc[q], 1), low[q]);
+    __m256i pairs = _mm256_hadd_epi32(_mm256_hadd_epi32(total[0], total[1]), _mm256_hadd_epi32(total[2], total[3]));
+    alignas(16) int32_t blocks[kInt8GateCount];
+    _mm_store_si128(reinterpret_cast<__m128i*>(blocks),
+                    _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)));
     for (int q = 0; q < kInt8GateCount; ++q) {
-      int32_t sum = 2 * sum_i32_avx2(acc[q]) - sum_i32_avx2(low[q]) + corrections[q][j];
+      int32_t sum = blocks[q] + corrections[q][j];
       for (int tail = k; tail < count; ++tail) {
         int32_t u = z[tail] + 128;
         sum += (halved_tail ? 2 * ((u + 1) / 2) : u) * w[q][tail];
