@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "lite/NettleCocoa/KyteProtocol/Models/records.h"
+#include "lite/NettleCocoa/LogicManager/abstract_logic.h"
 #include "lite/NettleCocoa/Modules/Analytics/reachability.h"
 #include "lite/NettleCocoa/Modules/BlockMonitor/runloop_monitor.h"
 #include "lite/NettleCocoa/Modules/CrashHandler/crash_report.h"
@@ -9,6 +12,7 @@
 #include "lite/NettleCocoa/Networking/http_request.h"
 #include "lite/NettleCocoa/Utility/helper.h"
 #include "lite/NettleCocoa/sdk_manager.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -97,6 +101,45 @@ TEST(StallMonitor, TakesItsThresholdAndReportLimitsFromTheStrategyButNoThreshold
   }
   EXPECT_EQ(monitor.runloopCPURatioThreshold(), 70);
   EXPECT_TRUE(monitor.isJobFinished());
+}
+
+// A logic that holds the queue until it is let go.
+struct HeldLogic final : BghAbstractLogic {
+  explicit HeldLogic(std::shared_future<void> go) : go(std::move(go)) {}
+  void main() override {
+    setExecuting(true);
+    go.wait();
+    finish();
+  }
+  std::shared_future<void> go;
+};
+
+TEST(LogicManager, NumbersWhatItTakesAndRefusesTheTwoHundredthWaitingLogicAndCancelsOnlyWhatHasNotBegun) {
+  BghLogicManager& manager = BghLogicManager::sharedManager();
+  manager.waitUntilIdle();
+  std::promise<void> release;
+  const std::shared_future<void> go = release.get_future().share();
+  std::vector<std::shared_ptr<HeldLogic>> logics;
+  for (size_t i = 0; i < BghLogicManager::kMostQueued; ++i) logics.push_back(std::make_shared<HeldLogic>(go));
+  for (size_t i = 0; i + 1 < logics.size(); ++i) ASSERT_TRUE(manager.addLogic(logics[i])) << i;
+  EXPECT_EQ(logics[1]->logicNumber, logics[0]->logicNumber + 1);
+  // The first runs and the rest wait: with one more, 200 are held.
+  ASSERT_TRUE(test_support::WaitFor([&] { return logics[0]->isExecuting(); }));
+  EXPECT_TRUE(manager.addLogic(logics.back()));
+  const unsigned count = manager.count();
+  EXPECT_FALSE(manager.addLogic(std::make_shared<HeldLogic>(go)));
+  EXPECT_EQ(manager.count(), count);  // A refused logic takes no number.
+
+  logics[0]->cancel();
+  EXPECT_FALSE(logics[0]->isCancelled());
+  logics[1]->cancel();
+  logics[1]->cancel();
+  EXPECT_TRUE(logics[1]->isCancelled());
+  EXPECT_EQ(logics[1]->error(), "Canceled before execution");
+  release.set_value();
+  manager.waitUntilIdle();
+  EXPECT_TRUE(logics[0]->isFinished());
+  EXPECT_FALSE(logics[1]->isExecuting());
 }
 
 TEST(UploadHeaders, AreEncodedAsFormData) {
