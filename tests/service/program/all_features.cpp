@@ -42,6 +42,7 @@
 #include "tests/service/site/login_site.h"
 #include "tests/service/tools/answer_sheets.h"
 #include "tests/service/tools/common_channel.h"
+#include "tests/service/tools/course_comments.h"
 #include "tests/service/tools/course_pages.h"
 #include "tests/service/tools/pendants.h"
 #include "tests/service/tools/sign_ins.h"
@@ -87,6 +88,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<CoursePages>();
   service.Use<Pendants>();
   service.Use<StudentNotices>();
+  service.Use<CourseComments>();
   service.Use<MemberActions>();
   service.Use<AnswerSheets>();
   service.Use<CommonChannel>();
