@@ -44,7 +44,7 @@ constexpr unsigned kPushOperChanged = 1;
 constexpr int kMsPerSecond = 1000;
 
 // The one file of the public notice's picture; its name holds a backslash on every system.
-const QString& PublicNoticeImageFilePath() {
+const QString& publicNoticeImageFilePath() {
   static const QString path = Zuz::Core::GetMyAppDataDir() + "ZuzPublicNotice\\publicNoticeImage.png";
   return path;
 }
@@ -296,7 +296,7 @@ class CUIStudentNoticesController : public CUIClassControllerBase, public IUIStu
       info.clickUrl = clickUrl;
       AddNotice(NoticeBzType_Public, info);
     };
-    Zuz::Net::DownLoadFileToPath(image, PublicNoticeImageFilePath(), {this, done});
+    Zuz::Net::DownLoadFileToPath(image, publicNoticeImageFilePath(), {this, done});
   }
 
   QPointer<QToolButton> m_toolbuttonExtendNotices;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kSkin[] = "skin=win-white";
 // The picture shows at 64 × 64; a file that claims more than this is not decoded at all.
 constexpr int kLargestPicture = 4096;
 
@@ -107,7 +106,7 @@ class CUIStudentNoticeDisplayItemController : public CUIClassControllerBase,
     if (IUIWebpageController* page = WebPage(); ZUZ_CHECK_AS(AssertCheck, page, "m_webpageNoticeDisplayController")) {
       const QString& url = m_noticeInfo.url;
       const bool hasQuery = url.indexOf('?') > 0;
-      page->OpenUrl(url + (hasQuery ? "&" : "?") + kSkin);
+      page->OpenUrl(url + (hasQuery ? "&skin=win-white" : "?skin=win-white"));
     }
     ShowPage(m_widgetWebpageNotice);
   }

@@ -151,8 +151,7 @@ class CUICommentCourseBtnController : public CUIClassControllerBase, public IUIC
     ZUZ_CHECK_AS(AssertCheck, !m_ConditonsArray.empty(), "m_ConditonsArray.size() > 0");
     ZUZ_CHECK_AS(AssertCheck, m_ConditonsArray.size() <= MAX_CONDITION_COUNT,
                  "m_ConditonsArray.size() <= MAX_CONDITION_COUNT");
-    QString html =
-        "<html><body><p>" + Tr("需满足以下3个条件, 才能评论课程:") + "</p> <table border=\"0\" width=\"100%\">";
+    QString html = "<html><body><p>需满足以下3个条件, 才能评论课程:</p> <table border=\"0\" width=\"100%\">";
     const size_t rows = std::min(m_ConditonsArray.size(), MAX_CONDITION_COUNT);
     for (size_t i = 0; i < rows; ++i) {
       const auto& [title, reached] = m_ConditonsArray[i];
