@@ -22,6 +22,8 @@ std::string RandomHex(size_t byte_count);
 std::string Digest(const char* algorithm, std::string_view bytes);
 
 std::string PercentDecoded(std::string_view text);
+// For a text inside HTML or XML, in an element or a quoted attribute.
+std::string MarkupEscaped(std::string_view text);
 std::string Lowered(std::string_view text);
 std::string_view Trimmed(std::string_view text);
 std::vector<std::string_view> Split(std::string_view text, std::string_view separator);

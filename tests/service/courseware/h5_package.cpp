@@ -3,6 +3,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "tests/service/core/text.h"
 #include "tests/support/home.h"
 
 namespace service {
@@ -17,26 +18,6 @@ std::string Compact(const Json::Value& value) {
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
   return Json::writeString(writer, value);
-}
-
-std::string EscapedHtml(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '&':
-        escaped += "&amp;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
 }
 
 }  // namespace
@@ -63,7 +44,7 @@ void WriteH5Package(const std::filesystem::path& folder, const std::string& titl
   test_support::WriteFile(folder / "info.json", Compact(info));
 
   std::string page = test_support::ReadFile(test_support::SourcePath("tests/service/courseware/h5_package/index.html"));
-  page.replace(page.find(kTitleMark), std::char_traits<char>::length(kTitleMark), EscapedHtml(title));
+  page.replace(page.find(kTitleMark), std::char_traits<char>::length(kTitleMark), MarkupEscaped(title));
   test_support::WriteFile(folder / "index.html", page);
 }
 

@@ -14,29 +14,6 @@ namespace {
 constexpr int kSlideHeight = 1080;
 constexpr char kDocumentMark[] = "/*DOCUMENT*/null";
 
-std::string HtmlEscaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
 std::string PlayerPage() {
   return test_support::ReadFile(test_support::SourcePath("tests/service/courseware/slide_player.html"));
 }
@@ -76,7 +53,7 @@ bool OnlineSlides::SignedIn(const Request& request) const {
 Response OnlineSlides::Desktop(const Request& request) {
   std::string page = "<!doctype html><meta charset=utf-8><title>我的文档</title><body><h1>我的文档</h1><ul>";
   for (const auto& [id, document] : documents_)
-    page += "<li><a href=\"/slide/" + id + "\">" + HtmlEscaped(document.title) + "</a></li>";
+    page += "<li><a href=\"/slide/" + id + "\">" + MarkupEscaped(document.title) + "</a></li>";
   page += "</ul></body>";
   Response response = Response::Html(std::move(page));
   if (!SignedIn(request)) {

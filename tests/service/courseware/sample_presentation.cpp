@@ -1,7 +1,6 @@
 #include "tests/service/courseware/sample_presentation.h"
 
-#include <stdexcept>
-
+#include "tests/service/core/text.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
 
@@ -11,33 +10,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '&':
-        escaped += "&amp;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
 // Paragraphs, a line each.
 std::string Paragraphs(const std::string& text) {
   std::string paragraphs;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    paragraphs += "<text:p>" + Escaped(text.substr(start, end - start)) + "</text:p>";
+    paragraphs += "<text:p>" + MarkupEscaped(text.substr(start, end - start)) + "</text:p>";
     start = end + 1;
   }
   return paragraphs;
