@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <complex>
+#include <sstream>
+#include <thread>
 
+#include "compute/vqn/data/tensor.h"
+#include "compute/vqn/layer/layer_registry.h"
+#include "compute/vqn/runtime/rt_resource.h"
 #include "compute/vqn/testing/model_writer.h"
 #include "compute/vqn/tests/layer_cases.h"
 
@@ -74,6 +79,46 @@ TEST(SpectrogramLayer, RefusesEmptySegmentsShortWindowsAndShortBlocks) {
       LayerCase test{Layer(8, 4), {shape}};
       EXPECT_EQ(testing::CheckLayer(test, Spectrogram(), mode).code, VQN_ERR_INVALID_PARAM) << mode;
     }
+}
+
+}  // namespace
+}  // namespace vqn
+
+namespace vqn {
+namespace {
+
+// Workers with resources of their own run one layer at once, each with its own plan, and give what one alone gives.
+TEST(SpectrogramLayer, RunsOnSeveralResourcesAtOnce) {
+  VqnLayerMapInit();
+  auto layer = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_C).at("Spectrogram")();
+  VqnTokenList tokens{"64", "16"};
+  ASSERT_EQ(layer->LoadParam(tokens, true), 0);
+  auto window = testing::SeededValues(1, 64, 0.5f);
+  std::istringstream stream(std::string(reinterpret_cast<const char*>(window.data()), window.size() * 4));
+  ASSERT_EQ(layer->LoadBin(stream), 0);
+  auto manager = CreateVqnRTResourceMgr(nullptr);
+  auto samples = testing::SeededValues(2, 2048);
+  auto run = [&](const VqnResourcePtr& resource, int repeats) {
+    std::vector<float> out;
+    for (int r = 0; r < repeats; ++r) {
+      auto input = std::make_shared<VqnTensor>();
+      input->SetDimension(1, 2048, 1, 1);
+      input->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, samples.data());
+      VqnTensorList inputs{input}, outputs{std::make_shared<VqnTensor>()};
+      EXPECT_EQ(layer->Forward(resource, true, inputs, outputs), 0);
+      EXPECT_EQ(layer->Forward(resource, false, inputs, outputs), 0);
+      out.assign(size_t(outputs[0]->c) * outputs[0]->w, 0.0f);
+      outputs[0]->SyncToCustomBuff(resource, VQN_FP32_NCHW, out.data());
+    }
+    return out;
+  };
+  auto alone = run(manager->CreateRTResource(0), 1);
+  std::vector<std::vector<float>> results(4);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < results.size(); ++i)
+    workers.emplace_back([&, i] { results[i] = run(manager->CreateRTResource(int(i) + 1), 20); });
+  for (auto& worker : workers) worker.join();
+  for (const auto& result : results) EXPECT_EQ(result, alone);
 }
 
 }  // namespace
