@@ -191,4 +191,11 @@ std::optional<Point> PointerPosition() {
   return Point{pointer->root_x, pointer->root_y};
 }
 
+bool IsLeftButtonDown() {
+  const std::shared_ptr<Connection> connection = Connection::Shared();
+  if (!connection) return false;
+  const auto pointer = connection->Ask(xcb_query_pointer, xcb_query_pointer_reply, connection->root());
+  return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+}
+
 }  // namespace platform::desktop

@@ -20,6 +20,8 @@ std::optional<Bitmap> WindowIcon(WindowId window);
 
 // Where the pointer is on the screen, in device pixels. None without a display. Any thread.
 std::optional<Point> PointerPosition();
+// Whether the left (first) pointer button is held.
+bool IsLeftButtonDown();
 
 // Takes pictures of the screen and of windows. One thread at a time.
 class ScreenGrabber {

@@ -42,6 +42,12 @@ bool IsWindowMinimized(WindowId window) {
   return x && x->Lists(window, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN");
 }
 
+bool IsWindowMaximized(WindowId window) {
+  const auto x = Connection::Shared();
+  return x && (x->Lists(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ") ||
+               x->Lists(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
+}
+
 WindowId TopLevelWindow(WindowId window) {
   const auto x = Connection::Shared();
   if (!x) return kNoWindow;

@@ -13,6 +13,8 @@ bool WindowExists(WindowId window);
 // Whether the window and all its ancestors are shown. It may still be covered by others.
 bool IsWindowViewable(WindowId window);
 bool IsWindowMinimized(WindowId window);
+// Maximised in either direction.
+bool IsWindowMaximized(WindowId window);
 
 // The application window that holds `window`, which may be `window` itself. Never a window manager's frame.
 WindowId TopLevelWindow(WindowId window);

@@ -77,6 +77,23 @@ bool RestoreWindow(WindowId window) {
   return IsWindowMinimized(window) ? ActivateWindow(window) : WindowExists(window);
 }
 
+bool UnmaximizeWindow(WindowId window) {
+  const auto x = Connection::Shared();
+  if (!x || !WindowExists(window)) return false;
+  constexpr uint32_t kRemove = 0;
+  return x->TellWindowManager(
+      window, "_NET_WM_STATE",
+      {kRemove, x->Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), x->Atom("_NET_WM_STATE_MAXIMIZED_VERT"), kFromPager});
+}
+
+bool LowerWindow(WindowId window) {
+  // A managed window's request goes to the window manager, which restacks its frame; one that it does not manage,
+  // such as a tip, is restacked by the server at once.
+  const auto x = Connection::Shared();
+  const uint32_t below = XCB_STACK_MODE_BELOW;
+  return x && x->Do(xcb_configure_window_checked, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+}
+
 bool StackBelow(WindowId window, WindowId sibling) {
   // The window manager holds top-level windows in frames of its own, so it is asked to restack them.
   return WindowExists(sibling) &&

@@ -22,6 +22,10 @@ bool RedrawWindow(WindowId window);
 // Restores the window if it is minimised, raises it and gives it the keyboard.
 bool ActivateWindow(WindowId window);
 bool RestoreWindow(WindowId window);
+// Takes the window out of its maximised state, in both directions.
+bool UnmaximizeWindow(WindowId window);
+// Puts the window below every other top-level window.
+bool LowerWindow(WindowId window);
 // Puts the window directly below `sibling`, another top-level window, in the stacking order.
 bool StackBelow(WindowId window, WindowId sibling);
 // Asks as the close button would; the owner may refuse.

@@ -35,6 +35,9 @@ class IUIClassRoomWindowController {
   virtual void RestoreWindow() = 0;
   // Applies the mini or normal form again, with a side bar of that width beside the video.
   virtual void SwithToNewUIScreenShareMode(bool mini, const QRect* area, int sideBarWidth) = 0;
+  // While on, the window stays on top of all others, has no maximise button and cannot be dragged.
+  virtual void EnterVirtualScreenMode(bool on) = 0;
+  virtual bool IsVirtualScreenMode() = 0;
 
   // Parts of the window; null when gone.
   virtual QWidget* GetVideoArea() = 0;

@@ -17,6 +17,8 @@ struct ClassRoomWindowDouble : CCoreClassControllerBase, IUIClassRoomWindowContr
   void MaxWindow() override {}
   void RestoreWindow() override {}
   void SwithToNewUIScreenShareMode(bool, const QRect*, int) override {}
+  void EnterVirtualScreenMode(bool) override {}
+  bool IsVirtualScreenMode() override { return false; }
   QWidget* GetVideoArea() override { return nullptr; }
   QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return nullptr; }
   QWidget* GetClassWndMainMsgPanelDockContainer() override { return nullptr; }

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QRect>
 
+#include "lite/framework/edubase/base/function.h"
 #include "lite/framework/edubase/context/event.h"
 #include "lite/framework/edubase/platform/hwnd.h"
 
@@ -91,3 +92,31 @@ class IUIScreenSharingToolsController {
 
 // Between the frame's window and the area it marks; the last-area guide uses the same.
 inline constexpr QMargins g_shareingAreaToWinMargin{3, 11, 2, 2};
+
+// The virtual desktop: a clean picture behind the teacher's windows in the middle of the screen, shared in place of
+// the system desktop. Other programs' windows that the teacher brings up are fitted into it. Main thread.
+class IUIVirtualDesktopShareController {
+ public:
+  // True when it runs with its frame hook in place, also when it already ran.
+  virtual bool StartShare() = 0;
+  virtual bool IsStartedState() = 0;
+  // Cuts the area out of the classroom window, so that the picture and the fitted windows show through.
+  virtual void OnStartSucceed() = 0;
+  virtual void StopShare() = 0;
+
+ protected:
+  ~IUIVirtualDesktopShareController() = default;
+};
+
+// The window that introduces the virtual desktop, lets the teacher choose its picture and starts it.
+class IUIVirtualDesktopStartConfigWndController {
+ public:
+  static constexpr char xtml[] =
+      ":/ForZuz/LiveClassRoom/Teacher/ClassRoomTab/VirtualDesktopMode/VirtualDesktopStartConfigWnd.ui";
+
+  // Shows the window modally; its start button runs `onStart` while the callback's owner lives.
+  virtual void ShowWnd(CZuzFunction<void()> onStart) = 0;
+
+ protected:
+  ~IUIVirtualDesktopStartConfigWndController() = default;
+};

@@ -76,11 +76,26 @@ bool CAVVideoDrawLayer::HasLayers() const {
   return !m_vecLayers.empty();
 }
 
-void CAVVideoDrawLayer::DrawVideoLayeredView(void* i420, int width, int height, int /*streamType*/,
+void CAVVideoDrawLayer::DrawVideoLayeredView(void* i420, int width, int height, int streamType,
                                              uint64_t /*timestamp*/) {
   if (!ZUZ_ASSERT(width <= kLargestSide && height <= kLargestSide)) return;
   if (!i420 || width <= 0 || height <= 0) return;
   DrawVideoLayers(width, height, static_cast<uint8_t*>(i420));
+  const std::lock_guard lock(m_pretreatMutex);
+  for (const Pretreat& pretreat : m_pretreats) {
+    if (pretreat.callback.IsCallable()) pretreat.callback(i420, pretreat.flag, width, height, streamType);
+  }
+}
+
+void CAVVideoDrawLayer::SetVideoPretreatCallback_CallInSubThrad(void* key, bool flag, PretreatCallback callback) {
+  const std::lock_guard lock(m_pretreatMutex);
+  std::erase_if(m_pretreats, [key](const Pretreat& pretreat) { return pretreat.key == key; });
+  m_pretreats.push_back({key, flag, std::move(callback)});
+}
+
+void CAVVideoDrawLayer::RemoveVideoPretreatCallback(void* key) {
+  const std::lock_guard lock(m_pretreatMutex);
+  std::erase_if(m_pretreats, [key](const Pretreat& pretreat) { return pretreat.key == key; });
 }
 
 bool CAVVideoDrawLayer::DrawVideoLayers(int width, int height, uint8_t* i420) {

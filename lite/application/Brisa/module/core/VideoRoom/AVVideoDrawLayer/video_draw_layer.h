@@ -44,6 +44,13 @@ class CAVVideoDrawLayer : public QObject {
   void RemoveVideoLayer(QWidget* ptrLayear, bool notFoundAsserError);
   bool HasLayers() const;
 
+  // A callback that sees each outgoing frame after the layers are drawn, on the encoding thread, with the frame's
+  // I420 bytes (writable), the flag given here, the width, the height and the stream type. One per key; a second
+  // replaces the first. Any thread.
+  using PretreatCallback = CZuzFunction<void(void*, bool, int, int, int)>;
+  void SetVideoPretreatCallback_CallInSubThrad(void* key, bool flag, PretreatCallback callback);
+  void RemoveVideoPretreatCallback(void* key);
+
   // The encoding thread. Frames larger than 8000 on a side are left alone.
   void DrawVideoLayeredView(void* i420, int width, int height, int streamType, uint64_t timestamp);
 
@@ -54,7 +61,15 @@ class CAVVideoDrawLayer : public QObject {
   // Main thread, with the mutex held.
   bool CopyGFCanvasToVideoLayer(VideoLayerWarpper& layer);
 
+  struct Pretreat {
+    void* key = nullptr;
+    bool flag = false;
+    PretreatCallback callback;
+  };
+
   std::vector<VideoLayerWarpper> m_vecLayers;
+  std::vector<Pretreat> m_pretreats;  // Guarded by m_pretreatMutex.
+  std::mutex m_pretreatMutex;
   mutable std::recursive_mutex m_layersMutex;
   QPointer<QObject> m_pHost;
   std::string m_blendBuffer;

@@ -7,6 +7,7 @@
 #include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/util/core/classroom.h"
+#include "lite/application/Brisa/util/ui/widgets/hierarchy.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 
@@ -35,6 +36,8 @@ class CUIClassRoomWindowController : public CUIClassControllerBase, public IUICl
   void MaxWindow() override;
   void RestoreWindow() override;
   void SwithToNewUIScreenShareMode(bool mini, const QRect* area, int sideBarWidth) override;
+  void EnterVirtualScreenMode(bool on) override;
+  bool IsVirtualScreenMode() override { return m_virtualScreen; }
   QWidget* GetVideoArea() override { return m_videoArea; }
   QWidget* GetClassWndMainVideoAndToolsContainerWidget() override { return m_videoAndTools; }
   QWidget* GetClassWndMainMsgPanelDockContainer() override { return m_msgPanel; }
@@ -54,6 +57,7 @@ class CUIClassRoomWindowController : public CUIClassControllerBase, public IUICl
   bool m_entering = true;
   bool m_mini = false;
   bool m_closing = false;
+  bool m_virtualScreen = false;
 };
 
 ZUZ_REGISTER_CONTROLLER(CUIClassRoomWindowController, IUIClassRoomWindowController);
@@ -166,4 +170,14 @@ void CUIClassRoomWindowController::RestoreWindow() {
 void CUIClassRoomWindowController::SwithToNewUIScreenShareMode(bool mini, const QRect* /*area*/, int /*sideBarWidth*/) {
   if (GetZuzContext()->GetClassRoomType() == CZuzContext::kLocalOnlineSchool) return;
   SwithMiniWnd(mini);
+}
+
+void CUIClassRoomWindowController::EnterVirtualScreenMode(bool on) {
+  CZuzRootWindowWidget* root = Root();
+  if (!ZUZ_CHECK_AS(RequireCheck, root, "pRoot")) return;
+  root->HideMaxButton(on);
+  root->SetDragByTitle(!on);
+  root->SetDragAnywhere(!on);
+  Zuz::UIUtil::SetNativeWindowTopMost(root, on);
+  m_virtualScreen = on;
 }

@@ -115,6 +115,7 @@ void CUIClassRoomScreenShareTabPageController::OnHostFrameWillFirstShow(QWidget*
                [this] { OnFullScreen(); });
   listenSignal(host, "CT_IUIClassShareBigBtnControllerForTeacher_WindowShareButton", &QAbstractButton::clicked,
                [this] { OnWindowFollow(); });
+  listenSignal(host, "VirtualDesktopButton ZuzSmallBtn", &QAbstractButton::clicked, [this] { OnVirtualDesktopBtn(); });
   QPointer<QWidget> virtualDesktopRow;
   if (GetElementByNameFromHost("VirtualDesktopParent", virtualDesktopRow) &&
       ZUZ_CHECK_AS(SafePointerCheck, virtualDesktopRow, "ptrVirtualDesktopParent")) {
@@ -143,6 +144,33 @@ void CUIClassRoomScreenShareTabPageController::ShowVirtualDesktopShareArea(bool 
     return ZUZ_REPORT(RequireCheck,
                       "stackedWidgetVirtualDesktopArea && pageVirtualDesktopArea && pageScreenShareTypeSelect");
   stack->setCurrentWidget(show ? desktopPage : choicePage);
+}
+
+void CUIClassRoomScreenShareTabPageController::OnVirtualDesktopBtn() {
+  QWidget* main = GetContextMainWnd();
+  if (!ZUZ_CHECK_AS(RequireCheck, main, "GetContextMainWnd()")) return;
+  if (auto* start = FindOrCreate<IUIVirtualDesktopStartConfigWndController>(GetHostControl())) {
+    main->showMaximized();
+    start->ShowWnd({this, [this] {
+                      auto* desktop = TryFindController<IUIVirtualDesktopShareController>();
+                      if (!ZUZ_CHECK_AS(RequireCheck, desktop, "virtualDesktopShareController")) return;
+                      ShowVirtualDesktopShareArea(true);
+                      if (!desktop->StartShare()) {
+                        ZUZ_FAULT();
+                        ShowVirtualDesktopShareArea(false);
+                        return;
+                      }
+                      m_isShareing = true;
+                      m_isVirtualDesktopShare = true;
+                      if (auto* tools = TryFindController<IUIScreenSharingToolsController>();
+                          ZUZ_CHECK_AS(SafePointerCheck, tools, "sharingTools")) {
+                        tools->RestoreTools();
+                      }
+                    }});
+  }
+  QPointer<QAbstractButton> button;
+  if (GetElementByNameFromHost("VirtualDesktopButton ZuzSmallBtn", button))
+    Zuz::UIUtil::DisableAndEnableFrame(this, button, kClickLockMs, false);
 }
 
 bool CUIClassRoomScreenShareTabPageController::HasScreenCaptureAccess() {
@@ -300,6 +328,7 @@ IUIScreenShareingRectController* CUIClassRoomScreenShareTabPageController::Creat
 void CUIClassRoomScreenShareTabPageController::AVStartShareScreenRect(QRect* rect, CZuzHwnd hwnd) {
   auto* room = TryFindController<Room>();
   if (!ZUZ_CHECK_AS(RequireCheck, room, "pVideoRoomm")) return;
+  m_isVirtualDesktopShare = false;
   if (!m_isShareing) StartCameraOperation();
   UpdateMoreClearTips(rect);
   // The frame's new target first: a share that follows a window share must not capture that window's place.
@@ -369,6 +398,13 @@ void CUIClassRoomScreenShareTabPageController::OnAVStateChange(const Room::Evt_A
   if (event.state == Zuz::EVENT_ID_HAS_SCREEN_VIDEO && (event.shareTypes & (Room::ST_SCREEN | Room::ST_WINDOW))) {
     auto* tabs = TryFindController<Tabs>();
     if (!tabs || tabs->GetCurrentTab() != Tabs::TabScreenShare) return;
+    if (m_isVirtualDesktopShare) {
+      auto* desktop = TryFindController<IUIVirtualDesktopShareController>();
+      if (!ZUZ_CHECK_AS(FaultCheck, desktop, "pDesktop")) return;
+      if (!desktop->IsStartedState()) desktop->StartShare();
+      desktop->OnStartSucceed();
+      return;
+    }
     ShowShareingWnd(&m_rcShare);
     ZUZ_LOG(kLogTag, "OnAVStateChange: HAS_SCREEN_VIDEO: start share{}", "");
     return;
@@ -388,6 +424,7 @@ void CUIClassRoomScreenShareTabPageController::OnExitCurrentShareClicked(
     IUITopTeacherToolbarControlle::Evt_ExitCurrentShareClicked& event) {
   if (event.nCurrentTab != Tabs::TabScreenShare) return;
   m_isShareing = false;
+  m_isVirtualDesktopShare = false;
   event.bHandled = true;
   PauseShare();
 }
@@ -409,7 +446,12 @@ void CUIClassRoomScreenShareTabPageController::OnClassRoomTabSwitch(const Tabs::
 
 void CUIClassRoomScreenShareTabPageController::PostStartShare() {
   if (auto* room = TryFindController<Room>(); room && !(room->GetAllShareType() & Room::ST_SCREEN)) return;
-  if (m_hShareWnd.handle == 0) {
+  if (m_isVirtualDesktopShare) {
+    auto* desktop = TryFindController<IUIVirtualDesktopShareController>();
+    if (!ZUZ_CHECK_AS(SafePointerCheck, desktop, "pDesktop")) return;
+    desktop->StartShare();
+    m_isShareing = true;
+  } else if (m_hShareWnd.handle == 0) {
     AVStartShareScreenRect(&m_rcShare, m_hShareWnd);
   } else {
     AVStartShareScreenRect(nullptr, m_hShareWnd);
@@ -432,6 +474,10 @@ void CUIClassRoomScreenShareTabPageController::RestoreUI() {
   if (QWidget* main = window->GetWindow()) main->raise();
   if (auto* frame = TryFindController<IUIScreenShareingRectController>()) frame->StartOrStopShare(false);
   if (auto* tools = TryFindController<IUIScreenSharingToolsController>()) tools->DisableTools();
+  if (auto* desktop = TryFindController<IUIVirtualDesktopShareController>();
+      ZUZ_CHECK_AS(SafePointerCheck, desktop, "pDesktop")) {
+    desktop->StopShare();
+  }
   auto* room = TryFindController<Room>();
   if (!ZUZ_CHECK_AS(RequireCheck, room, "pVideoRoomm")) return;
   room->GetSDKOperatorNN()->PauseWindowShareOrScreenShare();

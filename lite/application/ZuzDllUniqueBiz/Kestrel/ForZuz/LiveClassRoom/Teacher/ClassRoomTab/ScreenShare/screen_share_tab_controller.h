@@ -37,6 +37,7 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
   void OnShareScreenUseLastRectBtnClick();
   void OnFullScreen();
   void OnWindowFollow() { PopupCommonWindowShareMenu(); }
+  void OnVirtualDesktopBtn();
 
   void OnClassRoomTabSwitch(const IUIClassRoomTabControllerForTeacher::Evt_OnTabSwitch& event);
   void OnUserChooseShareRectFinished(const IUIScreenShareChooseWndController::Evt_OnUserChooseFinished& event);
@@ -82,6 +83,7 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
 
   QRect m_rcShare;
   bool m_isShareing = false;
+  bool m_isVirtualDesktopShare = false;
   int m_nShareType = 0;
   CZuzHwnd m_hShareWnd;
   QPointer<QAbstractButton> m_pShareScreenUseLastRectBtn;
