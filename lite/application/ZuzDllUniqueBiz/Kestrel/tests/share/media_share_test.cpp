@@ -1,17 +1,23 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_file_share_tab.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/share/share_fixture.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
+#include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/settings/settings.h"
 #include "tests/support/home.h"
 
@@ -168,6 +174,99 @@ TEST_F(MediaShareTest, TheClassEndEndsTheShare) {
   EXPECT_FALSE(controller->GetAllShareType() & Room::ST_MEDIA);
   EXPECT_EQ(PageIndex(), 0);
   EXPECT_TRUE(WaitFor([] { return ShareWindow() == nullptr; }));
+}
+
+// Drops a list of files onto the entry page, as the window system delivers them.
+void Drop(QWidget& target, const QStringList& files) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  test_support::ProcessEvents();
+}
+
+TEST_F(MediaShareTest, TheUrlDialogChoosesPageOrStreamByTheAddressAndPlaysTheChoice) {
+  // The room was entered before this page was built; it tells its controllers as it does on the first entry.
+  dynamic_cast<__CCoreClassControllerBaseImpl__&>(Tab()).OnClassRoomVideoRoomReady(1);
+  EXPECT_TRUE(Child<QWidget>(*page, "CT_IUIClassShareBigBtnControllerForTeacher_AddVideoUrlBtn").isVisibleTo(page))
+      << "offered on the real-time room";
+  Child<QAbstractButton>(*page, "CT_IUIClassShareBigBtnControllerForTeacher_AddVideoUrlBtn").click();
+  QWidget& dialog = Find<QWidget>("RtmpPreWnd");
+  ASSERT_TRUE(dialog.isVisible());
+  auto& line = Child<QLineEdit>(dialog, "UrlLineEdit");
+  auto& confirm = Child<QAbstractButton>(dialog, "ConfirmUrlBtn ZuzSmallBtn");
+  auto& pageChoice = Child<QRadioButton>(dialog, "pageRadioBtn");
+  auto& streamChoice = Child<QRadioButton>(dialog, "videoRadioBtn");
+  EXPECT_FALSE(confirm.isEnabled()) << "nothing typed yet";
+  struct Case {
+    const char* address;
+    bool stream;
+  };
+  for (const Case& c : {Case{"RTMP://live.example.test/class", true}, Case{"http://cdn.example.test/a.MP4", true},
+                        Case{"https://cdn.example.test/a.flv", true}, Case{"http://www.example.test/lesson", false},
+                        Case{"www.example.test/a.mp4", false}}) {
+    line.setText(c.address);
+    EXPECT_EQ(streamChoice.isChecked(), c.stream) << c.address;
+    EXPECT_EQ(pageChoice.isChecked(), !c.stream) << c.address;
+  }
+  line.clear();
+  EXPECT_FALSE(confirm.isEnabled());
+  line.setText("http://www.example.test/lesson");
+  Screenshot(dialog, "media_url_dialog");
+  QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&line, &enterKey);
+  test_support::ProcessEvents();
+  EXPECT_FALSE(dialog.isVisible());
+  ASSERT_NE(ShareWindow(), nullptr) << "the page opens in the share window";
+  EXPECT_FALSE(Waiting()) << "a web page starts by the teacher's button, with nothing to wait for";
+
+  // The dialog comes back as it was left.
+  Child<QAbstractButton>(*page, "CT_IUIClassShareBigBtnControllerForTeacher_AddVideoUrlBtn").click();
+  EXPECT_EQ(&Find<QWidget>("RtmpPreWnd"), &dialog);
+  EXPECT_EQ(line.text(), "http://www.example.test/lesson");
+}
+
+TEST_F(MediaShareTest, ADroppedMediaFilePlaysAndOthersAreRefused) {
+  QWidget& entry = Child<QWidget>(*page, "BeforePlayRoot");
+  const QString text = QString::fromStdString(test_support::ProgramHome() / "notes.txt");
+  Drop(entry, {text});
+  EXPECT_TRUE(AwaitTrace("[Toast]不支持的文件类型"));
+  EXPECT_EQ(ShareWindow(), nullptr);
+
+  const QString film = QString::fromStdString(test_support::ProgramHome() / "片.mkv");
+  QFile(film).open(QIODevice::WriteOnly);
+  Drop(entry, {film, text});
+  ASSERT_NE(ShareWindow(), nullptr) << "the first file plays";
+  PressStart();
+  OwnVideo(Zuz::EVENT_ID_HAS_MEDIA_VIDEO);
+  Drop(entry, {film});
+  EXPECT_TRUE(AwaitTrace("[Toast]播放未结束，请稍后拖入"));
+}
+
+TEST_F(MediaShareTest, OnType1AFileThePageCannotDecodeIsPlayedAgainByTheRoomsPlayer) {
+  BaseLib::Base::Privite::SetPlatformType(ZUZ_PLATFORM_WINDOWS);
+  ASSERT_TRUE(Tab().StartShare(file));
+  QString unused;
+  emit ShareWindow()->findChild<CZuzCefWidget*>()->Signal_OnWebJSCall("OnPlayVideoError",
+                                                                      R"({"msg": "PIPELINE_ERROR_DECODE"})", unused);
+  CZuzMsgBoxWidget& box = AwaitBox("硬件解码加速异常 是否关闭硬件加速后重新播放？");
+  Screenshot(box, "media_decode_failure");
+  for (QPushButton* button : box.findChildren<QPushButton*>()) {
+    if (button->text() == "是") button->click();
+  }
+  EXPECT_TRUE(AwaitTrace("[Toast]本次临时关闭解码加速模式进行播放"));
+  EXPECT_TRUE(AwaitTrace("播放视频：sdk播放:" + file)) << "through the room's own player this time";
+  EXPECT_TRUE(WaitFor([] { return BaseLib::Base::IntConfigOr("gloabl_int_enablePlayMediaFileUseWeb", 0, false) == 1; }))
+      << "the page plays the next file again";
+  const std::vector<QStringList> reports = DataReports("OpenVideoFile");
+  ASSERT_EQ(reports.size(), 1u) << "the start by the room's player is reported";
+  EXPECT_EQ(reports[0].value(5), "0") << "a local file, not a stream";
+  BaseLib::Base::Privite::SetPlatformType(ZUZ_PLATFORM_MAC);
 }
 
 }  // namespace

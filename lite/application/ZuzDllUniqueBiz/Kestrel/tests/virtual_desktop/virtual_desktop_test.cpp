@@ -144,7 +144,6 @@ TEST_F(VirtualDesktopTest, TheStartWindowStartsTheDesktopWhichFitsAnotherProgram
   // The room reports the share; the area is cut out of the classroom window.
   Report(WM_ON_SCREEN_SHARE_SEND_OPERATION, 0, 1);
   OwnVideo(Zuz::EVENT_ID_HAS_SCREEN_VIDEO);
-  Screenshot(*page->window(), "virtual_desktop_running");
 
   SendFrames(200);
   const platform::desktop::WindowInfo program = Program("lesson notes");

@@ -1,6 +1,11 @@
 #include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QUrl>
@@ -12,9 +17,12 @@
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/WebVideoCapture/web_video_capture.h"
+#include "lite/application/Brisa/util/core/app_windows.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/misc/files.h"
+#include "lite/application/Brisa/util/report/data_report.h"
+#include "lite/application/Brisa/util/switches/function_switch.h"
 #include "lite/application/Brisa/util/ui/loading.h"
 #include "lite/application/Brisa/util/ui/msg_box.h"
 #include "lite/application/Brisa/util/ui/tips.h"
@@ -22,9 +30,11 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_tabs.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_file_share_tab.h"
+#include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
+#include "lite/framework/edubase/edugrackleadaptor/file_system.h"
 #include "lite/framework/edubase/platform/process_util.h"
 #include "lite/framework/edubase/platform/shared_files.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -46,6 +56,9 @@ constexpr char kPlayerPageMarker[] = "PlayVideo.html?file=";
 constexpr char kOwnPagesFolder[] = "UIWebUIControllerRes";
 constexpr char kRecordName[] = "MediaFileRecord";
 constexpr char kFolderSetting[] = "CONFIG_MEDIA_SAVE_PATH";
+constexpr char kUrlWindow[] = "://ForZuz/LiveClassRoom/Teacher/ClassRoomTab/VideoShare/UrlShareInputWnd.ui";
+constexpr int kReplayAfterDecodeFailureMs = 500;
+constexpr int kWebDecodingBackAfterMs = 1500;
 constexpr char kAudioSuffixes[] = "*.aac;*.ac3;*.amr;*.ape;*.mp3;*.flac;*.midi;*.wav;*.wma;*.ogg";
 constexpr char kMediaFilter[] =
     "媒体文件 (*.aac *.ac3 *.amr *.ape *.mp3 *.flac *.midi *.wav *.wma *.ogg *.amv *.divx *.evo *.ivm *.mkv *.mod "
@@ -76,6 +89,7 @@ class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBas
   ~CUIClassRoomVideoFileShareTabPageController() override;
 
   void OnHostFrameWillFirstShow() override;
+  void OnClassRoomVideoRoomReady(unsigned videoRoomId) override;
 
   bool StartShare(const QString& path) override;
   void RestoreUI() override;
@@ -115,6 +129,11 @@ class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBas
   void PauseShare(bool isNetStream);
   void StopVideoShare(bool clearPlayList);
   void OnClickAddMediaFile();
+  void OnClickAddVideoUrlBtn();
+  void AcceptUrl();
+  void OnFileDropped(QDropEvent& event);
+  // Plays the input once more through the room's own player, after the page could not decode it.
+  void ReplayWithoutWebDecoding(const QString& input);
   void HideLoading();
 
   void OnAVStateChange(const Room::Evt_AVStateChange& event);
@@ -143,6 +162,11 @@ class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBas
   int m_nPlayListIndex = 0;
   int m_nLoadingWndId = 0;
   QPointer<QAbstractButton> m_ptrAddVideoFileBtn;
+  QPointer<QAbstractButton> m_ptrAddVideoUrlBtn;
+  QPointer<CZuzRootWindowWidget> m_urlInputRootWin;
+  QPointer<QRadioButton> m_pageRadioBtn;
+  QPointer<QRadioButton> m_videoRadioBtn;
+  QPointer<QLineEdit> m_urlInputLine;
 };
 
 ZUZ_REGISTER_CONTROLLER(CUIClassRoomVideoFileShareTabPageController, IUIClassRoomVideoFileShareTabPageController);
@@ -165,6 +189,20 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
     ZUZ_CHECK_AS(FaultCheck,
                  connect(m_ptrAddVideoFileBtn, &QAbstractButton::clicked, this, [this] { OnClickAddMediaFile(); }),
                  "connection");
+  }
+  if (QPointer<QWidget> beforePlay; GetElementByNameFromHost("BeforePlayRoot", beforePlay) &&
+                                    ZUZ_CHECK_AS(SafePointerCheck, beforePlay, "pBeforePlayRoot")) {
+    beforePlay->setAcceptDrops(true);
+    m_eventFilter.InstallEventFilter(beforePlay, [this](QObject*, QEvent* event) {
+      if (event->type() == QEvent::DragEnter) {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        if (ZUZ_CHECK_AS(AssertCheck, enter->mimeData(), "e && e->mimeData()") && enter->mimeData()->hasUrls())
+          enter->acceptProposedAction();
+      } else if (event->type() == QEvent::Drop) {
+        OnFileDropped(*static_cast<QDropEvent*>(event));
+      }
+      return false;
+    });
   }
   GetElementByNameFromHost("MediaRenderWidget", m_MediaRenderWidget);
   if (!m_strLastMediaFile.isEmpty()) {
@@ -242,6 +280,9 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShare(const QString& path
       if (auto* panel = PlayControl()) panel->ShowOperatePanel(false, true);
     }
   }
+  Zuz::DataReport::CReport report("OpenVideoFile");
+  report.Val(1, m_bIsPlayingNetStream ? 1 : 0);
+  report.Submit(this);
   if (!OnMediaTab()) {
     ZUZ_REPORT(AssertCheck, "0");
     return false;
@@ -387,7 +428,110 @@ void CUIClassRoomVideoFileShareTabPageController::OnWebShareResult(bool started,
   }
   StopVideoShare(false);
   if (text.isEmpty()) return;
+  const bool decoding = text == "硬件解码加速异常" || text.contains("视频播放异常") || text.contains("格式不支持");
+  if (decoding && BaseLib::Base::GetPlatformType() == ZUZ_PLATFORM_WINDOWS) {
+    Zuz::UIUtil::ShowMsgBoxAsync(GetHostControl() ? GetHostControl()->window() : nullptr,
+                                 text + " 是否关闭硬件加速后重新播放？", "提示", CZuzMsgBoxWidget::ZuzMsgBox_MB_YESNO,
+                                 {this,
+                                  [this, input](CZuzMsgBoxWidget::ZuzMsgBoxID answer) {
+                                    if (answer == CZuzMsgBoxWidget::ZuzMsgBox_IDYES) ReplayWithoutWebDecoding(input);
+                                  }},
+                                 true, {}, {}, {}, 0, kBoxTimeoutMs);
+    return;
+  }
   BaseLib::UIUtil::BaseShowMsgBoxAsync(nullptr, text, "提示", "确定", {}, {}, kBoxTimeoutMs);
+}
+
+void CUIClassRoomVideoFileShareTabPageController::ReplayWithoutWebDecoding(const QString& input) {
+  BaseLib::Base::SetIntConfig(kUseWebSetting, 0, false);
+  BaseLib::Base::PostDelayInMainThread(this, kReplayAfterDecodeFailureMs, [this, input] {
+    Zuz::UIUtil::ShowToast("本次临时关闭解码加速模式进行播放");
+    StartShare(input);
+    BaseLib::Base::PostDelayInMainThread(this, kWebDecodingBackAfterMs,
+                                         [] { BaseLib::Base::SetIntConfig(kUseWebSetting, 1, false); });
+  });
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnClassRoomVideoRoomReady(unsigned /*videoRoomId*/) {
+  auto* room = TryFindController<Room>();
+  if (!ZUZ_CHECK_AS(SafePointerCheck, room, "pVideo")) return;
+  if (!GetElementByNameFromHost("CT_IUIClassShareBigBtnControllerForTeacher_AddVideoUrlBtn", m_ptrAddVideoUrlBtn) ||
+      !ZUZ_CHECK_AS(SafePointerCheck, m_ptrAddVideoUrlBtn, "m_ptrAddVideoUrlBtn")) {
+    return;
+  }
+  m_ptrAddVideoUrlBtn->setVisible(room->IsUseingWavoSDK() && Zuz::FunctionSwitch::isEnableVideoFileShareUrl());
+  m_ptrAddVideoUrlBtn->disconnect(this);
+  connect(m_ptrAddVideoUrlBtn, &QAbstractButton::clicked, this, [this] { OnClickAddVideoUrlBtn(); });
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnClickAddVideoUrlBtn() {
+  if (!m_urlInputRootWin) {
+    QWidget* built = nullptr;
+    Zuz::Core::CreateGFObjectInContext(GetContextID(), kUrlWindow, &built, GetHostControl());
+    m_urlInputRootWin = qobject_cast<CZuzRootWindowWidget*>(built);
+    if (!ZUZ_CHECK_AS(SafePointerCheck, m_urlInputRootWin, "m_urlInputRootWin")) return;
+    m_urlInputRootWin->setObjectName("RtmpPreWnd");
+    m_urlInputRootWin->SetRootWinStyle(CZuzRootWindowWidget::RootWinStyle_NormalTitle);
+    m_urlInputRootWin->SetHideOnClose(true);
+    m_urlInputLine = m_urlInputRootWin->findChild<QLineEdit*>("UrlLineEdit");
+    m_pageRadioBtn = m_urlInputRootWin->findChild<QRadioButton*>("pageRadioBtn");
+    m_videoRadioBtn = m_urlInputRootWin->findChild<QRadioButton*>("videoRadioBtn");
+    QPointer<QAbstractButton> confirm = m_urlInputRootWin->findChild<QAbstractButton*>("ConfirmUrlBtn ZuzSmallBtn");
+    ZUZ_CHECK_AS(SafePointerCheck, m_urlInputLine, "m_urlInputLine");
+    ZUZ_CHECK_AS(SafePointerCheck, m_pageRadioBtn, "m_pageRadioBtn");
+    ZUZ_CHECK_AS(SafePointerCheck, m_videoRadioBtn, "m_videoRadioBtn");
+    ZUZ_CHECK_AS(SafePointerCheck, confirm, "ConfirmUrlBtn");
+    if (m_pageRadioBtn) m_pageRadioBtn->setChecked(true);
+    if (confirm) {
+      confirm->setEnabled(false);
+      connect(confirm, &QAbstractButton::clicked, this, [this] { AcceptUrl(); });
+    }
+    if (m_urlInputLine) {
+      connect(m_urlInputLine, &QLineEdit::returnPressed, this, [confirm] {
+        if (confirm) confirm->click();
+      });
+      connect(m_urlInputLine, &QLineEdit::textChanged, this, [this, confirm](const QString& text) {
+        if (confirm) confirm->setEnabled(!text.isEmpty());
+        const bool stream =
+            text.startsWith("rtmp", Qt::CaseInsensitive) ||
+            (text.startsWith("http", Qt::CaseInsensitive) &&
+             (text.endsWith(".mp4", Qt::CaseInsensitive) || text.endsWith(".flv", Qt::CaseInsensitive)));
+        QRadioButton* choice = stream ? m_videoRadioBtn : m_pageRadioBtn;
+        if (choice) choice->setChecked(true);
+      });
+    }
+  }
+  m_urlInputRootWin->setWindowModality(Qt::WindowModal);
+  m_urlInputRootWin->show();
+  m_urlInputRootWin->raise();
+}
+
+// The dialog's acceptance: the choice at that moment counts, and an audio address is played as a stream either way.
+void CUIClassRoomVideoFileShareTabPageController::AcceptUrl() {
+  if (m_urlInputRootWin) m_urlInputRootWin->hide();
+  const QString text = m_urlInputLine ? m_urlInputLine->text() : QString();
+  if (m_videoRadioBtn && m_videoRadioBtn->isChecked()) {
+    StartShare(text);
+  } else if (IsFileEndWithAudioType(text)) {
+    StartShare(text);
+  } else if (m_pageRadioBtn && m_pageRadioBtn->isChecked()) {
+    StartShareByWebPage(text);
+  } else {
+    ZUZ_REPORT(AssertCheck, "0");
+  }
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnFileDropped(QDropEvent& event) {
+  if (!ZUZ_CHECK_AS(AssertCheck, event.mimeData(), "pDropEvt && pDropEvt->mimeData()")) return;
+  const QList<QUrl> urls = event.mimeData()->urls();
+  if (urls.isEmpty()) return;
+  if (m_bIsSharing) return Zuz::UIUtil::ShowToast("播放未结束，请稍后拖入");
+  const QString path = urls.first().toLocalFile();
+  if (BaseLib::PlatformUtil::IsSupportMediaType(Util::FS::GetFileSuffix(path))) {
+    Zuz::UIUtil::ShowToast("不支持的文件类型");
+    return;
+  }
+  StartShare(path);
 }
 
 void CUIClassRoomVideoFileShareTabPageController::HideLoading() {
