@@ -4,6 +4,7 @@
 
 #include "compute/vqn/base/log.h"
 #include "compute/vqn/data/buff.h"
+#include "compute/vqn/data/proxy.h"
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/vqn_layer.h"
 
@@ -19,6 +20,17 @@ inline int ReadWriteBuffers(const char* tag, int32_t type, VqnTensorList& inputs
   }
   if ((ret = outputs[0]->GetDataBuff2Write(type, to)) != VQN_OK) VQN_LOGE(tag, "get data buff to write failed");
   return ret;
+}
+
+// Views of input 0's fp32 buffer to read and output 0's to write, for a vector kernel.
+inline int ReadWriteViews(const char* tag, VqnTensorList& inputs, VqnTensorList& outputs, VqnBuffFp32Proxy& from,
+                          VqnBuffFp32Proxy& to) {
+  std::shared_ptr<VqnBuff> input, output;
+  int ret = ReadWriteBuffers(tag, VQN_FP32_NCHW, inputs, outputs, input, output);
+  if (ret != VQN_OK) return ret;
+  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(input.get()), &from);
+  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(output.get()), &to);
+  return VQN_OK;
 }
 
 // The steps of the data-movement layers around their copy: input 0 made `type`, output 0 given `shape` and memory of

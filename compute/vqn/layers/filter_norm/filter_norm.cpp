@@ -111,11 +111,8 @@ int VqnFilterNorm::Run(const char* tag, Kernel kernel, const VqnResourcePtr& res
     return ret;
   }
   if (prepare_only) return VQN_OK;
-  std::shared_ptr<VqnBuff> from, to;
-  if ((ret = ReadWriteBuffers(tag, VQN_FP32_NCHW, inputs, outputs, from, to)) != VQN_OK) return ret;
   VqnBuffFp32Proxy in_view, out_view;
-  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(from.get()), &in_view);
-  VqnDataStructProxyInitLogic::InitVqnBuffFp32Proxy(static_cast<VqnBuffFp32*>(to.get()), &out_view);
+  if ((ret = ReadWriteViews(tag, inputs, outputs, in_view, out_view)) != VQN_OK) return ret;
   kernel(kernel_h, kernel_w, lower, upper, weight.get(), &in_view, &out_view);
   return VQN_OK;
 }
