@@ -2,14 +2,10 @@
 #include <QToolButton>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
-#include "lite/application/Brisa/interfaces/classroom_window.h"
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
-#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/Brisa/util/tips/bubble_tips.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/tools/student_window_fixture.h"
 #include "lite/application/eduproto/proto/Cmd0x3d6.pb.h"
-#include "lite/framework/edubase/context/context_mgr.h"
-#include "tests/service/classroom/class_room.h"
 #include "tests/service/tools/course_comments.h"
 
 namespace {
@@ -23,31 +19,11 @@ namespace comment = quillon::im::cs::cmd0x3d6;
 constexpr char kCommentUrl[] = "https://course.quillon.test/comment/comment.html?tid=";
 
 // A student's classroom window whose course's comment conditions the local service keeps.
-class CommentCourseTest : public KestrelTest {
+class CommentCourseTest : public StudentWindowTest {
  protected:
-  CommentCourseTest() : KestrelTest(Directory::kStudents[0]) {
-    SetCommonPairs(R"({"net_request_check": "0"})");
-    service_.Use<service::ClassRoom>();
-    comments_ = &service_.Use<CourseComments>();
-  }
-  ~CommentCourseTest() override {
-    delete CommentWindow();
-    ZuzContextMgr* contexts = ZuzContextMgr::Instance();
-    for (const auto& [id, context] : contexts->getAllContext()) {
-      contexts->UnRegContext(id);
-      delete context;
-    }
-  }
+  CommentCourseTest() { comments_ = &service_.Use<CourseComments>(); }
+  ~CommentCourseTest() override { delete CommentWindow(); }
 
-  void Open() {
-    classroom_ = OpenClassRoom(CZuzContext::kCourse | CZuzContext::kStudent);
-    CZuzContext* context = classroom_->GetZuzContext();
-    CreateController<VideoRoomDouble, IVideoRoomCoreController>(context);
-    Zuz::Core::AddCoreController(context, "IUIClassRoomController");
-    window_ = &Load(IUIClassRoomWindowController::xtml, Directory::kTermId);
-    window_->resize(1280, 760);
-    window_->show();
-  }
   // What the classroom does when the student signs up for the course.
   void SignUp() {
     IUIClassRoomController::Evt_OnSignUp signUp;
@@ -69,8 +45,6 @@ class CommentCourseTest : public KestrelTest {
   size_t Asked() { return commands_.Calls("0x3d6").size(); }
 
   CourseComments* comments_ = nullptr;
-  CCoreClassControllerBase* classroom_ = nullptr;
-  QWidget* window_ = nullptr;
 };
 
 // A sign-up fetches the conditions at once; met, they enable the button, whose click opens the page in the comment

@@ -5,13 +5,9 @@
 
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
-#include "lite/application/Brisa/interfaces/classroom_window.h"
-#include "lite/application/Brisa/tests/client/video_room_double.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Student/Notices/StudentNoticeDisplayItem/notice_text.h"
-#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/tools/student_window_fixture.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
-#include "lite/framework/edubase/context/context_mgr.h"
-#include "tests/service/classroom/class_room.h"
 #include "tests/service/classroom/introduction.h"
 #include "tests/service/requests/classes.h"
 #include "tests/service/tools/student_notices.h"
@@ -26,30 +22,15 @@ constexpr quint64 kStudent = Directory::kStudents[0];
 constexpr char kPlaceholder[] = "暂无公告";
 
 // A student's classroom window, present in the class, whose notices the local service serves and pushes.
-class StudentNoticesTest : public KestrelTest {
+class StudentNoticesTest : public StudentWindowTest {
  protected:
-  StudentNoticesTest() : KestrelTest(kStudent) {
-    SetCommonPairs(R"({"net_request_check": "0"})");
-    service_.Use<service::ClassRoom>();
+  StudentNoticesTest() {
     notices_ = &service_.Use<StudentNotices>();
     service_.Use<service::Classes>().SetPresence(Directory::kTermId, kStudent, true);
   }
-  ~StudentNoticesTest() override {
-    ZuzContextMgr* contexts = ZuzContextMgr::Instance();
-    for (const auto& [id, context] : contexts->getAllContext()) {
-      contexts->UnRegContext(id);
-      delete context;
-    }
-  }
 
   void Open() {
-    classroom_ = OpenClassRoom(CZuzContext::kCourse | CZuzContext::kStudent);
-    CZuzContext* context = classroom_->GetZuzContext();
-    CreateController<VideoRoomDouble, IVideoRoomCoreController>(context);
-    Zuz::Core::AddCoreController(context, "IUIClassRoomController");
-    window_ = &Load(IUIClassRoomWindowController::xtml, Directory::kTermId);
-    window_->resize(1280, 760);
-    window_->show();
+    StudentWindowTest::Open();
     // The banner holds still under the mouse.
     QCursor::setPos(0, 0);
   }
@@ -85,8 +66,6 @@ class StudentNoticesTest : public KestrelTest {
     return page->findChild<CZuzCefWidget*>() ? "web" : QString();
   }
   StudentNotices* notices_ = nullptr;
-  CCoreClassControllerBase* classroom_ = nullptr;
-  QWidget* window_ = nullptr;
 };
 
 // The course's text and web notice and the service's public notice gather in the open area and take turns; the
