@@ -19,6 +19,7 @@
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/preview_item_delegate.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/courseware_engine.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/h5_tab.h"
+#include "lite/application/Brisa/util/misc/zip_mgr.h"
 #include "lite/framework/edubase/context/context.h"
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "lite/framework/edubase/settings/settings.h"
@@ -379,6 +380,17 @@ TEST_F(H5PlayTest, InsertedWhiteboardPagesSurviveReopening) {
   const std::vector<uint32_t> saved = logic.Ids();
   const uint32_t red = saved[3];
   logic.ClosePPTFile();
+
+  // The folder zips as the upload zips it, and unzip finds the new pages' files in it.
+  const fs::path zip = test_support::Home() / "upload.zip";
+  ASSERT_TRUE(
+      Zuz::Misc::ZipFolderToFile(QString::fromStdString(folder.string()), QString::fromStdString(zip.string()), {}));
+  const std::string listed = test_support::OutputOf({"unzip", "-Z1", zip.string()});
+  for (const std::string& name :
+       std::vector<std::string>{"ids.js", "extension.js", "data/ext" + std::to_string(red) + ".png",
+                                "data/thmb" + std::to_string(blank) + ".png"})
+    EXPECT_NE(listed.find(name), std::string::npos) << name;
+  test_support::OutputOf({"unzip", "-tq", zip.string()});
 
   CH5PPTWebPageLogic& reopened = Play(page);
   EXPECT_EQ(reopened.Ids(), saved);
