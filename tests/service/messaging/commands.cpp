@@ -102,6 +102,7 @@ void Commands::Send(uint64_t uin, const Push& push) {
   if (push.store_sequence != 0) {
     record.set_version(kAcknowledgedPushVersion);
     record.set_auth_appid(push.store_sequence);
+    for (const StoredPushObserver& observer : stored_observers_) observer(uin, push);
   }
   for (const auto delay : filter_ ? filter_(uin, record) : std::vector{std::chrono::milliseconds(0)}) {
     for (auto [entry, end] = receivers_.equal_range(uin); entry != end; ++entry) {
@@ -113,6 +114,11 @@ void Commands::Send(uint64_t uin, const Push& push) {
 void Commands::FilterPushes(PushFilter filter) {
   const auto lock = service_.Lock();
   filter_ = std::move(filter);
+}
+
+void Commands::ObserveStoredPushes(StoredPushObserver observer) {
+  const auto lock = service_.Lock();
+  stored_observers_.push_back(std::move(observer));
 }
 
 void Commands::Attach(uint64_t uin, std::weak_ptr<Receiver> receiver) {

@@ -77,6 +77,9 @@ class Commands {
   // One sequence for the store sequences of all pushes, as the client drops a number that it has seen.
   uint64_t NextStoreSequence();
   void FilterPushes(PushFilter filter);
+  // Told of every push that the client has to acknowledge, as it is sent.
+  using StoredPushObserver = std::function<void(uint64_t uin, const Push& push)>;
+  void ObserveStoredPushes(StoredPushObserver observer);
 
   // For the channels. The user gets pushes for as long as the receiver lives.
   Reply Execute(uint64_t uin, const codec::QAppRequest& record);
@@ -93,6 +96,7 @@ class Commands {
   std::deque<Call> calls_;
   std::multimap<uint64_t, std::weak_ptr<Receiver>> receivers_;
   PushFilter filter_;
+  std::vector<StoredPushObserver> stored_observers_;
   uint64_t last_push_ = 0;
   uint64_t last_store_sequence_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "tests/service/courseware/online_slides.h"
 #include "tests/service/courseware/pdf_viewer_plugin.h"
 #include "tests/service/crash/crash_reports.h"
+#include "tests/service/delivery/class_messages.h"
 #include "tests/service/delivery/log_relay.h"
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
@@ -56,6 +57,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<CrashReports>();
   service.Use<UsageReports>();
   service.Use<Messenger>();
+  service.Use<ClassMessages>();
   // Both serve the code login page; the site's, registered later, wins, since no phone can scan the other's code.
   service.Use<LoginPages>();
   service.Use<TinyChannel>();
