@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
+#include "lite/application/Brisa/util/UIDebug/error_collector_dialog.h"
 #include "lite/application/Brisa/util/cmdline/command_line.h"
 #include "lite/application/Brisa/util/cmdline/instance_table.h"
 #include "lite/application/Brisa/util/cmdline/third_party_school_cmd.h"
@@ -132,8 +133,13 @@ bool OnAppInit(Host* host, AppRunType runType, bool lite) {
   runtime->SetRunType(host, runType);
   runtime->SetRunTypeForLite(lite);
 
-  // There is no collector window, so traces reach only the log.
-  BaseLib::Debug::Init_RunInMainThread([](ZUZ_LOG_TYPE, const QString&) {});
+  // The collector window gathers every trace from here on; it shows only when asked.
+  static QPointer<ZuzErrorCollectorDialog> s_errorCollector;
+  if (!s_errorCollector && qobject_cast<QApplication*>(QCoreApplication::instance()))
+    s_errorCollector = new ZuzErrorCollectorDialog(nullptr);
+  BaseLib::Debug::Init_RunInMainThread([](ZUZ_LOG_TYPE type, const QString& text) {
+    if (ZuzErrorCollectorDialog* collector = ZuzErrorCollectorDialog::Instance()) collector->addMessage(type, text);
+  });
   BaseLib::UIUtil::BindBaseUIImpl(ServeBaseUIRequest);
   if (const platform::Status settings = platform::system::ReloadSettings(); !settings) {
     qWarning("%s", settings.error().c_str());

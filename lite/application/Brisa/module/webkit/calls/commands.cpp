@@ -2,8 +2,8 @@
 
 #include "lite/application/Brisa/module/webkit/base/js_reply.h"
 #include "lite/application/Brisa/module/webkit/base/web_kit_controller_base.h"
+#include "lite/application/Brisa/util/UIDebug/command_names.h"
 #include "lite/application/Brisa/util/core/global_context.h"
-#include "lite/application/Brisa/util/debug/d12_command_lists.h"
 #include "lite/application/Brisa/util/net/cs_request.h"
 #include "lite/application/Brisa/util/net/hex_escape.h"
 #include "lite/application/Brisa/util/net/sc_push.h"
