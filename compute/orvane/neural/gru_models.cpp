@@ -6,6 +6,7 @@
 #include "compute/orvane/base/log.h"
 #include "compute/orvane/neural/csenn.h"
 #include "compute/orvane/neural/gru_pipeline.h"
+#include "compute/orvane/neural/lstm/lstm_models.h"
 
 namespace orvane {
 namespace {
@@ -142,14 +143,22 @@ void MISTRA_orvane_lite_gru_howling_run(howling_state* state, int16_t* pcm, int 
 
 void MISTRA_orvane_lite_gru_howling_close(howling_state* state) { delete state; }
 
-// Without parameters the file is the GRU suppressor's. The LSTM and far-field kinds are recurrent models on the
-// inference library, which has no recurrent layers yet, so they cannot be opened.
+// Without parameters the file is the GRU suppressor's.
 nn_model_t* MISTRA_orvane_nn_ns_open(int sample_rate, const char* weights_file, const nn_model_params_t* params) {
   if (params == nullptr) return MISTRA_orvane_ns_gru_open(sample_rate, weights_file);
-  if (params->kind != nn_model_params_t::kComplexSpectrum) return nullptr;
-  return orvane::AsModel(MISTRA_orvane_csenn_open(sample_rate, weights_file, params->description_file,
-                                                  params->table_file, params->running_mode, params->results,
-                                                  params->shared_context));
+  if (params->kind == nn_model_params_t::kComplexSpectrum) {
+    return orvane::AsModel(MISTRA_orvane_csenn_open(sample_rate, weights_file, params->description_file,
+                                                    params->table_file, params->running_mode, params->results,
+                                                    params->shared_context));
+  }
+  if (params->kind == nn_model_params_t::kFarField) {
+    return orvane::AsModel(MISTRA_orvane_ns_lstm_far_field_open(sample_rate, params->description_file, weights_file,
+                                                                params->table_file, params->running_mode,
+                                                                params->results));
+  }
+  return orvane::AsModel(MISTRA_orvane_ns_lstm_open(sample_rate, params->description_file, weights_file,
+                                                    params->table_file, params->running_mode, params->variant,
+                                                    params->results));
 }
 
 orvane::Model orvane::OpenHowlingModel(int sample_rate, const char* weights_file) {

@@ -22,6 +22,10 @@ struct nn_model_t {
   virtual const float* CalcGain(const float* /*power*/, int /*count*/) { return nullptr; }
   virtual int Control(int /*query*/, void* /*out*/) { return -1; }
   virtual void SetEmbedding(const float* /*embedding*/) {}
+  // One frame of a clap detector's features; see its opener for the modes.
+  virtual void ClapRun(const float* /*features*/, int /*mode*/, float* /*dest*/) {}
+  // One block of a speaker-extraction model, with the embedding of this block.
+  virtual int ExtractionRun(const int16_t* /*in*/, const float* /*embedding*/, int16_t* /*out*/) { return -1; }
 };
 
 struct nn_model_params_t {
@@ -55,6 +59,12 @@ inline const float* MISTRA_orvane_nn_ns_calc_gain(nn_model_t* model, const float
   return model->CalcGain(power, count);
 }
 inline int MISTRA_orvane_nn_ns_ctrl(nn_model_t* model, int query, void* out) { return model->Control(query, out); }
+inline void MISTRA_orvane_nn_clap_run(nn_model_t* model, const float* features, int mode, float* dest) {
+  model->ClapRun(features, mode, dest);
+}
+inline int MISTRA_orvane_se_main_run(nn_model_t* model, const int16_t* in, const float* embedding, int16_t* out) {
+  return model->ExtractionRun(in, embedding, out);
+}
 
 namespace orvane {
 

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "compute/orvane/base/handle.h"
+#include "compute/orvane/engine/commands.h"
+#include "compute/orvane/engine/tests/call.h"
+#include "compute/orvane/neural/lstm/lstm_models.h"
+#include "compute/orvane/neural/model.h"
+#include "compute/orvane/tests/signals.h"
+#include "compute/vqn/testing/model_writer.h"
+#include "tests/support/home.h"
+
+// The recurrent models on seeded weights: an LSTM feeds linear heads whose biases alone set the scores where a test
+// needs known gains, so what shows is the wrappers' arithmetic and their handling of the recurrent state.
+namespace orvane::test {
+namespace {
+
+using vqn::testing::LayerSpec;
+using vqn::testing::ModelSpec;
+using vqn::testing::WrittenModel;
+
+constexpr int kUnits = 8;
+
+LayerSpec Lstm(const std::string& from, int inputs, uint32_t seed) {
+  return LayerSpec{"LSTM",
+                   "lstm",
+                   {from},
+                   {"lstm"},
+                   {std::to_string(kUnits), std::to_string(inputs), "1"},
+                   {},
+                   vqn::testing::SeededValues(seed, 4 * kUnits * (inputs + kUnits) + 8 * kUnits, 0.3f)};
+}
+
+// Weights of `scale` (seeded) or none, then the bias of each output.
+LayerSpec Linear(const std::string& name, const std::string& from, int inputs, const std::vector<float>& bias,
+                 float scale = 0, uint32_t seed = 7) {
+  const int outputs = static_cast<int>(bias.size());
+  std::vector<float> weights = scale == 0 ? std::vector<float>(size_t(inputs) * outputs, 0.0f)
+                                          : vqn::testing::SeededValues(seed, size_t(inputs) * outputs, scale);
+  weights.insert(weights.end(), bias.begin(), bias.end());
+  return LayerSpec{"Linear", name, {from}, {name}, {std::to_string(inputs), std::to_string(outputs)}, {}, weights};
+}
+
+// `bins` rows of the same class scores.
+std::vector<float> Repeated(const std::vector<float>& scores, int bins) {
+  std::vector<float> all;
+  for (int k = 0; k < bins; ++k) all.insert(all.end(), scores.begin(), scores.end());
+  return all;
+}
+
+// The gain that the class values 0, 1, 2 … have on average under the softmax of `scores`, in double precision.
+double Expectation(const std::vector<float>& scores) {
+  double sum = 0, weighted = 0;
+  for (size_t c = 0; c < scores.size(); ++c) {
+    sum += std::exp(double{scores[c]});
+    weighted += c * std::exp(double{scores[c]});
+  }
+  return weighted / sum;
+}
+
+// Input → LSTM → one linear head per output.
+WrittenModel Recurrent(const std::string& stem, const std::string& input, int width, std::vector<LayerSpec> heads) {
+  ModelSpec spec{.layers = {LayerSpec{"Input", "input", {input}, {input}}, Lstm(input, width, 1)},
+                 .inputs = {{input, 1, 1, 1, width}}};
+  for (LayerSpec& head : heads) {
+    spec.outputs.push_back(head.name);
+    spec.layers.push_back(std::move(head));
+  }
+  return vqn::testing::WriteLineModel(spec, test_support::Home(), stem);
+}
+
+using Model = Handle<nn_model_t, MISTRA_orvane_nn_ns_close>;
+
+Model OpenSuppressor(int rate, const WrittenModel& files, int kind = 0, int variant = 0, int* results = nullptr) {
+  const nn_model_params_t params{
+      .description_file = files.model.c_str(), .variant = variant, .results = results, .kind = kind};
+  return Model(MISTRA_orvane_nn_ns_open(rate, files.weights.c_str(), &params));
+}
+
+int Bins(int rate) { return rate * 32 / 1000 / 2 + 1; }
+
+// The settled level of noise through the model, against the input's.
+double LevelThrough(nn_model_t* model, int rate) {
+  const int hop = rate / 50;
+  const Pcm noise = PcmNoise(rate, 8000);
+  Pcm out(noise.size());
+  for (size_t at = 0; at + hop <= noise.size(); at += hop) {
+    EXPECT_EQ(MISTRA_orvane_nn_ns_run(model, &noise[at], hop, &out[at]), 0);
+  }
+  const size_t settled = rate / 5;
+  return Rms(std::span(out).subspan(settled)) / Rms(std::span(noise).subspan(settled));
+}
+
+TEST(LstmSuppressor, GainsAreTheExpectedClassValueInEveryBin) {
+  const std::vector<float> scores{1.0f, 0.0f, -1.0f};
+  for (const int rate : {8000, 16000}) {
+    SCOPED_TRACE(rate);
+    const int bins = Bins(rate);
+    const Model model = OpenSuppressor(rate, Recurrent("lstm" + std::to_string(rate), "Input_1", bins,
+                                                       {Linear("Linear_4", "lstm", kUnits, Repeated(scores, bins))}));
+    ASSERT_NE(model, nullptr);
+    int length = 0;
+    EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(model.get(), nn_model_t::kGainLength, &length), 0);
+    EXPECT_EQ(length, bins);
+    const double expected = Expectation(scores);
+    EXPECT_NEAR(LevelThrough(model.get(), rate), expected, 0.01);
+    const float* gain = MISTRA_orvane_nn_ns_get_gain(model.get());
+    for (const int k : {0, bins / 2, bins - 1}) EXPECT_NEAR(gain[k], expected, 1e-5);
+
+    const std::vector<float> power(bins, 1e9f);
+    EXPECT_EQ(MISTRA_orvane_nn_ns_calc_gain(model.get(), power.data(), bins), gain);
+    EXPECT_NEAR(gain[1], expected, 1e-5);
+    uint64_t cost = ~0ull;
+    EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(model.get(), nn_model_t::kModelTime, &cost), 0);
+    EXPECT_LT(cost, 10'000'000u);
+    EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(model.get(), 402, &cost), -1);
+    EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(model.get(), nn_model_t::kGainLength, nullptr), -1);
+  }
+}
+
+TEST(LstmSuppressor, TheSigmoidVariantGivesItsOutputAsTheGain) {
+  const int bins = Bins(16000);
+  const float logit = std::log(0.25f / 0.75f);
+  ModelSpec spec{.layers = {LayerSpec{"Input", "input", {"Input_0_0"}, {"Input_0_0"}}, Lstm("Input_0_0", bins, 2),
+                            Linear("logits", "lstm", kUnits, std::vector<float>(bins, logit)),
+                            LayerSpec{"Sigmoid", "sigmoid", {"logits"}, {"Sigmoid_0_0"}}},
+                 .inputs = {{"Input_0_0", 1, 1, 1, bins}},
+                 .outputs = {"Sigmoid_0_0"}};
+  const Model model = OpenSuppressor(16000, vqn::testing::WriteLineModel(spec, test_support::Home(), "sigmoid"), 0, 1);
+  ASSERT_NE(model, nullptr);
+  const std::vector<float> power(bins, 4e8f);
+  const float* gain = MISTRA_orvane_nn_ns_calc_gain(model.get(), power.data(), bins);
+  ASSERT_NE(gain, nullptr);
+  EXPECT_NEAR(gain[0], 0.25f, 1e-5);
+  EXPECT_NEAR(gain[bins - 1], 0.25f, 1e-5);
+}
+
+// Seeded heads, so that the gains follow the recurrent state: it carries from block to block and starts again after
+// every 250.
+TEST(LstmSuppressor, StartsItsStateAgainAfterEveryTwoHundredAndFiftyBlocks) {
+  const int bins = Bins(16000);
+  const Model model = OpenSuppressor(
+      16000,
+      Recurrent("stream", "Input_1", bins, {Linear("Linear_4", "lstm", kUnits, std::vector<float>(3 * bins), 1.0f)}));
+  ASSERT_NE(model, nullptr);
+  const std::vector<float> power(bins, 1e10f);
+  std::vector<std::vector<float>> gains;
+  for (int call = 1; call <= 252; ++call) {
+    const float* gain = MISTRA_orvane_nn_ns_calc_gain(model.get(), power.data(), bins);
+    gains.emplace_back(gain, gain + bins);
+    for (int k = 0; k < bins; ++k) {
+      ASSERT_TRUE(gain[k] >= 0 && gain[k] <= 2) << call << " " << k;
+    }
+  }
+  EXPECT_NE(gains[1], gains[0]);
+  EXPECT_NE(gains[249], gains[0]);
+  EXPECT_EQ(gains[250], gains[0]);
+  EXPECT_EQ(gains[251], gains[1]);
+}
+
+TEST(LstmSuppressor, RefusesOtherRatesAndModelsOfTheWrongShape) {
+  const int bins = Bins(16000);
+  const WrittenModel good =
+      Recurrent("good", "Input_1", bins, {Linear("Linear_4", "lstm", kUnits, Repeated({0, 0, 0}, bins))});
+  EXPECT_EQ(OpenSuppressor(44100, good), nullptr);
+  EXPECT_EQ(OpenSuppressor(48000, good), nullptr);
+  int results = 0;
+  EXPECT_EQ(
+      OpenSuppressor(16000,
+                     Recurrent("short", "Input_1", bins, {Linear("Linear_4", "lstm", kUnits, Repeated({0, 0}, bins))}),
+                     0, 0, &results),
+      nullptr);
+  EXPECT_NE(results, 0);
+  results = 0;
+  EXPECT_EQ(OpenSuppressor(8000, good, 0, 0, &results), nullptr);  // its input is 257 wide
+  EXPECT_NE(results, 0);
+  results = 0;
+  const WrittenModel missing{test_support::Home() / "none.param", test_support::Home() / "none.bin"};
+  EXPECT_EQ(OpenSuppressor(16000, missing, 0, 0, &results), nullptr);
+  EXPECT_NE(results, 0);
+}
+
+WrittenModel BandModel(const std::string& stem, float bias) {
+  return Recurrent(stem, "Input_0_0", 49, {Linear("Linear_0_0", "lstm", kUnits, std::vector<float>(29, bias))});
+}
+
+TEST(LstmSuppressor32k, PassesTheSignalWithUnityBandGainsAndMutesItWithNone) {
+  constexpr int kRate = 32000, kHop = 640, kDelay = 384;
+  const Model open = OpenSuppressor(kRate, BandModel("open", 30));
+  const Model shut = OpenSuppressor(kRate, BandModel("shut", -30));
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(shut, nullptr);
+  int length = 0;
+  MISTRA_orvane_nn_ns_ctrl(open.get(), nn_model_t::kGainLength, &length);
+  EXPECT_EQ(length, 513);
+  Pcm voice = Tone(220, kRate, kRate, 6000);
+  const Pcm overtone = Tone(1330, kRate, kRate, 3000);
+  for (size_t i = 0; i < voice.size(); ++i) voice[i] = static_cast<int16_t>(voice[i] + overtone[i]);
+  Pcm passed(voice.size()), muted(voice.size());
+  for (size_t at = 0; at < voice.size(); at += kHop) {
+    ASSERT_EQ(MISTRA_orvane_nn_ns_run(open.get(), &voice[at], kHop, &passed[at]), 0);
+    ASSERT_EQ(MISTRA_orvane_nn_ns_run(shut.get(), &voice[at], kHop, &muted[at]), 0);
+  }
+  double error = 0, power = 0;
+  for (size_t i = 2 * kHop; i < voice.size(); ++i) {
+    error += std::pow(passed[i] - voice[i - kDelay], 2);
+    power += std::pow(voice[i - kDelay], 2);
+  }
+  EXPECT_LT(std::sqrt(error / power), 0.005);
+  EXPECT_LT(Rms(std::span(muted).subspan(2 * kHop)), 1);
+  const float* gain = MISTRA_orvane_nn_ns_get_gain(open.get());
+  EXPECT_FLOAT_EQ(gain[0], 1);
+  EXPECT_FLOAT_EQ(gain[511], 1);
+  EXPECT_FLOAT_EQ(gain[512], 0);
+
+  // Without an output block only the gains move.
+  ASSERT_EQ(MISTRA_orvane_nn_ns_run(shut.get(), voice.data(), kHop, nullptr), 0);
+  EXPECT_NEAR(MISTRA_orvane_nn_ns_get_gain(shut.get())[3], 0, 1e-6);
+}
+
+TEST(FarFieldSuppressor, AveragesItsTwoHeadsAndMayRaiseTheLevel) {
+  const int bins = Bins(16000);
+  const std::vector<float> loud{-20, -20, 20}, even{0, 0, 0};
+  const WrittenModel files = Recurrent("far", "Input_0_0", bins,
+                                       {Linear("Linear_0_0", "lstm", kUnits, Repeated(loud, bins)),
+                                        Linear("Linear_1_0", "lstm", kUnits, Repeated(even, bins))});
+  const Model model = OpenSuppressor(16000, files, nn_model_params_t::kFarField);
+  ASSERT_NE(model, nullptr);
+  const double expected = 0.5 * Expectation(loud) + 0.5 * Expectation(even);
+  EXPECT_NEAR(LevelThrough(model.get(), 16000), expected, 0.02);
+  const std::vector<float> power(bins, 1e9f);
+  const float* gain = MISTRA_orvane_nn_ns_calc_gain(model.get(), power.data(), bins);
+  EXPECT_NEAR(gain[0], expected, 1e-5);
+  EXPECT_NEAR(gain[bins - 1], expected, 1e-5);
+  EXPECT_NEAR(gain[257 + 7], Expectation(even), 1e-5);
+
+  EXPECT_EQ(OpenSuppressor(32000, files, nn_model_params_t::kFarField), nullptr);
+  const WrittenModel one_head =
+      Recurrent("far1", "Input_0_0", bins, {Linear("Linear_0_0", "lstm", kUnits, Repeated(loud, bins))});
+  EXPECT_EQ(OpenSuppressor(16000, one_head, nn_model_params_t::kFarField), nullptr);
+}
+
+// The mask comes from the spectrum through the LSTM, the class scores from the embedding.
+WrittenModel ExtractionModel(float mask, const std::vector<float>& scores) {
+  constexpr int kBins = 257, kEmbedding = nn_model_t::kEmbeddingSize;
+  const ModelSpec spec{
+      .layers = {LayerSpec{"Input", "features", {"Input_0_0"}, {"Input_0_0"}},
+                 LayerSpec{"Input", "embedding", {"Input_1_0"}, {"Input_1_0"}},
+                 LayerSpec{"Reshape", "steps", {"Input_0_0"}, {"steps"}, {std::to_string(kBins), "1", "1"}},
+                 Lstm("steps", kBins, 3), Linear("Permute_14_0", "lstm", kUnits, std::vector<float>(kBins, mask)),
+                 LayerSpec{"Reshape", "row", {"Input_1_0"}, {"row"}, {std::to_string(kEmbedding), "1", "1"}},
+                 Linear("Permute_11_0", "row", kEmbedding, scores)},
+      .inputs = {{"Input_0_0", 1, kBins, 1, 1}, {"Input_1_0", 1, 1, kEmbedding, 1}},
+      .outputs = {"Permute_14_0", "Permute_11_0"}};
+  return vqn::testing::WriteLineModel(spec, test_support::Home(), "extraction");
+}
+
+TEST(SpeakerExtraction, GivesTheMaskAndTheSpeakersProbability) {
+  const WrittenModel files = ExtractionModel(0.3f, {0, 1, 2});
+  const nn_model_params_t params{.description_file = files.model.c_str()};
+  std::vector<float> embedding(nn_model_t::kEmbeddingSize, 0.5f);
+  EXPECT_EQ(MISTRA_orvane_se_main_open(48000, files.weights.c_str(), &params, embedding.data(), 1), nullptr);
+  const Model model(MISTRA_orvane_se_main_open(16000, files.weights.c_str(), &params, embedding.data(), 1));
+  ASSERT_NE(model, nullptr);
+  const std::vector<float> power(257, 1e9f);
+  const float* gain = MISTRA_orvane_nn_ns_calc_gain(model.get(), power.data(), 257);
+  EXPECT_NEAR(gain[0], 0.3f, 1e-6);
+  EXPECT_NEAR(gain[256], 0.3f, 1e-6);
+  const double probability = std::exp(2.0) / (1 + std::exp(1.0) + std::exp(2.0));
+  EXPECT_NEAR(gain[257], probability, 1e-6);
+  float asked = 0;
+  EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(model.get(), nn_model_t::kExtractionGain, &asked), 0);
+  EXPECT_FLOAT_EQ(asked, gain[257]);
+  int length = 0;
+  EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(model.get(), nn_model_t::kGainLength, &length), -1);
+
+  // A block runs with the embedding given with it; one that starts with two zeros leaves the block as it was.
+  const Pcm noise = PcmNoise(16000, 8000);
+  Pcm out(noise.size());
+  std::fill_n(embedding.begin(), 2, 0.0f);
+  for (size_t at = 0; at < noise.size(); at += 320) {
+    ASSERT_EQ(MISTRA_orvane_se_main_run(model.get(), &noise[at], embedding.data(), &out[at]), 0);
+  }
+  EXPECT_FLOAT_EQ(MISTRA_orvane_nn_ns_get_gain(model.get())[257], 1);
+  for (size_t i = 512; i < noise.size(); ++i) ASSERT_NEAR(out[i], noise[i - 192], 1) << i;
+}
+
+WrittenModel ClapModel(int outputs) {
+  const ModelSpec spec{.layers = {LayerSpec{"Input", "input", {"Input_0_0"}, {"Input_0_0"}}, Lstm("Input_0_0", 64, 4),
+                                  Linear("Linear_0_0", "lstm", kUnits, std::vector<float>(outputs), 1.0f)},
+                       .inputs = {{"Input_0_0", 1, 1, 1, 64}},
+                       .outputs = {"Linear_0_0"}};
+  return vqn::testing::WriteLineModel(spec, test_support::Home(), "clap" + std::to_string(outputs));
+}
+
+Model OpenClap(const WrittenModel& files, int outputs) {
+  const nn_model_params_t params{.description_file = files.model.c_str()};
+  return Model(MISTRA_orvane_nn_calp_open(files.weights.c_str(), &params, outputs));
+}
+
+TEST(ClapDetector, DecidesOnceEverySeventyFiveFramesOrStartsAgainEveryHundred) {
+  const WrittenModel files = ClapModel(2);
+  EXPECT_EQ(MISTRA_orvane_nn_calp_open(files.weights.c_str(), nullptr, 2), nullptr);
+  EXPECT_EQ(OpenClap(files, 3), nullptr);  // the model gives two scores
+  const Model decider = OpenClap(files, 2);
+  const Model streamer = OpenClap(files, 2);
+  ASSERT_NE(decider, nullptr);
+  ASSERT_NE(streamer, nullptr);
+  const std::vector<float> features = vqn::testing::SeededValues(9, 64, 1.0f);
+  constexpr float kUntouched = -99;
+
+  std::vector<std::vector<float>> decisions;
+  for (int call = 1; call <= 150; ++call) {
+    std::vector<float> dest(2, kUntouched);
+    MISTRA_orvane_nn_clap_run(decider.get(), features.data(), 0, dest.data());
+    if (call % 75 != 0) {
+      ASSERT_EQ(dest[0], kUntouched) << call;
+      continue;
+    }
+    decisions.push_back(dest);
+  }
+  ASSERT_EQ(decisions.size(), 2u);
+  EXPECT_NE(decisions[0][0], kUntouched);
+  EXPECT_EQ(decisions[0], decisions[1]);  // each over the same 75 frames from a fresh state
+
+  std::vector<std::vector<float>> scores;
+  for (int call = 1; call <= 102; ++call) {
+    std::vector<float> dest(2, kUntouched);
+    MISTRA_orvane_nn_clap_run(streamer.get(), features.data(), 1, dest.data());
+    scores.push_back(dest);
+  }
+  EXPECT_NE(scores[1], scores[0]);
+  EXPECT_EQ(scores[99], (std::vector<float>{0.0f, 1.0f}));
+  EXPECT_EQ(scores[100], scores[0]);
+  EXPECT_EQ(scores[101], scores[1]);
+
+  int length = 0;
+  EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(streamer.get(), nn_model_t::kGainLength, &length), 0);
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(MISTRA_orvane_nn_ns_ctrl(streamer.get(), 420, &length), -1);
+}
+
+TEST(ModelCosts, AreZeroBeforeTheFirstInferenceAndForNoModel) {
+  EXPECT_EQ(MISTRA_orvane_ns_lstm_get_vqn_cost(nullptr), 0u);
+  EXPECT_EQ(MISTRA_orvane_se_main_lstm_get_vqn_cost(nullptr), 0u);
+  EXPECT_EQ(MISTRA_orvane_clap_lstm_get_vqn_cost(nullptr), 0u);
+  const WrittenModel files = ClapModel(2);
+  clap_lstm_t* clap = MISTRA_orvane_clap_lstm_open(files.model.c_str(), files.weights.c_str(), nullptr, -1, nullptr, 2);
+  ASSERT_NE(clap, nullptr);
+  EXPECT_EQ(MISTRA_orvane_clap_lstm_get_vqn_cost(clap), 0u);
+  MISTRA_orvane_clap_lstm_close(clap);
+  MISTRA_orvane_clap_lstm_close(nullptr);
+  EXPECT_EQ(MISTRA_orvane_ns_lstm_get_mask(nullptr), nullptr);
+  int bins = 0;
+  EXPECT_EQ(MISTRA_orvane_ns_lstm_ctrl(nullptr, 401, &bins), -1);
+}
+
+// Through the engine's commands: the paths, then the neural mode on and off again. The model hears every bin as noise.
+TEST(LstmSuppressor, SilencesSpeechInTheEngineWhileItsModeIsOn) {
+  constexpr int kRate = 16000;
+  const int bins = Bins(kRate);
+  const WrittenModel files =
+      Recurrent("engine", "Input_1", bins, {Linear("Linear_4", "lstm", kUnits, Repeated({20, -20, -20}, bins))});
+  const Pcm speech = Speech(Talker::kNear, kRate, 6);
+  const auto level_db = [&](int mode, bool with_files) {
+    Call call(kRate);
+    call.Send(kSetEchoCancellation, 0);
+    if (with_files) {
+      std::string description = files.model.string(), weights = files.weights.string();
+      MISTRA_orvane_voip_ctrl(call.engine.get(), kSetLstmParams16k, description.data());
+      MISTRA_orvane_voip_ctrl(call.engine.get(), kSetLstmWeights16k, weights.data());
+    }
+    call.Send(kSetNeuralMode, mode);
+    const Pcm out = call.Run(speech);
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](int16_t s) { return s == INT16_MIN; }), 0);
+    return LevelDb(out, kRate, 2, 6);
+  };
+  const double classic = level_db(0, true);
+  EXPECT_LT(level_db(1, true), classic - 20);
+  EXPECT_NEAR(level_db(1, false), classic, 0.01);  // no model: the classic chain alone
+}
+
+}  // namespace
+}  // namespace orvane::test
