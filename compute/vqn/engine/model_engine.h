@@ -104,6 +104,11 @@ class VqnModelEngineImpl : public VqnModelEngine {
 };
 
 int CreateVqnModelEngine(VqnContext* context, const VqnModelEngineParam_* param, VqnEngine** engine);
+// The model-less image engines; the teacher client's older build has neither (3). A frame size below 1 × 1 is 2.
+int CreateVqnVideoDenoiseEngine(VqnContext* context, int width, int height, int blur_level,
+                                VqnRunningMode_ running_mode, VqnEngine** engine, bool use_v2);
+int CreateVqnLowlightEngine(VqnContext* context, int width, int height, int first, int second,
+                            VqnRunningMode_ running_mode, VqnEngine** engine);
 int DestroyVqnEngine(VqnEngine* engine);
 int IsModelAvailable(VqnContext* context, const VqnModelEngineParam_* param, bool& available, int32_t& limit);
 int VqnGetExtraEngineParam4Cuda(const int32_t* values, void** extra);

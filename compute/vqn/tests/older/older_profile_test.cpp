@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "compute/vqn/api/vqn_engine_api.h"
+#include "compute/vqn/engine/model_engine.h"
 #include "compute/vqn/layer/layer_registry.h"
 #include "compute/vqn/testing/evaluator.h"
 #include "compute/vqn/testing/model_writer.h"
@@ -84,6 +85,15 @@ TEST(OlderProfile, RegistersOnlyTheRowsOfItsProfile) {
   EXPECT_EQ(plain.count("OnlyInTheCurrentBuild"), 0u);
   EXPECT_EQ(plain.count("OnlyInTheOlderBuild"), 1u);
   EXPECT_EQ(plain.count("Fetch"), 1u);
+}
+
+TEST(OlderProfile, HasNeitherImageEngine) {
+  Context context;
+  VqnEngine* engine = nullptr;
+  auto* owner = static_cast<VqnContext*>(context.handle);
+  EXPECT_EQ(CreateVqnVideoDenoiseEngine(owner, 64, 48, 1, VQNRUNNINGMODE_C, &engine, true), VQN_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(CreateVqnLowlightEngine(owner, 64, 48, 0, 0, VQNRUNNINGMODE_C, &engine), VQN_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(engine, nullptr);
 }
 
 }  // namespace
