@@ -25,6 +25,7 @@
 #include "tests/service/delivery/object_storage.h"
 #include "tests/service/delivery/plugins.h"
 #include "tests/service/delivery/reliable_pushes.h"
+#include "tests/service/delivery/rtmp_server_plugin.h"
 #include "tests/service/delivery/server_clock.h"
 #include "tests/service/messaging/messenger.h"
 #include "tests/service/reports/reports.h"
@@ -70,6 +71,7 @@ void service::UseAllFeatures(LocalService& service) {
   service.Use<LogRelay>();
   service.Use<Plugins>();
   service.Use<PdfViewerPlugin>();
+  service.Use<RtmpServerPlugin>();
   service.Use<OnlineSlides>();
   service.Use<CoursewareCgis>();
   service.Use<ReliablePushes>();

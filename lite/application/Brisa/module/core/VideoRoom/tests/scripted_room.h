@@ -53,7 +53,10 @@ class ScriptedRoom final : public IZuzVideoRoom {
   void SwitchCamera(bool) override {}
   bool IsCurFrontCamera() override { return true; }
   WindowThumbs GetAllWindowsThumb(QSize) override { return windowThumbs; }
-  bool ContainSupportProcolPresuffix(const QString&) override { return false; }
+  // As the real room: it plays HTTP and RTMP addresses.
+  bool ContainSupportProcolPresuffix(const QString& text) override {
+    return text.startsWith("http", Qt::CaseInsensitive) || text.startsWith("rtmp", Qt::CaseInsensitive);
+  }
   void SetVideoStreamEncodeParam(bool, ZuzEncodeVideoParam param, const QSize*) override {
     Answer("EncodeParam " + std::to_string(param.level) + " " + std::to_string(param.fps));
   }

@@ -12,7 +12,8 @@
 #include <QUrlQuery>
 #include <memory>
 
-#include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/ClassRoomTab/VideoShare/video_file_share_tab_controller.h"
+
 #include "lite/application/Brisa/interfaces/classroom.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
@@ -81,94 +82,6 @@ bool UseWebPlayerSetting() { return BaseLib::Base::IntConfigOr(kUseWebSetting, 1
 
 }  // namespace
 
-// The media tab: page 0 offers the file and URL cards and the recent files, page 1 shows the played video. On the
-// real-time room every file plays in the client's player page, whose picture and sound the room sends.
-class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBase, public Page {
- public:
-  using CUIClassControllerBase::CUIClassControllerBase;
-  ~CUIClassRoomVideoFileShareTabPageController() override;
-
-  void OnHostFrameWillFirstShow() override;
-  void OnClassRoomVideoRoomReady(unsigned videoRoomId) override;
-
-  bool StartShare(const QString& path) override;
-  void RestoreUI() override;
-  QString GetLastMediaFile() override { return m_strLastMediaFile; }
-
-  bool CanControlVideo(bool webOnly) override;
-  float GetVideoDurationSecond() override;
-  float GetVideoPosSecond() override;
-  bool SetVideoPosSecond(float seconds) override;
-  bool IsVideoPaused() override;
-  bool SetVideoPausedOrPlay(bool pause) override;
-  bool SetVideoPlaybackRate(float rate) override {
-    return WebControllable() && m_pWebVideoCapture->SetVideoPlaybackRate(rate);
-  }
-  bool SetVideoRotate(int angle) override { return WebControllable() && m_pWebVideoCapture->SetVideoRotate(angle); }
-  QList<AudioTrackItem> GetAudioList() override {
-    return WebControllable() ? m_pWebVideoCapture->GetAudioList() : QList<AudioTrackItem>{};
-  }
-  bool SelectAudioTruckById(unsigned id) override {
-    return WebControllable() && m_pWebVideoCapture->SelectAudioTruckById(id);
-  }
-
- private:
-  bool StartShareByWebPage(QString input);
-  // Whether the file's whole suffix is one of the audio suffixes.
-  static bool IsFileEndWithAudioType(const QString& path);
-  void OnWebShareResult(bool started, const QString& text, const QString& input, const QString& address,
-                        const QString& localPath);
-  // The bar under the web player's picture: with rotation unless an audio file plays.
-  void ShowWebOperatePanel(const QString& address, const QString& localPath);
-  IUIMediaFilePlayCtrlController* PlayControl() {
-    auto* panel = TryFindController<IUIMediaFilePlayCtrlController>();
-    ZUZ_CHECK_AS(SafePointerCheck, panel, "pMediaCtl");
-    return panel;
-  }
-  void SwitchToShareUI();
-  void PauseShare(bool isNetStream);
-  void StopVideoShare(bool clearPlayList);
-  void OnClickAddMediaFile();
-  void OnClickAddVideoUrlBtn();
-  void AcceptUrl();
-  void OnFileDropped(QDropEvent& event);
-  // Plays the input once more through the room's own player, after the page could not decode it.
-  void ReplayWithoutWebDecoding(const QString& input);
-  void HideLoading();
-
-  void OnAVStateChange(const Room::Evt_AVStateChange& event);
-  void OnTeacherTabSwitch(const Tabs::Evt_OnTabSwitch& event);
-  void OnTeacherToolbarBtnClicked(IUITopTeacherToolbarControlle::Evt_ExitCurrentShareClicked& event);
-
-  bool WebControllable() { return m_pWebVideoCapture && m_pWebVideoCapture->CanControlVideo(false); }
-  CAVSdkOperator* Operator() {
-    auto* room = TryFindController<Room>();
-    return room ? room->GetSDKOperatorNN() : nullptr;
-  }
-  bool OnMediaTab() {
-    auto* tabs = TryFindController<Tabs>();
-    return tabs && tabs->GetCurrentTab() == kMediaTab;
-  }
-
-  QPointer<QStackedWidget> m_theStackedWidget;
-  QPointer<QWidget> m_MediaRenderWidget;
-  bool m_bIsSharing = false;
-  bool m_bIsPlayingNetStream = false;
-  QString m_strLastMediaFile;
-  QString m_strCurWebPageInput;
-  qint64 m_llLastPlayPos = 0;
-  std::unique_ptr<CWebVideoCapture> m_pWebVideoCapture;
-  QStringList m_playList;
-  int m_nPlayListIndex = 0;
-  int m_nLoadingWndId = 0;
-  QPointer<QAbstractButton> m_ptrAddVideoFileBtn;
-  QPointer<QAbstractButton> m_ptrAddVideoUrlBtn;
-  QPointer<CZuzRootWindowWidget> m_urlInputRootWin;
-  QPointer<QRadioButton> m_pageRadioBtn;
-  QPointer<QRadioButton> m_videoRadioBtn;
-  QPointer<QLineEdit> m_urlInputLine;
-};
-
 ZUZ_REGISTER_CONTROLLER(CUIClassRoomVideoFileShareTabPageController, IUIClassRoomVideoFileShareTabPageController);
 
 CUIClassRoomVideoFileShareTabPageController::~CUIClassRoomVideoFileShareTabPageController() { HideLoading(); }
@@ -204,6 +117,32 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
       return false;
     });
   }
+  if (QPointer<QWidget> rtmpPanel; GetElementByNameFromHost("StackPanelOpenRtmpSvrParent", rtmpPanel)) {
+    auto* room = TryFindController<Room>();
+    if ((room && !room->IsUseingWavoSDK()) || !Zuz::FunctionSwitch::isEnableVideoFileShareLocalRtmp() ||
+        BaseLib::Base::GetPlatformType() != ZUZ_PLATFORM_WINDOWS) {
+      rtmpPanel->hide();
+    }
+  } else {
+    ZUZ_REPORT(SafePointerCheck, "ptrRtmpPanelParent");
+  }
+  if (GetElementByNameFromHost("RtmpSvrBtn ZuzSmallBtn", m_ptrRtmpSvrBtn))
+    connect(m_ptrRtmpSvrBtn, &QAbstractButton::clicked, this, [this] { CheckIfNeedDownloadRtmpSvrPlugin(); });
+  QPointer<QWidget> recoverPanel;
+  QPointer<QAbstractButton> recoverButton;
+  if (!GetElementByNameFromHost("RecoverRtmpParent", recoverPanel)) {
+    ZUZ_REPORT(SafePointerCheck, "ptrRecoverRtmpParent");
+  } else if (recoverPanel->hide(); !GetElementByNameFromHost("RecoverRtmpBtn ZuzSmallBtn", recoverButton)) {
+    ZUZ_REPORT(SafePointerCheck, "ptrRecoverRtmpBtn");
+  } else {
+    connect(recoverButton, &QAbstractButton::clicked, this, [this] {
+      if (m_rtmpShareLine && !m_rtmpShareLine->text().isEmpty()) {
+        StartShare(m_rtmpShareLine->text());
+      } else {
+        Zuz::UIUtil::ShowToast("无法获得播放地址!");
+      }
+    });
+  }
   GetElementByNameFromHost("MediaRenderWidget", m_MediaRenderWidget);
   if (!m_strLastMediaFile.isEmpty()) {
     const QString waiting = m_strLastMediaFile;
@@ -223,6 +162,15 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
   Listen<IUIClassRoomController::Evt_RequestClassOverOK>([this] {
     if (m_bIsSharing || m_pWebVideoCapture) StopVideoShare(true);
   });
+  // Out of class the RTMP window goes, and its server with it.
+  Listen<IUIClassRoomController::Evt_ClassStatePush>([this](const IUIClassRoomController::Evt_ClassStatePush& push) {
+    if (push.bClassBegin) return;
+    if (ZUZ_CHECK_AS(SafePointerCheck, m_rtmpRootWindow, "m_rtmpRootWindow")) m_rtmpRootWindow->deleteLater();
+  });
+}
+
+void CUIClassRoomVideoFileShareTabPageController::OnHostFrameDestory() {
+  if (ZUZ_CHECK_AS(SafePointerCheck, m_rtmpProcess, "m_rtmpProcess")) m_rtmpProcess->kill();
 }
 
 void CUIClassRoomVideoFileShareTabPageController::OnClickAddMediaFile() {
@@ -298,6 +246,8 @@ bool CUIClassRoomVideoFileShareTabPageController::StartShare(const QString& path
   m_strCurWebPageInput.clear();
   m_strLastMediaFile = path;
   if (m_llLastPlayPos != 0) op->MediaFile_SetPos(m_llLastPlayPos);
+  // The local server's push is not a file to offer again.
+  if (path.startsWith("rtmp:") && m_rtmpProcess && m_rtmpProcess->state() == QProcess::Running) return true;
   auto* record = TryFindController<IUIRecentOpenFileRecordController>(kRecordName);
   if (ZUZ_CHECK_AS(SafePointerCheck, record, "pRecord")) record->AddFileRecord(path, "");
   return true;
@@ -581,6 +531,7 @@ void CUIClassRoomVideoFileShareTabPageController::StopVideoShare(bool clearPlayL
     m_pWebVideoCapture->StopShare();
     m_strCurWebPageInput.clear();
   }
+  SetRecoverRtmpPanelVisible(m_bRtmpSvrStreaming);
 }
 
 void CUIClassRoomVideoFileShareTabPageController::OnAVStateChange(const Room::Evt_AVStateChange& event) {
@@ -607,7 +558,7 @@ void CUIClassRoomVideoFileShareTabPageController::OnAVStateChange(const Room::Ev
 
 void CUIClassRoomVideoFileShareTabPageController::OnTeacherTabSwitch(const Tabs::Evt_OnTabSwitch& event) {
   if (event.newTab == kMediaTab) {
-    if (!m_bIsSharing) return;
+    if (!m_bIsSharing) return OfferToRestoreRtmp();
     BaseLib::Base::PostDelayInMainThread(this, kResumeAfterSwitchMs, [this] {
       if (!m_strCurWebPageInput.isEmpty()) {
         StartShareByWebPage(m_strCurWebPageInput);
@@ -617,7 +568,9 @@ void CUIClassRoomVideoFileShareTabPageController::OnTeacherTabSwitch(const Tabs:
     });
     return;
   }
-  if (event.oldTab == kMediaTab && m_bIsSharing) PauseShare(m_bIsPlayingNetStream);
+  if (event.oldTab != kMediaTab) return;
+  if (m_bIsSharing) PauseShare(m_bIsPlayingNetStream);
+  if (ZUZ_CHECK_AS(SafePointerCheck, m_rtmpRootWindow, "m_rtmpRootWindow")) m_rtmpRootWindow->hide();
 }
 
 void CUIClassRoomVideoFileShareTabPageController::OnTeacherToolbarBtnClicked(
