@@ -4,15 +4,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardToolbar/zuz_wboard_toolbar.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/zuz_wboard_ctrl.h"
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/interfaces/classroom.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVVideoDrawLayer/video_draw_layer.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/teacher_toolbar.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_file_share_tab.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/share/share_fixture.h"
@@ -267,6 +271,59 @@ TEST_F(MediaShareTest, OnType1AFileThePageCannotDecodeIsPlayedAgainByTheRoomsPla
   ASSERT_EQ(reports.size(), 1u) << "the start by the room's player is reported";
   EXPECT_EQ(reports[0].value(5), "0") << "a local file, not a stream";
   BaseLib::Base::Privite::SetPlatformType(ZUZ_PLATFORM_MAC);
+}
+
+// The sub toolbar's whiteboard tools, which the classroom's tabs would bring.
+struct SubToolbarStandIn : CCoreClassControllerBase, IUISubTeacherToolBarController {
+  CZuzWboardCtrlToolBarCtrlFlatVersion* GetWBoardToolbarCtrls() override { return tools; }
+  QHBoxLayout* GetLeftContainer() override { return nullptr; }
+  QHBoxLayout* GetRightContainer() override { return nullptr; }
+  CZuzRootWindowWidget* GetSubToolBarFlotWnd() override { return nullptr; }
+  void AddRightExtraTools(QWidget*, bool) override {}
+  void ExitCurrentShare() override {}
+  QPointer<CZuzWboardCtrlToolBarCtrlFlatVersion> tools;
+};
+
+TEST_F(MediaShareTest, TheWhiteboardCoversOnlyThePictureAndIsSharedWhileOpen) {
+  auto* sub = CreateController<SubToolbarStandIn, IUISubTeacherToolBarController>(classroom->GetZuzContext());
+  sub->tools = new CZuzWboardCtrlToolBarCtrlFlatVersion(page, static_cast<int>(classroom->GetContextID()));
+  Play();
+  auto& render = Child<QWidget>(*page, "MediaRenderWidget");
+  auto& board = Child<CZuzWBoardCtrl>(render, "ZuzWboardCtrl");
+  EXPECT_TRUE(board.isVisibleTo(page)) << "laid over the video once it plays";
+  EXPECT_FALSE(board.IsOpenWBoard()) << "closed until the toolbar opens it";
+  EXPECT_FALSE(controller->GetVideoLayerNN()->HasLayers());
+
+  // The picture, narrower than the widget, leaves black bars at its sides.
+  const QRect picture(120, 0, 400, 300);
+  render.setProperty("GFFrameRender_RealRenderRect", picture);
+  board.EnableWhiteBoard(true);
+  board.OpenWBoard(true);
+  test_support::ProcessEvents();
+  EXPECT_EQ(board.geometry(), picture);
+  EXPECT_TRUE(controller->GetVideoLayerNN()->HasLayers()) << "drawn into the outgoing video";
+  render.setProperty("GFFrameRender_RealRenderRect", picture.translated(20, 10));
+  render.resize(render.size() + QSize(40, 20));
+  test_support::ProcessEvents();
+  EXPECT_EQ(board.geometry(), picture.translated(20, 10)) << "follows the picture at once";
+
+  // A right press on the picture is offered to the listeners first.
+  std::vector<QRect> offered;
+  classroom->Listen<Page::Evt_OnRenderWidgetRButtonClick>([&](Page::Evt_OnRenderWidgetRButtonClick& click) {
+    offered.push_back(click.renderRect);
+    click.handled = true;
+  });
+  QMouseEvent right(QEvent::MouseButtonPress, QPointF(200, 100), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&render, &right);
+  QMouseEvent left(QEvent::MouseButtonPress, QPointF(200, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&render, &left);
+  EXPECT_EQ(offered, std::vector{picture.translated(20, 10)}) << "the right press only";
+
+  board.OpenWBoard(false);
+  test_support::ProcessEvents();
+  EXPECT_FALSE(controller->GetVideoLayerNN()->HasLayers()) << "a closed board is not shared";
+  EXPECT_TRUE(toolbar->Exit(kMediaTab));
+  EXPECT_FALSE(board.isVisibleTo(page));
 }
 
 }  // namespace

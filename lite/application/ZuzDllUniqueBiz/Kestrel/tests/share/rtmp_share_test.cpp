@@ -32,6 +32,12 @@ class RtmpShareTest : private OnType1, public ShareTest {
     tabs->Switch(IUIClassRoomTabControllerForTeacher::TabMediaFileShare);
   }
 
+  // The URL dialog has the same name.
+  static QWidget* RtmpWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == "RtmpPreWnd" && top->findChild<QLineEdit*>("rtmpUrlLine")) return top;
+    return nullptr;
+  }
   static bool OpenStateStored() {
     QVariant stored;
     return BaseLib::Base::GetConfig("VideoFileShareTab_RtmpOpenStat", stored, true) && stored.toBool();
@@ -63,14 +69,9 @@ TEST_F(RtmpShareTest, APushToTheLocalServerIsSharedUntilItEndsAndTheSwitchStopsT
   EXPECT_TRUE(Child<QWidget>(*page, "StackPanelOpenRtmpSvrParent").isVisibleTo(page)) << "offered on type 1";
   EXPECT_FALSE(Child<QWidget>(*page, "RecoverRtmpParent").isVisibleTo(page));
   Child<QAbstractButton>(*page, "RtmpSvrBtn ZuzSmallBtn").click();
-  ASSERT_TRUE(WaitFor([&] {
-    try {
-      return Find<QWidget>("RtmpPreWnd").isVisible();
-    } catch (const std::runtime_error&) {
-      return false;
-    }
-  })) << "the plug-in comes and its window opens";
-  QWidget& window = Find<QWidget>("RtmpPreWnd");
+  ASSERT_TRUE(WaitFor([&] { return RtmpWindow() && RtmpWindow()->isVisible(); }))
+      << "the plug-in comes and its window opens";
+  QWidget& window = *RtmpWindow();
   auto& line = Child<QLineEdit>(window, "rtmpUrlLine");
   auto& copy = Child<QAbstractButton>(window, "copyUrlBtn ZuzSmallBtn");
   auto& power = Child<QAbstractButton>(window, "StartRtmpSvrBtn ZuzOnOffCheckBtn");

@@ -143,7 +143,10 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
       }
     });
   }
-  GetElementByNameFromHost("MediaRenderWidget", m_MediaRenderWidget);
+  if (GetElementByNameFromHost("MediaRenderWidget", m_MediaRenderWidget) &&
+      ZUZ_CHECK_AS(SafePointerCheck, m_MediaRenderWidget, "m_MediaRenderWidget")) {
+    SetUpRenderWidget();
+  }
   if (!m_strLastMediaFile.isEmpty()) {
     const QString waiting = m_strLastMediaFile;
     StartShare(waiting);
@@ -517,6 +520,8 @@ void CUIClassRoomVideoFileShareTabPageController::PauseShare(bool isNetStream) {
       m_pWebVideoCapture->StopShare();
     }
   }
+  // The drawing stays for the resume.
+  EnableWboardAndTools(false, false);
 }
 
 void CUIClassRoomVideoFileShareTabPageController::StopVideoShare(bool clearPlayList) {
@@ -526,6 +531,7 @@ void CUIClassRoomVideoFileShareTabPageController::StopVideoShare(bool clearPlayL
   }
   if (auto* room = TryFindController<Room>(); ZUZ_CHECK_AS(SafePointerCheck, room, "pVideo"))
     room->StopShare(Room::ST_MEDIA);
+  EnableWboardAndTools(false, true);
   RestoreUI();
   if (m_pWebVideoCapture) {
     m_pWebVideoCapture->StopShare();
@@ -537,14 +543,21 @@ void CUIClassRoomVideoFileShareTabPageController::StopVideoShare(bool clearPlayL
 void CUIClassRoomVideoFileShareTabPageController::OnAVStateChange(const Room::Evt_AVStateChange& event) {
   if (event.uin != Zuz::Core::GetSelfTinyID()) return;
   const bool media = event.shareTypes & Room::ST_MEDIA;
-  if (media && event.state == Zuz::EVENT_ID_HAS_MEDIA_VIDEO) SwitchToShareUI();
+  if (media && event.state == Zuz::EVENT_ID_HAS_MEDIA_VIDEO) {
+    EnableWboardAndTools(true, true);
+    SwitchToShareUI();
+  }
   if (event.state < Zuz::EVENT_ID_HAS_SCREEN_VIDEO || event.state > Zuz::EVENT_ID_NO_MEDIA_VIDEO) return;
   HideLoading();
   if (event.state != Zuz::EVENT_ID_NO_MEDIA_VIDEO) return;
   auto* tabs = TryFindController<Tabs>();
   if (media) {
-    if (tabs && !tabs->IsTabJustSwitch()) RestoreUI();
+    if (tabs && !tabs->IsTabJustSwitch()) {
+      EnableWboardAndTools(false, true);
+      RestoreUI();
+    }
   } else {
+    EnableWboardAndTools(false, true);
     RestoreUI();
     if (tabs && m_playList.size() > 1 && tabs->GetCurrentTab() == kMediaTab) {
       m_nPlayListIndex = m_nPlayListIndex + 1 >= m_playList.size() ? 0 : m_nPlayListIndex + 1;

@@ -9,7 +9,10 @@
 #include <QStackedWidget>
 #include <memory>
 
+class QTimer;
+
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
+#include "lite/application/Brisa/ZuzWidgets/WBoard/zuz_wboard_ctrl.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
 #include "lite/application/Brisa/module/core/VideoRoom/WebVideoCapture/web_video_capture.h"
@@ -73,6 +76,12 @@ class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBas
   void AcceptUrl();
   void OnFileDropped(QDropEvent& event);
 
+  // The whiteboard over the played video.
+  void SetUpRenderWidget();
+  void EnableWboardAndTools(bool enable, bool clearWhenDisable);
+  void OnWhiteboardOpenOrEnable(bool open, bool enabled);
+  void UpdateWboardAsRenderRect();
+
   // The local RTMP server, to which streaming software on this machine or the local network pushes.
   void CheckIfNeedDownloadRtmpSvrPlugin();
   void OnClickOpenRtmpPage(const QString& exe);
@@ -128,4 +137,6 @@ class CUIClassRoomVideoFileShareTabPageController : public CUIClassControllerBas
   QPointer<QProcess> m_rtmpProcess;  // A child of m_rtmpRootWindow.
   QByteArray m_rtmpOutput;           // The server's output after its last whole line.
   bool m_bRtmpSvrStreaming = false;
+  QPointer<CZuzWBoardCtrl> m_ptrZuzWboardCtrl;  // A child of m_MediaRenderWidget.
+  QTimer* m_pWboardRectTimer = nullptr;
 };
