@@ -5,11 +5,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "lite/application/Brisa/tests/window_fixture/window_test.h"
 #include "lite/application/Brisa/util/UIDebug/command_names.h"
 #include "lite/application/Brisa/util/UIDebug/error_collector_dialog.h"
+#include "lite/application/Brisa/util/UIDebug/spy_tool_window.h"
 #include "lite/application/Brisa/util/core/app_windows.h"
+#include "lite/application/Brisa/util/ui/client_info.h"
 #include "lite/framework/edubase/edudebug/environment.h"
 #include "tests/support/qt/application.h"
 
@@ -127,6 +132,87 @@ TEST_F(ErrorCollector, ListsQtWarningsAndTracesByKindAndFilter) {
   EXPECT_TRUE(Rows().isEmpty());
   collector_->addMessage(ZUZ_LOG_INFO, "after the clear");
   ASSERT_TRUE(WaitFor([&] { return Rows() == QStringList{"信息 after the clear"}; }));
+}
+
+// Counts the presses that reach a widget.
+class PressCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    presses += event->type() == QEvent::MouseButtonPress;
+    return false;
+  }
+  int presses = 0;
+};
+
+class SpyTool : public WindowTest {
+ protected:
+  static ZuzSpytoolWindow* Spy() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* spy = qobject_cast<ZuzSpytoolWindow*>(window)) return spy;
+    return nullptr;
+  }
+  static QTableWidgetItem* Value(QTableWidget& table, const QString& name) {
+    for (int row = 0; row < table.rowCount(); ++row)
+      if (table.item(row, 0) && table.item(row, 0)->text() == name) return table.item(row, 1);
+    return nullptr;
+  }
+};
+
+TEST_F(SpyTool, APickedLabelIsListedAndEditedLive) {
+  auto* window = new QWidget;
+  window->setObjectName("LiveWindow");
+  window->setGeometry(300, 200, 400, 200);
+  auto* label = new QLabel("before", window);
+  label->setObjectName("liveLabel");
+  label->setGeometry(50, 50, 200, 40);
+  PressCounter counter;
+  label->installEventFilter(&counter);
+  ASSERT_TRUE(ShowAndWait(*window));
+
+  Zuz::UIUtil::ShowZuzSpyWnd();
+  ASSERT_TRUE(WaitFor([] { return Spy() && Spy()->IsStarted(); }));
+  const QPoint centre = label->mapToGlobal(label->rect().center());
+  display_.MovePointer(centre.x() + 5, centre.y());
+  display_.Click(centre.x(), centre.y());
+  ZuzSpytoolWindow* spy = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        spy = Spy();
+        auto* tree = spy ? spy->findChild<QTreeWidget*>() : nullptr;
+        return spy && spy->isVisible() && !spy->IsStarted() && tree && tree->currentItem() &&
+               tree->currentItem()->text(0).startsWith("[QLabel] liveLabel");
+      },
+      std::chrono::seconds(10)))
+      << (spy ? spy->isVisible() : -1) << " started " << (spy ? spy->IsStarted() : -1) << " "
+      << (spy && spy->findChild<QTreeWidget*>()->currentItem()
+              ? spy->findChild<QTreeWidget*>()->currentItem()->text(0).toStdString()
+              : std::string("no current"))
+      << " presses " << counter.presses;
+  EXPECT_EQ(counter.presses, 0) << "the pick does not reach the widget";
+  EXPECT_GE(spy->width(), 1200);
+
+  auto* table = spy->findChild<QTableWidget*>();
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(Value(*table, "Text"));
+  EXPECT_EQ(Value(*table, "Text")->text(), "before");
+  EXPECT_EQ(Value(*table, "Layout")->text(), "null");
+  Value(*table, "Text")->setText("after");
+  EXPECT_EQ(label->text(), "after");
+  Value(*table, "Visible")->setText("True");
+  EXPECT_TRUE(label->isVisible()) << "only true or false is taken";
+  Value(*table, "Visible")->setText("false");
+  EXPECT_FALSE(label->isVisible());
+  Value(*table, "ClassName")->setText("QWidget");
+  EXPECT_STREQ(label->metaObject()->className(), "QLabel");
+  ASSERT_EQ(AwaitWindow<ZuzSpytoolWindow>(), spy);
+  Screenshot("spy-tool", spy->frameGeometry());
+  EXPECT_EQ(ClippedTexts(*spy), QStringList());
+
+  // The picked window's tree marks windows and hidden widgets.
+  auto* tree = spy->findChild<QTreeWidget*>();
+  EXPECT_TRUE(tree->topLevelItem(0)->text(0).contains(" [WinType] [TopLevel] "));
+  spy->close();
+  delete window;
 }
 
 }  // namespace
