@@ -28,12 +28,9 @@ struct clap_lstm_t final : nn_model_t {
   int Control(int id, void* out) override { return MISTRA_orvane_clap_lstm_ctrl(this, id, out); }
   void ClapRun(const float* in, int mode, float* dest) override { MISTRA_orvane_clap_lstm_run(this, in, mode, dest); }
 
-  // One inference on `in`; its scores go to `dest`. A failure is logged and the output taken as it stands.
   void Infer(const float* in, float* dest) {
     void* inputs[] = {const_cast<float*>(in)};
-    void* outputs[] = {output.data()};
-    engine.Run(orvane::kTag, inputs, outputs, &cost);
-    std::copy_n(output.begin(), result.size(), dest);
+    MISTRA_get_clap_lstm_gain(this, inputs, dest);
   }
 
   int32_t frame_length = 0;
@@ -102,6 +99,14 @@ const float* MISTRA_orvane_clap_lstm_calc_gain(clap_lstm_t* model, const float* 
   orvane::lstm::PowerFeatures(power, model->frame_length / 2 + 1, model->features.data());
   model->Infer(model->features.data(), model->result.data());
   return model->result.data();
+}
+
+// A failure is logged and the output taken as it stands.
+void MISTRA_get_clap_lstm_gain(clap_lstm_t* model, void** inputs, float* dest) {
+  if (model == nullptr || inputs == nullptr || dest == nullptr) return;
+  void* outputs[] = {model->output.data()};
+  model->engine.Run(orvane::kTag, inputs, outputs, &model->cost);
+  std::copy_n(model->output.begin(), model->result.size(), dest);
 }
 
 const float* MISTRA_orvane_clap_lstm_get_mask(clap_lstm_t* model) { return model ? model->result.data() : nullptr; }

@@ -49,9 +49,15 @@ se_main_lstm_t* MISTRA_orvane_se_main_lstm_open(int sample_rate, const char* des
                                                 const char* table_file, int running_mode, int spare, int* results,
                                                 const float* embedding, int log_power);
 void MISTRA_orvane_se_main_lstm_close(se_main_lstm_t* model);
-// One block of 320 samples; the embedding given here replaces the model's.
+// One block of 320 samples; the embedding given here replaces the model's. The common operations take the pair that
+// the open's `log_power` chose; these take the magnitudes, the _logpower pair their logarithms.
 int MISTRA_orvane_se_main_lstm_run(se_main_lstm_t* model, const int16_t* in, const float* embedding, int16_t* out);
+int MISTRA_orvane_se_main_lstm_run_logpower(se_main_lstm_t* model, const int16_t* in, const float* embedding,
+                                            int16_t* out);
 const float* MISTRA_orvane_se_main_lstm_calc_gain(se_main_lstm_t* model, const float* power, int count);
+const float* MISTRA_orvane_se_main_lstm_calc_gain_logpower(se_main_lstm_t* model, const float* power, int count);
+// One inference on the model's two inputs (features, embedding) into 258 gains: the mask, then the probability.
+void MISTRA_get_se_main_lstm_gain(se_main_lstm_t* model, void** inputs, float* gain);
 const float* MISTRA_orvane_se_main_lstm_get_mask(se_main_lstm_t* model);
 // 400: the microseconds of the last inference (uint64_t); 420: the probability (float).
 int MISTRA_orvane_se_main_lstm_ctrl(se_main_lstm_t* model, int id, void* out);
@@ -67,6 +73,8 @@ void MISTRA_orvane_clap_lstm_close(clap_lstm_t* model);
 // frame and starts again every 100th, which writes 0 and then ones without an inference.
 void MISTRA_orvane_clap_lstm_run(clap_lstm_t* model, const float* features, int mode, float* dest);
 const float* MISTRA_orvane_clap_lstm_calc_gain(clap_lstm_t* model, const float* power, int count);
+// One inference on the caller's inputs, its `result_length` scores into `dest`.
+void MISTRA_get_clap_lstm_gain(clap_lstm_t* model, void** inputs, float* dest);
 const float* MISTRA_orvane_clap_lstm_get_mask(clap_lstm_t* model);
 // 400: the microseconds of the last inference (uint64_t); 401: 1 (int).
 int MISTRA_orvane_clap_lstm_ctrl(clap_lstm_t* model, int id, void* out);

@@ -29,31 +29,14 @@ struct se_main_lstm_t final : nn_model_t {
 
   const float* GetGain() override { return gain.data(); }
   const float* CalcGain(const float* power, int count) override {
-    return MISTRA_orvane_se_main_lstm_calc_gain(this, power, count);
+    return log_power ? MISTRA_orvane_se_main_lstm_calc_gain_logpower(this, power, count)
+                     : MISTRA_orvane_se_main_lstm_calc_gain(this, power, count);
   }
   int Control(int id, void* out) override { return MISTRA_orvane_se_main_lstm_ctrl(this, id, out); }
   void SetEmbedding(const float* e) override { MISTRA_orvane_se_main_lstm_set_embdding(this, e); }
   int ExtractionRun(const int16_t* in, const float* e, int16_t* out) override {
-    return MISTRA_orvane_se_main_lstm_run(this, in, e, out);
-  }
-
-  // The mask and the speaker's probability of the current features.
-  void Gains() {
-    const auto start = [](float v) { return std::fabs(static_cast<double>(v)) < 1e-7; };
-    if (start(embedding[0]) && start(embedding[1])) {
-      ORVANE_LOG(orvane::kTag, "spkemb embedding read failed %f %f", embedding[0], embedding[1]);
-      gain.fill(1.0f);
-      return;
-    }
-    void* inputs[] = {features.data(), embedding.data()};
-    void* outputs[] = {mask.data(), scores.data()};
-    if (engine.Run(orvane::kTag, inputs, outputs, &cost) != 0) {
-      gain.fill(1.0f);
-      return;
-    }
-    std::copy_n(mask.begin(), orvane::kMask, gain.begin());
-    const double s0 = std::exp(double{scores[0]}), s1 = std::exp(double{scores[1]}), s2 = std::exp(double{scores[2]});
-    gain[orvane::kMask] = static_cast<float>(s2 / ((s1 + s0) + s2));
+    return log_power ? MISTRA_orvane_se_main_lstm_run_logpower(this, in, e, out)
+                     : MISTRA_orvane_se_main_lstm_run(this, in, e, out);
   }
 
   orvane::inference::RecurrentEngine engine;
@@ -67,7 +50,7 @@ struct se_main_lstm_t final : nn_model_t {
   std::array<float, orvane::kMask + 1> gain{};
   VqnBlobDimension_ output_dims[2] = {};
   std::vector<float> mask, scores;
-  bool log_power = false;
+  bool log_power = false;  // chooses the pair that the common operations call
   uint64_t cost = 0;
 };
 
@@ -107,16 +90,19 @@ se_main_lstm_t* MISTRA_orvane_se_main_lstm_open(int sample_rate, const char* des
 
 void MISTRA_orvane_se_main_lstm_close(se_main_lstm_t* model) { delete model; }
 
-int MISTRA_orvane_se_main_lstm_run(se_main_lstm_t* model, const int16_t* in, const float* embedding, int16_t* out) {
+namespace {
+
+int RunBlock(se_main_lstm_t* model, const int16_t* in, const float* embedding, int16_t* out, bool log) {
   if (model == nullptr || in == nullptr) return -1;
   MISTRA_orvane_overlap_analysis_short(model->framing.get(), in, model->frame.data());
   if (MISTRA_dsp_fft_forward(model->fft, model->frame.data(), model->spectrum.data()) != 0) {
     ORVANE_LOG(orvane::kTag, "FFT running failed\n");
     return -1;
   }
-  orvane::lstm::MagnitudeFeatures(model->spectrum.data(), orvane::kMask, model->features.data(), model->log_power);
+  orvane::lstm::MagnitudeFeatures(model->spectrum.data(), orvane::kMask, model->features.data(), log);
   if (embedding != nullptr) std::copy_n(embedding, nn_model_t::kEmbeddingSize, model->embedding.begin());
-  model->Gains();
+  void* inputs[] = {model->features.data(), model->embedding.data()};
+  MISTRA_get_se_main_lstm_gain(model, inputs, model->gain.data());
   if (out == nullptr) return 0;
   orvane::lstm::ApplyGains(model->spectrum.data(), orvane::kMask, model->gain.data());
   MISTRA_dsp_fft_backward(model->fft, model->spectrum.data(), model->frame.data());
@@ -124,11 +110,51 @@ int MISTRA_orvane_se_main_lstm_run(se_main_lstm_t* model, const int16_t* in, con
   return 0;
 }
 
-const float* MISTRA_orvane_se_main_lstm_calc_gain(se_main_lstm_t* model, const float* power, int) {
+const float* PowerGains(se_main_lstm_t* model, const float* power, bool log) {
   if (model == nullptr || power == nullptr) return nullptr;
-  orvane::lstm::PowerFeatures(power, orvane::kMask, model->features.data(), model->log_power);
-  model->Gains();
+  orvane::lstm::PowerFeatures(power, orvane::kMask, model->features.data(), log);
+  void* inputs[] = {model->features.data(), model->embedding.data()};
+  MISTRA_get_se_main_lstm_gain(model, inputs, model->gain.data());
   return model->gain.data();
+}
+
+}  // namespace
+
+int MISTRA_orvane_se_main_lstm_run(se_main_lstm_t* model, const int16_t* in, const float* embedding, int16_t* out) {
+  return RunBlock(model, in, embedding, out, false);
+}
+
+int MISTRA_orvane_se_main_lstm_run_logpower(se_main_lstm_t* model, const int16_t* in, const float* embedding,
+                                            int16_t* out) {
+  return RunBlock(model, in, embedding, out, true);
+}
+
+const float* MISTRA_orvane_se_main_lstm_calc_gain(se_main_lstm_t* model, const float* power, int) {
+  return PowerGains(model, power, false);
+}
+
+const float* MISTRA_orvane_se_main_lstm_calc_gain_logpower(se_main_lstm_t* model, const float* power, int) {
+  return PowerGains(model, power, true);
+}
+
+void MISTRA_get_se_main_lstm_gain(se_main_lstm_t* model, void** inputs, float* gain) {
+  if (model == nullptr || inputs == nullptr || gain == nullptr) return;
+  const auto empty = [](float v) { return std::fabs(static_cast<double>(v)) < 1e-7; };
+  const float* embedding = static_cast<const float*>(inputs[1]);
+  if (empty(embedding[0]) && empty(embedding[1])) {
+    ORVANE_LOG(orvane::kTag, "spkemb embedding read failed %f %f", embedding[0], embedding[1]);
+    std::fill_n(gain, orvane::kMask + 1, 1.0f);
+    return;
+  }
+  void* outputs[] = {model->mask.data(), model->scores.data()};
+  if (model->engine.Run(orvane::kTag, inputs, outputs, &model->cost) != 0) {
+    std::fill_n(gain, orvane::kMask + 1, 1.0f);
+    return;
+  }
+  std::copy_n(model->mask.begin(), orvane::kMask, gain);
+  const auto& s = model->scores;
+  const double s0 = std::exp(double{s[0]}), s1 = std::exp(double{s[1]}), s2 = std::exp(double{s[2]});
+  gain[orvane::kMask] = static_cast<float>(s2 / ((s1 + s0) + s2));
 }
 
 const float* MISTRA_orvane_se_main_lstm_get_mask(se_main_lstm_t* model) { return model ? model->gain.data() : nullptr; }

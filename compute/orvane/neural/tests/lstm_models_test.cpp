@@ -8,9 +8,13 @@
 #include "compute/orvane/base/handle.h"
 #include "compute/orvane/engine/commands.h"
 #include "compute/orvane/engine/tests/call.h"
+#include "compute/orvane/neural/band_layout.h"
+#include "compute/orvane/neural/inference_engine.h"
 #include "compute/orvane/neural/lstm/lstm_models.h"
+#include "compute/orvane/neural/lstm/ns32k_features.h"
 #include "compute/orvane/neural/model.h"
 #include "compute/orvane/tests/signals.h"
+#include "compute/vqn/base/log.h"
 #include "compute/vqn/testing/model_writer.h"
 #include "tests/support/home.h"
 
@@ -382,6 +386,76 @@ TEST(LstmSuppressor, SilencesSpeechInTheEngineWhileItsModeIsOn) {
   const double classic = level_db(0, true);
   EXPECT_LT(level_db(1, true), classic - 20);
   EXPECT_NEAR(level_db(1, false), classic, 0.01);  // no model: the classic chain alone
+}
+
+TEST(BandFeatures32k, DescribeASilentHopAsTheLowestSpectrum) {
+  auto state = std::make_unique<ns32k_state_t>();
+  DspFft* fft_x = MISTRA_dsp_fft_open(ns32k::kWindow);
+  DspFft* fft_p = MISTRA_dsp_fft_open(ns32k::kWindow);
+  ns32k::Analysis a{};
+  std::array<float, ns32k::kFeatures> f;
+  const std::vector<float> silence(ns32k::kHop);
+  EXPECT_EQ(MISTRA_orvane_compute_frame_features(state.get(), a.X.data(), a.P.data(), fft_x, fft_p, a.Ex.data(),
+                                                 a.Ep.data(), a.Exp.data(), f.data(), silence.data()),
+            0);
+  MISTRA_dsp_fft_close(&fft_x);
+  MISTRA_dsp_fft_close(&fft_p);
+  // Every band at the floor of −2; the two cepstra before are still zero rows.
+  const double c0 = -2 * 29 * 0.70710677 * 0.26261288 - 12;
+  EXPECT_NEAR(f[0], c0, 1e-4);
+  EXPECT_NEAR(f[1], -4, 1e-4);
+  for (int k = 6; k < 29; ++k) EXPECT_NEAR(f[k], 0, 1e-4) << k;
+  EXPECT_NEAR(f[29], c0, 1e-4);
+  EXPECT_NEAR(f[35], c0, 1e-4);
+  EXPECT_EQ(state->memid, 1);
+  EXPECT_EQ(state->last_period, 510);
+  EXPECT_EQ(state->last_gain, 0);
+  EXPECT_FLOAT_EQ(f[47], 2.1f);
+  for (const float v : f) EXPECT_TRUE(std::isfinite(v));
+
+  // The same weighting over a table of the caller's.
+  const int16_t edges[] = {0, 4, 8};
+  const std::vector<float> ones = [] {
+    std::vector<float> spectrum(2 * 9);
+    for (size_t k = 0; k < 9; ++k) spectrum[2 * k] = 1;
+    return spectrum;
+  }();
+  float bands[3];
+  MISTRA_orvane_gru32k_band_corr(edges, ones.data(), ones.data(), bands, 3);
+  EXPECT_FLOAT_EQ(bands[0], 5);
+  EXPECT_FLOAT_EQ(bands[1], 4);
+  EXPECT_FLOAT_EQ(bands[2], 3);
+}
+
+struct Forwarded {
+  int level;
+  std::string prefix, message;
+};
+std::vector<Forwarded> forwarded;
+
+void Bridge(int level, const char* line, ...) {
+  va_list args;
+  va_start(args, line);
+  inference::VqnLogFuncORVANE2<51>(level, "VQN", line, args);
+  va_end(args);
+}
+
+// The library's lines reach the speech engine's log as the text they are, levels 1 to 3 only.
+TEST(InferenceLogBridge, HandsOnFinishedLinesAndDropsOtherLevels) {
+  MISTRA_ORVANE_SetLogTransportEx(static_cast<VqnLogTransport>([](int32_t level, const char* prefix, const char* m) {
+    forwarded.push_back({level, prefix, m});
+  }));
+  const std::string head = "2026-01-01 00:00:00|1|vqn.VqnLstm|";
+  Bridge(3, (head + "lstm.cpp:9||100%s%n of %d").c_str());
+  Bridge(0, (head + "debug").c_str());
+  Bridge(4, (head + "beyond").c_str());
+  Bridge(1, (head + std::string(600, 'x')).c_str());
+  MISTRA_ORVANE_SetLogTransportEx(static_cast<VqnLogTransport>(nullptr));
+  ASSERT_EQ(forwarded.size(), 2u);
+  EXPECT_EQ(forwarded[0].level, 4);
+  EXPECT_EQ(forwarded[0].prefix, "vqn|51|");
+  EXPECT_EQ(forwarded[0].message, "lstm.cpp:9||100%s%n of %d\n");
+  EXPECT_EQ(forwarded[1].message, std::string(511 - head.size(), 'x') + "\n");
 }
 
 }  // namespace
