@@ -8,9 +8,13 @@
 #include <thread>
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVVideoDrawLayer/video_draw_layer.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVVirtualBkg/virtual_bk_vqn_filters.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/application/Brisa/util/Render/render_util.h"
 #include "lite/application/Brisa/util/core/performance.h"
+#include "lite/application/Brisa/util/csc/common_pairs.h"
+#include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/color/color_convert.h"
 #include "lite/framework/edubase/edudebug/debug.h"
 
@@ -33,6 +37,7 @@ constexpr PauseBadge kCameraBadge{{321, 241}, 90, {10, 10}, {30, 70}};
 // Serialises the camera chain between the frame thread and the preview's render thread, with its scratch memory.
 std::atomic<bool> s_processing = false;
 std::vector<uint8_t> s_slimmerScratch;
+std::vector<uint8_t> s_nv12Scratch;
 
 class ProcessingLock {
  public:
@@ -55,7 +60,7 @@ void CAVSdkOperator::OnSDKPreEncodeFrame(void* i420, int width, int height, int 
   CameraImagePreProcress(i420, width, height, nullptr, timestamp);
 }
 
-void CAVSdkOperator::CameraImagePreProcress(void* i420, int width, int height, float*, uint64_t) {
+void CAVSdkOperator::CameraImagePreProcress(void* i420, int width, int height, float* mask, uint64_t timestamp) {
   static std::atomic<bool> s_tipped = false;
   auto* frame = static_cast<uint8_t*>(i420);
   const ProcessingLock lock;
@@ -70,6 +75,15 @@ void CAVSdkOperator::CameraImagePreProcress(void* i420, int width, int height, f
     } else if (m_increaseIllumination) {
       RenderUtil::SSE2OrAVX2::YUVALTMRetinex(frame, width, height, width);
     }
+  }
+  if (mask || m_bVirtualBkgEnable) {
+    if (s_nv12Scratch.size() < I420Bytes(width, height)) s_nv12Scratch.resize(I420Bytes(width, height));
+    uint8_t* nv12 = s_nv12Scratch.data();
+    I420_NV12(frame, nv12, width, height);
+    m_VirtualBKVqn->VQN_InitIfNotAndBlur(nv12, width, height, mask);
+    m_pHost->GetVideoLayerForCameraOnlyNN()->DrawVideoLayeredViewInNV12Buffer(frame, nv12, width, height, kCameraType,
+                                                                              timestamp);
+    NV12_I420(nv12, frame, width, height);
   }
   m_cameraLut.ProcressI420Image(frame, width, height);
 }
@@ -150,6 +164,28 @@ void CAVSdkOperator::MeiYan_SetSkinWhitenessGrade(int level) {
 void CAVSdkOperator::MeiYan_SetSkinLessYellowGrade(int level) {
   m_skinLessYellowGrade = level;
   SetBeautyStyle("MeiYan_SetSkinLessYellowGrade");
+}
+
+int CAVSdkOperator::MeiYan_SetVirtualBkg(bool on, const char* rgb, int width, int height) {
+  if (on) {
+    m_VirtualBKVqn->SetVirtualBKRgb(rgb, width, height);
+    const int status = m_VirtualBKVqn->VQN_InitIfNotAndSetBkg();
+    m_bVirtualBkgEnable = true;
+    return status;
+  }
+  m_VirtualBKVqn->SetVirtualBKRgb(nullptr, 0, 0);
+  const int status = m_VirtualBKVqn->UnInitVQNEnvIfNotUsed();
+  m_bVirtualBkgEnable = false;
+  return status;
+}
+
+int CAVSdkOperator::MeiYan_InitVirtualBkg() { return m_VirtualBKVqn->LoadAndInitVQN(); }
+
+void CAVSdkOperator::PreLoadTeacherCompoment() {
+  unsigned disabled = 0;
+  Zuz::CSC::GetCommonPairValue("DisablePreLoadTeaCom", disabled);
+  if (disabled != 0) return;
+  BaseLib::Base::PostDelayInSubThread(m_pHost, 0, [filters = m_VirtualBKVqn] { filters->LoadVqnDll(); });
 }
 
 void CAVSdkOperator::MeiYan_SetHumanBkgSperate(bool on) {

@@ -2,6 +2,7 @@
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/permissions.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVVirtualBkg/virtual_bk_vqn_filters.h"
 #include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/application/Brisa/util/report/quality_report.h"
@@ -21,7 +22,9 @@ constexpr PellixCallbackType kDeviceTooWeak = PellixCallbackType(3166);
 }  // namespace
 
 CAVSdkOperator::CAVSdkOperator(CVideoRoomCoreController& host)
-    : m_pHost(&host), m_pPermissionsAuther(std::make_unique<CSystemPermissionsAuther>()) {
+    : m_pHost(&host),
+      m_pPermissionsAuther(std::make_unique<CSystemPermissionsAuther>()),
+      m_VirtualBKVqn(std::make_shared<CZuzVirtualBKVqnFilters>()) {
   CreateScreenCaptureOnce();
 }
 
@@ -115,6 +118,7 @@ void CAVSdkOperator::PreExitRoom() {
   }
   for (CGFFrameRender* render : {&m_cameraPreviewRender, &m_cameraShareRender})
     render->SetFrame(nullptr, true, m_pHost, 0, 0);
+  if (!m_HaveRoomStateNeedToRestore && m_bVirtualBkgEnable.exchange(false)) m_VirtualBKVqn->UnInitVQNEnvIfNotUsed();
   m_VideoRoomState = AVRoom_Exiting;
 }
 

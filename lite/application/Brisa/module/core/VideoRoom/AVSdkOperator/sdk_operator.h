@@ -22,6 +22,7 @@
 
 class CSystemPermissionsAuther;
 class CVideoRoomCoreController;
+class CZuzVirtualBKVqnFilters;
 
 // Opens and closes a classroom's devices and shares, and keeps their states. Main thread.
 //
@@ -294,6 +295,13 @@ class CAVSdkOperator : private QObject {
   void MeiYan_SetBkgSaturationGrade(int level) { m_bkgSaturationGrade = level; }
   // Person detection is not offered: asking for it changes nothing.
   void MeiYan_SetHumanBkgSperate(bool on);
+  // The virtual background behind the camera: a packed RGB picture (copied during the call), or none for a blurred
+  // background. 0, or the filters' status: 1 and 2 for missing components, 100 for hardware that cannot run them.
+  int MeiYan_SetVirtualBkg(bool on, const char* rgb, int width, int height);
+  // Loads and starts the person segmentation; the same codes.
+  int MeiYan_InitVirtualBkg();
+  // Loads the person-segmentation libraries on a worker thread ahead of their first use.
+  void PreLoadTeacherCompoment();
 
   // One renderer for each remote user and stream, owned by the operator. Null without a video room.
   CGFFrameRender* BindRemoteRenderFrame(QWidget* widget, quint64 uin, IZuzVideoRoom::AVStreamType type,
@@ -425,6 +433,9 @@ class CAVSdkOperator : private QObject {
   std::atomic<int> m_bkgSharpenGrade = 0;
   std::atomic<int> m_bkgGammaGrade = 0;
   std::atomic<int> m_bkgSaturationGrade = 0;
+  std::atomic<bool> m_bVirtualBkgEnable = false;
+  // Shared with the preloading task, which may outlive the operator.
+  const std::shared_ptr<CZuzVirtualBKVqnFilters> m_VirtualBKVqn;
   // The preview's kind as the frame threads see it: a picture-in-picture preview over a shared screen.
   std::atomic<bool> m_screenPipPreviewForFrames = false;
 };

@@ -76,26 +76,37 @@ bool CAVVideoDrawLayer::HasLayers() const {
   return !m_vecLayers.empty();
 }
 
-void CAVVideoDrawLayer::DrawVideoLayeredView(void* i420, int width, int height, int streamType,
-                                             uint64_t /*timestamp*/) {
+void CAVVideoDrawLayer::DrawVideoLayeredView(void* i420, int width, int height, int streamType, uint64_t timestamp) {
   if (!ZUZ_ASSERT(width <= kLargestSide && height <= kLargestSide)) return;
   if (!i420 || width <= 0 || height <= 0) return;
   DrawVideoLayers(width, height, static_cast<uint8_t*>(i420));
-  const std::lock_guard lock(m_pretreatMutex);
-  for (const Pretreat& pretreat : m_pretreats) {
-    if (pretreat.callback.IsCallable()) pretreat.callback(i420, pretreat.flag, width, height, streamType);
+  const std::lock_guard lock(m_callbacksMutex);
+  for (auto& [key, entry] : m_mapPretreatCallbacks) {
+    // A receiver that is gone is skipped until it is removed.
+    if (entry.lastTimestamp != timestamp && entry.callback.IsCallable())
+      entry.callback(i420, false, width, height, streamType);
   }
 }
 
-void CAVVideoDrawLayer::SetVideoPretreatCallback_CallInSubThrad(void* key, bool flag, PretreatCallback callback) {
-  const std::lock_guard lock(m_pretreatMutex);
-  std::erase_if(m_pretreats, [key](const Pretreat& pretreat) { return pretreat.key == key; });
-  m_pretreats.push_back({key, flag, std::move(callback)});
+void CAVVideoDrawLayer::DrawVideoLayeredViewInNV12Buffer(void* /*i420*/, void* nv12, int width, int height,
+                                                         int streamType, uint64_t timestamp) {
+  if (!nv12 || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return;
+  const std::lock_guard lock(m_callbacksMutex);
+  for (auto& [key, entry] : m_mapPretreatCallbacks) {
+    if (!entry.isNV12) continue;
+    entry.lastTimestamp = timestamp;
+    if (entry.callback.IsCallable()) entry.callback(nv12, true, width, height, streamType);
+  }
+}
+
+void CAVVideoDrawLayer::SetVideoPretreatCallback_CallInSubThrad(void* key, bool isNV12, PretreatCallback callback) {
+  const std::lock_guard lock(m_callbacksMutex);
+  m_mapPretreatCallbacks[key] = {std::move(callback), isNV12, 0};
 }
 
 void CAVVideoDrawLayer::RemoveVideoPretreatCallback(void* key) {
-  const std::lock_guard lock(m_pretreatMutex);
-  std::erase_if(m_pretreats, [key](const Pretreat& pretreat) { return pretreat.key == key; });
+  const std::lock_guard lock(m_callbacksMutex);
+  m_mapPretreatCallbacks.erase(key);
 }
 
 bool CAVVideoDrawLayer::DrawVideoLayers(int width, int height, uint8_t* i420) {

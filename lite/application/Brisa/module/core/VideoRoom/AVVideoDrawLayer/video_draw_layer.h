@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,15 +45,19 @@ class CAVVideoDrawLayer : public QObject {
   void RemoveVideoLayer(QWidget* ptrLayear, bool notFoundAsserError);
   bool HasLayers() const;
 
-  // A callback that sees each outgoing frame after the layers are drawn, on the encoding thread, with the frame's
-  // I420 bytes (writable), the flag given here, the width, the height and the stream type. One per key; a second
-  // replaces the first. Any thread.
-  using PretreatCallback = CZuzFunction<void(void*, bool, int, int, int)>;
-  void SetVideoPretreatCallback_CallInSubThrad(void* key, bool flag, PretreatCallback callback);
-  void RemoveVideoPretreatCallback(void* key);
-
-  // The encoding thread. Frames larger than 8000 on a side are left alone.
+  // The encoding thread. Frames larger than 8000 on a side are left alone. The frame then goes to the pre-treatment
+  // callbacks that did not see it as NV12.
   void DrawVideoLayeredView(void* i420, int width, int height, int streamType, uint64_t timestamp);
+  // The camera's processing hands its NV12 copy of a frame to the callbacks that take NV12; nothing is drawn.
+  void DrawVideoLayeredViewInNV12Buffer(void* i420, void* nv12, int width, int height, int streamType,
+                                        uint64_t timestamp);
+
+  // Callbacks that may change each outgoing frame in place, called on the encoding thread with the callbacks' mutex
+  // held, in key order, as (frame, isNV12, width, height, stream type). One entry for each key; any thread.
+  using PretreatCallback = CZuzFunction<void(void*, bool, int, int, int)>;
+  void SetVideoPretreatCallback_CallInSubThrad(void* key, bool isNV12, PretreatCallback callback);
+  // Waits for a callback that is running.
+  void RemoveVideoPretreatCallback(void* key);
 
  private:
   bool DrawVideoLayers(int width, int height, uint8_t* i420);
@@ -61,15 +66,15 @@ class CAVVideoDrawLayer : public QObject {
   // Main thread, with the mutex held.
   bool CopyGFCanvasToVideoLayer(VideoLayerWarpper& layer);
 
-  struct Pretreat {
-    void* key = nullptr;
-    bool flag = false;
+  struct CallbackInfo {
     PretreatCallback callback;
+    bool isNV12 = false;
+    uint64_t lastTimestamp = 0;  // Of the last frame that it took as NV12.
   };
 
   std::vector<VideoLayerWarpper> m_vecLayers;
-  std::vector<Pretreat> m_pretreats;  // Guarded by m_pretreatMutex.
-  std::mutex m_pretreatMutex;
+  std::map<void*, CallbackInfo> m_mapPretreatCallbacks;
+  std::mutex m_callbacksMutex;
   mutable std::recursive_mutex m_layersMutex;
   QPointer<QObject> m_pHost;
   std::string m_blendBuffer;

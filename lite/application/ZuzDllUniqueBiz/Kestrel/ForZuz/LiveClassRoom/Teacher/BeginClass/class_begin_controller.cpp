@@ -216,6 +216,7 @@ void CUIClassBeginAndMarqueeControllerForTeacher::OnBeginClassBtnClick() {
   auto* classroom = TryFindController<IUIClassRoomController>();
   if (!ZUZ_CHECK_AS(AssertCheck, classroom, "pClassRoom")) return;
   classroom->ClassBegin();
+  if (auto* room = TryFindController<IVideoRoomCoreController>()) room->GetSDKOperatorNN()->PreLoadTeacherCompoment();
 }
 
 bool CUIClassBeginAndMarqueeControllerForTeacher::CheckClassBeginEnv() {

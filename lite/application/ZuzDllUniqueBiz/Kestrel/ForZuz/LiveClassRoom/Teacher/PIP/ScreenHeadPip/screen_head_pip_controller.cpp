@@ -20,6 +20,7 @@
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/PIP/ScreenHeadPip/head_pip_layout.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/pip_and_beautify.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/screen_head_pip.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/screen_share.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_area_pages.h"
@@ -184,9 +185,9 @@ bool CUIScreenHeadPipButtonController::RefusedStart(CAVSdkOperator* avOperator, 
     box("请先关闭摄像头分享再重试");
     return true;
   }
-  // The person-segmentation components are not part of this client, so a head sticker cannot be cut out.
-  if (headSticker) {
-    Zuz::UIUtil::ShowToast("资源文件缺失");
+  // The camera panel tells the user itself why the person cannot be cut out.
+  auto* panel = TryFindController<IUIPIPAndBeautifyBtnController>();
+  if (headSticker && panel && !panel->IsVqnVirtualBackgrounPluginReady(false)) {
     Report(false, true, true, "vqnNotInited");
     return true;
   }
