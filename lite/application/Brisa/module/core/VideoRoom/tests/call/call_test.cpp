@@ -266,4 +266,72 @@ TEST_F(ShareCallTest, AStudentSeesTheSharedAreaAndTheCoveredWindowWithTheMarkAnd
   EXPECT_TRUE(student.Hears("user " + teacher + " -screen"));
 }
 
+// The mean luma of an I420 picture's luma plane.
+double MeanLuma(const std::string& i420, int width, int height) {
+  const size_t pixels = size_t(width) * height;
+  if (i420.size() < pixels) return 0;
+  double sum = 0;
+  for (size_t i = 0; i < pixels; ++i) sum += uint8_t(i420[i]);
+  return sum / pixels;
+}
+
+TEST_F(ShareCallTest, AStudentSeesTheTeachersCameraBrighterWithTheBeautyLevelsOfTheCameraPanel) {
+  // A face-coloured picture with a soft pattern, as a camera.
+  std::filesystem::create_directory(Home() / "cameras");
+  service_.SetSetting("camera_folder", (Home() / "cameras").string());
+  Ffmpeg("-f lavfi -i \"color=c=0xB08068:s=640x480:r=10,noise=alls=12:allf=t\" -frames 10 -pix_fmt yuv420p " +
+         (Home() / "cameras/teacher.mkv").string());
+  Open(nullptr, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  ASSERT_TRUE(WaitFor([&] { return State() == CAVSdkOperator::AVRoom_Entered; }));
+  Visitor student(std::to_string(Directory::kStudents[0]));
+  ASSERT_TRUE(student.Enter(Directory::kTermId, Visitor::kAudience));
+  const std::string teacher = std::to_string(Directory::kTeacher);
+
+  QWidget preview;
+  preview.resize(kWidth / 2, kHeight / 2);
+  preview.show();
+  ASSERT_TRUE(op().StartCameraShare(&preview, false, SharingCamera_Local,
+                                    CAVSdkOperator::CameraBizScene_CameraShareForTeahcer));
+  ASSERT_TRUE(student.Hears("user " + teacher + " +camera"));
+  student.Do("pull " + teacher + ".camera");
+  const std::string stream = teacher + ".camera";
+  QSize size;
+  std::string plain;
+  ASSERT_TRUE(WaitFor([&] {
+    plain = student.Look(stream).picture;
+    for (const QSize candidate : {QSize(640, 480), QSize(320, 240), QSize(480, 360), QSize(1280, 720), QSize(960, 540),
+                                  QSize(640, 360), QSize(1920, 1080)})
+      if (plain.size() == size_t(candidate.width()) * candidate.height() * 3 / 2) size = candidate;
+    return size.isValid();
+  })) << plain.size();
+  const double before = MeanLuma(plain, size.width(), size.height());
+
+  // What the panel hands the operator with beautification on and whitening and smoothing up.
+  op().MeiYan_SetSkinWhitenessGrade(10);
+  op().MeiYan_SetSkinSmoothGrade(8);
+  op().MeiYan_SetSkinLessYellowGrade(2);
+  std::string beautified;
+  EXPECT_TRUE(WaitFor([&] {
+    beautified = student.Look(stream).picture;
+    return MeanLuma(beautified, size.width(), size.height()) > before + 15;
+  })) << before
+      << " " << MeanLuma(beautified, size.width(), size.height());
+
+  // Off again, as the panel hands zero levels.
+  op().MeiYan_SetSkinWhitenessGrade(0);
+  op().MeiYan_SetSkinSmoothGrade(0);
+  op().MeiYan_SetSkinLessYellowGrade(0);
+  EXPECT_TRUE(WaitFor(
+      [&] { return std::abs(MeanLuma(student.Look(stream).picture, size.width(), size.height()) - before) < 5; }));
+  if (const char* folder = std::getenv("SCREENSHOTS")) {
+    for (const auto& [name, picture] : {std::pair{"student_sees_teacher_beauty_off", &plain},
+                                        std::pair{"student_sees_teacher_beauty_on", &beautified}}) {
+      const auto raw = Home() / (std::string(name) + ".yuv");
+      std::ofstream(raw) << *picture;
+      Ffmpeg(fmt::format("-y -f rawvideo -pix_fmt yuv420p -s {}x{} -i {} {}/{}.png", size.width(), size.height(),
+                         raw.string(), folder, name));
+    }
+  }
+}
+
 }  // namespace
