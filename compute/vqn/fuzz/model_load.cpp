@@ -40,7 +40,8 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setup setup;
   if (size < 2) return 0;
-  // Byte 0: the form; byte 1: how much of the rest is weights, in sixteenths.
+  // Byte 0: the form; byte 1: how much of the rest is weights, in sixteenths, and with bit 4 set that part is instead
+  // a configuration text for the layer "out", given before the run.
   bool json = data[0] & 1;
   size_t weights = (size - 2) * (data[1] & 15) / 16;
   size_t text = size - 2 - weights;
@@ -66,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   param.output_data_type = VQN_FP32_NCHW;
   VqnEngineHandle engine = nullptr;
   if (MISTRA_VqnModelEngineCreate(setup.context, &param, &engine) == VQN_OK) {
+    if (data[1] & 16) {
+      std::string config(reinterpret_cast<const char*>(data + 2 + text), weights);
+      MISTRA_VqnModelEngineConfig(engine, "out", config.c_str());
+    }
     VqnBlobDimension_ shape{0, 0, 0, 0};
     if (MISTRA_VqnModelEngineGetBlobDimension(engine, "out", &shape) == VQN_OK) {
       std::vector<float> in(18, 1.0f);

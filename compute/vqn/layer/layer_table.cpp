@@ -58,6 +58,8 @@ void VqnLayerMapInitImpl() {
       SENetBlockRows,
       WaveRnnRows,
       MBMSBlockRows,
+      ChromaKeyRows,
+      ImgFusionRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -56,5 +56,7 @@ std::span<const VqnLayerRow> EinsumRows();
 std::span<const VqnLayerRow> SENetBlockRows();
 std::span<const VqnLayerRow> WaveRnnRows();
 std::span<const VqnLayerRow> MBMSBlockRows();
+std::span<const VqnLayerRow> ChromaKeyRows();
+std::span<const VqnLayerRow> ImgFusionRows();
 
 }  // namespace vqn
