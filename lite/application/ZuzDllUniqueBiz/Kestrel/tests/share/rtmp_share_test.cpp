@@ -2,7 +2,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
+#include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/interfaces/jorum.h"
 #include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/video_file_share_tab.h"
@@ -107,6 +110,44 @@ TEST_F(RtmpShareTest, APushToTheLocalServerIsSharedUntilItEndsAndTheSwitchStopsT
   EXPECT_FALSE(power.isChecked());
   EXPECT_TRUE(line.text().isEmpty());
   EXPECT_FALSE(OpenStateStored());
+}
+
+// Answers the modal box that says so with the button of that text, from within the box's own event loop.
+void AnswerBox(QTimer& poll, const QString& text, const QString& button) {
+  QObject::connect(&poll, &QTimer::timeout, [text, button] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<CZuzMsgBoxWidget*>(window);
+      if (!box || !box->isVisible()) continue;
+      bool says = false;
+      for (const QLabel* label : box->findChildren<QLabel*>()) says = says || label->text().contains(text);
+      if (!says) continue;
+      for (QPushButton* choice : box->findChildren<QPushButton*>())
+        if (choice->text() == button) return choice->click();
+    }
+  });
+  poll.start(50);
+}
+
+TEST_F(RtmpShareTest, ComingBackToTheTabAsksWhetherToRestartAServerThatWasLeftOn) {
+  const auto reenter = [&] {
+    tabs->Switch(IUIClassRoomTabControllerForTeacher::TabScreenShare);
+    tabs->Switch(IUIClassRoomTabControllerForTeacher::TabMediaFileShare);
+    test_support::ProcessEvents();
+  };
+  BaseLib::Base::SetConfig("VideoFileShareTab_RtmpOpenStat", true, true);
+  {
+    QTimer poll;
+    AnswerBox(poll, "检测到上一次rtmp推流分享未关闭，是否继续分享？", "是");
+    reenter();
+  }
+  EXPECT_TRUE(AwaitTrace("[Toast]错误: RTMP服务进程不存在!")) << "the plug-in was never installed";
+  EXPECT_TRUE(OpenStateStored()) << "a yes keeps it for the next time";
+  {
+    QTimer poll;
+    AnswerBox(poll, "检测到上一次rtmp推流分享未关闭，是否继续分享？", "否");
+    reenter();
+  }
+  EXPECT_FALSE(OpenStateStored()) << "a no forgets it";
 }
 
 }  // namespace

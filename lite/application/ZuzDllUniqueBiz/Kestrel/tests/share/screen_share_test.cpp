@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include "lite/application/Brisa/interfaces/classroom.h"
@@ -190,6 +192,38 @@ TEST_F(ScreenShareTest, AnAreaChosenBeforeTheClassIsNotSharedAndTheChooserCancel
   Mouse(*chooser, QEvent::MouseButtonRelease, {300, 300}, Qt::RightButton);
   EXPECT_EQ(results, std::vector{false});
   EXPECT_TRUE(WaitFor([&] { return !chooser; })) << "closing deletes it";
+}
+
+TEST_F(ScreenShareTest, TheToolbarsStickerPutsAChosenPictureAtTheSharedAreasTopRightCorner) {
+  ASSERT_NO_FATAL_FAILURE(BeginClass());
+  const QRect area(QPoint(100, 100), QPoint(599, 499));
+  ASSERT_NO_FATAL_FAILURE(ChooseArea(area));
+  const QString picture = QString::fromStdString(test_support::ProgramHome() / "贴纸.png");
+  QPixmap drawn(64, 64);
+  drawn.fill(QColor("#FFCC51"));
+  ASSERT_TRUE(drawn.save(picture));
+
+  // The teacher picks the picture in the dialog that the click opens.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(window);
+      if (!dialog || !dialog->isVisible()) continue;
+      EXPECT_EQ(dialog->windowTitle(), "选择图片文件");
+      dialog->selectFile(picture);
+      if (dialog->selectedFiles().value(0) == picture) QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  answer.start(50);
+  IUITopTeacherToolbarControlle::TeaToolBarItem item;
+  item.strName = "sticker";
+  IUITopTeacherToolbarControlle::Evt_ToolBarItemClicked clicked;
+  clicked.pItem = &item;
+  classroom->FireEvent(clicked);
+  answer.stop();
+  QWidget& sticker = Find<QWidget>("CT_IUIStickerForTeaController");
+  ASSERT_TRUE(WaitFor([&] { return sticker.isVisible(); }));
+  EXPECT_EQ(sticker.geometry(), QRect(QPoint(399, 100), QPoint(599, 300)));
 }
 
 }  // namespace

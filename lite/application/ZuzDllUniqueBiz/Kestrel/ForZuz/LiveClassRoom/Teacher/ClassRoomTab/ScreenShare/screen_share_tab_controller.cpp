@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopWidget>
+#include <QFileDialog>
 #include <QScreen>
 #include <QStackedWidget>
 
@@ -15,6 +16,7 @@
 #include "lite/application/Brisa/util/csc/common_pairs.h"
 #include "lite/application/Brisa/util/ui/ui_util.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/ClassRoomTab/ScreenShare/ScreenShareWnd/sharing_tools_controller.h"
+#include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/sticker.h"
 #include "lite/framework/edubase/base/platform_type.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -33,6 +35,7 @@ constexpr int kPipDelayMs = 1200;
 constexpr int kHeadPictureDelayMs = 1000;
 constexpr int kPlaceAfterChooseMs = 200;
 constexpr int kPlaceAfterLastRectMs = 1000;
+constexpr int kStickerSide = 200;
 constexpr int kCameraOperationPip = 1;
 constexpr int kCameraOperationHeadPicture = 2;
 // Wider or taller than this, text in the share is too small for the students.
@@ -128,6 +131,7 @@ void CUIClassRoomScreenShareTabPageController::OnHostFrameWillFirstShow(QWidget*
   Listen(&CUIClassRoomScreenShareTabPageController::OnUserChooseShareingRectChange);
   Listen(&CUIClassRoomScreenShareTabPageController::OnAVStateChange);
   Listen(&CUIClassRoomScreenShareTabPageController::OnExitCurrentShareClicked);
+  Listen(&CUIClassRoomScreenShareTabPageController::OnToolBarItemClicked);
   Listen<IUIClassRoomController::Evt_RequestClassOverOK>([this] { OnClassOver(); });
   SetUpOptions();
   ShowVirtualDesktopShareArea(false);
@@ -427,6 +431,20 @@ void CUIClassRoomScreenShareTabPageController::OnExitCurrentShareClicked(
   m_isVirtualDesktopShare = false;
   event.bHandled = true;
   PauseShare();
+}
+
+void CUIClassRoomScreenShareTabPageController::OnToolBarItemClicked(
+    const IUITopTeacherToolbarControlle::Evt_ToolBarItemClicked& event) {
+  if (!event.pItem || event.pItem->strName != "sticker") return;
+  const QString picture =
+      QFileDialog::getOpenFileName(GetHostControl(), "选择图片文件", {}, "图像文件(*.jpg;*.jpeg;*.png;*.bmp)");
+  if (picture.isEmpty()) return;
+  auto* sticker = FindOrCreate<IUIStickerForTeaController>();
+  if (!ZUZ_CHECK_AS(RequireCheck, sticker, "pSticker")) return;
+  sticker->SetImageFile(picture);
+  // A square of 201 pixels whose right edge and top are the area's.
+  sticker->ShowStickerWnd(QRect(QPoint(m_rcShare.right() - kStickerSide, m_rcShare.top()),
+                                QPoint(m_rcShare.right(), m_rcShare.top() + kStickerSide)));
 }
 
 void CUIClassRoomScreenShareTabPageController::OnClassOver() {

@@ -44,6 +44,8 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
   void OnUserChooseShareingRectChange(const IUIScreenShareingRectController::Evt_OnScreenShareRectChange& event);
   void OnAVStateChange(const Room::Evt_AVStateChange& event);
   void OnExitCurrentShareClicked(IUITopTeacherToolbarControlle::Evt_ExitCurrentShareClicked& event);
+  // The toolbar's sticker: a chosen picture at the shared area's top-right corner.
+  void OnToolBarItemClicked(const IUITopTeacherToolbarControlle::Evt_ToolBarItemClicked& event);
   void OnClassOver();
   bool OnGuideButtonEvent(QEvent* event);
 

@@ -25,7 +25,7 @@ constexpr char kPluginName[] = "ZuzRtmpServer";
 constexpr char kRtmpSvrExe[] = "ZuzRtmpServer.exe";
 // The route that the server accepts, a deployment setting; the value is the service's own.
 constexpr char kRouteSetting[] = "rtmp_push_route";
-constexpr char kDefaultRoute[] = "vomqa/lekstrun";
+constexpr char kRtmpKeyRoute[] = "vomqa/lekstrun";
 constexpr char kRtmpWindow[] = "://ForZuz/LiveClassRoom/Teacher/ClassRoomRtmpWnd.ui";
 constexpr char kOpenStateSetting[] = "VideoFileShareTab_RtmpOpenStat";
 constexpr char kPortSetting[] = "VideoFileShareTab_RtmpSvrPort";
@@ -38,7 +38,7 @@ constexpr int kFirstPort = 50000;
 constexpr int kPortRange = 10000;
 constexpr unsigned kBoxTimeoutMs = 1800000;
 
-QString Route() { return QString::fromStdString(platform::system::SettingString(kRouteSetting, kDefaultRoute)); }
+QString Route() { return QString::fromStdString(platform::system::SettingString(kRouteSetting, kRtmpKeyRoute)); }
 
 // The standard output of a system command, up to its first zero byte; empty when the command cannot run.
 QString OutputOf(const QString& program, const QStringList& arguments) {

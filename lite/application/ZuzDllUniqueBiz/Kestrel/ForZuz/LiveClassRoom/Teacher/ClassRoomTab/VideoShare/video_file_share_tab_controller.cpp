@@ -57,6 +57,9 @@ constexpr char kPlayerPageMarker[] = "PlayVideo.html?file=";
 constexpr char kOwnPagesFolder[] = "UIWebUIControllerRes";
 constexpr char kRecordName[] = "MediaFileRecord";
 constexpr char kFolderSetting[] = "CONFIG_MEDIA_SAVE_PATH";
+const QString AddVideoFileBtnName = "CT_IUIClassShareBigBtnControllerForTeacher_AddVideoFileBtn";
+const QString AddVideoUrlBtnName = "CT_IUIClassShareBigBtnControllerForTeacher_AddVideoUrlBtn";
+const QString RtmpBtnName = "RtmpSvrBtn ZuzSmallBtn";
 constexpr char kUrlWindow[] = "://ForZuz/LiveClassRoom/Teacher/ClassRoomTab/VideoShare/UrlShareInputWnd.ui";
 constexpr int kReplayAfterDecodeFailureMs = 500;
 constexpr int kWebDecodingBackAfterMs = 1500;
@@ -98,7 +101,7 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
           StartShare(event.strFilePath);
         }
       });
-  if (GetElementByNameFromHost("CT_IUIClassShareBigBtnControllerForTeacher_AddVideoFileBtn", m_ptrAddVideoFileBtn)) {
+  if (GetElementByNameFromHost(AddVideoFileBtnName, m_ptrAddVideoFileBtn)) {
     ZUZ_CHECK_AS(FaultCheck,
                  connect(m_ptrAddVideoFileBtn, &QAbstractButton::clicked, this, [this] { OnClickAddMediaFile(); }),
                  "connection");
@@ -126,7 +129,7 @@ void CUIClassRoomVideoFileShareTabPageController::OnHostFrameWillFirstShow() {
   } else {
     ZUZ_REPORT(SafePointerCheck, "ptrRtmpPanelParent");
   }
-  if (GetElementByNameFromHost("RtmpSvrBtn ZuzSmallBtn", m_ptrRtmpSvrBtn))
+  if (GetElementByNameFromHost(RtmpBtnName, m_ptrRtmpSvrBtn))
     connect(m_ptrRtmpSvrBtn, &QAbstractButton::clicked, this, [this] { CheckIfNeedDownloadRtmpSvrPlugin(); });
   QPointer<QWidget> recoverPanel;
   QPointer<QAbstractButton> recoverButton;
@@ -408,7 +411,7 @@ void CUIClassRoomVideoFileShareTabPageController::ReplayWithoutWebDecoding(const
 void CUIClassRoomVideoFileShareTabPageController::OnClassRoomVideoRoomReady(unsigned /*videoRoomId*/) {
   auto* room = TryFindController<Room>();
   if (!ZUZ_CHECK_AS(SafePointerCheck, room, "pVideo")) return;
-  if (!GetElementByNameFromHost("CT_IUIClassShareBigBtnControllerForTeacher_AddVideoUrlBtn", m_ptrAddVideoUrlBtn) ||
+  if (!GetElementByNameFromHost(AddVideoUrlBtnName, m_ptrAddVideoUrlBtn) ||
       !ZUZ_CHECK_AS(SafePointerCheck, m_ptrAddVideoUrlBtn, "m_ptrAddVideoUrlBtn")) {
     return;
   }
