@@ -45,6 +45,13 @@ bool SetLoudestChannel(DeviceId id, Side side, pa_volume_t volume) {
 
 Endpoints ListEndpoints() { return EndpointsOf(Catalogue::Get().Entries()); }
 
+std::string InputNameOf(const std::string& display_name) {
+  for (const Endpoint& endpoint : ListEndpoints()) {
+    if (endpoint.side == Side::kInput && endpoint.name == display_name) return endpoint.unique_id;
+  }
+  return {};
+}
+
 std::optional<Endpoint> FindEndpoint(DeviceId id, Side side) {
   const auto entry = FindEntry(id, side);
   return entry ? std::optional(entry->endpoint) : std::nullopt;

@@ -45,6 +45,9 @@ Endpoints ListEndpoints();
 std::optional<Endpoint> FindEndpoint(DeviceId id, Side side);
 DeviceId DefaultDevice(Side side);
 
+// The server's name of the input whose display name, as the SDK lists microphones, is this one; empty when none is.
+std::string InputNameOf(const std::string& display_name);
+
 bool SetDefaultDevice(DeviceId id, Side side);
 bool SetVolume(DeviceId id, Side side, float volume);
 bool SetVolumeDb(DeviceId id, Side side, float db);

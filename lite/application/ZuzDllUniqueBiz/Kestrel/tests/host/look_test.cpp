@@ -116,8 +116,6 @@ TEST_F(Look, EveryClassroomDescriptionLoadsWithItsControllers) {
         const QString interfaceName = hostName.section('_', 0, 0);
         QString instance = hostName.section('_', 1);
         if (instance == "ParentName") instance = host->parentWidget()->objectName();
-        // The class-begin panel keeps a strip for the microphone tester, which is not built yet.
-        if (interfaceName == "IUIMicTestController") continue;
         EXPECT_TRUE(classroom->FindController(interfaceName, instance, true)) << hostName.toStdString();
       }
       window.show();
