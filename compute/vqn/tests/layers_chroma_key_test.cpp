@@ -144,6 +144,22 @@ LayerSpec Ramp(const std::string& type, std::vector<std::string> inputs, const s
   return layer;
 }
 
+// The result of running a net once on seeded inputs of its input shapes; the creation's code when that fails.
+int RunOnce(const ModelSpec& spec) {
+  std::vector<std::string> names;
+  std::vector<Image> images;
+  for (const auto& input : spec.inputs) {
+    names.push_back(input.name);
+    images.push_back(Seeded(input.c, input.h, input.w, 1, 0, 1));
+  }
+  Net net(spec, names, VQNRUNNINGMODE_C);
+  if (net.code != VQN_OK) return net.code;
+  std::vector<Image*> in;
+  for (auto& image : images) in.push_back(&image);
+  Image out{4, images[0].h, images[0].w, std::vector<float>(4 * images[0].h * images[0].w)};
+  return net.Run(in, out);
+}
+
 // Odd widths and rows shorter than one vector.
 constexpr std::array<int, 3> kShapes[] = {{3, 5, 13}, {3, 2, 7}, {3, 4, 1}};
 
@@ -186,6 +202,56 @@ TEST(ChromaKeyLayers, TheDistanceFollowsTheKeyAndItsConfiguration) {
     }
 }
 
+TEST(ChromaKeyLayers, TheHueConstantDistanceAddsTheKeysHueTerm) {
+  for (int32_t mode : Modes()) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
+    LayerSpec layer = Distancer(0, 255, 255);  // cyan: hue 180, so 0.035 · h_weight is added to every pixel
+    layer.type = "CKSUVDistance";
+    Net net(OneLayer(layer, {{"image", {3, 3, 11}}}), {"image"}, mode);
+    ASSERT_EQ(net.code, VQN_OK);
+    Image image = Seeded(3, 3, 11, 6, -20, 280);  // also beyond 0…255, which the plain form limits first
+    Image out{1, 3, 11, std::vector<float>(33)};
+    ASSERT_EQ(net.Run({&image}, out), VQN_OK);
+    Key key = KeyOf(0, 255, 255);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 11; ++x) {
+        double rgb[3];
+        for (int c = 0; c < 3; ++c) {
+          rgb[c] = image.at(c, y, x);
+          if (mode == VQNRUNNINGMODE_C) rgb[c] = std::trunc(std::clamp(rgb[c], 0.0, 255.0));
+        }
+        Key pixel = KeyOf(rgb[0], rgb[1], rgb[2]);
+        double expected = 0.7 * std::sqrt(std::pow(pixel.u - key.u, 2) + std::pow(pixel.v - key.v, 2)) + 0.035;
+        EXPECT_NEAR(out.at(0, y, x), expected, 1e-4) << y << "," << x;
+      }
+  }
+}
+
+TEST(ChromaKeyLayers, TheAlphaMapThresholdsEveryPlane) {
+  for (int32_t mode : Modes()) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
+    LayerSpec layer{"CKAlphaMap", "map", {"data"}, {"map"}};
+    layer.params["upper"] = 0.8, layer.params["lower"] = 0.2;  // 204 and 51
+    Net net(OneLayer(layer, {{"data", {3, 2, 9}}}), {"data"}, mode);
+    ASSERT_EQ(net.code, VQN_OK);
+    Image in = Seeded(3, 2, 9, 7, 0, 300), out{3, 2, 9, std::vector<float>(54)};
+    in.at(0, 0, 0) = 51, in.at(0, 0, 1) = 204, in.at(0, 0, 2) = 127.5f, in.at(2, 1, 8) = NAN;
+    ASSERT_EQ(net.Run({&in}, out), VQN_OK);
+    for (int c = 0; c < 3; ++c)
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 9; ++x) {
+          float m = in.at(c, y, x);
+          double expected = std::isnan(m) ? 255 : std::clamp((m - 51.0) / 153.0, 0.0, 1.0) * 255;
+          EXPECT_NEAR(out.at(c, y, x), expected, 1e-3) << c << "," << y << "," << x;
+        }
+    EXPECT_EQ(out.at(0, 0, 0), 0.0f);
+    EXPECT_NEAR(out.at(0, 0, 2), 127.5f, 1e-4f);
+  }
+  LayerSpec no_lower{"CKAlphaMap", "map", {"data"}, {"map"}};
+  no_lower.params["upper"] = 0.8;
+  EXPECT_NE(RunOnce(OneLayer(no_lower, {{"data", {1, 2, 2}}})), VQN_OK);
+}
+
 TEST(ChromaKeyLayers, TheAdjustmentsFollowTheirRamps) {
   const double similarity = 0.1, smoothness = 0.4, spill = 0.2;
   for (auto shape : kShapes)
@@ -218,22 +284,6 @@ TEST(ChromaKeyLayers, TheAdjustmentsFollowTheirRamps) {
       EXPECT_EQ(alpha.Config("alpha", R"({"smoothness": 0})"), VQN_ERR_INVALID_PARAM);
       EXPECT_EQ(alpha.Config("alpha", "{\"smoothness\": "), VQN_ERR_MODEL_PARAM);
     }
-}
-
-// The result of running a net once on seeded inputs of its input shapes; the creation's code when that fails.
-int RunOnce(const ModelSpec& spec) {
-  std::vector<std::string> names;
-  std::vector<Image> images;
-  for (const auto& input : spec.inputs) {
-    names.push_back(input.name);
-    images.push_back(Seeded(input.c, input.h, input.w, 1, 0, 1));
-  }
-  Net net(spec, names, VQNRUNNINGMODE_C);
-  if (net.code != VQN_OK) return net.code;
-  std::vector<Image*> in;
-  for (auto& image : images) in.push_back(&image);
-  Image out{4, images[0].h, images[0].w, std::vector<float>(4 * images[0].h * images[0].w)};
-  return net.Run(in, out);
 }
 
 TEST(ChromaKeyLayers, RefuseWrongChannelCountsShapesAndParameters) {

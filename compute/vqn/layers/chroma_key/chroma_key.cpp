@@ -16,6 +16,10 @@ namespace vqn {
 
 VqnLayerPtr create_VqnCKUVDistance() { return CreateLayer<VqnCKUVDistance>(); }
 VqnLayerPtr create_VqnCKUVDistanceAVX() { return CreateLayer<VqnCKUVDistanceAVX>(); }
+VqnLayerPtr create_VqnCKSUVDistance() { return CreateLayer<VqnCKSUVDistance>(); }
+VqnLayerPtr create_VqnCKSUVDistanceAVX() { return CreateLayer<VqnCKSUVDistanceAVX>(); }
+VqnLayerPtr create_VqnCKAlphaMap() { return CreateLayer<VqnCKAlphaMap>(); }
+VqnLayerPtr create_VqnCKAlphaMapAVX() { return CreateLayer<VqnCKAlphaMapAVX>(); }
 VqnLayerPtr create_VqnCKAlphaAdjust() { return CreateLayer<VqnCKAlphaAdjust>(); }
 VqnLayerPtr create_VqnCKAlphaAdjustAVX() { return CreateLayer<VqnCKAlphaAdjustAVX>(); }
 VqnLayerPtr create_VqnCKColorAdjust() { return CreateLayer<VqnCKColorAdjust>(); }
@@ -25,6 +29,10 @@ std::span<const VqnLayerRow> ChromaKeyRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnCKUVDistance, {"CKUVDistance"}, kProfileCurrent},
       {VQNRUNNINGMODE_AVX, create_VqnCKUVDistanceAVX, {"CKUVDistance"}, kProfileCurrent},
+      {VQNRUNNINGMODE_C, create_VqnCKSUVDistance, {"CKSUVDistance"}, kProfileCurrent},
+      {VQNRUNNINGMODE_AVX, create_VqnCKSUVDistanceAVX, {"CKSUVDistance"}, kProfileCurrent},
+      {VQNRUNNINGMODE_C, create_VqnCKAlphaMap, {"CKAlphaMap"}, kProfileCurrent},
+      {VQNRUNNINGMODE_AVX, create_VqnCKAlphaMapAVX, {"CKAlphaMap"}, kProfileCurrent},
       {VQNRUNNINGMODE_C, create_VqnCKAlphaAdjust, {"CKAlphaAdjust"}, kProfileCurrent},
       {VQNRUNNINGMODE_AVX, create_VqnCKAlphaAdjustAVX, {"CKAlphaAdjust"}, kProfileCurrent},
       {VQNRUNNINGMODE_C, create_VqnCKColorAdjust, {"CKColorAdjust"}, kProfileCurrent},
@@ -35,7 +43,6 @@ std::span<const VqnLayerRow> ChromaKeyRows() {
 
 namespace {
 
-constexpr const char* kDistanceTag = "vqn.VqnCKUVDistance";
 constexpr const char* kDistanceAvxTag = "vqn.VqnCKUVDistanceAVX";
 constexpr const char* kAlphaAvxTag = "vqn.VqnCKAlphaAdjustAVX";
 constexpr const char* kColourAvxTag = "vqn.VqnCKColorAdjustAVX";
@@ -43,6 +50,7 @@ constexpr const char* kColourAvxTag = "vqn.VqnCKColorAdjustAVX";
 constexpr size_t kLineTokens = 10;
 
 const VqnChannelRule<1> kRgbRule{{3}, {"input must has 3 channel get %d"}};
+const VqnChannelRule<1> kAnyRule{{0}, {""}};
 const VqnChannelRule<1> kMapRule{{1}, {"input must has 1 channel get %d"}};
 const VqnChannelRule<2> kColourRule{{3, 1},
                                     {"input[0] must has 3 channel get %d", "input[1] must has 1 channel get %d"}};
@@ -82,18 +90,27 @@ void OneChannel(VqnBlobDimension_& dimension, const VqnTensorList& inputs, int c
 
 // The distance layer.
 
-int VqnCKUVDistance::get_uv_from_rgb(uint32_t r, uint32_t g, uint32_t b, float& y, float& u, float& v, float& h) {
+namespace {
+
+// Y, U, V over 255 and the hue of a key colour; false, logged, for a component above 255.
+bool KeyYuvh(const char* tag, uint32_t r, uint32_t g, uint32_t b, float& y, float& u, float& v, float* h) {
   if ((r | g | b) > 255) {
-    VQN_LOGE(kDistanceTag, "r g b must be a uint32_t in [0, 255] get (%d, %d, %d)", static_cast<int>(r),
-             static_cast<int>(g), static_cast<int>(b));
-    return VQN_ERR_INVALID_PARAM;
+    VQN_LOGE(tag, "r g b must be a uint32_t in [0, 255] get (%d, %d, %d)", static_cast<int>(r), static_cast<int>(g),
+             static_cast<int>(b));
+    return false;
   }
   using L = chroma_key::ScalarKey;
   float red = static_cast<float>(r), green = static_cast<float>(g), blue = static_cast<float>(b);
   chroma_key::Yuv<L>(red, green, blue, y, u, v);
   y /= 255.0f, u /= 255.0f, v /= 255.0f;
-  h = chroma_key::Hue<L, false>(red, green, blue);
-  return VQN_OK;
+  if (h) *h = chroma_key::Hue<L, false>(red, green, blue);
+  return true;
+}
+
+}  // namespace
+
+int VqnCKUVDistance::get_uv_from_rgb(uint32_t r, uint32_t g, uint32_t b, float& y, float& u, float& v, float& h) {
+  return KeyYuvh(tag(), r, g, b, y, u, v, &h) ? VQN_OK : VQN_ERR_INVALID_PARAM;
 }
 
 int VqnCKUVDistance::set_chroma_color(uint32_t r, uint32_t g, uint32_t b) {
@@ -104,25 +121,24 @@ int VqnCKUVDistance::set_chroma_color(uint32_t r, uint32_t g, uint32_t b) {
   return VQN_OK;
 }
 
-int VqnCKUVDistance::LoadParamJson(const Json::Value& layer, bool names_given) {
+int VqnCKKeyLayer::LoadParamJson(const Json::Value& layer, bool names_given) {
   int ret = VqnLayer::LoadParamJson(layer, names_given);
   if (ret != VQN_OK) return ret;
   const Json::Value& param = layer["layer_param"];
   uint32_t r, g, b;
   if (!param.isObject() || !ReadComponent(param["r"], r) || !ReadComponent(param["g"], g) ||
       !ReadComponent(param["b"], b)) {
-    VQN_LOGE(kDistanceTag, "layer_param needs r, g and b");
+    VQN_LOGE(tag(), "layer_param needs r, g and b");
     return VQN_ERR_MODEL_PARAM;
   }
   return set_chroma_color(r, g, b);
 }
 
-int VqnCKUVDistance::LoadParam(VqnTokenList& tokens, bool names_given) {
+int VqnCKKeyLayer::LoadParam(VqnTokenList& tokens, bool names_given) {
   int ret = VqnLayer::LoadParam(tokens, names_given);
   if (ret != VQN_OK) return ret;
   if (tokens.size() != kLineTokens) {
-    VQN_LOGE(kDistanceTag, "want %d parameters, get %d", static_cast<int>(kLineTokens),
-             static_cast<int>(tokens.size()));
+    VQN_LOGE(tag(), "want %d parameters, get %d", static_cast<int>(kLineTokens), static_cast<int>(tokens.size()));
     return VQN_ERR_MODEL_PARAM;
   }
   uint32_t rgb[3];
@@ -133,16 +149,16 @@ int VqnCKUVDistance::LoadParam(VqnTokenList& tokens, bool names_given) {
   return set_chroma_color(rgb[0], rgb[1], rgb[2]);
 }
 
-int VqnCKUVDistance::Config(const char* text) {
+int VqnCKKeyLayer::Config(const char* text) {
   Json::Value root;
-  if (!ParseConfig(kDistanceTag, text, root)) return VQN_ERR_MODEL_PARAM;
+  if (!ParseConfig(tag(), text, root)) return VQN_ERR_MODEL_PARAM;
   if (!root.isMember("r") || !root.isMember("g") || !root.isMember("b")) return VQN_OK;
   uint32_t r, g, b;
   float luma = 0.0f, hue = 0.0f;
   bool weights_read = (!root.isMember("luma_weight") || ReadFloat(root["luma_weight"], luma)) &&
                       (!root.isMember("h_weight") || ReadFloat(root["h_weight"], hue));
   if (!ReadComponent(root["r"], r) || !ReadComponent(root["g"], g) || !ReadComponent(root["b"], b) || !weights_read) {
-    VQN_LOGE(kDistanceTag, "r, g and b must be unsigned integers and the weights numbers");
+    VQN_LOGE(tag(), "r, g and b must be unsigned integers and the weights numbers");
     return VQN_ERR_MODEL_PARAM;
   }
   int ret = set_chroma_color(r, g, b);
@@ -153,20 +169,100 @@ int VqnCKUVDistance::Config(const char* text) {
   return VQN_OK;
 }
 
-int VqnCKUVDistance::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, const VqnTensorList& inputs) {
+int VqnCKKeyLayer::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, const VqnTensorList& inputs) {
   OneChannel(dimension, inputs, 1);
   return VQN_OK;
 }
 
 int VqnCKUVDistance::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
                              VqnTensorList& outputs) {
-  return RunImageLayer(*this, kDistanceTag, resource, prepare_only, inputs, outputs, kRgbRule,
+  return RunImageLayer(*this, tag(), resource, prepare_only, inputs, outputs, kRgbRule, [this](auto& in, auto& out) {
+    chroma_key::CKUVDistanceKernel<chroma_key::ScalarKey, false>(key, nullptr, in[0], out);
+  });
+}
+
+int VqnCKKeyLayer::ForwardInplace(const VqnResourcePtr&, bool, VqnTensorList&) { return VQN_ERR_NOT_SUPPORTED; }
+
+int VqnCKSUVDistance::get_uv_from_rgb(uint32_t r, uint32_t g, uint32_t b, float& y, float& u, float& v) {
+  return KeyYuvh(tag(), r, g, b, y, u, v, nullptr) ? VQN_OK : VQN_ERR_INVALID_PARAM;
+}
+
+int VqnCKSUVDistance::get_uvh_from_rgb(uint32_t r, uint32_t g, uint32_t b, float& y, float& u, float& v, float& h) {
+  if (!KeyYuvh(tag(), r, g, b, y, u, v, &h)) return VQN_ERR_INVALID_PARAM;
+  h = chroma_key::HueConstant(h);
+  return VQN_OK;
+}
+
+int VqnCKSUVDistance::set_chroma_color(uint32_t r, uint32_t g, uint32_t b) {
+  float y, u, v, h;
+  int ret = get_uvh_from_rgb(r, g, b, y, u, v, h);
+  if (ret != VQN_OK) return ret;
+  key.y = y, key.u = u, key.v = v, key.h = h;
+  return VQN_OK;
+}
+
+int VqnCKSUVDistance::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                              VqnTensorList& outputs) {
+  return RunImageLayer(*this, tag(), resource, prepare_only, inputs, outputs, kRgbRule, [this](auto& in, auto& out) {
+    chroma_key::CKSUVDistanceKernel<chroma_key::ScalarKey, false>(key, in[0], out);
+  });
+}
+
+int VqnCKSUVDistanceAVX::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                 VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnCKSUVDistance::Forward(resource, prepare_only, inputs, outputs);
+  return RunImageLayer(*this, "vqn.VqnCKSUVDistanceAVX", resource, prepare_only, inputs, outputs, kRgbRule,
+                       [this](auto& in, auto& out) { CKSUVDistanceAVX(key, &in[0], &out); });
+}
+
+// The alpha map.
+
+int VqnCKAlphaMap::LoadParamJson(const Json::Value& layer, bool names_given) {
+  int ret = VqnLayer::LoadParamJson(layer, names_given);
+  if (ret != VQN_OK) return ret;
+  const Json::Value& param = layer["layer_param"];
+  float value;
+  for (float* field : {&upper, &lower}) {
+    const char* name = field == &upper ? "upper" : "lower";
+    if (!param.isObject() || !ReadFloat(param[name], value)) {
+      VQN_LOGE("vqn.VqnCKAlphaMap", "layer_param needs %s", name);
+      return VQN_ERR_MODEL_PARAM;
+    }
+    *field = value * 255.0f;
+  }
+  return VQN_OK;
+}
+
+int VqnCKAlphaMap::LoadParam(VqnTokenList& tokens, bool names_given) {
+  int ret = VqnLayer::LoadParam(tokens, names_given);
+  if (ret != VQN_OK) return ret;
+  if (tokens.size() != 2) {
+    VQN_LOGE("vqn.VqnCKAlphaMap", "want 2 parameters, get %d", static_cast<int>(tokens.size()));
+    return VQN_ERR_MODEL_PARAM;
+  }
+  for (float* field : {&upper, &lower}) {
+    *field = std::strtof(tokens.front().c_str(), nullptr) * 255.0f;
+    tokens.pop_front();
+  }
+  return VQN_OK;
+}
+
+int VqnCKAlphaMap::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                           VqnTensorList& outputs) {
+  return RunImageLayer(*this, "vqn.VqnCKAlphaMap", resource, prepare_only, inputs, outputs, kAnyRule,
                        [this](auto& in, auto& out) {
-                         chroma_key::CKUVDistanceKernel<chroma_key::ScalarKey, false>(key, nullptr, in[0], out);
+                         chroma_key::CKAlphaMapKernel<chroma_key::ScalarKey, false>(lower, upper, in[0], out);
                        });
 }
 
-int VqnCKUVDistance::ForwardInplace(const VqnResourcePtr&, bool, VqnTensorList&) { return VQN_ERR_NOT_SUPPORTED; }
+int VqnCKAlphaMap::ForwardInplace(const VqnResourcePtr&, bool, VqnTensorList&) { return VQN_ERR_NOT_SUPPORTED; }
+
+int VqnCKAlphaMapAVX::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                              VqnTensorList& outputs) {
+  if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnCKAlphaMap::Forward(resource, prepare_only, inputs, outputs);
+  return RunImageLayer(*this, "vqn.VqnCKAlphaMapAVX", resource, prepare_only, inputs, outputs, kAnyRule,
+                       [this](auto& in, auto& out) { CKAlphaMapAVX(lower, upper, &in[0], &out); });
+}
 
 VqnCKUVDistanceAVX::VqnCKUVDistanceAVX() : cosines_(chroma_key::kCosineEntries) {
   for (int i = 0; i < chroma_key::kCosineEntries; ++i)

@@ -25,6 +25,14 @@ void CKUVDistanceAVX(const float* table, const chroma_key::KeyColour& key, const
   chroma_key::CKUVDistanceKernel<Avx2Key, true>(key, table, *in, *out);
 }
 
+void CKSUVDistanceAVX(const chroma_key::KeyColour& key, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out) {
+  chroma_key::CKSUVDistanceKernel<Avx2Key, true>(key, *in, *out);
+}
+
+void CKAlphaMapAVX(float lower, float upper, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out) {
+  chroma_key::CKAlphaMapKernel<Avx2Key, true>(lower, upper, *in, *out);
+}
+
 void CKAlphaAdjustAVX(float similarity, float smoothness, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out) {
   chroma_key::CKAlphaAdjustKernel<Avx2Key, true>(similarity, smoothness, *in, *out);
 }

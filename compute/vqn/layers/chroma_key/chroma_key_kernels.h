@@ -111,6 +111,9 @@ typename L::V UvDistance(typename L::V r, typename L::V g, typename L::V b, cons
   return L::Add(distance, L::Mul(L::Set(0.02f * key.h_weight), L::Sub(L::Set(1.0f), cosine)));
 }
 
+// The SUV layer's key hue term, (1 − cos hue) · 0.0175.
+inline float HueConstant(float hue) { return (1.0f - ::cosf(hue * kDegree)) * 0.0175f; }
+
 // Walks every batch item and row of input 0's extent, in whole vectors and then the row's tail. `pixel(x, rows)`
 // computes columns x … x + width − 1 of one row from the row pointers of the inputs' planes.
 template <typename L, typename Pixel>
@@ -138,6 +141,48 @@ void CKUVDistanceKernel(const KeyColour& key, const float* cosines, const VqnBuf
                                         P::Load(Row(rgb, i, 2, y) + x), key, cosines);
     P::Store(Row(out, i, 0, y) + x, value);
   });
+}
+
+// The weighted Y, U, V distance plus the key's constant hue term.
+template <typename L, bool kVector>
+void CKSUVDistanceKernel(const KeyColour& key, const VqnBuffFp32Proxy& rgb, VqnBuffFp32Proxy& out) {
+  ForRows<L>(rgb, [&]<typename P>(int32_t i, int32_t y, int32_t x) {
+    using V = typename P::V;
+    V r = P::Load(Row(rgb, i, 0, y) + x), g = P::Load(Row(rgb, i, 1, y) + x), b = P::Load(Row(rgb, i, 2, y) + x);
+    if constexpr (!kVector) {
+      auto pixel = [](V c) { return P::Truncate(P::Min(P::Max(c, P::Zero()), P::Set(255.0f))); };
+      r = pixel(r), g = pixel(g), b = pixel(b);
+    }
+    V luma, u, v;
+    Yuv<P>(r, g, b, luma, u, v);
+    luma = Quotient<P, kVector>(luma, 255.0f), u = Quotient<P, kVector>(u, 255.0f), v = Quotient<P, kVector>(v, 255.0f);
+    V chroma = P::Add(Square<P>(P::Sub(u, P::Set(key.u))), Square<P>(P::Sub(v, P::Set(key.v))));
+    V sum = P::Add(P::Mul(P::Set(key.luma_weight), Square<P>(P::Sub(luma, P::Set(key.y)))),
+                   P::Mul(P::Set(key.neg_luma_weight), chroma));
+    P::Store(Row(out, i, 0, y) + x, P::Add(P::Mul(P::Set(0.7f), P::Sqrt(sum)), P::Set(key.h * key.h_weight)));
+  });
+}
+
+// Every plane's values from [lower, upper] onto [0, 255]: 0 below, 255 above and for a NaN; a ramp without width
+// gives 255 from the threshold on. The vector form multiplies by 255 / (upper − lower) and tests the upper bound
+// first.
+template <typename L, bool kVector>
+void CKAlphaMapKernel(float lower, float upper, const VqnBuffFp32Proxy& in, VqnBuffFp32Proxy& out) {
+  for (int32_t k = 0; k < in.c; ++k)
+    ForRows<L>(in, [&]<typename P>(int32_t i, int32_t y, int32_t x) {
+      using V = typename P::V;
+      V m = P::Load(Row(in, i, k, y) + x);
+      V low = P::Set(lower), high = P::Set(upper), full = P::Set(255.0f);
+      V value;
+      if constexpr (kVector) {
+        V ramp = upper > lower ? P::Mul(P::Set(255.0f / (upper - lower)), P::Sub(m, low)) : full;
+        value = P::Select(P::LessEqual(m, high), P::Select(P::Less(m, low), P::Zero(), ramp), full);
+      } else {
+        V ramp = upper > lower ? P::Mul(P::Div(P::Sub(m, low), P::Sub(high, low)), full) : full;
+        value = P::Select(P::Less(m, low), P::Zero(), P::Select(P::LessEqual(m, high), ramp, full));
+      }
+      P::Store(Row(out, i, k, y) + x, value);
+    });
 }
 
 // 255 · ((m − similarity) / smoothness)^1.5 on plane 0, the ramp limited to 0…1.
