@@ -40,7 +40,7 @@ struct AppIdRow {
   int appId;
   QString text;
 };
-const std::vector<AppIdRow>& ParloAppIds() {
+const std::vector<AppIdRow>& g_parloAppIDList() {
   static const std::vector<AppIdRow> rows = [] {
     const struct {
       const char* key;
@@ -64,8 +64,8 @@ const std::vector<AppIdRow>& ParloAppIds() {
   return rows;
 }
 
-const QStringList kChannelTexts = {"SSO 正式 环境通道(无后缀)", " SSO测试环境 通道(无后缀)",
-                                   "SSO测试环境 走正式通道(test后缀)", "SSO预发环境 走正式通道(uat后缀)"};
+const QStringList g_SelectSSOChanelTypeList = {"SSO 正式 环境通道(无后缀)", " SSO测试环境 通道(无后缀)",
+                                               "SSO测试环境 走正式通道(test后缀)", "SSO预发环境 走正式通道(uat后缀)"};
 
 constexpr char kAppIdKey[] = "TestEvnParloAppid";
 constexpr char kChannelKey[] = "SSOChanelEvn";
@@ -143,7 +143,7 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
 
   UpdateWinTitle();
 
-  const std::vector<AppIdRow>& appIds = ParloAppIds();
+  const std::vector<AppIdRow>& appIds = g_parloAppIDList();
   for (const AppIdRow& row : appIds) m_selParloAppIDCombo->addItem(row.text);
   int storedRow = -1;
   if (BaseLib::Base::GetIntConfig(kAppIdKey, storedRow, false) && storedRow >= 0 && storedRow < int(appIds.size())) {
@@ -157,7 +157,7 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
                "connection");
 
   const int channel = Common(kChannelKey, 0);
-  m_SelectSSOChanelType->addItems(kChannelTexts);
+  m_SelectSSOChanelType->addItems(g_SelectSSOChanelTypeList);
   if (channel != 0) m_SelectSSOChanelType->setCurrentIndex(channel);
   Zuz::Core::FrameworkPrivite::SetTestEvn(Zuz::Core::TestEvnType(channel));
   ZUZ_CHECK_AS(FaultCheck,
@@ -313,9 +313,9 @@ void CUIDeveloperController::UpdateCourseListView() {
 void CUIDeveloperController::OnParloAppIDSelectChange(int index) {
   ZUZ_REQUIRE(m_selParloAppIDCombo);
   ZUZ_REQUIRE(index >= 0);
-  if (index >= int(ParloAppIds().size())) return;
+  if (index >= int(g_parloAppIDList().size())) return;
   SetCommon(kAppIdKey, index);
-  Zuz::Core::FrameworkPrivite::SetTestEvnParloAppid(ParloAppIds()[index].appId);
+  Zuz::Core::FrameworkPrivite::SetTestEvnParloAppid(g_parloAppIDList()[index].appId);
 }
 
 void CUIDeveloperController::OnSelectSSOChanelTypeChange(int index) {
