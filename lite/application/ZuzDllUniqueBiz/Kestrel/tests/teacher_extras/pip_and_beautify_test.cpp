@@ -237,6 +237,27 @@ TEST_F(PanelTest, TheInstalledComponentsReplaceOrBlurTheBackgroundOfTheOutgoingC
   EXPECT_TRUE(Called("StartPreview"));
 }
 
+TEST_F(PanelTest, TheStoredBackgroundComesBackWithEachOpeningOfTheCameraAndGoesWithItsClosing) {
+  InstallComponents();
+  BaseLib::Base::SetIntConfig("CameraVirtaulBkgMode", 2, true);
+  const auto blurred = [&](uint64_t stamp) {
+    Picture frame;
+    const uint8_t before[2] = {frame.Luma(0, 5), frame.Luma(15, 5)};
+    controller->OnSDKPreEncodeFrame(frame.i420.data(), Picture::kWidth, Picture::kHeight, Zuz::VideoSrc_Camera, stamp,
+                                    false);
+    return before[0] != before[1] && frame.Luma(0, 5) == frame.Luma(15, 5);
+  };
+  EXPECT_FALSE(blurred(1)) << "the window alone applies nothing";
+  CameraReport(true);
+  EXPECT_EQ(Backgrounds().currentText(), "背景虚化");
+  EXPECT_TRUE(blurred(2));
+  CameraReport(false);
+  EXPECT_FALSE(blurred(3));
+  EXPECT_EQ(StoredMode(), 2) << "kept for the next opening";
+  CameraReport(true);
+  EXPECT_TRUE(blurred(4));
+}
+
 TEST_F(PanelTest, AChosenPictureIsAnnouncedOnceItIsBehindTheCameraAndAFailedOneIsTriedAgain) {
   InstallComponents();
   CameraReport(true);
