@@ -51,6 +51,7 @@ GuardedProtoCallBack::GuardedProtoCallBack(IProtoCallBack* callback)
 
 CJorummodule::~CJorummodule() {
   if (callback_) UnInit();
+  for (const QPointer<QObject>& receiver : std::exchange(waiting_, {})) delete receiver.data();
 }
 
 void CJorummodule::Init(CJorummoduleCallBack* callback) {
@@ -178,9 +179,14 @@ void CJorummodule::OnMessages(const char* json, const void* module) {
 
 void CJorummodule::SendProto(const std::string& command, const std::string& body, IProtoCallBack* callback) {
   // The statistics callback belongs to the module's owner, so it lives at least as long as the module.
-  auto done = [self = QPointer(this), guarded = GuardedProtoCallBack(callback)](int code, const std::string& text,
-                                                                                const std::string& reply) {
-    if (self && guarded.get()) Complete(guarded.get()->m_pStatisticsCallBack, code, text, reply);
+  GuardedProtoCallBack guarded(callback);
+  std::erase_if(waiting_, [](const QPointer<QObject>& receiver) { return receiver.isNull(); });
+  waiting_.emplace_back(guarded.host());
+  auto done = [self = QPointer(this), guarded](int code, const std::string& text, const std::string& reply) {
+    if (self) {
+      std::erase(self->waiting_, guarded.host());
+      if (guarded.get()) Complete(guarded.get()->m_pStatisticsCallBack, code, text, reply);
+    }
     Complete(guarded.get(), code, text, reply);
   };
   CallLayer().Request(command, body, std::move(done));

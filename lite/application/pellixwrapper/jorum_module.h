@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "lite/application/pellixwrapper/proto_callback.h"
 
@@ -33,6 +34,7 @@ class GuardedProtoCallBack {
 
   // Null once the receiver is gone.
   IProtoCallBack* get() const { return host_ ? callback_ : nullptr; }
+  QObject* host() const { return host_; }
 
  private:
   IProtoCallBack* callback_;
@@ -54,6 +56,8 @@ class CJorummodule : public QObject {
   void LogOut();
   bool IsLogIn() const { return state_ == State::kLoggedIn; }
 
+  // The callback is the module's until its answer comes: one still waiting when the module ends is deleted
+  // unanswered, as nothing is left to answer it.
   void SendProto(const std::string& command, const std::string& body, IProtoCallBack* callback);
 
  private:
@@ -75,4 +79,5 @@ class CJorummodule : public QObject {
   State state_ = State::kLoggedOut;
   std::atomic<IServerPushCallBack*> push_receiver_ = nullptr;
   QString log_path_;
+  std::vector<QPointer<QObject>> waiting_;  // The receivers of the commands that have no answer yet.
 };

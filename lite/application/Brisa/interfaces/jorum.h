@@ -68,7 +68,7 @@ class IJorumCoreController {
   virtual bool IsInPARLOTestEvn() = 0;
   virtual bool IsInClientFakeTestEvn() = 0;
 
-  // Completes the callback once, and does not own it.
+  // Completes the callback once. One that is still waiting when the controller ends is deleted unanswered.
   virtual void SendProto(const std::string& name, const std::string& frame, IProtoCallBack* callback) = 0;
   // The handler runs on the main thread for as long as the owner lives.
   virtual void RegisterServerPush(CCoreControllerBase* owner, const std::string& cmd, SCPushHandler handler) = 0;

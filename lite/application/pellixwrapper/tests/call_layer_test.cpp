@@ -22,7 +22,7 @@ class CallLayer : public testing::Test, public CJorummoduleCallBack {
 
   CallLayer() {
     test_support::StartQtOffscreen();
-    module_.Init(this);
+    module_->Init(this);
   }
 
   void OnJorumCallback(CallBackType type, int code, const QString& message) override {
@@ -39,7 +39,7 @@ class CallLayer : public testing::Test, public CJorummoduleCallBack {
   }
 
   Outcome LogIn(uint64_t uin) {
-    module_.LogIn(QString::number(uin), messenger_.SignatureOf(uin), 77, false);
+    module_->LogIn(QString::number(uin), messenger_.SignatureOf(uin), 77, false);
     return Next();
   }
 
@@ -47,14 +47,14 @@ class CallLayer : public testing::Test, public CJorummoduleCallBack {
   service::Commands& commands_ = service_.Use<service::Commands>();
   Messenger& messenger_ = service_.Use<Messenger>();
   CRealJorumIntImplForZuz& layer_ = *CRealJorumIntImplForZuz::get();
-  CJorummodule module_;
+  std::unique_ptr<CJorummodule> module_ = std::make_unique<CJorummodule>();
   std::optional<Outcome> outcome_;
 };
 
 TEST_F(CallLayer, EachLoginHasItsOwnTinyId) {
   for (const uint64_t uin : Directory::kStudents) {
     EXPECT_EQ(LogIn(uin), Outcome(0, std::to_string(Messenger::TinyIdOf(uin)), ""));
-    module_.LogOut();
+    module_->LogOut();
     EXPECT_EQ(Next(), Outcome());
     EXPECT_FALSE(messenger_.IsLoggedIn(uin));
   }
@@ -91,6 +91,30 @@ TEST_F(CallLayer, WrapsRelayedRequestsAndQualityReports) {
   quillon::im::quality::report::ReqBody report;
   ASSERT_TRUE(report.ParseFromString(commands_.Calls().back().body));
   EXPECT_EQ(report.uint64_from_uin(), Messenger::TinyIdOf(Directory::kTeacher));
+}
+
+// The receiver of one command, as the client's requests are.
+struct Receiver : QObject, IProtoCallBack {
+  void OnSuccess(const char* data, int length) override { answers.emplace_back(data, length); }
+  void OnError(int code, const QString&) override { answers.push_back("error " + std::to_string(code)); }
+  std::vector<std::string> answers;
+};
+
+TEST_F(CallLayer, ACommandWithoutAnAnswerWhenTheModuleEndsIsDeletedUnanswered) {
+  LogIn(Directory::kTeacher);
+  commands_.Script("test.answered", {.body = "done"});
+  commands_.Script("test.held", {.body = "late", .delay = std::chrono::hours(1)});
+  auto* answered = new Receiver;
+  const QPointer<Receiver> held = new Receiver;
+  module_->SendProto("test.answered", "", answered);
+  module_->SendProto("test.held", "", held);
+  ASSERT_TRUE(WaitFor([&] { return !answered->answers.empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return commands_.Calls("test.held").size() == 1; }));
+
+  module_.reset();
+  EXPECT_TRUE(held.isNull());
+  EXPECT_EQ(answered->answers, std::vector<std::string>{"done"}) << "an answered one stays its sender's";
+  delete answered;
 }
 
 TEST(Base64, DecodingStopsAtTheFirstForeignCharacter) {
