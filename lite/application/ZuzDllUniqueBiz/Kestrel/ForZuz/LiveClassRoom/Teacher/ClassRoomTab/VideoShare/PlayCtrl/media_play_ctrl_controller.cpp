@@ -105,7 +105,8 @@ void CUIMediaFilePlayCtrlController::OnHostFrameCreatedButChildFrameMaybeNotCrea
 }
 
 bool CUIMediaFilePlayCtrlController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pProgressSlider && event->type() == QEvent::MouseButtonPress) {
+  // The type first: the slider's own destruction comes here too, when it is no longer a slider to compare.
+  if (event->type() == QEvent::MouseButtonPress && watched == m_pProgressSlider) {
     const auto* press = static_cast<QMouseEvent*>(event);
     const int width = m_pProgressSlider->width();
     if (press->button() == Qt::LeftButton && width >= 2) {
