@@ -12,17 +12,20 @@
 #include "lite/application/Brisa/interfaces/member_list.h"
 #include "lite/application/Brisa/util/core/app_type.h"
 #include "lite/application/Brisa/util/core/global_context.h"
+#include "lite/application/Brisa/util/core/hosts.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/Brisa/util/misc/web_pages.h"
 #include "lite/application/Brisa/util/net/web_cgi.h"
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/application/Brisa/util/ui/menu_bar.h"
+#include "lite/application/Brisa/util/ui/tips.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/ClassRoomEntry/WindowTitle/window_title_controller.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/course_info.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/util/site_urls.h"
 #include "lite/application/eduwidgets/ZuzRootWindow/root_window.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/trace.h"
+#include "lite/framework/edubase/settings/settings.h"
 #include "platform/base/json.h"
 #include "platform/system/settings.h"
 
@@ -37,6 +40,7 @@ constexpr QSize kShareWindow(450, 273);
 constexpr QSize kMessengerShareWindow(1170, 900);
 constexpr QSize kSocialShareWindow(919, 950);
 constexpr char kTicketWindowId[] = "ZuzPlantTicketWebWnd";
+constexpr char kFeedbackUrlKey[] = "tarnClassroomFeedbackUrl";
 
 QString Tr(const char* text) { return QCoreApplication::translate("WindowTitle", text); }
 
@@ -54,6 +58,20 @@ QUrl WithShareQuery(QUrl page, const std::vector<std::pair<QString, QString>>& i
   for (const auto& [key, value] : items) query.addQueryItem(key, QString::fromUtf8(QUrl::toPercentEncoding(value)));
   page.setQuery(query);
   return page;
+}
+
+// A student's feedback page has the chat window's fixed size, so that it does not cover the class.
+void ShowStudentFeedbackPage(CCoreControllerBase* owner, const QString& url) {
+  Zuz::Misc::ShowWebPageInClient(owner, url, "联系客服", kChatWindow.width(), kChatWindow.height(), true, false, false,
+                                 false, true);
+}
+
+QString FeedbackAddressIn(const QString& reply) {
+  const auto root = platform::ParseJson(reply.toStdString());
+  if (!root || platform::JsonGet<int>(*root, "retcode") != 0) return {};
+  const Json::Value& result = platform::JsonMember(*root, "result");
+  if (!result.isObject()) return {};
+  return QString::fromStdString(platform::JsonGet<std::string>(result, "teacher_client_win_other").value_or(""));
 }
 
 }  // namespace
@@ -221,8 +239,27 @@ void CUIWindowTitleController::FetchCustomerServiceInfoForAgentTeacher() {
 }
 
 void CUIWindowTitleController::OpenTarnFeedBackWnd() {
-  if (IsForStudent() || Zuz::Core::IsAppSubTypeForLite()) return Zuz::Misc::OpenFeedBackWnd(this);
+  if (IsForStudent() || Zuz::Core::IsAppSubTypeForLite()) return OpenStudentFeedbackWindow();
   const bool dedicated = m_customerServiceLevel == kDedicatedService;
   Zuz::Misc::ShowWebPageInClient(this, m_customerServiceLink, dedicated ? Tr("联系专属客服") : Tr("联系客服"),
                                  kChatWindow.width(), kChatWindow.height(), true, false, true, true, true);
+}
+
+// The address that the service gave last time opens at once; the service's answer is kept for the next time.
+void CUIWindowTitleController::OpenStudentFeedbackWindow() {
+  QString cached;
+  BaseLib::Base::GetStringConfig(kFeedbackUrlKey, cached, false);
+  const bool shown = !cached.isEmpty();
+  if (shown) ShowStudentFeedbackPage(this, cached);
+  Zuz::Net::CallWebCGI(
+      this, "https://" + Zuz::Hosts::FeedbackHost() + "/cgi-bin/tarn_service_service",
+      [this, shown](const Zuz::Net::NetErrorInfo& error, const QString& reply) {
+        const QString url =
+            ZUZ_CHECK_AS(AssertCheck, error.errorCode == 0, "error == 0") ? FeedbackAddressIn(reply) : QString();
+        if (!url.isEmpty()) BaseLib::Base::SetStringConfig(kFeedbackUrlKey, url, false);
+        if (shown) return;
+        if (url.isEmpty()) return Zuz::UIUtil::ShowToast("获取反馈链接失败，请稍后重试");
+        ShowStudentFeedbackPage(this, url);
+      },
+      false, true);
 }

@@ -67,6 +67,7 @@ class CUIWindowTitleController : public CUIClassControllerBase, public IUIWindow
  private:
   QString AppendLivingTypeTips(const QString& title) const;
   static QString DefaultCustomerServiceLink();
+  void OpenStudentFeedbackWindow();
   // From the course list, else the classroom's own; 0 while neither knows it.
   unsigned CourseId() const;
   std::vector<std::pair<QString, QString>> ShareQuery() const;
