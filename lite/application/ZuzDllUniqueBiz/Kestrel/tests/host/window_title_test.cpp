@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -42,6 +43,13 @@ constexpr char kDescription[] = R"(<?xml version="1.0" encoding="UTF-8"?>
       <item>
        <widget class="QWidget" name="TopTitleLeftParent">
         <layout class="QHBoxLayout" name="leftLayout">
+         <item>
+          <widget class="QWidget" name="CT_IUICommentCourseBtnController">
+           <layout class="QHBoxLayout" name="commentLayout">
+            <item><widget class="QToolButton" name="CommentCourseBtn"/></item>
+           </layout>
+          </widget>
+         </item>
          <item><widget class="QToolButton" name="SharePlaneTicketBtn"><property name="toolTip"><string>分享课程</string></property></widget></item>
          <item><widget class="QToolButton" name="CourseReportBtn"><property name="toolTip"><string>问题反馈</string></property></widget></item>
         </layout>
@@ -50,7 +58,7 @@ constexpr char kDescription[] = R"(<?xml version="1.0" encoding="UTF-8"?>
       <item>
        <widget class="QWidget" name="TopTitleCenterParent">
         <layout class="QHBoxLayout" name="centerLayout">
-         <item><widget class="QLabel" name="ClassTimeLabel"><property name="text"><string>00:12:30</string></property></widget></item>
+         <item><widget class="QWidget" name="CT_IUIStartClassTimeController"/></item>
         </layout>
        </widget>
       </item>
@@ -239,6 +247,11 @@ TEST_F(StudentWindowTitle, TheStudentsMenuIsShortAndTheBarHasALeftArea) {
   EXPECT_TRUE(Child(window, "CourseReportBtn").isVisible());
   EXPECT_FALSE(Child(window, "SharePlaneTicketBtn").isVisible());
   EXPECT_EQ(MenuOf(window, {}, "classroom-menu-student"), "av_setting re_start_class feed_back");
+  // The bar's areas hold the class time and the comment button, each with its own controller.
+  for (const char* name : {"IUIStartClassTimeController", "IUICommentCourseBtnController"})
+    EXPECT_NE(classroom_->GetZuzContext()->FindController(name, {}, false), nullptr) << name;
+  EXPECT_EQ(Child(window, "TopTitleCenterParent").findChild<QLabel*>("ClassTimeLabel")->text(), "未上课");
+  EXPECT_NE(Child(window, "TopTitleLeftParent").findChild<QWidget*>("CT_IUICommentCourseBtnController"), nullptr);
   Screenshot(window, "classroom-title-student");
 }
 
@@ -277,9 +290,21 @@ TEST_F(StudentWindowTitle, TheCourseReportOpensTheChatAndIsReportedWithTheCourse
   EXPECT_TRUE(WaitFor([] { return PageWindows().contains("问题反馈"); }));
   EXPECT_EQ(DataReports("click_feedback").size(), 1u);
 
-  // A student's customer service comes from the feedback CGI, and is kept for the next time.
+  // A student's customer service comes from the feedback CGI, and is kept for the next time. Its window has the
+  // chat's size, and keeps it.
   MenuOf(window, "feed_back");
-  EXPECT_TRUE(WaitFor([] { return PageWindows().contains("联系客服"); }));
+  ASSERT_TRUE(WaitFor([] { return PageWindows().contains("联系客服"); }));
+  const auto* feedback = [] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top->windowTitle() == "联系客服") return dynamic_cast<CZuzRootWindowWidget*>(top);
+    }
+    return static_cast<CZuzRootWindowWidget*>(nullptr);
+  }();
+  ASSERT_NE(feedback, nullptr);
+  const QSize framed = QSize(760, 570).grownBy(feedback->GetRootWinContentMargin());
+  EXPECT_EQ(feedback->minimumSize(), framed);
+  EXPECT_EQ(feedback->maximumSize(), framed);
+  EXPECT_FALSE(feedback->maxButton()->isVisible());
   QString cached;
   EXPECT_TRUE(WaitFor([&] {
     return BaseLib::Base::GetStringConfig("tarnClassroomFeedbackUrl", cached, false) &&
