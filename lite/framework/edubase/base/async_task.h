@@ -12,6 +12,11 @@ namespace BaseLib::Base {
 class HandedOver {
  public:
   explicit HandedOver(std::function<void()> function) : function_(std::move(function)) {}
+  // A queue that is dropped unrun, as the toolkit's are at exit, deletes its functions on its own thread: that thread
+  // takes the hand-over too before it destroys what the sender made.
+  ~HandedOver() { (void)sent_.load(std::memory_order_acquire); }
+  HandedOver(const HandedOver&) = delete;
+  HandedOver& operator=(const HandedOver&) = delete;
 
   // The sender's last access before it queues the owner.
   void Send() { sent_.store(true, std::memory_order_release); }
