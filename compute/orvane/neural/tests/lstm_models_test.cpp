@@ -293,6 +293,39 @@ TEST(SpeakerExtraction, GivesTheMaskAndTheSpeakersProbability) {
   for (size_t i = 512; i < noise.size(); ++i) ASSERT_NEAR(out[i], noise[i - 192], 1) << i;
 }
 
+// The suppressor's model passes everything; the speaker's mask then decides, unless its embedding is empty.
+TEST(SpeakerExtraction, MasksSpeechInTheEngineWhileItIsOn) {
+  constexpr int kRate = 16000;
+  const int bins = Bins(kRate);
+  const WrittenModel main_model =
+      Recurrent("neutral", "Input_1", bins, {Linear("Linear_4", "lstm", kUnits, Repeated({0, 0, 0}, bins))});
+  const WrittenModel speaker = ExtractionModel(0.01f, {0, 0, 5});
+  const Pcm speech = Speech(Talker::kNear, kRate, 6);
+  const auto level_db = [&](int extraction, float embedding_value) {
+    Call call(kRate);
+    call.Send(kSetEchoCancellation, 0);
+    const auto path = [&](int command, const std::filesystem::path& file) {
+      std::string text = file.string();
+      MISTRA_orvane_voip_ctrl(call.engine.get(), command, text.data());
+    };
+    path(kSetLstmParams16k, main_model.model);
+    path(kSetLstmWeights16k, main_model.weights);
+    path(kSetExtractionParams1, speaker.model);
+    path(kSetExtractionWeights1, speaker.weights);
+    path(kSetExtractionParams2, speaker.model);
+    path(kSetExtractionWeights2, speaker.weights);
+    std::vector<float> embedding(nn_model_t::kEmbeddingSize, embedding_value);
+    MISTRA_orvane_voip_ctrl(call.engine.get(), kSetSpeakerEmbedding1, embedding.data());
+    MISTRA_orvane_voip_ctrl(call.engine.get(), kSetSpeakerEmbedding2, embedding.data());
+    call.Send(kSetNeuralMode, 1);
+    call.Send(kSetSpeakerExtraction, extraction);
+    return LevelDb(call.Run(speech), kRate, 2, 6);
+  };
+  const double alone = level_db(0, 0.5f);
+  EXPECT_LT(level_db(1, 0.5f), alone - 20);
+  EXPECT_NEAR(level_db(1, 0), alone, 0.5);
+}
+
 WrittenModel ClapModel(int outputs) {
   const ModelSpec spec{.layers = {LayerSpec{"Input", "input", {"Input_0_0"}, {"Input_0_0"}}, Lstm("Input_0_0", 64, 4),
                                   Linear("Linear_0_0", "lstm", kUnits, std::vector<float>(outputs), 1.0f)},
