@@ -105,9 +105,9 @@ int RecurrentEngine::Open(const char* tag, LogBridge bridge, std::initializer_li
 
   const EngineRequest request(inputs, outputs, weights_file, description_file, table_file, running_mode);
   ORVANE_LOG(tag, "init vqn version %s\n", MISTRA_VqnGetVersion());
+  // A failed creation may still hand back an engine, which the destructor then releases.
   if ((result = MISTRA_VqnModelEngineCreate(context_, &request.param, &engine_)) != 0) {
     ORVANE_LOG(tag, "VqnModelEngineCreate fail!");
-    engine_ = nullptr;
     return fail(result);
   }
   int index = 0;

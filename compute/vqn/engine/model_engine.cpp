@@ -306,12 +306,15 @@ int CreateVqnModelEngine(VqnContext* context, const VqnModelEngineParam_* param,
     *engine = nullptr;
     return VQN_ERR_INVALID_PARAM;
   }
+  VqnModelEngineImpl* created = nullptr;
   try {
-    auto* created = new VqnModelEngineImpl(context);
+    created = new VqnModelEngineImpl(context);
     *engine = created;
     return created->Initialize(param);
   } catch (const std::exception& e) {
+    // The caller gets no engine to release, so the half-made one goes here.
     VQN_LOGE("VqnEngine", "exception:%s", e.what());
+    delete created;
     *engine = nullptr;
     return VQN_ERR_INTERNAL;
   }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kTag[] = "orvane_clap_lstm";
 constexpr int kFeatures = 64;
-constexpr int kGainsQuery = 401;
 constexpr int kDecisionFrames = 75;  // mode 0
 constexpr int kStreamFrames = 100;   // mode 1
 constexpr int kGainCalls = 250;
@@ -115,7 +114,7 @@ int MISTRA_orvane_clap_lstm_ctrl(clap_lstm_t* model, int id, void* out) {
   if (model == nullptr || out == nullptr) return -1;
   if (id == nn_model_t::kModelTime) {
     *static_cast<uint64_t*>(out) = model->cost;
-  } else if (id == orvane::kGainsQuery) {
+  } else if (id == nn_model_t::kGainLength) {
     *static_cast<int*>(out) = model->frame_length / 2 + 1;
   } else {
     return -1;

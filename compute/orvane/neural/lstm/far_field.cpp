@@ -13,7 +13,6 @@ namespace orvane {
 namespace {
 
 constexpr char kTag[] = "orvane_ns_lstm_far_field";
-constexpr int kGainsQuery = 401;
 constexpr int kClasses = 3;
 constexpr int kSecondHead = 257;  // where the second head's gains go, at every rate
 
@@ -127,16 +126,8 @@ const float* MISTRA_orvane_ns_lstm_far_field_get_mask(ns_lstm_far_field_t* model
 }
 
 int MISTRA_orvane_ns_lstm_far_field_ctrl(ns_lstm_far_field_t* model, int id, void* out) {
-  if (model == nullptr || out == nullptr) return -1;
-  if (id == nn_model_t::kModelTime) {
-    *static_cast<uint64_t*>(out) = model->core.cost;
-  } else if (id == orvane::kGainsQuery) {
-    *static_cast<int*>(out) = model->bins();
-  } else {
-    ORVANE_LOG(orvane::kTag, "Not find identification: %d", id);
-    return -1;
-  }
-  return 0;
+  if (model == nullptr) return -1;
+  return orvane::lstm::AnswerQuery(orvane::kTag, id, out, model->core.cost, model->bins());
 }
 
 nn_model_t* orvane::AsModel(ns_lstm_far_field_t* model) { return model; }

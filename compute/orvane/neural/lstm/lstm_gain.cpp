@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compute/orvane/base/log.h"
+#include "compute/orvane/neural/model.h"
+
 namespace orvane::lstm {
 namespace {
 
@@ -40,6 +43,19 @@ void ApplyGains(float* spectrum, int bins, const float* gains) {
     spectrum[2 * k] *= gains[k];
     spectrum[2 * k + 1] *= gains[k];
   }
+}
+
+int AnswerQuery(const char* tag, int id, void* out, uint64_t cost, int bins) {
+  if (out == nullptr) return -1;
+  if (id == nn_model_t::kModelTime) {
+    *static_cast<uint64_t*>(out) = cost;
+  } else if (id == nn_model_t::kGainLength) {
+    *static_cast<int*>(out) = bins;
+  } else {
+    ORVANE_LOG(tag, "Not find identification: %d", id);
+    return -1;
+  }
+  return 0;
 }
 
 void ExpectationGains(const ClassOutput& output, float* gains) {

@@ -41,6 +41,10 @@ void ApplyGains(float* spectrum, int bins, const float* gains);
 // `outputs[0].bins` gains (29 at 32 kHz) and returns the library's result.
 int get_lstm_gain(LstmCore& core, const char* tag, float* features, float* gains, bool mask_mode = false);
 
+// The queries of a suppressor: the microseconds of its last inference (400, uint64_t) and its number of gains (401,
+// int). Any other is logged under `tag`; it and a null `out` give −1.
+int AnswerQuery(const char* tag, int id, void* out, uint64_t cost, int bins);
+
 // The expectation gains of one output.
 void ExpectationGains(const ClassOutput& output, float* gains);
 

@@ -15,7 +15,6 @@ namespace orvane {
 namespace {
 
 constexpr char kTag[] = "orvane_ns_lstm";
-constexpr int kGainsQuery = 401;
 constexpr int kStreamCalls = 250;  // 5 s of blocks between starts of the model's state
 constexpr int kClasses = 3;
 constexpr int kHop32k = 640;
@@ -184,16 +183,8 @@ const float* MISTRA_orvane_ns_lstm_calc_gain1(ns_lstm_t* model, const float* pow
 const float* MISTRA_orvane_ns_lstm_get_mask(ns_lstm_t* model) { return model ? model->gain.data() : nullptr; }
 
 int MISTRA_orvane_ns_lstm_ctrl(ns_lstm_t* model, int id, void* out) {
-  if (model == nullptr || out == nullptr) return -1;
-  if (id == nn_model_t::kModelTime) {
-    *static_cast<uint64_t*>(out) = model->core.cost;
-  } else if (id == orvane::kGainsQuery) {
-    *static_cast<int*>(out) = model->bins();
-  } else {
-    ORVANE_LOG(orvane::kTag, "Not find identification: %d", id);
-    return -1;
-  }
-  return 0;
+  if (model == nullptr) return -1;
+  return orvane::lstm::AnswerQuery(orvane::kTag, id, out, model->core.cost, model->bins());
 }
 
 uint64_t MISTRA_orvane_ns_lstm_get_vqn_cost(const ns_lstm_t* model) { return model ? model->core.cost : 0; }
