@@ -60,6 +60,7 @@ void VqnLayerMapInitImpl() {
       MBMSBlockRows,
       ChromaKeyRows,
       ImgFusionRows,
+      PixelShuffleRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

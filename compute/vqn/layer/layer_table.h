@@ -58,5 +58,6 @@ std::span<const VqnLayerRow> WaveRnnRows();
 std::span<const VqnLayerRow> MBMSBlockRows();
 std::span<const VqnLayerRow> ChromaKeyRows();
 std::span<const VqnLayerRow> ImgFusionRows();
+std::span<const VqnLayerRow> PixelShuffleRows();
 
 }  // namespace vqn

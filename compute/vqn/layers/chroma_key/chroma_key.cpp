@@ -27,16 +27,16 @@ VqnLayerPtr create_VqnCKColorAdjustAVX() { return CreateLayer<VqnCKColorAdjustAV
 
 std::span<const VqnLayerRow> ChromaKeyRows() {
   static constexpr VqnLayerRow kRows[] = {
-      {VQNRUNNINGMODE_C, create_VqnCKUVDistance, {"CKUVDistance"}, kProfileCurrent},
-      {VQNRUNNINGMODE_AVX, create_VqnCKUVDistanceAVX, {"CKUVDistance"}, kProfileCurrent},
-      {VQNRUNNINGMODE_C, create_VqnCKSUVDistance, {"CKSUVDistance"}, kProfileCurrent},
-      {VQNRUNNINGMODE_AVX, create_VqnCKSUVDistanceAVX, {"CKSUVDistance"}, kProfileCurrent},
-      {VQNRUNNINGMODE_C, create_VqnCKAlphaMap, {"CKAlphaMap"}, kProfileCurrent},
-      {VQNRUNNINGMODE_AVX, create_VqnCKAlphaMapAVX, {"CKAlphaMap"}, kProfileCurrent},
-      {VQNRUNNINGMODE_C, create_VqnCKAlphaAdjust, {"CKAlphaAdjust"}, kProfileCurrent},
-      {VQNRUNNINGMODE_AVX, create_VqnCKAlphaAdjustAVX, {"CKAlphaAdjust"}, kProfileCurrent},
-      {VQNRUNNINGMODE_C, create_VqnCKColorAdjust, {"CKColorAdjust"}, kProfileCurrent},
-      {VQNRUNNINGMODE_AVX, create_VqnCKColorAdjustAVX, {"CKColorAdjust"}, kProfileCurrent},
+      {VQNRUNNINGMODE_C, create_VqnCKUVDistance, {"CKUVDistance"}},
+      {VQNRUNNINGMODE_AVX, create_VqnCKUVDistanceAVX, {"CKUVDistance"}},
+      {VQNRUNNINGMODE_C, create_VqnCKSUVDistance, {"CKSUVDistance"}},
+      {VQNRUNNINGMODE_AVX, create_VqnCKSUVDistanceAVX, {"CKSUVDistance"}},
+      {VQNRUNNINGMODE_C, create_VqnCKAlphaMap, {"CKAlphaMap"}},
+      {VQNRUNNINGMODE_AVX, create_VqnCKAlphaMapAVX, {"CKAlphaMap"}},
+      {VQNRUNNINGMODE_C, create_VqnCKAlphaAdjust, {"CKAlphaAdjust"}},
+      {VQNRUNNINGMODE_AVX, create_VqnCKAlphaAdjustAVX, {"CKAlphaAdjust"}},
+      {VQNRUNNINGMODE_C, create_VqnCKColorAdjust, {"CKColorAdjust"}},
+      {VQNRUNNINGMODE_AVX, create_VqnCKColorAdjustAVX, {"CKColorAdjust"}},
   };
   return kRows;
 }

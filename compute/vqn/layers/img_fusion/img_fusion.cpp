@@ -12,8 +12,8 @@ VqnLayerPtr create_VqnImgFusionAVX() { return CreateLayer<VqnImgFusionAVX>(); }
 
 std::span<const VqnLayerRow> ImgFusionRows() {
   static constexpr VqnLayerRow kRows[] = {
-      {VQNRUNNINGMODE_C, create_VqnImgFusion, {"ImgFusion"}, kProfileCurrent},
-      {VQNRUNNINGMODE_AVX, create_VqnImgFusionAVX, {"ImgFusion"}, kProfileCurrent},
+      {VQNRUNNINGMODE_C, create_VqnImgFusion, {"ImgFusion"}},
+      {VQNRUNNINGMODE_AVX, create_VqnImgFusionAVX, {"ImgFusion"}},
   };
   return kRows;
 }

@@ -85,6 +85,11 @@ TEST(OlderProfile, RegistersOnlyTheRowsOfItsProfile) {
   EXPECT_EQ(plain.count("OnlyInTheCurrentBuild"), 0u);
   EXPECT_EQ(plain.count("OnlyInTheOlderBuild"), 1u);
   EXPECT_EQ(plain.count("Fetch"), 1u);
+  // The older build has the chroma-key layers but no pixel shuffle.
+  EXPECT_EQ(plain.count("CKUVDistance"), 1u);
+  EXPECT_EQ(plain.count("ImgFusion"), 1u);
+  EXPECT_EQ(plain.count("PixelShuffle"), 0u);
+  EXPECT_EQ(registry.GetLayerCreatorMap(VQNRUNNINGMODE_AVX).count("PixelShuffle"), 0u);
 }
 
 TEST(OlderProfile, HasNeitherImageEngine) {
