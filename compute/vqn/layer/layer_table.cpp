@@ -61,6 +61,7 @@ void VqnLayerMapInitImpl() {
       ChromaKeyRows,
       ImgFusionRows,
       PixelShuffleRows,
+      ConnectComponentsRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -59,5 +59,6 @@ std::span<const VqnLayerRow> MBMSBlockRows();
 std::span<const VqnLayerRow> ChromaKeyRows();
 std::span<const VqnLayerRow> ImgFusionRows();
 std::span<const VqnLayerRow> PixelShuffleRows();
+std::span<const VqnLayerRow> ConnectComponentsRows();
 
 }  // namespace vqn
