@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "lite/application/WavoWarper/tests/support/visitor.h"
 #include "tests/e2e/driver/client.h"
@@ -238,14 +241,23 @@ TEST_F(StudentClass, TheSpeakerButtonSilencesTheClassUntilClickedAgain) {
     const auto middle = student.OnScreen(kClassRoom, {400, 300});
     student.display().MovePointer(middle->x, middle->y);
   };
-  student.Click(kClassRoom, kSpeakerButton);
-  away();
-  student.AwaitLog("[Toast]课堂扬声器已静音");
+  // A click that comes while the class's bottom bar is still being laid out, just after the window shows, reaches
+  // no button, so a click that has not worked after a while is given again. Each click comes well after the one
+  // before it, as two in quick succession on one spot are a double click.
+  const auto toggle = [&](const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      student.Click(kClassRoom, kSpeakerButton);
+      away();
+      if (WaitFor(done, std::chrono::seconds(10))) return true;
+    }
+    return false;
+  };
+  const size_t before = student.Log().size();
+  ASSERT_TRUE(toggle([&] { return student.HasLogLine(before, "[Toast]课堂扬声器已静音", ""); })) << "never silenced";
   student.Await("silence", [&] { return LatestToneLevel(speaker) < 0.005; });
   student.Screenshot("student-speaker-off");
-  student.Click(kClassRoom, kSpeakerButton);
-  away();
-  EXPECT_TRUE(SpeakerPlaysTheTone(speaker)) << "still silent";
+  EXPECT_TRUE(toggle([&] { return LatestToneLevel(speaker) > 0.05; })) << "still silent";
   EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
 }
 
