@@ -62,6 +62,7 @@ void VqnLayerMapInitImpl() {
       ImgFusionRows,
       PixelShuffleRows,
       ConnectComponentsRows,
+      WarpRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -60,5 +60,6 @@ std::span<const VqnLayerRow> ChromaKeyRows();
 std::span<const VqnLayerRow> ImgFusionRows();
 std::span<const VqnLayerRow> PixelShuffleRows();
 std::span<const VqnLayerRow> ConnectComponentsRows();
+std::span<const VqnLayerRow> WarpRows();
 
 }  // namespace vqn
