@@ -71,6 +71,7 @@ class RtmpShareTest : private OnType1, public ShareTest {
 TEST_F(RtmpShareTest, APushToTheLocalServerIsSharedUntilItEndsAndTheSwitchStopsTheServer) {
   EXPECT_TRUE(Child<QWidget>(*page, "StackPanelOpenRtmpSvrParent").isVisibleTo(page)) << "offered on type 1";
   EXPECT_FALSE(Child<QWidget>(*page, "RecoverRtmpParent").isVisibleTo(page));
+  Screenshot(*page, "media_tab_with_rtmp");
   Child<QAbstractButton>(*page, "RtmpSvrBtn ZuzSmallBtn").click();
   ASSERT_TRUE(WaitFor([&] { return RtmpWindow() && RtmpWindow()->isVisible(); }))
       << "the plug-in comes and its window opens";
@@ -96,12 +97,16 @@ TEST_F(RtmpShareTest, APushToTheLocalServerIsSharedUntilItEndsAndTheSwitchStopsT
   ASSERT_TRUE(WaitFor([&] {
     return QString::fromStdString(test_support::OutputOf({"ss", "-ltn"})).contains(QString(":%1 ").arg(port));
   }));
-  test_support::ChildProcess push(Push(line.text(), 3));
+  test_support::ChildProcess push(Push(line.text(), 6));
   EXPECT_TRUE(AwaitTrace("[Toast]RTMP服务推流，开始分享")) << "the push is shared";
   EXPECT_TRUE(AwaitTrace("播放视频：sdk播放:" + line.text())) << "through the room's player";
   EXPECT_EQ(room.mediaFile, line.text().toStdString());
   EXPECT_EQ(BaseLib::Base::IntConfigOr("VideoFileShareTab_RtmpMonitorFlag", 0, true), 1) << "the listening tip once";
+  // Stopped while the software still pushes, the share can be taken up again from the page.
+  EXPECT_TRUE(toolbar->Exit(IUIClassRoomTabControllerForTeacher::TabMediaFileShare));
+  EXPECT_TRUE(Child<QWidget>(*page, "RecoverRtmpParent").isVisibleTo(page));
   EXPECT_TRUE(AwaitTrace("[Toast]RTMP服务断流，停止分享")) << "the push ended";
+  EXPECT_FALSE(Child<QWidget>(*page, "RecoverRtmpParent").isVisibleTo(page));
 
   copy.click();
   EXPECT_EQ(QApplication::clipboard()->text(), line.text());
