@@ -63,6 +63,7 @@ void VqnLayerMapInitImpl() {
       PixelShuffleRows,
       ConnectComponentsRows,
       WarpRows,
+      GridSamplerRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -61,5 +61,6 @@ std::span<const VqnLayerRow> ImgFusionRows();
 std::span<const VqnLayerRow> PixelShuffleRows();
 std::span<const VqnLayerRow> ConnectComponentsRows();
 std::span<const VqnLayerRow> WarpRows();
+std::span<const VqnLayerRow> GridSamplerRows();
 
 }  // namespace vqn
