@@ -15,13 +15,18 @@
 #include "lite/application/Brisa/ZuzWidgets/msg_box_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget.h"
 #include "lite/application/Brisa/ZuzWidgets/web/cef_widget_app.h"
+#include "lite/application/Brisa/interfaces/jorum.h"
+#include "lite/application/Brisa/interfaces/plugin_manage.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ZoqDocPPT/zoq_doc_urls.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/h5ppt/h5_page_logic.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/PPTBase/ppt_root_operator.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/courseware_engine.h"
 #include "lite/application/Brisa/module/ClassRoomTab/PPTShare/tests/h5_tab.h"
+#include "lite/application/Brisa/util/core/global_context.h"
 #include "lite/application/Brisa/util/misc/system.h"
+#include "lite/framework/edubase/platform/process_util.h"
+#include "lite/framework/edubase/settings/settings.h"
 #include "lite/framework/edubase/tests/test_host.h"
 #include "tests/service/courseware/h5_package.h"
 #include "tests/service/courseware/online_slides.h"
@@ -126,6 +131,41 @@ class DocCoursewareTest : public testing::Test {
         CZuzCefWidgetApp::s_pCefWebApp->GetCookiesAsync(site, &reader);
       return reader.found;
     }));
+  }
+
+  // Installs the PDF viewer as the courseware tab does, once for the program: after the login the plug-in manager
+  // fetches the service's list, and on request downloads, checks and unpacks the listed package. Ends in "/".
+  static QString DownloadPdfViewer() {
+    static QString folder;
+    if (!folder.isEmpty()) return folder;
+    service_->Use<service::PdfViewerPlugin>();
+    BaseLib::Base::SetShareAppDataDir(QString::fromStdString(test_support::ProgramHome().string()) + "/shared/");
+    EXPECT_TRUE(Zuz::Core::GetGolobalContext());
+    auto* plugins = Zuz::Core::FindGlobalController<IPluginManageCoreController>();
+    EXPECT_TRUE(plugins);
+    if (!plugins) return {};
+    Zuz::Core::GetGoloableController()->FireEvent(IJorumCoreController::Evt_LogIn());
+    static QObject owner;
+    std::vector<ZuzPluginState> states;
+    EXPECT_TRUE(plugins->CheckAndDownloadPluginIfNeed(
+        {&owner, [&](ZuzPluginState state, QString, int, QString) { return states.push_back(state), true; }},
+        service::PdfViewerPlugin::kName, false, nullptr));
+    EXPECT_TRUE(WaitFor([&] {
+      return !states.empty() &&
+             (plugins->IsPluginReady(states.back()) || states.back() == PluginState_DownloadFailed ||
+              states.back() == PluginState_VerifyFailed || states.back() == PluginState_UnpackFailed);
+    }));
+    EXPECT_EQ(states.back(), PluginState_Installed);
+    EXPECT_NE(std::ranges::find(states, PluginState_Downloaded), states.end()) << "the package came from the service";
+    folder = plugins->GetPluginDir(service::PdfViewerPlugin::kName, true);
+    EXPECT_EQ(folder.toStdString(), (test_support::ProgramHome() / "shared" / "ZuzPdfViewer" / "1").string() + "/");
+    return folder;
+  }
+
+  // The viewer's address for a PDF, made as the courseware tab makes it.
+  static QString PdfViewerUrl(const fs::path& pdf) {
+    return BaseLib::PlatformUtil::URLLocalResPreSuffix() + DownloadPdfViewer() +
+           "viewer.html?file=" + QString::fromLatin1(QString::fromStdString(pdf.string()).toUtf8().toPercentEncoding());
   }
 
   QWidget* Open(const QString& url) {
@@ -267,16 +307,10 @@ double MatchesPdftoppm(const QWidget& host, const QRectF& clip, const fs::path& 
 }
 
 TEST_F(DocCoursewareTest, APdfWithAChineseNameShowsEachPageAsPdftoppmDrawsIt) {
-  const fs::path plugin = test_support::Home() / "plugins" / "ZuzPdfViewer";
-  fs::create_directories(plugin);
-  test_support::WriteFile(plugin.parent_path() / "viewer.zip", service::PdfViewerPlugin::Archive());
-  test_support::RunCommand({"unzip", "-q", (plugin.parent_path() / "viewer.zip").string(), "-d", plugin.string()});
-  ASSERT_TRUE(fs::exists(plugin / "viewer.html"));
   const fs::path pdf = test_support::Home() / "讲义 第一章.pdf";
   WritePdf(pdf);
-
-  const QString url = "file://localhost" + QString::fromStdString(plugin.string()) + "/viewer.html?file=" +
-                      QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(pdf.string())));
+  const QString url = PdfViewerUrl(pdf);
+  ASSERT_TRUE(fs::exists(DownloadPdfViewer().toStdString() + "viewer.html"));
   QWidget* host = Open(url);
   ASSERT_TRUE(host);
   ASSERT_TRUE(ShowsPage(1, 3));
@@ -323,10 +357,6 @@ struct Pen : IZuzWboardCallback {
 // The whiteboard over a PDF keeps a drawing for each page: turning the page by key hides the strokes of the page
 // left, and turning back shows them again.
 TEST_F(DocCoursewareTest, StrokesStayWithTheirPdfPage) {
-  const fs::path plugin = test_support::Home() / "plugins" / "ZuzPdfViewer";
-  fs::create_directories(plugin);
-  test_support::WriteFile(plugin.parent_path() / "viewer.zip", service::PdfViewerPlugin::Archive());
-  test_support::RunCommand({"unzip", "-q", (plugin.parent_path() / "viewer.zip").string(), "-d", plugin.string()});
   const fs::path pdf = test_support::Home() / "讲义.pdf";
   WritePdf(pdf);
 
@@ -345,8 +375,7 @@ TEST_F(DocCoursewareTest, StrokesStayWithTheirPdfPage) {
     return qAlpha(image.pixel(150, 125)) > 0;
   };
 
-  QWidget* host = Open("file://localhost" + QString::fromStdString(plugin.string()) + "/viewer.html?file=" +
-                       QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(pdf.string()))));
+  QWidget* host = Open(PdfViewerUrl(pdf));
   ASSERT_TRUE(host);
   ASSERT_TRUE(ShowsPage(1, 3));
   EXPECT_EQ(board.GetCurrentPPTPage(), 1u);
