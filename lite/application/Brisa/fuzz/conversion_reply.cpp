@@ -2,7 +2,7 @@
 // signature, the lesson's storage or the term's courseware list. Whatever it holds, the task ends once at most and
 // nothing throws.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 
 #include "lite/application/Brisa/util/PPTConvetToH5Server/conversion_task.h"
@@ -12,7 +12,11 @@ using namespace Zuz::Server::PPTConvetToH5Server;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static int argc = 1;
   static char* argv[] = {program_invocation_name, nullptr};
-  [[maybe_unused]] static QCoreApplication* application = new QCoreApplication(argc, argv);
+  // The client's own application: the task's helpers take it for a widget application.
+  [[maybe_unused]] static QApplication* application = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
   if (size == 0) return 0;
   const QString reply = QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, static_cast<int>(size) - 1);
   int ends = 0;

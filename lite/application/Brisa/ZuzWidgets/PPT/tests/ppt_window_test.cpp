@@ -118,10 +118,10 @@ TEST_F(PPTWindowTest, WithoutBoardOrToolbarThereIsNeither) {
   EXPECT_EQ(window->GetWhiteBoard(), nullptr);
   EXPECT_FALSE(window->m_ptrWboardToolBar);
   EXPECT_FALSE(window->findChild<QWidget*>("RecentSpliter ZuzSpliter"));
-  QWidget other;
-  QPointer<CZuzWBoardCtrl> board(reinterpret_cast<CZuzWBoardCtrl*>(&other));
+  CZuzWBoardCtrl other;
+  QPointer<CZuzWBoardCtrl> board(&other);
   EXPECT_EQ(window->ShowWhiteBoard(board), nullptr);
-  EXPECT_EQ(board.data(), reinterpret_cast<CZuzWBoardCtrl*>(&other)) << "the out pointer must stay";
+  EXPECT_EQ(board.data(), &other) << "the out pointer must stay";
   window->EnableWhiteBoard(true);
   window->ShowOrHideBoardToolbar(true);
 }
