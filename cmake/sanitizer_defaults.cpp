@@ -37,6 +37,9 @@ extern "C" const char* __tsan_default_suppressions() {
          // Inside the engine's certificate store.
          "deadlock:libsqlite3.so\n"
          "mutex:libxcb.so\n"
+         // The X library takes in descriptors with recvmsg for the toolkit's shared-memory images, and the toolkit
+         // closes them inside its own libraries, out of sight, so a later descriptor of that number looks like a race.
+         "race:libxcb.so\n"
          "race:libpulsecommon\n"
          // The engine's threads share its objects through standard-library code that resolves into our instrumented
          // copies, so its own handovers would look like races.
