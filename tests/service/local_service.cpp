@@ -30,6 +30,9 @@ LocalService::LocalService(fs::path folder)
 // Handlers point into the features, and a feature into those made before it.
 LocalService::~LocalService() {
   http_.reset();
+  // A connection's thread that has served its last call is joined only with its feature, which may go after those
+  // whose handlers it called: what it did under the lock is ordered before their end here.
+  { const auto settled = Lock(); }
   while (!features_.empty()) features_.pop_back();
 }
 
