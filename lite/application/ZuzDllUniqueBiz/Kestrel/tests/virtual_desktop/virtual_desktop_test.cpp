@@ -198,4 +198,13 @@ TEST_F(VirtualDesktopTest, AMissingPictureFallsBackToTheDefaultWithATipAndAStopK
   desktop().StopShare();
 }
 
+TEST_F(VirtualDesktopTest, AStartWithoutARoomIsUndone) {
+  Retire<IVideoRoomCoreController>();
+  EXPECT_FALSE(desktop().StartShare());
+  EXPECT_FALSE(desktop().IsStartedState());
+  EXPECT_FALSE(classroom->FindController<IUIClassRoomWindowController>()->IsVirtualScreenMode());
+  ASSERT_NE(Background(), nullptr);
+  EXPECT_FALSE(Background()->isVisible());
+}
+
 }  // namespace

@@ -148,7 +148,11 @@ bool CUIVirtualDesktopShareController::StartShare() {
   BaseLib::Base::PostDelayInMainThread(this, kSettleMs, [this] { UpdateSharingRect(); });
 
   auto* room = TryFindController<Room>();
-  if (!ZUZ_CHECK_AS(RequireCheck, room, "pVideoRoomm")) return false;
+  if (!ZUZ_CHECK_AS(RequireCheck, room, "pVideoRoomm")) {
+    // Nothing shares the area: the classroom, the picture and the state go back as they were.
+    StopShare();
+    return false;
+  }
   room->GetVideoLayerNN()->SetVideoPretreatCallback_CallInSubThrad(
       this, false, {this, [this](void* i420, bool, int width, int height, int streamType) {
                       OnFrame(i420, width, height, streamType);
