@@ -14,6 +14,8 @@
 #include "tests/e2e/driver/client.h"
 #include "tests/service/program/all_features.h"
 #include "tests/service/requests/classes.h"
+#include "tests/service/rooms/ports.h"
+#include "tests/service/rooms/rooms.h"
 #include "tests/service/rooms/signal_server.h"
 #include "tests/service/test_service.h"
 #include "tests/support/home.h"
@@ -41,6 +43,11 @@ constexpr int kFloatingCameraHeight = 240;
 constexpr uint32_t kShareColour = 0xE07018;
 // The speaker button in the bottom bar of a student who is not on stage.
 constexpr e2e::Point kSpeakerButton{76, -27};
+// The network mark beside it, green bars when the network is good and red ones when it is poor.
+constexpr e2e::Point kNetworkMarkFrom{92, -38};
+constexpr e2e::Point kNetworkMarkTo{124, -16};
+constexpr uint32_t kGoodNetworkColour = 0x2FB86B;
+constexpr uint32_t kPoorNetworkColour = 0xFF3D00;
 
 std::string Ffmpeg(const std::string& arguments) { return OutputOf({"sh", "-c", "ffmpeg -v error " + arguments}); }
 
@@ -258,6 +265,64 @@ TEST_F(StudentClass, TheSpeakerButtonSilencesTheClassUntilClickedAgain) {
   student.Await("silence", [&] { return LatestToneLevel(speaker) < 0.005; });
   student.Screenshot("student-speaker-off");
   EXPECT_TRUE(toggle([&] { return LatestToneLevel(speaker) > 0.05; })) << "still silent";
+  EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+// As the relay loses more of what it sends the student, the network mark turns from good to poor and back when the
+// link mends; a link that loses nearly everything breaks the room's connection, which comes back.
+TEST_F(StudentClass, TheNetworkMarkFollowsTheRelaysLossAndALostConnectionComesBack) {
+  const std::string teacherId = std::to_string(Directory::kTeacher);
+  ChildProcess teacher({BuiltProgram("room_lecturer"), teacherId, std::to_string(Directory::kTermId),
+                        service::rooms::SignalServer::SignatureFor(teacherId)});
+  ASSERT_TRUE(WaitFor([&] { return teacher.Output().find("entered 0") != std::string::npos; })) << teacher.Output();
+  {
+    const auto lock = service_.Lock();
+    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
+  }
+  Client student("student");
+  student.Start();
+  student.LogIn(Directory::kStudents[0]);
+  student.OpenCourse();
+  student.AwaitWindow(kClassRoom);
+  student.Await("the teacher's picture", [&] { return PsnrOnScreen(student.display().Screenshot()) > kGoodPsnr; });
+
+  const auto markShows = [&](uint32_t colour) {
+    const auto from = student.OnScreen(kClassRoom, kNetworkMarkFrom);
+    const auto to = student.OnScreen(kClassRoom, kNetworkMarkTo);
+    if (!from || !to) return false;
+    const Image screen = student.display().Screenshot();
+    for (int y = std::max(from->y, 0); y < std::min(to->y, screen.height); ++y)
+      for (int x = std::max(from->x, 0); x < std::min(to->x, screen.width); ++x)
+        if (ColourDistance(screen.At(x, y), colour) <= 40) return true;
+    return false;
+  };
+  const auto lose = [&](double share) {
+    const auto lock = service_.Lock();
+    service_.Use<service::Rooms>().ports().link(std::to_string(Directory::kStudents[0])).udp_down.Set({.loss = share});
+  };
+  student.Await("a good mark", [&] { return markShows(kGoodNetworkColour); });
+
+  lose(0.3);
+  student.Await("a poor mark", [&] { return markShows(kPoorNetworkColour) && !markShows(kGoodNetworkColour); });
+  student.Screenshot("student-network-poor");
+  lose(0);
+  student.Await("a good mark again", [&] { return markShows(kGoodNetworkColour); });
+
+  const size_t logged = student.Log().size();
+  lose(0.97);
+  // Long before the stream monitor's own judgement, which wants a run of such losses, the room's connection gives up
+  // and is made again.
+  student.Await("the connection lost",
+                [&] { return student.Log().find("尝试重新连接音视频服务器", logged) != std::string::npos; });
+  student.Await("the connection back", [&] {
+    const std::string log = student.Log();
+    const size_t lost = log.find("尝试重新连接音视频服务器", logged);
+    return log.find("音视频服务器连接恢复", lost) != std::string::npos;
+  });
+  lose(0);
+  student.Await("the teacher's picture again",
+                [&] { return PsnrOnScreen(student.display().Screenshot()) > kGoodPsnr; });
+  student.Await("a good mark at last", [&] { return markShows(kGoodNetworkColour); });
   EXPECT_EQ(student.process().Errors().find("Sanitizer"), std::string::npos);
 }
 
