@@ -42,6 +42,7 @@ constexpr uint32_t kSpeakingColour = 0x2FB86B;
 // The student's microphone, in the bottom bar once on stage, and the first button of the box that it opens.
 constexpr e2e::Point kMicrophoneButton{72, -24};
 constexpr e2e::Point kMuteForAWhile{-155, -28};
+constexpr uint32_t kLevelColour = 0x2FB86B;
 // The window of the students on stage.
 constexpr char kStageList[] = "^点名$";
 // The invitation box: its raised second button "接受并开启", beside the text, and its flat first one "拒绝".
@@ -160,6 +161,19 @@ class HandsUp : public testing::Test {
       const auto after = boxCorner();
       return after && after->x == before->x && after->y == before->y;
     });
+  }
+
+  // Whether the student's microphone button shows a level: its icon fills with green from the bottom as loud as the
+  // microphone hears, and is all grey in silence.
+  static bool ShowsLevel(const Client& client) {
+    constexpr int kReach = 10;
+    const auto centre = client.OnScreen(kClassRoom, kMicrophoneButton);
+    if (!centre) return false;
+    const Image screen = client.display().Screenshot();
+    for (int y = std::max(centre->y - kReach, 0); y < std::min(centre->y + kReach, screen.height); ++y)
+      for (int x = std::max(centre->x - kReach, 0); x < std::min(centre->x + kReach, screen.width); ++x)
+        if (ColourDistance(screen.At(x, y), kLevelColour) <= 40) return true;
+    return false;
   }
 
   // The student's tone at its loudest in the last second that the speaker played, in which the tone sounded for
@@ -282,6 +296,32 @@ TEST_F(HandsUp, InvitedRefusedLeftToTimeOutAndAccepted) {
   student_.Click(kClassRoom, kHandButton);  // "发言中 · 点击下台"
   teacher_.AwaitNoWindow(kStageList);
   teacher_.Await("silence", [&] { return IsSilent(teacherSpeaker); });
+  for (Client* client : {&teacher_, &student_})
+    EXPECT_EQ(client->process().Errors().find("Sanitizer"), std::string::npos);
+}
+
+// On stage the microphone button paints what the microphone hears; a microphone that hears nothing at first is
+// reported in a box.
+TEST_F(HandsUp, OnStageTheMicrophoneButtonShowsTheLevelAndSilenceIsReported) {
+  Enter();
+  const Recording teacherSpeaker = teacherSound_.Listen();
+  OpenRaiseHands();
+  student_.Await("the hand button", [&] { return student_.Shows(kClassRoom, kHandButton, kRaisedHandColour); });
+  std::optional<e2e::Point> inviteButton;
+  Invite(inviteButton);
+  const size_t logged = student_.Log().size();
+  student_.Click(Client::kFrontWindow, kAcceptButton);
+  student_.AwaitColour(kClassRoom, kHandButton, kSpeakingColour);
+  student_.Await("the silent microphone's box", [&] {
+    return student_.Log().find("Enter ShowMsgBox: [麦克风设备无声音]", logged) != std::string::npos;
+  });
+  student_.Screenshot("student-silent-microphone");
+  EXPECT_FALSE(ShowsLevel(student_)) << "a level without a sound";
+
+  const auto voice = studentSound_.Speak(Home() / "tone.wav");
+  teacher_.Await("the student's voice", [&] { return HearsTheStudent(teacherSpeaker); });
+  student_.Await("the level on the microphone button", [&] { return ShowsLevel(student_); });
+  student_.Screenshot("student-microphone-level");
   for (Client* client : {&teacher_, &student_})
     EXPECT_EQ(client->process().Errors().find("Sanitizer"), std::string::npos);
 }
