@@ -16,12 +16,7 @@ std::optional<QApplication> application;
 
 // Qt must end before the program's static objects do, and before its X server.
 class Teardown : public testing::Environment {
-  void TearDown() override {
-    SetWhileWaiting(nullptr);
-    if (application) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // As exec() would.
-    application.reset();
-    display.reset();
-  }
+  void TearDown() override { EndQt(); }
 };
 [[maybe_unused]] const auto* const teardown = testing::AddGlobalTestEnvironment(new Teardown);
 
@@ -52,6 +47,13 @@ Display& StartQtOnDisplay(const DisplayOptions& options) {
 
 void StartQtOffscreen() {
   if (!application) Start("offscreen");
+}
+
+void EndQt() {
+  SetWhileWaiting(nullptr);
+  if (application) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // As exec() would.
+  application.reset();
+  display.reset();
 }
 
 void ProcessEvents() {

@@ -16,4 +16,8 @@ void StartQtOffscreen();
 // Delivers the pending events, deferred deletions among them.
 void ProcessEvents();
 
+// Ends Qt and its display, as the end of the last test does. A program without tests, such as a benchmark, calls it
+// before it returns, as Qt must end before the program's static objects do.
+void EndQt();
+
 }  // namespace test_support

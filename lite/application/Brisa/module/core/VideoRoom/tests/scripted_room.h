@@ -108,7 +108,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   unsigned Audio_GetMicVolume() override { return micVolume; }
   void Audio_SetMicEnhance(unsigned value) override { micGain = value; }
   unsigned Audio_GetMicEnhance() override { return micGain; }
-  unsigned Audio_GetMicDynamicVolume() override { return 0; }
+  unsigned Audio_GetMicDynamicVolume() override { return micLevel; }
   unsigned Audio_GetAudioDynamicVolume() override { return 0; }
   bool Audio_IsAccompanyEnable() override { return false; }
   int Audio_StartAccompany(const QString&, const QString&) override { return Answer("StartAccompany"); }
@@ -204,5 +204,6 @@ class ScriptedRoom final : public IZuzVideoRoom {
   uint32_t serverIp = 0;  // Host order; the real room names none.
   unsigned micVolume = 0;
   unsigned micGain = 0;
+  unsigned micLevel = 0;  // What the microphone hears now, 0 to 100.
   bool external = false;
 };
