@@ -54,6 +54,9 @@ extern "C" const char* __tsan_default_suppressions() {
          // Tests name each sound server of their own with setenv while the sound catalogue may be reconnecting, and
          // so reading the environment. glibc never frees what the environment held, so a reader sees either value.
          "race:__add_to_environ\n"
+         // glibc keeps the time zone's name under a lock of its own, out of sight, for every thread that reads the
+         // local time.
+         "race:tzset_internal\n"
          // The application's event filter reads the type of every event, also of one posted from another thread
          // through the toolkit's queue, before the event's own hand-over is taken.
          "race:CZuzQAppEvtFilter::eventFilter\n"

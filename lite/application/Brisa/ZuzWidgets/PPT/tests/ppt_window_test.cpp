@@ -319,6 +319,13 @@ class PPTPathWindowTest : public WindowTest {
   static constexpr char kKey[] = "ppt_exe_path_tea";
   static constexpr unsigned kClassRoom = 11;
 
+  void TearDown() override {
+    const QPointer<CZuzContext> classroom = ZuzContextMgr::Instance()->GetContextByID(kClassRoom);
+    WindowTest::TearDown();
+    // The classroom is deleted a moment after it is unregistered, with what it made.
+    EXPECT_TRUE(WaitFor([&] { return !classroom; }));
+  }
+
   static QString File(const std::string& name) {
     const fs::path file = test_support::Home() / "Office" / name;
     fs::create_directories(file.parent_path());

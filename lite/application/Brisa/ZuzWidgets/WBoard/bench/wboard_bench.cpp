@@ -21,8 +21,10 @@ QApplication& Application() {
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
+  // Left to the process's end: destroyed among the exit handlers, it would run the browser engine's clean-up after
+  // the thread storage that the clean-up reads has gone.
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
 }
 
 struct RedPen : IZuzWboardCallback {

@@ -32,15 +32,12 @@ namespace {
 std::shared_ptr<IPPTComObject> Shared(IPPTComObject* object) {
   return std::shared_ptr<IPPTComObject>(object, [](IPPTComObject* dying) {
     if (dying->thread() == QThread::currentThread()) return delete dying;
-    QMetaObject::invokeMethod(
-        dying,
-        [dying] {
-          dying->m_pptInfoCallback = nullptr;
-          dying->m_pPPTControlerCallback = nullptr;
-          if (auto* h5 = qobject_cast<IH5PPTComObject*>(dying)) h5->m_h5PPTCB = nullptr;
-          delete dying;
-        },
-        Qt::QueuedConnection);
+    BaseLib::Base::PostDelayInMainThread(dying, 0, [dying] {
+      dying->m_pptInfoCallback = nullptr;
+      dying->m_pPPTControlerCallback = nullptr;
+      if (auto* h5 = qobject_cast<IH5PPTComObject*>(dying)) h5->m_h5PPTCB = nullptr;
+      delete dying;
+    });
   });
 }
 
