@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 #include "lite/framework/edubase/base/async_task.h"
@@ -13,31 +15,40 @@ namespace {
 
 std::atomic<void*> s_mainThreadHandle = nullptr;
 
-// Runs posted functions in the application object's thread.
+// Runs posted functions in the application object's thread, in the order of posting. The functions wait in a queue
+// of its own under a lock that the thread sanitizer sees; the toolkit only carries the wake-up, an event that it makes
+// and frees itself, so that no event made on the sending thread meets the application's event filters.
 class MainThreadQueue final : public QObject {
+  Q_OBJECT
+
  public:
   static void Post(std::function<void()> function) {
     if (!QCoreApplication::instance()) return;
     static auto& queue = *new MainThreadQueue;
-    auto* call = new Call(std::move(function));
-    call->function.Send();
-    QCoreApplication::postEvent(&queue, call);
+    {
+      const std::lock_guard lock(queue.mutex_);
+      queue.waiting_.push_back(std::move(function));
+    }
+    QMetaObject::invokeMethod(&queue, "RunNext", Qt::QueuedConnection);
   }
 
  private:
-  struct Call : QEvent {
-    explicit Call(std::function<void()> body) : QEvent(Type()), function(std::move(body)) {}
-    static QEvent::Type Type() {
-      static const int type = registerEventType();
-      return static_cast<QEvent::Type>(type);
-    }
-    HandedOver function;
-  };
-
   MainThreadQueue() { moveToThread(QCoreApplication::instance()->thread()); }
 
-  // Nobody else knows this object, so every custom event is a call.
-  void customEvent(QEvent* event) override { static_cast<Call*>(event)->function.Run(); }
+  // One wake-up for each function, so a function that turns the event loop leaves the rest to later turns.
+  Q_INVOKABLE void RunNext() {
+    std::function<void()> function;
+    {
+      const std::lock_guard lock(mutex_);
+      if (waiting_.empty()) return;
+      function = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    if (function) function();
+  }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> waiting_;
 };
 
 void RunOnMainThreadAfter(int delay, std::function<void()> function) {
@@ -128,3 +139,5 @@ void Privite::SetMainThreadId(void* id) {
 }
 
 }  // namespace BaseLib::Base
+
+#include "posting.moc"
