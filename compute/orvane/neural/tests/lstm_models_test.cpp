@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compute/orvane/base/handle.h"
 #include "compute/orvane/engine/commands.h"
+#include "compute/orvane/engine/instance.h"
 #include "compute/orvane/engine/tests/call.h"
 #include "compute/orvane/neural/band_layout.h"
 #include "compute/orvane/neural/inference_engine.h"
 #include "compute/orvane/neural/lstm/lstm_models.h"
 #include "compute/orvane/neural/lstm/ns32k_features.h"
 #include "compute/orvane/neural/model.h"
+#include "compute/orvane/suppressor/ns_state.h"
 #include "compute/orvane/tests/signals.h"
 #include "compute/vqn/base/log.h"
 #include "compute/vqn/testing/model_writer.h"
@@ -419,6 +423,82 @@ TEST(LstmSuppressor, SilencesSpeechInTheEngineWhileItsModeIsOn) {
   const double classic = level_db(0, true);
   EXPECT_LT(level_db(1, true), classic - 20);
   EXPECT_NEAR(level_db(1, false), classic, 0.01);  // no model: the classic chain alone
+}
+
+// Models as a deployment ships them: int8 LSTM weights with their table, run in the quantised mode. The LSTM's codes
+// are zero, so the heads' biases alone set the scores. Every layer has its entry in the table, in the model's order.
+WrittenModel Quantised(const std::string& stem, int width, const std::vector<std::vector<float>>& head_biases) {
+  LayerSpec input{"Input", "input", {"Input_0_0"}, {"Input_0_0"}};
+  input.table["output_scale"].append(127.0);
+  LayerSpec lstm = Lstm("Input_0_0", width, 1);
+  lstm.weights.assign(size_t(kUnits) * (width + kUnits) + 8 * kUnits, 0.0f);  // four int8 codes to a float, biases
+  for (int j = 0; j < kUnits; ++j) lstm.table["weight_scale"].append(127.0);
+  lstm.table["output_scale"].append(127.0);
+  ModelSpec spec{.layers = {input, lstm}, .inputs = {{"Input_0_0", 1, 1, 1, width}}};
+  for (size_t i = 0; i < head_biases.size(); ++i) {
+    spec.layers.push_back(Linear("Linear_" + std::to_string(i) + "_0", "lstm", kUnits, head_biases[i]));
+    spec.layers.back().table["output_scale"].append(6.0);  // codes cover scores of ±20
+    spec.outputs.push_back(spec.layers.back().name);
+  }
+  return vqn::testing::WriteLineModel(spec, test_support::Home(), stem);
+}
+
+void SetPath(Call& call, int command, const std::filesystem::path& path) {
+  std::string text = path.string();
+  MISTRA_orvane_voip_ctrl(call.engine.get(), command, text.data());
+}
+
+// Through the engine's commands: the three paths, then the far-field mode of the neural suppressor. Both heads hear
+// every bin as noise.
+TEST(FarFieldSuppressor, RunsItsQuantisedModelInTheEngine) {
+  constexpr int kRate = 16000;
+  const int bins = Bins(kRate);
+  const std::vector<float> noise = Repeated({20, -20, -20}, bins);
+  const WrittenModel files = Quantised("far_int8", bins, {noise, noise});
+  ASSERT_FALSE(files.table.empty());
+  const nn_model_params_t params{.description_file = files.model.c_str(),
+                                 .table_file = files.table.c_str(),
+                                 .running_mode = nn_model_params_t::kQuantisedMode,
+                                 .kind = nn_model_params_t::kFarField};
+  const Model model(MISTRA_orvane_nn_ns_open(kRate, files.weights.c_str(), &params));
+  ASSERT_NE(model, nullptr);
+  EXPECT_NEAR(LevelThrough(model.get(), kRate), 0, 0.01);
+
+  const Pcm speech = Speech(Talker::kNear, kRate, 6);
+  const auto level_db = [&](int mode, const std::filesystem::path& table) {
+    Call call(kRate);
+    call.Send(kSetEchoCancellation, 0);
+    SetPath(call, kSetFarFieldParams, files.model);
+    SetPath(call, kSetFarFieldWeights, files.weights);
+    if (!table.empty()) SetPath(call, kSetFarFieldTable, table);
+    call.Send(kSetNeuralMode, mode);
+    return LevelDb(call.Run(speech), kRate, 2, 6);
+  };
+  const double classic = level_db(0, files.table);
+  EXPECT_LT(level_db(7, files.table), classic - 20);
+  EXPECT_NEAR(level_db(7, {}), classic, 0.01);           // the far-field model needs its table
+  EXPECT_NEAR(level_db(7, files.model), classic, 0.01);  // a table that is none: no model
+}
+
+// The suppressor opens both clap detectors from the paths given to the engine, each with its table, or neither.
+TEST(ClapDetector, OpensItsQuantisedModelsFromTheEnginesPaths) {
+  const WrittenModel files = Quantised("clap_int8", 64, {{0.0f, 0.0f}});
+  const auto clap_mode = [&](bool second_table) {
+    Call call(16000);
+    const int sets[][3] = {{kSetClapParams1, kSetClapWeights1, kSetClapTable1},
+                           {kSetClapParams2, kSetClapWeights2, kSetClapTable2}};
+    for (const auto& set : sets) {
+      SetPath(call, set[0], files.model);
+      SetPath(call, set[1], files.weights);
+      if (second_table || set[2] == kSetClapTable1) SetPath(call, set[2], files.table);
+    }
+    NsState& ns = *call.engine->lanes[0].ns;
+    const int result = MISTRA_ORVANE_Ns_Set_Clap_Mode(&ns, 1);
+    const bool open = ns.clap_models[0] && ns.clap_models[1];
+    return std::tuple(result, ns.clap_state, open);
+  };
+  EXPECT_EQ(clap_mode(true), std::tuple(0, 1, true));
+  EXPECT_EQ(clap_mode(false), std::tuple(-1, -6, false));
 }
 
 TEST(BandFeatures32k, DescribeASilentHopAsTheLowestSpectrum) {
