@@ -23,6 +23,7 @@ TEST(Echo, IsRemovedAtEveryDelay) {
     double least_db;
   } cases[] = {{16000, 1, true, false, 20},
                {16000, 1, false, false, 35},
+               {16000, 1, false, true, 35},
                {48000, 2, false, false, 35},
                {48000, 2, false, true, 35}};
   for (const auto& c : cases) {
