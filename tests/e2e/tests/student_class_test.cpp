@@ -141,22 +141,32 @@ class StudentClass : public testing::Test {
                  std::min(height, kFloatingCameraHeight + 60)}};
   }
 
+  // The teacher in a process of their own, in the room, sending the bars and what the sound server plays.
+  std::unique_ptr<ChildProcess> EnterLecturer() const {
+    const std::string teacherId = std::to_string(Directory::kTeacher);
+    auto teacher = std::make_unique<ChildProcess>(Command{BuiltProgram("room_lecturer"), teacherId,
+                                                          std::to_string(Directory::kTermId),
+                                                          service::rooms::SignalServer::SignatureFor(teacherId)});
+    if (!WaitFor([&] { return teacher->Output().find("entered 0") != std::string::npos; }))
+      throw std::runtime_error("the teacher did not enter: " + teacher->Output());
+    return teacher;
+  }
+
+  // As the teacher's client would have begun it.
+  void BeginClass() {
+    const auto lock = service_.Lock();
+    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
+  }
+
   SoundServer sound_;  // Before the service, whose children take its address.
   service::TestService service_;
   const std::filesystem::path camera_ = Home() / "cameras/teacher.mkv";
 };
 
 TEST_F(StudentClass, SeesAndHearsTheTeacherLeavesAndEntersAgain) {
-  const std::string teacherId = std::to_string(Directory::kTeacher);
-  ChildProcess teacher({BuiltProgram("room_lecturer"), teacherId, std::to_string(Directory::kTermId),
-                        service::rooms::SignalServer::SignatureFor(teacherId)});
-  ASSERT_TRUE(WaitFor([&] { return teacher.Output().find("entered 0") != std::string::npos; })) << teacher.Output();
+  const auto teacher = EnterLecturer();
   const auto voice = sound_.Speak(Home() / "tone.wav");
-  {
-    // As the teacher's client would have begun it.
-    const auto lock = service_.Lock();
-    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
-  }
+  BeginClass();
 
   Client student("student");
   student.Start();
@@ -188,10 +198,7 @@ TEST_F(StudentClass, SeesAShareInTheBigViewWithTheCameraBeside) {
   ASSERT_TRUE(teacher.Enter(Directory::kTermId, Visitor::kAnchor));
   teacher.Do("camera 3");
   ASSERT_TRUE(teacher.Hears("camera 0 1"));
-  {
-    const auto lock = service_.Lock();
-    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
-  }
+  BeginClass();
 
   Client student("student");
   student.Start();
@@ -226,15 +233,9 @@ TEST_F(StudentClass, SeesAShareInTheBigViewWithTheCameraBeside) {
 
 // The speaker button silences the class in the student's own speaker, and a second click brings it back.
 TEST_F(StudentClass, TheSpeakerButtonSilencesTheClassUntilClickedAgain) {
-  const std::string teacherId = std::to_string(Directory::kTeacher);
-  ChildProcess teacher({BuiltProgram("room_lecturer"), teacherId, std::to_string(Directory::kTermId),
-                        service::rooms::SignalServer::SignatureFor(teacherId)});
-  ASSERT_TRUE(WaitFor([&] { return teacher.Output().find("entered 0") != std::string::npos; })) << teacher.Output();
+  const auto teacher = EnterLecturer();
   const auto voice = sound_.Speak(Home() / "tone.wav");
-  {
-    const auto lock = service_.Lock();
-    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
-  }
+  BeginClass();
   Client student("student");
   student.Start();
   student.LogIn(Directory::kStudents[0]);
@@ -271,14 +272,8 @@ TEST_F(StudentClass, TheSpeakerButtonSilencesTheClassUntilClickedAgain) {
 // As the relay loses more of what it sends the student, the network mark turns from good to poor and back when the
 // link mends; a link that loses nearly everything breaks the room's connection, which comes back.
 TEST_F(StudentClass, TheNetworkMarkFollowsTheRelaysLossAndALostConnectionComesBack) {
-  const std::string teacherId = std::to_string(Directory::kTeacher);
-  ChildProcess teacher({BuiltProgram("room_lecturer"), teacherId, std::to_string(Directory::kTermId),
-                        service::rooms::SignalServer::SignatureFor(teacherId)});
-  ASSERT_TRUE(WaitFor([&] { return teacher.Output().find("entered 0") != std::string::npos; })) << teacher.Output();
-  {
-    const auto lock = service_.Lock();
-    service_.Use<service::Classes>().states[Directory::kTermId].begun = true;
-  }
+  const auto teacher = EnterLecturer();
+  BeginClass();
   Client student("student");
   student.Start();
   student.LogIn(Directory::kStudents[0]);

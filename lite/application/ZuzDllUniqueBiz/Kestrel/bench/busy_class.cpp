@@ -15,6 +15,7 @@
 #include "lite/application/Brisa/interfaces/member_list.h"
 #include "lite/application/Brisa/util/core/identity.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/hands/hands_fixture.h"
+#include "tests/support/bench/main_thread.h"
 #include "tests/support/home.h"
 #include "tests/support/qt/application.h"
 
@@ -31,12 +32,6 @@ constexpr auto kLevelEvery = std::chrono::milliseconds(100);
 constexpr auto kRunTime = std::chrono::seconds(9);
 constexpr double kBudgetShare = 0.02;
 constexpr char kPushType[] = "quillon.im.s2c.msgtype0x210.submsgtype0x4d.MsgBody";
-
-std::chrono::nanoseconds MainThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 struct BusyClass : HandsTest {
   using HandsTest::classroom;
@@ -106,17 +101,11 @@ void Measure(benchmark::State& state) {
     QObject::connect(&statistics, &QTimer::timeout, [&] { busy.FireStatistics(static_cast<uint16_t>(tick % 3 * 40)); });
     statistics.start(kStatisticsEvery);
 
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = MainThreadTime();
-    QEventLoop loop;
-    QTimer::singleShot(kRunTime, &loop, &QEventLoop::quit);
-    loop.exec();
-    const auto cpu = MainThreadTime() - cpuStart;
-    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    const test_support::MainThreadUse use = test_support::RunEventLoopFor(kRunTime);
     stop = true;
     pushes.join();
-    const double seconds = std::chrono::duration<double>(wall).count();
-    state.counters["main_thread_share"] = std::chrono::duration<double>(cpu).count() / seconds;
+    const double seconds = use.seconds;
+    state.counters["main_thread_share"] = use.share;
     state.counters["budget_share"] = kBudgetShare;
     state.counters["member_changes_per_second"] = sent / seconds;
     state.counters["members_held"] = static_cast<double>(members->GetCurrentAllMembers().size());

@@ -13,7 +13,9 @@
 
 #include "lite/application/Brisa/module/core/VideoRoom/AVVideoDrawLayer/video_draw_layer.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/tools/tools_fixture.h"
+#include "tests/support/bench/main_thread.h"
 #include "tests/support/home.h"
+#include "tests/support/qt/application.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ constexpr int kFramesPerSecond = 15;
 constexpr QSize kShare{1280, 720};
 constexpr auto kRunTime = std::chrono::seconds(6);
 constexpr double kBudget = 0.2;
-
-std::chrono::nanoseconds MainThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // A teacher in class with a ten-minute clock running.
 struct TeacherWithClock : ToolsTest {
@@ -66,8 +62,7 @@ void Encode(CAVVideoDrawLayer& layer, const std::atomic<bool>& stop, std::atomic
   }
 }
 
-void ClockInOutgoingVideo(benchmark::State& state) {
-  const test_support::ScopedProgramHome home;
+void MeasureClock(benchmark::State& state) {
   TeacherWithClock teacher;
   if (!teacher.StartClock()) return state.SkipWithError("the clock did not start");
   CAVVideoDrawLayer& layer = teacher.Layer();
@@ -75,20 +70,19 @@ void ClockInOutgoingVideo(benchmark::State& state) {
     std::atomic<bool> stop = false;
     std::atomic<int> frames = 0;
     std::thread encoder(Encode, std::ref(layer), std::cref(stop), std::ref(frames));
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = MainThreadTime();
-    QEventLoop loop;
-    QTimer::singleShot(kRunTime, &loop, &QEventLoop::quit);
-    loop.exec();
-    const auto cpu = MainThreadTime() - cpuStart;
-    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    const test_support::MainThreadUse use = test_support::RunEventLoopFor(kRunTime);
     stop = true;
     encoder.join();
-    const double seconds = std::chrono::duration<double>(wall).count();
-    state.counters["main_thread_share"] = std::chrono::duration<double>(cpu).count() / seconds;
+    const double seconds = use.seconds;
+    state.counters["main_thread_share"] = use.share;
     state.counters["budget_share"] = kBudget;
     state.counters["frames_per_second"] = frames / seconds;
   }
+}
+void ClockInOutgoingVideo(benchmark::State& state) {
+  const test_support::ScopedProgramHome home;
+  MeasureClock(state);
+  test_support::EndQt();
 }
 BENCHMARK(ClockInOutgoingVideo)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

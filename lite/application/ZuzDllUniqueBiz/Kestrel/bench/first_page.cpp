@@ -37,9 +37,7 @@ void ShowAndEnd(QWidget* window) {
   test_support::ProcessEvents();
 }
 
-void FirstPageWindow(benchmark::State& state) {
-  // The client and its local service keep their files there, not in the working folder.
-  const test_support::ScopedProgramHome home;
+void MeasureFirstPage(benchmark::State& state) {
   LoggedOutClient client;
   QFile description(IUIFirstPageWndController::xtml);
   if (!description.open(QIODevice::ReadOnly)) return state.SkipWithError("no description");
@@ -55,5 +53,12 @@ void FirstPageWindow(benchmark::State& state) {
 }
 
 }  // namespace
+
+void FirstPageWindow(benchmark::State& state) {
+  // The client and its local service keep their files there, not in the working folder.
+  const test_support::ScopedProgramHome home;
+  MeasureFirstPage(state);
+  test_support::EndQt();
+}
 
 BENCHMARK(FirstPageWindow)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lite/application/Brisa/util/Render/frame_render.h"
+#include "tests/support/bench/main_thread.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ std::vector<uint8_t> Picture(Stream stream, int seed) {
   std::vector<uint8_t> i420(static_cast<size_t>(stream.width) * stream.height * 3 / 2);
   for (size_t i = 0; i < i420.size(); ++i) i420[i] = static_cast<uint8_t>(i * 7 + i / stream.width + seed);
   return i420;
-}
-
-std::chrono::nanoseconds MainThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 QApplication& Application() {
@@ -101,21 +96,14 @@ void TeacherAndFourStageVideos(benchmark::State& state) {
     for (size_t i = 0; i < renders.size(); ++i)
       feeders.emplace_back(Feed, std::ref(*renders[i]), i == 0 ? kTeacher : kStage, static_cast<int>(i),
                            std::cref(stop));
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = MainThreadTime();
     int painted = 0;
     for (const auto& render : renders) painted -= render->PaintedFrames();
-    // The main thread sleeps in its event loop between the renderers' paints, as in a class.
-    QEventLoop loop;
-    QTimer::singleShot(kRunTime, &loop, &QEventLoop::quit);
-    loop.exec();
-    const auto cpu = MainThreadTime() - cpuStart;
-    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    const test_support::MainThreadUse use = test_support::RunEventLoopFor(kRunTime);
     stop = true;
     for (std::thread& feeder : feeders) feeder.join();
     for (const auto& render : renders) painted += render->PaintedFrames();
-    const double seconds = std::chrono::duration<double>(wall).count();
-    state.counters["main_thread_share"] = std::chrono::duration<double>(cpu).count() / seconds;
+    const double seconds = use.seconds;
+    state.counters["main_thread_share"] = use.share;
     state.counters["budget_share"] = 0.25;
     state.counters["painted_per_second"] = painted / seconds;
     state.counters["offered_per_second"] = static_cast<double>(kFramesPerSecond * renders.size());
