@@ -46,7 +46,9 @@ class LogRequests : public ClientTest {
       packed_.push_back(name);
     }
     for (const std::string& name : LeftOut()) WriteFile(logs / name, name);
-    SetCommonPairs(R"({"UploadLogTo": ")" + std::to_string(kListedOperator) + R"("})");
+    // The request layer's rate record of "0x1000" lasts the whole process: without this, the replies of earlier
+    // cases count against a later case's signature fetch, which is then dropped unanswered.
+    SetCommonPairs(R"({"net_request_check": "0", "UploadLogTo": ")" + std::to_string(kListedOperator) + R"("})");
   }
 
   // As the relay delivers it.
