@@ -64,6 +64,7 @@ void VqnLayerMapInitImpl() {
       ConnectComponentsRows,
       WarpRows,
       GridSamplerRows,
+      BilateralFilterRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -62,5 +62,6 @@ std::span<const VqnLayerRow> PixelShuffleRows();
 std::span<const VqnLayerRow> ConnectComponentsRows();
 std::span<const VqnLayerRow> WarpRows();
 std::span<const VqnLayerRow> GridSamplerRows();
+std::span<const VqnLayerRow> BilateralFilterRows();
 
 }  // namespace vqn
