@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QtEndian>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "lite/application/Brisa/util/QtMicTester/QtAudio/audio_format_builder.h"
 #include "lite/application/Brisa/util/QtMicTester/QtAudio/audio_reader.h"
 #include "lite/application/Brisa/util/QtMicTester/QtAudio/audio_writer.h"
+#include "lite/framework/edubase/context/context_mgr.h"
 #include "platform/sound/devices.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
@@ -119,6 +121,10 @@ TEST_F(MicTest, TheStripShowsItsStartButtonAndRefusesToStartWithoutAVideoRoom) {
   EXPECT_TRUE(start->isVisible()) << "nothing started, so the strip is idle again";
   EXPECT_FALSE(controller->IsMicTestStarted());
   delete host;
+  // The classroom is deleted a little after it closes; wait for it, or the process ends with it still there.
+  const QPointer<CZuzContext> closed(classroom);
+  ZuzContextMgr::Instance()->UnRegContext(2345);
+  EXPECT_TRUE(WaitFor([&] { return closed.isNull(); }));
 }
 
 }  // namespace
