@@ -22,7 +22,14 @@ CutRect::CutRect(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void CutRect::onSizeChange(int w, int h) { text_ = zuzSprintfSafeFmt("{} × {}", w, h); }
+// The label grows to hold its text where the screen is too small for its usual size.
+void CutRect::onSizeChange(int w, int h) {
+  text_ = zuzSprintfSafeFmt("{} × {}", w, h);
+  const QFontMetrics metrics = fontMetrics();
+  const QSize needed(metrics.horizontalAdvance(text_) + 2 * metrics.averageCharWidth(), metrics.height());
+  if (needed.width() > width() || needed.height() > height()) setFixedSize(size().expandedTo(needed));
+  update();
+}
 
 void CutRect::onPostionChange(int x, int y) {
   if (y < 0) y = 0;

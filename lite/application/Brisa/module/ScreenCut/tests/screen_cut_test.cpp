@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "lite/application/Brisa/module/ScreenCut/cutscreenshot/cut_rect.h"
 #include "lite/application/Brisa/module/ScreenCut/cutscreenshot/cut_screen.h"
 #include "lite/application/Brisa/module/ScreenCut/cutscreenshot/cut_screenshot.h"
 #include "lite/application/Brisa/module/ScreenCut/simple_cut_screen_widget.h"
@@ -200,6 +201,13 @@ TEST_F(ScreenCut, OverlayCutsTheDraggedRectangleWithAStrokeDrawnOnIt) {
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->geometry(), kChosen);
   Screenshot("screenshot-selection", QRect(QPoint(0, 0), Device(QPoint(700, 500))));
+  // The size label holds its whole text, in toolkit or in device pixels.
+  auto* sizeLabel = overlay->findChild<CutRect*>();
+  ASSERT_TRUE(sizeLabel);
+  for (const QSize size : {kChosen.size(), Device(kChosen).size()}) {
+    const QString text = QString("%1 × %2").arg(size.width()).arg(size.height());
+    EXPECT_LE(sizeLabel->fontMetrics().horizontalAdvance(text), sizeLabel->width()) << text.toStdString();
+  }
 
   // The pen, then a stroke across the middle of the selection.
   QAbstractButton* pen = ToolbarButton("Zuz_WB_PenModeBtn");
