@@ -65,6 +65,7 @@ void VqnLayerMapInitImpl() {
       WarpRows,
       GridSamplerRows,
       BilateralFilterRows,
+      CKUVDistanceFilterRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

@@ -63,5 +63,6 @@ std::span<const VqnLayerRow> ConnectComponentsRows();
 std::span<const VqnLayerRow> WarpRows();
 std::span<const VqnLayerRow> GridSamplerRows();
 std::span<const VqnLayerRow> BilateralFilterRows();
+std::span<const VqnLayerRow> CKUVDistanceFilterRows();
 
 }  // namespace vqn
