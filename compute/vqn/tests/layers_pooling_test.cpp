@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "compute/vqn/base/dev_info.h"
+#include "compute/vqn/layer/layer_registry.h"
 #include "compute/vqn/layers/pooling/pooling.h"
 #include "compute/vqn/layers/pooling/pooling_impl.h"
 #include "compute/vqn/tests/layer_cases.h"
@@ -84,6 +85,69 @@ TEST(PoolingLayer, MatchesTheEvaluatorForWindowsPaddingAndWholePlanes) {
   }
 }
 
+// The layer's own float arithmetic on the zero-bordered input, for a lane count: output columns in whole vectors
+// multiply their window sums by the reciprocal of the area, the remaining columns divide. Border windows are no
+// exception. A lane count of 1 is the plain layer, which always divides.
+testing::Evaluator FloatForm(int32_t lanes) {
+  testing::Evaluator e;
+  e.Register("Pooling", [lanes](const LayerSpec& layer, const std::vector<Blob>& in) {
+    const Json::Value& p = layer.params;
+    const Blob& a = in.at(0);
+    const bool average = p["pooling_type"].asInt() == 1;
+    const int kw = p["kernel_w"].asInt(), kh = p["kernel_h"].asInt(), sw = p["stride_w"].asInt(),
+              sh = p["stride_h"].asInt(), top = p["pad_h_begin"].asInt(), left = p["pad_w_begin"].asInt();
+    const int ph = a.h + top + p["pad_h_end"].asInt(), pw = a.w + left + p["pad_w_end"].asInt();
+    Blob out = Blob::Shaped(a.n, a.c, (ph - kh) / sh + 1, (pw - kw) / sw + 1);
+    const int vector_columns = lanes > 1 ? out.w / lanes * lanes : 0;
+    for (int n = 0; n < out.n; ++n)
+      for (int c = 0; c < out.c; ++c)
+        for (int r = 0; r < out.h; ++r)
+          for (int q = 0; q < out.w; ++q) {
+            float acc = average ? 0.0f : -3.4028235e38f;
+            for (int dy = 0; dy < kh; ++dy)
+              for (int dx = 0; dx < kw; ++dx) {
+                int y = r * sh + dy - top, x = q * sw + dx - left;
+                float v = y < 0 || y >= a.h || x < 0 || x >= a.w ? 0.0f : static_cast<float>(a.at(n, c, y, x));
+                acc = average ? acc + v : std::max(acc, v);
+              }
+            const float area = static_cast<float>(kw * kh);
+            if (average) acc = q < vector_columns ? acc * (1.0f / area) : acc / area;
+            out.at(n, c, r, q) = acc;
+          }
+    return std::vector<Blob>{out};
+  });
+  return e;
+}
+
+TEST(PoolingLayer, PoolsBorderWindowsInTheVectorFormOfItsMode) {
+  // Unit stride and 3x3 stride 2, each with a zero border: widths that give a whole vector of 8 or 16 output columns
+  // and one or two columns more, so the windows touching the border fall into a vector.
+  const std::vector<testing::InputSpec> shapes = {
+      {"in0", 2, 2, 5, 9}, {"in0", 1, 3, 4, 17}, {"in0", 1, 1, 3, 19}, {"in0", 1, 2, 5, 35}};
+  for (auto mode : testing::FloatModesOfThisProcessor()) {
+    // Modes without pooling of their own run the class the table fills in for them.
+    VqnLayerMapInit();
+    VqnLayerPtr made = VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(mode).at("Pooling")();
+    const int32_t lanes = dynamic_cast<VqnPoolingAVX512*>(made.get()) ? 16
+                          : dynamic_cast<VqnPoolingAVX*>(made.get())  ? 8
+                                                                      : 1;
+    const testing::Evaluator exact = FloatForm(lanes);
+    for (int type : {0, 1})
+      for (const auto& layer : {Pool(type, 3, 3, 1, 1, {1, 1, 1, 1}, 0), Pool(type, 2, 2, 1, 1, {0, 1, 1, 0}, 0),
+                                Pool(type, 3, 3, 2, 2, {1, 1, 1, 1}, 0)})
+        for (const auto& shape : shapes) {
+          testing::LayerCase test{layer, {shape}, {}, 0.0, true};
+          auto exact_result = testing::CheckLayer(test, exact, mode);
+          EXPECT_EQ(exact_result.code, 0);
+          EXPECT_TRUE(exact_result.message.empty())
+              << "mode " << mode << " type " << type << " kernel " << layer.params["kernel_w"].asInt() << " width "
+              << shape.w << ": " << exact_result.message;
+          test.tolerance = 1e-6;
+          EXPECT_TRUE(testing::CheckLayer(test, Pooling(), mode).message.empty()) << "mode " << mode;
+        }
+  }
+}
+
 TEST(PoolingLayer, PoolsASingleColumnByTwoOrThreeRows) {
   // Output heights below, at and above a vector of either width, with and without a zero border above and below.
   const std::vector<testing::InputSpec> shapes = {
@@ -109,7 +173,7 @@ TEST(PoolingLayer, ColumnPathRoundsItsVectorRowsByTheReciprocal) {
   out.row_stride = 8, out.plane_stride = out.batch_stride = 8 * kOut, out.data = result.data();
   VqnPoolingAVXImpl kernel;
   kernel.pooling_type = VQN_POOLING_AVERAGE, kernel.kernel = 0, kernel.kernel_w = 1, kernel.kernel_h = 3;
-  kernel.stride = 0, kernel.stride_w = 1, kernel.stride_h = 3, kernel.pad_top = kernel.pad_left = 0;
+  kernel.stride = 0, kernel.stride_w = 1, kernel.stride_h = 3, kernel.pad = 0;
   kernel.global = false;
   ASSERT_EQ(kernel.PoolingCommon_avx(&in, &out, true, 1), 0);
   bool forms_differ = false;

@@ -4,6 +4,7 @@
 
 #include "compute/vqn/base/dev_info.h"
 #include "compute/vqn/data/tensor.h"
+#include "compute/vqn/kernels/borders.h"
 #include "compute/vqn/layer/layer_table.h"
 #include "compute/vqn/layers/common/same_shape.h"
 #include "compute/vqn/layers/pooling/pooling_impl.h"
@@ -42,8 +43,7 @@ VqnPoolingAVXImpl::VqnPoolingAVXImpl(const VqnPooling& layer)
       stride(layer.stride),
       stride_w(layer.stride_w),
       stride_h(layer.stride_h),
-      pad_top(layer.pad > 0 ? layer.pad_top : 0),
-      pad_left(layer.pad > 0 ? layer.pad_left : 0),
+      pad(0),
       global(layer.global_pooling) {}
 
 VqnPoolingAVX512Impl::VqnPoolingAVX512Impl(const VqnPooling& layer) : impl(layer) {}
@@ -124,7 +124,59 @@ int VqnPooling::GetOutputblobDimension(int32_t, VqnBlobDimension_& dimension, co
   return VQN_OK;
 }
 
-int VqnPooling::Prepare(const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only,
+int VqnPooling::SyncParamToDev() {
+  padded_inputs_.Clear();
+  return VQN_OK;
+}
+
+int VqnPooling::SyncParamToDev(const VqnResourcePtr& resource) {
+  padded_inputs_.For(resource, true);
+  return VQN_OK;
+}
+
+int VqnPooling::Clear() {
+  padded_inputs_.Clear();
+  return VQN_OK;
+}
+
+int VqnPooling::GetCalcResourceRequirement(const VqnResourcePtr& resource, VqnTensorList& inputs,
+                                           VqnTensorList& outputs, bool in_place,
+                                           VqnCalcResourceRequirement& requirement) {
+  int ret = VqnLayer::GetCalcResourceRequirement(resource, inputs, outputs, in_place, requirement);
+  if (ret != VQN_OK) {
+    VQN_LOGE(kTag, "VqnLayer::GetCalcResourceRequirement failed, ret:%d", ret);
+    return ret;
+  }
+  if (global_pooling || pad <= 0) return VQN_OK;
+  if (inputs.empty() || !inputs[0]) return VQN_ERR_INVALID_PARAM;
+  const VqnTensor& in = *inputs[0];
+  VqnTensor& padded = *padded_inputs_.For(resource)[0];
+  padded.SetDimension(in.n, in.w + pad_left + pad_right, in.h + pad_top + pad_bottom, in.c);
+  VqnCalcResourceRequirement own;
+  if ((ret = padded.CalcRequirement(perfer_input_data_type(), own)) != VQN_OK) {
+    VQN_LOGE(kTag, "calc final bot1 failed, ret:%d", ret);
+    return ret;
+  }
+  requirement.tensorBytes += own.tensorBytes;
+  return VQN_OK;
+}
+
+int VqnPooling::PadSource(const char* tag, int32_t type, const VqnResourcePtr& resource, bool prepare_only,
+                          VqnTensorList& inputs, std::shared_ptr<VqnTensor>& source) {
+  source = inputs[0];
+  if (pad <= 0) return VQN_OK;
+  std::shared_ptr<VqnTensor> padded = padded_inputs_.For(resource)[0];
+  int ret = CreateTensorWithConstValueBorder(resource, prepare_only, inputs[0], padded, pad_top, pad_left, pad_bottom,
+                                             pad_right, 0.0f, cpu_thread_size, type);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "generate data failed, ret:%d", ret);
+    return ret;
+  }
+  source = padded;
+  return VQN_OK;
+}
+
+int VqnPooling::Prepare(const char* tag, int32_t type, bool windowed, const VqnResourcePtr& resource, bool prepare_only,
                         VqnTensorList& inputs, VqnTensorList& outputs, VqnBuffFp32Proxy& in, VqnBuffFp32Proxy& out,
                         bool& compute) {
   compute = false;
@@ -134,13 +186,15 @@ int VqnPooling::Prepare(const char* tag, int32_t type, const VqnResourcePtr& res
     VQN_LOGE(tag, "generate data failed, ret:%d", ret);
     return ret;
   }
+  std::shared_ptr<VqnTensor> source = inputs[0];
+  if (windowed && (ret = PadSource(tag, type, resource, prepare_only, inputs, source)) != VQN_OK) return ret;
   if (prepare_only) return VQN_OK;
   if (pooling_type != VQN_POOLING_MAX && pooling_type != VQN_POOLING_AVERAGE) {
     VQN_LOGE(tag, " unsupported pooling type:%d", pooling_type);
     return VQN_OK;
   }
   std::shared_ptr<VqnBuff> input, output;
-  if ((ret = inputs[0]->GetDataBuff2Read(type, input)) != VQN_OK) {
+  if ((ret = source->GetDataBuff2Read(type, input)) != VQN_OK) {
     VQN_LOGE(tag, "get data buff to read failed");
     return ret;
   }
@@ -164,7 +218,7 @@ int VqnPooling::PoolingGlobal(const VqnResourcePtr& resource, bool prepare_only,
                               VqnTensorList& outputs) {
   VqnBuffFp32Proxy in, out;
   bool compute = false;
-  int ret = Prepare(kTag, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  int ret = Prepare(kTag, VQN_FP32_NCHW, false, resource, prepare_only, inputs, outputs, in, out, compute);
   if (compute) lanes::GlobalPool<lanes::Scalar>(in, out, static_cast<lanes::PoolKind>(pooling_type));
   return ret;
 }
@@ -173,7 +227,7 @@ int VqnPooling::PoolingCommon(const VqnResourcePtr& resource, bool prepare_only,
                               VqnTensorList& outputs) {
   VqnBuffFp32Proxy in, out;
   bool compute = false;
-  int ret = Prepare(kTag, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  int ret = Prepare(kTag, VQN_FP32_NCHW, true, resource, prepare_only, inputs, outputs, in, out, compute);
   if (compute) lanes::WindowPool<lanes::Scalar>(in, out, VqnPoolingAVXImpl(*this), false);
   return ret;
 }
@@ -183,7 +237,7 @@ int VqnPoolingAVX::PoolingGlobal(const VqnResourcePtr& resource, bool prepare_on
   if (!VqnDevInfo::IsSupportAVX2(nullptr)) return VqnPooling::PoolingGlobal(resource, prepare_only, inputs, outputs);
   VqnBuffFp32Proxy in, out;
   bool compute = false;
-  int ret = Prepare(kTagAvx, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  int ret = Prepare(kTagAvx, VQN_FP32_NCHW, false, resource, prepare_only, inputs, outputs, in, out, compute);
   if (!compute) return ret;
   return VqnPoolingAVXImpl(*this).PoolingGlobal_avx(&in, &out, cpu_thread_size);
 }
@@ -194,7 +248,7 @@ int VqnPoolingAVX::PoolingCommon(const VqnResourcePtr& resource, bool prepare_on
   if (!avx2) return VqnPooling::PoolingCommon(resource, prepare_only, inputs, outputs);
   VqnBuffFp32Proxy in, out;
   bool compute = false;
-  int ret = Prepare(kTagAvx, VQN_FP32_NCHW, resource, prepare_only, inputs, outputs, in, out, compute);
+  int ret = Prepare(kTagAvx, VQN_FP32_NCHW, true, resource, prepare_only, inputs, outputs, in, out, compute);
   if (!compute) return ret;
   return VqnPoolingAVXImpl(*this).PoolingCommon_avx(&in, &out, avx2, cpu_thread_size);
 }
@@ -205,7 +259,7 @@ int VqnPoolingAVX512::PoolingGlobal(const VqnResourcePtr& resource, bool prepare
     return VqnPoolingAVX::PoolingGlobal(resource, prepare_only, inputs, outputs);
   VqnBuffFp32Proxy in, out;
   bool compute = false;
-  int ret = Prepare(kTagAvx512, VQN_FP32_NCHW_X16, resource, prepare_only, inputs, outputs, in, out, compute);
+  int ret = Prepare(kTagAvx512, VQN_FP32_NCHW_X16, false, resource, prepare_only, inputs, outputs, in, out, compute);
   if (!compute) return ret;
   return VqnPoolingAVX512Impl(*this).PoolingGlobal_avx512(&in, &out, cpu_thread_size);
 }
@@ -216,7 +270,7 @@ int VqnPoolingAVX512::PoolingCommon(const VqnResourcePtr& resource, bool prepare
     return VqnPoolingAVX::PoolingCommon(resource, prepare_only, inputs, outputs);
   VqnBuffFp32Proxy in, out;
   bool compute = false;
-  int ret = Prepare(kTagAvx512, VQN_FP32_NCHW_X16, resource, prepare_only, inputs, outputs, in, out, compute);
+  int ret = Prepare(kTagAvx512, VQN_FP32_NCHW_X16, true, resource, prepare_only, inputs, outputs, in, out, compute);
   if (!compute) return ret;
   return VqnPoolingAVX512Impl(*this).PoolingCommon_avx512(&in, &out, cpu_thread_size);
 }

@@ -12,7 +12,7 @@ int VqnPoolingAVX512Impl::PoolingGlobal_avx512(const VqnBuffFp32Proxy* in, VqnBu
 int VqnPoolingAVX512Impl::PoolingCommon_avx512(const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out,
                                                int32_t thread_count) const {
   return PoolingCommon_Avx512_Impl(impl.pooling_type, impl.kernel, impl.kernel_w, impl.kernel_h, impl.stride,
-                                   impl.stride_w, impl.stride_h, impl.pad_top, impl.pad_left, in, out, thread_count);
+                                   impl.stride_w, impl.stride_h, in, out, thread_count);
 }
 
 int PoolingGlobal_Avx512_Impl(int32_t pooling_type, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t) {
@@ -21,13 +21,13 @@ int PoolingGlobal_Avx512_Impl(int32_t pooling_type, const VqnBuffFp32Proxy* in, 
 }
 
 int PoolingCommon_Avx512_Impl(int32_t pooling_type, int32_t kernel, int32_t kernel_w, int32_t kernel_h, int32_t stride,
-                              int32_t stride_w, int32_t stride_h, int32_t pad_top, int32_t pad_left,
-                              const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t) {
+                              int32_t stride_w, int32_t stride_h, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out,
+                              int32_t) {
   VqnPoolingAVXImpl shape;
   shape.pooling_type = pooling_type;
   shape.kernel = kernel, shape.kernel_w = kernel_w, shape.kernel_h = kernel_h;
   shape.stride = stride, shape.stride_w = stride_w, shape.stride_h = stride_h;
-  shape.pad_top = pad_top, shape.pad_left = pad_left;
+  shape.pad = 0;
   shape.global = false;
   lanes::WindowPool<lanes::Avx512>(*in, *out, shape, true);
   return 0;

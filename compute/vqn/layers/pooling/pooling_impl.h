@@ -29,9 +29,7 @@ struct VqnPoolingAVXImpl {
   int32_t stride;  // likewise for the stride
   int32_t stride_w;
   int32_t stride_h;
-  // Padding is applied on the fly: window elements before these offsets or past the input count as zeros.
-  int32_t pad_top;
-  int32_t pad_left;
+  int32_t pad;  // always 0: the kernels receive the already padded source
   bool global;
 };
 
@@ -47,7 +45,7 @@ struct VqnPoolingAVX512Impl {
 int PoolingGlobal_Avx512_Impl(int32_t pooling_type, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out,
                               int32_t thread_count);
 int PoolingCommon_Avx512_Impl(int32_t pooling_type, int32_t kernel, int32_t kernel_w, int32_t kernel_h, int32_t stride,
-                              int32_t stride_w, int32_t stride_h, int32_t pad_top, int32_t pad_left,
-                              const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out, int32_t thread_count);
+                              int32_t stride_w, int32_t stride_h, const VqnBuffFp32Proxy* in, VqnBuffFp32Proxy* out,
+                              int32_t thread_count);
 
 }  // namespace vqn

@@ -6,8 +6,7 @@
 #include "compute/vqn/layers/math/lanes.h"
 #include "compute/vqn/layers/pooling/pooling_impl.h"
 
-// Maximum and average pooling for one lane type. Padding is virtual: window elements outside the input count as
-// zeros, exactly as if the input had been copied into a zero border first, but nothing is copied.
+// Maximum and average pooling for one lane type. The source is already padded, so every window lies inside it.
 namespace vqn::lanes {
 namespace {
 
@@ -46,26 +45,17 @@ void GlobalPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, PoolKin
 // One output element's window, element by element.
 inline float PoolOne(const float* plane, const VqnBuffFp32Proxy& in, const VqnPoolingAVXImpl& k, PoolKind kind,
                      int32_t r, int32_t q) {
-  bool padded = false;
   float acc = kind == PoolKind::kMax ? kLowest : 0.0f;
   for (int32_t dy = 0; dy < k.kernel_h; ++dy) {
-    int32_t y = r * k.stride_h + dy - k.pad_top;
-    for (int32_t dx = 0; dx < k.kernel_w; ++dx) {
-      int32_t x = q * k.stride_w + dx - k.pad_left;
-      if (y < 0 || y >= in.h || x < 0 || x >= in.w) {
-        padded = true;
-        continue;
-      }
-      acc = PoolStep<Scalar>(kind, acc, plane[y * in.row_stride + x]);
-    }
+    const float* row = plane + (r * k.stride_h + dy) * in.row_stride + q * k.stride_w;
+    for (int32_t dx = 0; dx < k.kernel_w; ++dx) acc = PoolStep<Scalar>(kind, acc, row[dx]);
   }
-  if (kind == PoolKind::kMax) return padded && acc < 0.0f ? 0.0f : acc;
-  return acc / static_cast<float>(k.kernel_w * k.kernel_h);
+  return kind == PoolKind::kMax ? acc : acc / static_cast<float>(k.kernel_w * k.kernel_h);
 }
 
-// A single column pooled by non-overlapping windows of 2 or 3 rows. The column, with its zero border, is first
-// dealt into one contiguous scratch row per window row, so that a vector covers consecutive output rows; the
-// results are then copied to the output column. The input is only read.
+// A single column pooled by non-overlapping windows of 2 or 3 rows. The column is first dealt into one contiguous
+// scratch row per window row, so that a vector covers consecutive output rows; the results are then copied to the
+// output column. The input is only read.
 template <typename L>
 void ColumnPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const VqnPoolingAVXImpl& k, PoolKind kind) {
   const int32_t rows = k.kernel_h, count = out.h;
@@ -76,10 +66,8 @@ void ColumnPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const V
     for (int32_t c = 0; c < out.c; ++c) {
       const float* column = in.data + i * in.batch_stride + c * in.plane_stride;
       for (int32_t r = 0; r < count; ++r)
-        for (int32_t j = 0; j < rows; ++j) {
-          int32_t y = r * rows + j - k.pad_top;
-          scratch[static_cast<size_t>(j) * count + r] = y >= 0 && y < in.h ? column[y * in.row_stride] : 0.0f;
-        }
+        for (int32_t j = 0; j < rows; ++j)
+          scratch[static_cast<size_t>(j) * count + r] = column[(r * rows + j) * in.row_stride];
       int32_t r = 0;
       for (; r + L::kWidth <= count; r += L::kWidth) {
         typename L::V acc = L::Load(scratch.data() + r);
@@ -99,17 +87,17 @@ void ColumnPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const V
 }
 
 // With `shape_paths`, a single column with windows of 1x3 stride 3 or 1x2 stride 2 takes the column path; other
-// windows with a column stride of 1 or 2 are computed a vector of output columns at a time wherever the windows lie
-// inside the input, the rest element by element. Unit square strides and the 2x2 and 3x3 windows of square stride
-// 2 multiply their vector averages by the reciprocal of the window's area; every other shape divides, as the
-// element-by-element form does, so that its results do not depend on the vector width.
+// windows with a column stride of 1 or 2 are computed a vector of output columns at a time wherever a vector's
+// reads stay inside the source row, the rest element by element. Unit square strides and the 2x2 and 3x3 windows of
+// square stride 2 multiply their vector averages by the reciprocal of the window's area; every other shape divides, as
+// the element-by-element form does, so that its results do not depend on the vector width.
 template <typename L>
 void WindowPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const VqnPoolingAVXImpl& k, bool shape_paths) {
   using V = typename L::V;
   if (k.pooling_type != 0 && k.pooling_type != 1) return;
   const auto kind = static_cast<PoolKind>(k.pooling_type);
   const bool vectors = shape_paths && L::kWidth > 1;
-  if (vectors && k.stride_w == 1 && k.kernel_w == 1 && in.w == 1 && out.w == 1 && k.pad_left == 0 &&
+  if (vectors && k.stride_w == 1 && k.kernel_w == 1 && in.w == 1 && out.w == 1 &&
       ((k.stride_h == 3 && k.kernel_h == 3) || (k.stride_h == 2 && k.kernel_h == 2))) {
     ColumnPool<L>(in, out, k, kind);
     return;
@@ -124,13 +112,12 @@ void WindowPool(const VqnBuffFp32Proxy& in, const VqnBuffFp32Proxy& out, const V
       const float* plane = in.data + i * in.batch_stride + c * in.plane_stride;
       for (int32_t r = 0; r < out.h; ++r) {
         float* to = out.data + i * out.batch_stride + c * out.plane_stride + r * out.row_stride;
-        int32_t first_row = r * k.stride_h - k.pad_top;
-        bool rows_inside = first_row >= 0 && first_row + k.kernel_h <= in.h;
+        const int32_t first_row = r * k.stride_h;
         int32_t q = 0;
         while (q < out.w) {
-          int32_t first_column = q * k.stride_w - k.pad_left;
-          bool vector = vectors && (k.stride_w == 1 || k.stride_w == 2) && rows_inside && first_column >= 0 &&
-                        q + L::kWidth <= out.w && first_column + reach <= in.w;
+          const int32_t first_column = q * k.stride_w;
+          bool vector =
+              vectors && (k.stride_w == 1 || k.stride_w == 2) && q + L::kWidth <= out.w && first_column + reach <= in.w;
           if (!vector) {
             to[q] = PoolOne(plane, in, k, kind, r, q);
             ++q;
