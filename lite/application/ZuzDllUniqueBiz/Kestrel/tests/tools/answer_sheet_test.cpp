@@ -76,6 +76,27 @@ TEST_F(TeacherAnswerSheetTest, TheTallyShowsWhatEachStudentChose) {
   delete &row;
 }
 
+// A count in the tally larger than any class shows on its row, but the name table does not grow a row for each.
+TEST_F(TeacherAnswerSheetTest, AnImpossibleCountLeavesTheNameTableSmall) {
+  QWidget& row = LoadToolButtons();
+  Find(QStringLiteral("CT_IUIAnswerSheetBtnController")).click();
+  ASSERT_TRUE(WaitFor([&] { return Find("as_btn_select_4").property("AnswerSelectBtnNumForClick").toInt() == 5; }));
+  Find<QPushButton>("btn_answerStart ZuzSmallBtn").click();
+  ASSERT_TRUE(WaitFor([&] { return Page().objectName() == "frm_result"; }));
+
+  quillon::im::cs::cmd0x3e0::RspBody reply;
+  reply.set_uint32_sub_cmd(1);
+  auto* tally = reply.mutable_msg_subcmd0x1_rsp_answersheet()->mutable_msg_subcmd0x4_rsp_getanswerresult();
+  tally->set_uint32_options_count(4);
+  for (const uint32_t count : {0x7fffffffu, 0u, 0u, 0u}) tally->add_rpt_uint32_answer_results(count);
+  tally->set_uint32_valid_answer(0x7fffffff);
+  tally->set_uint32_next_req_time(3);
+  commands_.Script("0x3e0", service::Reply::Of(reply));
+  ASSERT_TRUE(WaitFor([&] { return Count(0) == "(2147483647人)"; }));
+  EXPECT_LE(Find<QTableWidget>("frm_resultDetailTable").rowCount(), 10000);
+  delete &row;
+}
+
 // A sheet another teacher runs is joined, and its end comes by the push.
 TEST_F(TeacherAnswerSheetTest, AnotherSheetArrivesByThePushAndEndsByIt) {
   LoadToolButtons();

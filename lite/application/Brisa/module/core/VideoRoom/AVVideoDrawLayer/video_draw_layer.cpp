@@ -30,7 +30,13 @@ class PaintWatcher final : public QObject {
   }
 };
 
-PaintWatcher* WatcherOf(QWidget* widget) { return widget->findChild<PaintWatcher*>({}, Qt::FindDirectChildrenOnly); }
+// The watcher has no meta-object of its own, so the toolkit's search by type would take any child for it.
+PaintWatcher* WatcherOf(QWidget* widget) {
+  for (QObject* child : widget->children()) {
+    if (auto* watcher = dynamic_cast<PaintWatcher*>(child)) return watcher;
+  }
+  return nullptr;
+}
 
 }  // namespace
 

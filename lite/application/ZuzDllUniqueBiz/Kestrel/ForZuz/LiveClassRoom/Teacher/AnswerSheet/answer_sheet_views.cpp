@@ -23,6 +23,9 @@ constexpr unsigned kTimeButtons = 4;
 constexpr int kExtraTopHeight = 91;
 constexpr int kBarWidth = 300;
 constexpr int kLeastRows = 6;
+// No class holds this many students: a larger count in a result is the server's error, and the name table would try
+// to allocate a row for each.
+constexpr unsigned kMostRows = 10000;
 constexpr int kLeastSectionWidth = 100;
 constexpr QSize kFewOptionsSize{530, 430};
 constexpr QSize kManyOptionsSize{640, 430};
@@ -274,7 +277,7 @@ void CUIAnswerSheetWndController::UpdateResultDetails(unsigned valid, const std:
     headers << Letter(i) + People(count);
     bar->setRange(0, 100);
     bar->setValue(valid == 0 ? 0 : static_cast<int>(static_cast<quint32>(count * 100) / valid));
-    rows = std::max(rows, count);
+    rows = std::max(rows, std::min(count, kMostRows));
   }
   m_stpNameListContainer->setHorizontalHeaderLabels(headers);
   if (m_stpNameListContainer->rowCount() < static_cast<int>(rows))
