@@ -66,6 +66,7 @@ void VqnLayerMapInitImpl() {
       GridSamplerRows,
       BilateralFilterRows,
       CKUVDistanceFilterRows,
+      CorrelationRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

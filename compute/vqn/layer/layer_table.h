@@ -64,5 +64,6 @@ std::span<const VqnLayerRow> WarpRows();
 std::span<const VqnLayerRow> GridSamplerRows();
 std::span<const VqnLayerRow> BilateralFilterRows();
 std::span<const VqnLayerRow> CKUVDistanceFilterRows();
+std::span<const VqnLayerRow> CorrelationRows();
 
 }  // namespace vqn
