@@ -317,10 +317,12 @@ TEST(CallWithComings, AndGoingsUnderTrafficStaysClean) {
   }
 }
 
-// Over a link that loses a fifth, each mechanism of repair on its own does better than none.
+// Over a link that loses a fifth, each mechanism of repair on its own does better than none. Pictures are
+// counted as shown over the whole call: a share counted from the first one shown favours a call whose first
+// picture came through late, after all those lost before it.
 TEST(LossyCallRepairs, ParityAndRetransmissionEachHelpOnTheirOwn) {
   struct Score {
-    double frames = 0;
+    size_t frames = 0;
     double audio = 0;
   };
   const auto run = [](bool parity, bool retransmission) {
@@ -338,7 +340,7 @@ TEST(LossyCallRepairs, ParityAndRetransmissionEachHelpOnTheirOwn) {
     Score score;
     for (const auto& [from, to] : call.ways) {
       const Verdict verdict = Judge(*from, *to);
-      score.frames += verdict.frame_share() / 2;
+      score.frames += verdict.frames_shown;
       score.audio += verdict.audio_share() / 2;
     }
     return score;
