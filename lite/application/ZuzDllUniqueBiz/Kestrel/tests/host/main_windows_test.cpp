@@ -17,6 +17,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/private_message.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/tests/fixture/kestrel_test.h"
 #include "lite/framework/edubase/base/platform_type.h"
+#include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/settings/settings.h"
 #include "tests/service/site/course_site.h"
 #include "tests/support/qt/application.h"
@@ -57,8 +58,9 @@ class MainWindows : public KestrelTest {
     return window;
   }
 
-  // The items of the menu that `open` runs. The item of that name, if any, is chosen.
-  static std::string MenuOf(const std::function<void()>& open, const QString& choice = {}) {
+  // The items of the menu that `open` runs, which `inspect` may look at. The item of that name, if any, is chosen.
+  static std::string MenuOf(const std::function<void()>& open, const QString& choice = {},
+                            const std::function<void(QMenu&)>& inspect = {}) {
     std::string items;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -66,6 +68,7 @@ class MainWindows : public KestrelTest {
       if (!menu) return;
       items = Describe(*menu);
       Screenshot(*menu, "menu");
+      if (inspect) inspect(*menu);
       if (!choice.isEmpty()) menu->findChild<QAction*>(choice)->trigger();
       menu->close();
     });
@@ -242,6 +245,54 @@ TEST_F(MainWindows, TheCourseListWindowShowsLettersBelowItsButton) {
   letters->close();
   test_support::ProcessEvents();
   EXPECT_TRUE(letters && letters->isHidden());
+}
+
+// The lite edition's window: its own title and size, the account's real-name mark, and the short menu.
+TEST_F(MainWindows, TheLiteCourseListWindowOffersItsShortMenu) {
+  service_.Use<service::CourseSite>();
+  ZuzRuntime::Instance()->SetRunTypeForLite(true);
+  const std::unique_ptr<ZuzRuntime, void (*)(ZuzRuntime*)> backToThePlainEdition(
+      ZuzRuntime::Instance(), [](ZuzRuntime* runtime) { runtime->SetRunTypeForLite(false); });
+  QWidget& window = Show(kCourseListWindow);
+  EXPECT_EQ(window.windowTitle(), "TesselVantor");
+  EXPECT_EQ(window.size(), QSize(910, 620));
+  EXPECT_FALSE(window.findChild<QWidget*>("CourelistHomePageBtn"));
+  const auto& mark = Child<QLabel>(window, "useRealNameVerifyImg");
+  const auto shows = [&](const char* picture) {
+    constexpr auto kFormat = QImage::Format_ARGB32;
+    return mark.pixmap(Qt::ReturnByValue).toImage().convertToFormat(kFormat) ==
+           QImage(QString(":/res/pic/CourseListWnd/RealNameVerify/%1.png").arg(picture)).convertToFormat(kFormat);
+  };
+  EXPECT_TRUE(WaitFor([&] { return shows("Verified"); })) << shows("NotVerified");
+
+  auto& controller = Global<IUICourseListWndController>();
+  controller.ShowOrHideRedPoint_ForBramble(IUICourseListWndController::kRedPointUserInfo, true);
+  controller.UpdateMenuUpgradeInfoRedPoint(true);
+  test_support::ProcessEvents();
+  Screenshot(window, "lite-course-list-frame");
+  const auto pressArea = [&] { SendMouse(Child(window, "widgetAccountAndMenuBtnArea"), QEvent::MouseButtonPress); };
+  int marks = 0;
+  QString logoutTip;
+  EXPECT_EQ(MenuOf(pressArea, {},
+                   [&](QMenu& menu) {
+                     marks = menu.findChildren<QWidget*>("widget ZuzRedPoint").size();
+                     logoutTip = menu.findChild<QAction*>("logout")->toolTip();
+                   }),
+            "个人信息 清空缓存 检查更新 程序设置 关于 退出帐号");
+  EXPECT_EQ(marks, 2);
+  EXPECT_EQ(logoutTip, QString("帐号ID:%1").arg(service::Directory::kTeacher));
+
+  // The arrow's own mark stays while either wish is left.
+  const auto arrowMarks = [&] {
+    return Child(window, "widgetAccountAndMenuBtnArea").findChildren<QWidget*>("widget ZuzRedPoint").size();
+  };
+  EXPECT_EQ(arrowMarks(), 1);
+  controller.UpdateMenuUpgradeInfoRedPoint(false);
+  EXPECT_EQ(arrowMarks(), 1);
+  controller.ShowOrHideRedPoint_ForBramble(IUICourseListWndController::kRedPointUserInfo, false);
+  test_support::ProcessEvents();
+  EXPECT_EQ(arrowMarks(), 0);
+  EXPECT_EQ(MenuOf([&] { controller.ShowContextMenuToCursorPos(); }), "个人信息 清空缓存 检查更新 程序设置 关于 退出");
 }
 
 TEST_F(MainWindows, TheNativeListShowsCourseNamesAsPlainText) {

@@ -18,7 +18,7 @@ class CUICourseListWndController : public CMainWndControllerBase, public IUICour
   void ShowOrHide(bool minimize, bool withPrivateMessage, bool moveToButton) override;
   void MinimizeOrRestoreWnd(bool minimize) override { SetMinimized(minimize); }
   void DestoryWnd() override { DeleteWindowLater(); }
-  void ShowContextMenuToCursorPos() override { ShowZuzMenu(true); }
+  void ShowContextMenuToCursorPos() override { ShowZuzMenu(true, true); }
   void GetMessageBtnPosition(QRect& rect) override;
   bool ShowAboutWnd(QVector<QString>) override;
   bool ShowOpenCourseByTermidWnd(QVector<QString>) override { return OpenClassByIdWindow(); }
@@ -46,10 +46,10 @@ class CUICourseListWndController : public CMainWndControllerBase, public IUICour
   // Null without the login controller.
   QLabel* GenerateFaceLabel(int side);
   bool OnAccountAreaEvent(QEvent& event);
-  // The menu at the pointer offers to quit, the one below the account area to log out.
-  void ShowZuzMenu(bool atCursor);
-  void FillFullMenu(QMenu* menu);
-  void FillLiteMenu(QMenu* menu);
+  // The full menu, or the lite edition's short one. `showExit` ends it with quitting instead of logging out.
+  void ShowZuzMenu(bool showExit, bool atCursor);
+  void ShowBrambleMenu(bool showExit, bool atCursor);
+  void RunMenu(QMenu& menu, bool atCursor, int drop);
 
   QPointer<QWidget> m_widgetAccountAndMenuBtnArea;
   QPointer<QLabel> m_ptrCourseListDropDownMenuBtn;

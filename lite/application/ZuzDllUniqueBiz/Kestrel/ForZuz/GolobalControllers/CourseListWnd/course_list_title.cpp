@@ -122,7 +122,7 @@ bool CUICourseListWndController::OnAccountAreaEvent(QEvent& event) {
   switch (event.type()) {
     case QEvent::MouseButtonPress:
       ShowArrow(*m_ptrCourseListDropDownMenuBtn, "checked");
-      ShowZuzMenu(false);
+      ShowZuzMenu(false, false);
       break;
     case QEvent::MouseButtonRelease:
     case QEvent::HoverEnter:
@@ -164,19 +164,10 @@ void CUICourseListWndController::BuildD12Buttons(CZuzRootWindowWidget& window) {
   m_ptrPrivateMsgNum->hide();
 }
 
-void CUICourseListWndController::ShowZuzMenu(bool atCursor) {
-  ZUZ_REQUIRE(GetZuzRootWindow() && m_widgetAccountAndMenuBtnArea);
+void CUICourseListWndController::ShowZuzMenu(bool showExit, bool atCursor) {
+  if (!WantsFullMenu()) return ShowBrambleMenu(showExit, atCursor);
+  ZUZ_REQUIRE(GetZuzRootWindow() && GetHostControl() && m_widgetAccountAndMenuBtnArea);
   QMenu* menu = CreateMainMenu();
-  const bool full = WantsFullMenu();
-  full ? FillFullMenu(menu) : FillLiteMenu(menu);
-  QAction* last =
-      atCursor ? CreateMenuItemAction(menu, "exitapp", "退出") : CreateMenuItemAction(menu, "logout", "退出帐号");
-  if (!full && !atCursor) last->setToolTip(zuzSprintfSafeFmt("帐号ID:{}", Core::GetSelfTinyID()));
-  menu->exec(atCursor ? QCursor::pos()
-                      : m_widgetAccountAndMenuBtnArea->mapToGlobal({0, full ? kFullMenuDrop : kLiteMenuDrop}));
-}
-
-void CUICourseListWndController::FillFullMenu(QMenu* menu) {
   if (auto* login = FindController<ILoginCoreController>())
     CreateNickMenuItemAction(menu, GenerateFaceLabel(kMenuFaceSide), login->GetCurrentLoginNickName());
   CreateQuickEnterClassMenus(menu);
@@ -185,11 +176,26 @@ void CUICourseListWndController::FillFullMenu(QMenu* menu) {
   CreateMenuUpgradeSettingAbout(menu);
   if (Core::IsAppForZuz() && !Core::IsAppSubTypeForLite() && MayHaveOtherAccounts())
     CreateMenuItemAction(menu, "switchAccount", "切换账号");
+  showExit ? CreateMenuItemAction(menu, "exitapp", "退出") : CreateMenuItemAction(menu, "logout", "退出帐号");
+  RunMenu(*menu, atCursor, kFullMenuDrop);
 }
 
-void CUICourseListWndController::FillLiteMenu(QMenu* menu) {
+void CUICourseListWndController::ShowBrambleMenu(bool showExit, bool atCursor) {
+  ZUZ_REQUIRE(GetZuzRootWindow() && GetHostControl() && m_ptrCourseListDropDownMenuBtn);
+  QMenu* menu = CreateMainMenu();
   QAction* userInfo = CreateMenuItemAction(menu, "zuz_teacher_info_forlite", "个人信息");
-  if (m_redPointFlags & kRedPointUserInfo) AddMenuActionRedPoint(menu, userInfo);
+  if (m_redPointFlags & kRedPointUserInfo) AddUpgradeMenuActionRedPoint(menu, userInfo);
   CreateMenuItemAction(menu, "clean_cache", "清空缓存");
   CreateMenuUpgradeSettingAbout(menu);
+  if (showExit) {
+    CreateMenuItemAction(menu, "exitapp", "退出");
+  } else {
+    CreateMenuItemAction(menu, "logout", "退出帐号")->setToolTip(zuzSprintfSafeFmt("帐号ID:{}", Core::GetSelfTinyID()));
+  }
+  RunMenu(*menu, atCursor, kLiteMenuDrop);
+}
+
+// Below the account area, or at the pointer. Returns when the menu has closed.
+void CUICourseListWndController::RunMenu(QMenu& menu, bool atCursor, int drop) {
+  menu.exec(atCursor ? QCursor::pos() : m_widgetAccountAndMenuBtnArea->mapToGlobal({0, drop}));
 }

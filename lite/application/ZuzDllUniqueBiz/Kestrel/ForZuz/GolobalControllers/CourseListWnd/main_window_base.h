@@ -45,7 +45,7 @@ class CMainWndControllerBase : public CUIControllerBase {
   void CreateQuickEnterClassMenus(QMenu* menu, int mostAttended = std::numeric_limits<int>::max());
   static void CreateMenuItemsForMoreSubMenu(QMenu* menu);
   void CreateMenuUpgradeSettingAbout(QMenu* menu);
-  static void AddMenuActionRedPoint(QMenu* menu, QAction* action);
+  static void AddUpgradeMenuActionRedPoint(QMenu* menu, QAction* action);
   bool MayHaveOtherAccounts() const;
   virtual void OnWindowDropMenuItemClicked(QAction* action);
 

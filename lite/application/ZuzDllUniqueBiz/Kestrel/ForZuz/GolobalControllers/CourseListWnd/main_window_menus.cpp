@@ -122,13 +122,13 @@ void CMainWndControllerBase::CreateMenuItemsForMoreSubMenu(QMenu* menu) {
 
 void CMainWndControllerBase::CreateMenuUpgradeSettingAbout(QMenu* menu) {
   QAction* upgrade = CreateMenuItemAction(menu, "check_upgrade", "检查更新");
-  if (m_bShowUpgradeRedPoint) AddMenuActionRedPoint(menu, upgrade);
+  if (m_bShowUpgradeRedPoint) AddUpgradeMenuActionRedPoint(menu, upgrade);
   CreateMenuItemAction(menu, "app_setting", "程序设置");
   CreateMenuItemAction(menu, "about", "关于");
   menu->addSeparator();
 }
 
-void CMainWndControllerBase::AddMenuActionRedPoint(QMenu* menu, QAction* action) {
+void CMainWndControllerBase::AddUpgradeMenuActionRedPoint(QMenu* menu, QAction* action) {
   menu->ensurePolished();
   UIUtil::ZuzWidget::CreateRedPointToWidgetPos(menu, menu->actionGeometry(action).topLeft() + kRedPointInItem);
 }
