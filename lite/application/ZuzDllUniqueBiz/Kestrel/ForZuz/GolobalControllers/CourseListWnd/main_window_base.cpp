@@ -14,6 +14,7 @@
 #include "lite/application/Brisa/util/core/core_events.h"
 #include "lite/application/Brisa/util/core/environment.h"
 #include "lite/application/Brisa/util/core/screen_capture.h"
+#include "lite/application/Brisa/util/debug/debug_util.h"
 #include "lite/application/Brisa/util/debug/performance_track.h"
 #include "lite/application/Brisa/util/ui/widgets/animation.h"
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/interfaces/main_pages.h"
@@ -87,6 +88,7 @@ QToolButton* CMainWndControllerBase::AddReloadButton(CZuzRootWindowWidget& windo
 void CMainWndControllerBase::FinishFirstShow(CZuzRootWindowWidget& window) {
   UIUtil::AnimateSlidShowFrame(&window, true, true, true);
   Debug::TrackPerformanceEnd(Debug::PerformaceKey_CourseListWndCreateToShow, kReasonableFirstShowMs);
+  Debug::PrintProcressResUseState("AfterCourseListWndShowed");
 }
 
 bool CMainWndControllerBase::MayBeginClass() const {
