@@ -1,6 +1,7 @@
 // The own user's role in the room, and the up-stream right that a role may need.
 
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
+#include "lite/application/Brisa/util/core/classroom.h"
 #include "lite/application/Brisa/util/report/data_report.h"
 #include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -15,7 +16,7 @@ constexpr unsigned long long kRoleUnchanged = 1001;
 }  // namespace
 
 std::vector<std::string> CVideoRoomCoreController::GetRoleList() {
-  // Another SDK would bring its own list with its configuration; only the real-time SDK is built here.
+  if (!IsUseingWavoSDK()) return m_halvexEngineInit.GetRoleList();
   return {"1|ppt|screen|camera|media|自适应", "2|ppt|screen|高帧率", "3|ppt|screen|camera|media|标清",
           "4|ppt|screen|camera|media|高清", "5|camera|media|蓝光"};
 }
@@ -24,9 +25,9 @@ std::string CVideoRoomCoreController::GetCurrentRole() {
   return m_pGetVideoRoom_MaybeNull ? m_pGetVideoRoom_MaybeNull->GetCurrentRoll().toStdString() : std::string();
 }
 
-bool CVideoRoomCoreController::OnInitHalvexEngine(StringPairVector* /*configs*/, HalvexSence* /*scene*/) {
-  // Only another SDK asks for its role configuration; the real-time SDK configures its roles itself.
-  return false;
+bool CVideoRoomCoreController::OnInitHalvexEngine(StringPairVector* configs, HalvexSence* scene) {
+  return m_halvexEngineInit.InitHalvexEngine(configs, scene, IsForD12Class(), IsForTeacherOrMgr(),
+                                             Zuz::Core::IsClassRoomNewCloudType());
 }
 
 void CVideoRoomCoreController::ChangeRole(const std::string& role, AuthMapType auth) {
