@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QTimer>
+#include <array>
 #include <map>
 #include <mutex>
 
 #include "lite/application/Brisa/ShareDllBase/class_controller_base.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVAudioMixer/audio_mixer.h"
+#include "lite/application/Brisa/module/core/VideoRoom/AVHalvexEngineInit/halvex_engine_init.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVPureAudioPushVideo/pure_audio_push_video.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSDKQosFilter/qos_filter.h"
 #include "lite/application/Brisa/module/core/VideoRoom/AVSdkOperator/sdk_operator.h"
@@ -81,6 +83,10 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   qint64 GetRoomAuthMap() const { return m_nRoomAuthMap; }
   QString GetSelfUin() const;
   bool CheckUpStreemAuthAndRequestAuthIfNotMatch(AuthMapType wanted, const QString& reason);
+  // One state report of the room; a timer calls it every three seconds while the room is entered.
+  void NotifySDKStateInfo();
+  // The microphone's last level, for the state report.
+  void NoteMicVolume(unsigned volume) { m_uLastMicVolume = volume; }
   void SetShareTypeBit(unsigned bit, bool on) { m_uAllShareType = on ? m_uAllShareType | bit : m_uAllShareType & ~bit; }
 
   // What the wrapper reports.
@@ -120,6 +126,11 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   static IZuzVideoRoom* s_PLastCreatedPellixInst;
   // The SDK kind of the first answer of the process; -1 before.
   static int s_lastUserSDKType;
+  // Who sends each stream, from the SDK's log: tiny id to user id. Main thread.
+  static std::map<quint64, quint64> s_mapTinyidToUin;
+
+  // The noise suppression that the SDK's log reports; the other values are the SDK's own.
+  enum ANSFlag : int { ANSFlag_Unknown = -2 };
 
  private:
   IZuzVideoRoom* InitSDKVideoRoom(unsigned sdkKind, unsigned sdkAppId);
@@ -160,7 +171,25 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   void ServeCapture(const void* i420, int width, int height);
   quint64 ServerTimeMs() const;
 
-  void NotifySDKStateInfo();
+  float BitrateScaleFor(int members) const;
+  void CheckOwnStreams(const ZuzRoomStatParam& statistics);
+  void RedressStoppedStreamStamps();
+
+  // The SDK's log lines of a room of the older kind, or of no room yet. The caller's thread.
+  void FliterImportantLogToErrorTracer(QString& line);
+  static void OnSdkTimeoutLine(CVideoRoomCoreController&, const QString& line, qsizetype at);
+  // Main thread, posted by the log filter.
+  void OnAudioBufferStatistics(quint64 user, const std::array<int, 13>& numbers);
+  void OnDefaultPlayerChanged(const QString& name, const QString& guid);
+  void OnDefaultMicChanged(const QString& name, const QString& guid);
+  void ReconnectAfterAudioCaptureFailure();
+  // Which way the log lines go, for the logging thread.
+  void NoteRoomKindForLogs() { m_bWavoRoomLogs = m_pGetVideoRoom_MaybeNull && m_pGetVideoRoom_MaybeNull->IsWavoSDK(); }
+
+  // Ends the class and hands it to the older client, which runs classes of the older SDK kind.
+  void DowngradeToOldVersionClient();
+  // The older client's command line, Base64 each; empty without the login's keys.
+  QStringList BuildOldVersionClientArguments();
 
   unsigned m_uSystemCpuUsage = 0;
   std::string m_strEnterSign;
@@ -178,6 +207,7 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   CAVVideoDrawLayer m_videoLayerForCameraOnly;
   CZuzAudioMixer m_audioMixer;
   CPureAudioPushVideo m_pureAudioPushVideo;
+  CAVHalvexEngineInit m_halvexEngineInit;
   quint64 m_uControllerInitTick = 0;
   unsigned m_uAVRoomID = 0;
   unsigned m_uAllShareType = 0;
@@ -187,13 +217,15 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
 
   std::map<std::string, AVRoomUserState> m_mapAVRoomUserState;
   std::mutex m_avRoomUserStateMutex;
+  // What the state report compared the table with last time, under the same mutex.
+  std::map<std::string, AVRoomUserState> m_mapAVRoomUserStateSnapshot;
   std::map<int, QSize> m_mapShareVideoFrameSize;
   std::mutex m_frameSizeMutex;
 
   quint64 m_uExitStartTick = 0;
   std::vector<std::function<void(int)>> m_vecExitCallBack;
   int m_nEnterExitErrorCount = 0;
-  unsigned m_uVideoRoomAccType = 0;
+  std::atomic<unsigned> m_uVideoRoomAccType = 0;
   std::atomic<bool> m_bAINoiseDes = false;
   bool m_bForcePushVideoWhenNoAudio = false;
   IZuzVideoRoom* m_pGetVideoRoom_MaybeNull = nullptr;
@@ -202,14 +234,31 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   unsigned m_uSelfAudioChangeCount = 0;
   std::function<void(int)> m_fnEnterRoomCallback;
   bool m_bStateReportChecks = true;
+  // The state report's own counts.
+  unsigned m_uAccLoss = 0;
+  unsigned m_uStateReportCount = 0;
+  unsigned m_uTimerReportCount = 0;
+  unsigned m_uLastMicVolume = 0;
+  int m_nMainStreamErrCount = 0;
+  int m_nSubStreamErrCount = 0;
+  int m_nAudioCodecErrCount = 0;
+  quint64 m_uLastHelloBreakTick = 0;
   // The kind of class, for the frame threads.
   std::atomic<bool> m_bD12Class = false;
   // What the SDK's log says of the entry: the stream ids of the signature, and whether it used them.
   std::mutex m_streamIdMutex;
   std::string m_streamIdMain;
   std::string m_streamIdAux;
-  std::atomic<bool> m_bMainStreamIdMatched = false;
-  std::atomic<bool> m_bSubStreamIdMatched = false;
+  struct SelfDiagnostic {
+    std::atomic<bool> m_isMainStreamIDMatched = false;
+    std::atomic<bool> m_isSubStreamIDMatched = false;
+  } m_SelfDiagnostic;
+  // Written from the SDK's log lines on its thread, read by the state report.
+  std::atomic<bool> m_bWavoRoomLogs = false;
+  std::atomic<unsigned> m_uRecvBuf = 0;
+  std::atomic<int> m_ansFlag = ANSFlag_Unknown;
+  std::atomic<int> m_nAudioCodec = 0;
+  std::atomic<quint64> m_uLastSDKHelloTick = 0;
   std::atomic<bool> m_bTeacherOrMgr = false;
   std::string m_pendingRole;
 
@@ -219,3 +268,6 @@ class CVideoRoomCoreController final : public CCoreClassControllerBase,
   std::atomic<unsigned> m_nShareExtDataCount = 0;
   std::atomic<unsigned> m_nCameraExtDataCount = 0;
 };
+
+// The device name and id of a line that reports a new default device. Leaves both alone when the line has none.
+void GetDeviceNameAndGUIDFromSDKLog(QString line, QString& name, QString& guid);

@@ -203,7 +203,9 @@ unsigned CAVSdkOperator::GetMicRawVolume() { return IsEntered() && m_pCore ? m_p
 unsigned CAVSdkOperator::GetMicEnhanceVolume() { return IsEntered() && m_pCore ? m_pCore->Audio_GetMicEnhance() : 0; }
 
 unsigned CAVSdkOperator::GetMicDynamicVolume() {
-  return IsEntered() && m_pCore ? m_pCore->Audio_GetMicDynamicVolume() : 0;
+  const unsigned volume = IsEntered() && m_pCore ? m_pCore->Audio_GetMicDynamicVolume() : 0;
+  m_pHost->NoteMicVolume(volume);
+  return volume;
 }
 
 unsigned CAVSdkOperator::GetAudioDynamicVolume() {

@@ -145,7 +145,9 @@ void CVideoRoomCoreController::OnFetchSign(int code, const std::string& sign, Zu
   if (!m_pGetVideoRoom_MaybeNull) {
     const auto sdkKind = static_cast<unsigned>(info.sdkInfo.sdkType);
     if (sdkKind != kWavoSdkKind && Base::GetPlatformType() != ZUZ_PLATFORM_WINDOWS) {
-      ZUZ_WARN("[EntrRoom] 课程需要旧版客户端:sdk_type:{}", sdkKind);
+      DowngradeToOldVersionClient();
+      // The class has been ended: there is nothing left to enter.
+      if (m_bDestroyWin) return;
     }
     if (s_lastUserSDKType != -1 && s_lastUserSDKType != info.sdkInfo.sdkType) {
       const int contextId = static_cast<int>(GetContextID());
@@ -162,6 +164,7 @@ void CVideoRoomCoreController::OnFetchSign(int code, const std::string& sign, Zu
     s_lastUserSDKType = info.sdkInfo.sdkType;
     if (!quickLive->IsQuicklyLivingMode()) {
       m_pGetVideoRoom_MaybeNull = InitSDKVideoRoom(sdkKind, info.sdkInfo.sdkAppId);
+      NoteRoomKindForLogs();
       ZUZ_CHECK_AS(FaultCheck, m_pGetVideoRoom_MaybeNull, "m_pGetVideoRoom_MaybeNull");
     }
   }
@@ -237,7 +240,7 @@ void CVideoRoomCoreController::EnterAVSDKVideoRoom(int retriesLeft) {
   sign.noQpAndGop = Base::IntConfigOr("gloabl_int_enableHardwareEncoder", 0, false) != 0;
 
   m_strSelfUin = GetSelfUin().toStdString();
-  if (!m_bMainStreamIdMatched || !m_bSubStreamIdMatched) {
+  if (!m_SelfDiagnostic.m_isMainStreamIDMatched || !m_SelfDiagnostic.m_isSubStreamIDMatched) {
     const std::lock_guard lock(m_streamIdMutex);
     m_streamIdMain = sign.sdkInfo.streamIdMain;
     m_streamIdAux = sign.sdkInfo.streamIdAux;
@@ -268,6 +271,7 @@ void CVideoRoomCoreController::DirectEnterAVSDKVideoRoomBySign(unsigned sdkAppId
   m_nRoomAuthMap = kAuthFull;
   m_bStateReportChecks = false;
   if (!m_pGetVideoRoom_MaybeNull) m_pGetVideoRoom_MaybeNull = InitSDKVideoRoom(kWavoSdkKind, sdkAppId);
+  NoteRoomKindForLogs();
   m_AVOperator.SetVideoRoomPtr(m_pGetVideoRoom_MaybeNull);
   if (!m_pGetVideoRoom_MaybeNull) return;
 
@@ -304,6 +308,9 @@ void CVideoRoomCoreController::OnEnterRoomResult(int code, const std::string& me
     m_pGetVideoRoom_MaybeNull->SetEnableScaleCaptureIfImageTooBig(disableScale == 0);
   m_bAINoiseDes = false;
   m_uSelfAudioChangeCount = 0;
+  m_nMainStreamErrCount = 0;
+  m_nSubStreamErrCount = 0;
+  m_uLastSDKHelloTick = 0;
 
   if (code == CAVSdkOperator::kAlreadyInState) {
     ZUZ_WARN("进入房间 sdk告诉我们AV_ERR_HAS_IN_THE_STATE，留意后面音视频是否会异常");

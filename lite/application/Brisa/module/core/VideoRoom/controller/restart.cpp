@@ -61,7 +61,7 @@ void CVideoRoomCoreController::OnRoomConnectBreak(unsigned code, const QString& 
   }
   Zuz::DataReport::CReport report("RoomConnBreakInternal");
   report.m_monitorId = Zuz::DataReport::kMonitorRoomConnBreak;
-  report.Val(1, code).Val(4, restart ? 0 : 1).Str(1, tips).Submit(this);
+  report.Val(1, code).Val(2, m_uAccLoss).Val(3, m_uStateReportCount).Val(4, restart ? 0 : 1).Str(1, tips).Submit(this);
 }
 
 void CVideoRoomCoreController::TryRestartVideoRoomSilently(QString tips) {

@@ -21,7 +21,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   // The calls so far, and forgets them.
   std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
-  bool IsWavoSDK() override { return true; }
+  bool IsWavoSDK() override { return wavo; }
   bool CanEnterRoomNow() override { return Answer("CanEnterRoomNow?") == 0; }
   int ClearCallback(IVideoRoomControllerCallBack*) override { return 0; }
   bool StartContextAndEnterRoom(IVideoRoomControllerCallBack*, unsigned roomId, bool, const char* userId, const char*,
@@ -60,7 +60,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   void SetVideoStreamEncodeParam(bool, ZuzEncodeVideoParam param, const QSize*) override {
     Answer("EncodeParam " + std::to_string(param.level) + " " + std::to_string(param.fps));
   }
-  void SetVideoStreamEncodeBitrateScale(float) override {}
+  void SetVideoStreamEncodeBitrateScale(float value) override { scale = value; }
   int Share_StartShareCamera_3(IVideoRenderCallback*) override { return Answer("StartCamera"); }
   int Share_StopShareCamera_3() override { return Answer("StopCamera"); }
   bool FillExternalCaptureFrame(void*, int, QSize) override { return Answer("Fill") == 0; }
@@ -79,6 +79,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   }
   bool Util_SetVideoFrameExtData(const char*, int) override { return true; }
   QString Util_GetRoomStatParam(ZuzRoomStatParam* statistics) override {
+    *statistics = stats;
     statistics->serverIp = serverIp;
     return "statistics";
   }
@@ -206,4 +207,8 @@ class ScriptedRoom final : public IZuzVideoRoom {
   unsigned micGain = 0;
   unsigned micLevel = 0;  // What the microphone hears now, 0 to 100.
   bool external = false;
+  // False stands for a room of the older SDK kind.
+  std::atomic<bool> wavo = true;
+  ZuzRoomStatParam stats;  // What the room's statistics say.
+  float scale = 0;         // The encoder's last bitrate scale; 0 before any.
 };
