@@ -192,6 +192,41 @@ TEST_F(Look, AToolButtonsOverlayFollowsItsStateAndProperties) {
   EXPECT_EQ(CentreOf(button), 0xC8C8C8u);
 }
 
+TEST_F(Look, AButtonsOverlayFollowsItsShapeAndHowDarkItsBackgroundIs) {
+  QWidget window;
+  window.setAutoFillBackground(true);
+  QPalette grey = window.palette();
+  grey.setColor(QPalette::Window, QColor(0xC8C8C8));
+  window.setPalette(grey);
+  window.resize(200, 100);
+  window.show();
+
+  // The on overlay covers a text-under-icon button's whole face only from 100 pixels wide; a narrower one gets it
+  // around its icon.
+  for (const auto& [width, covered] : {std::pair{100, true}, {99, false}}) {
+    QToolButton button(&window);
+    button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button.resize(width, 40);
+    button.setCheckable(true);
+    button.setChecked(true);
+    button.setProperty(QTProperty::PushBackgroundWhenStateOn, true);
+    button.setProperty(QTProperty::Color_PushBackgroundWhenStateOn, QColor(Qt::red));
+    button.show();
+    EXPECT_EQ(CentreOf(button, {4 - button.rect().center().x(), 0}) == 0xFF0000u, covered) << width;
+  }
+  // A disabled button fades towards black where its colour is dark, towards white where it is light.
+  for (const auto& [red, darker] : {std::pair{111, true}, {112, false}}) {
+    QToolButton button(&window);
+    button.resize(40, 40);
+    QPalette own = button.palette();
+    own.setColor(button.backgroundRole(), QColor(red, 255, 255));
+    button.setPalette(own);
+    button.setEnabled(false);
+    button.show();
+    EXPECT_EQ(qRed(CentreOf(button)) < 0xC8, darker) << red;
+  }
+}
+
 TEST(IconEffect, TintsOrBrightens) {
   const auto adjusted = [](QRgb pixel, bool selected) {
     QImage image(1, 1, QImage::Format_ARGB32);
