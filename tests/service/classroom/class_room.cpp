@@ -99,7 +99,8 @@ const ClassRoom::ClassData& ClassRoom::Refresh(uint32_t term_id) {
     ++data.version;
     data.begun = begun;
     data.teacher = begun && course ? course->teacher : 0;
-    data.begin_time = begun ? NowSeconds() : 0;
+    const uint64_t began = classes_.states[term_id].begin_time;
+    data.begin_time = begun ? (began != 0 ? began : NowSeconds()) : 0;
   }
   return data;
 }

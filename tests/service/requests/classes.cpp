@@ -1,9 +1,12 @@
 #include "tests/service/requests/classes.h"
 
+#include <chrono>
+
 #include "lite/application/eduproto/proto/Cmd0x3a0.pb.h"
 #include "lite/application/eduproto/proto/Cmd0x3ab.pb.h"
 #include "lite/application/eduproto/proto/Cmd0x40f.pb.h"
 #include "lite/application/eduproto/proto/Cmd0x410.pb.h"
+#include "lite/application/eduproto/proto/MsgType0x210_SubMsgType0x59.pb.h"
 #include "lite/application/eduproto/proto/nimbo_proxy_svr.pb.h"
 #include "lite/application/eduproto/proto/zuz_classroom_heartbeat.pb.h"
 #include "lite/application/eduproto/proto/zuz_live_gateway.pb.h"
@@ -19,11 +22,16 @@ namespace auth = nexo::zuz_auth;
 namespace gateway = nexo::media::go_zuz_live_gateway;
 namespace nimbo = quillon::zuz::nimbo;
 namespace heartbeat = zuz_classroom_heartbeat;
+namespace state = quillon::im::s2c::msgtype0x210::submsgtype0x59;
 
 enum TeachingSubCommand { kBegin = 1, kEnd = 2, kClassStatus = 4, kCheckRight = 5 };
 constexpr uint32_t kRealTimeSdk = 2;
 constexpr int kWatchThroughSdk = 6;
 constexpr uint64_t kTokenLifeSeconds = 3600;
+
+uint64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 Reply Refusal() { return {codec::QAPP_EC_NO_RIGHT, "not a member of this class"}; }
 
@@ -87,8 +95,35 @@ const Course* Classes::CourseOf(uint64_t uin, uint64_t term_id) const {
 bool Classes::Teach(uint64_t uin, uint32_t term_id, uint32_t sub_command) {
   const Course* course = CourseOf(uin, term_id);
   if (!course || course->teacher != uin) return false;
-  if (sub_command == kBegin || sub_command == kEnd) states[term_id].begun = sub_command == kBegin;
+  if (sub_command == kBegin || sub_command == kEnd) {
+    State& state = states[term_id];
+    state.begun = sub_command == kBegin;
+    state.begin_time = state.begun ? NowSeconds() : 0;
+  }
   return true;
+}
+
+void Classes::PushClassState(Commands& commands, uint64_t teacher, uint32_t term_id) {
+  const State& class_state = states[term_id];
+  const std::string course = std::to_string(term_id);
+  state::MsgBody push;
+  if (class_state.begun) {
+    push.set_uint32_subcmd(kBegin);
+    auto& begun = *push.mutable_msg_subcmd0x1_push_attendclass();
+    begun.set_uint64_uin(teacher);
+    begun.set_str_course_abs_id(course);
+    begun.set_uint32_class_time(static_cast<uint32_t>(class_state.begin_time));
+  } else {
+    push.set_uint32_subcmd(kEnd);
+    auto& over = *push.mutable_msg_subcmd0x2_push_classover();
+    over.set_uint64_uin(teacher);
+    over.set_str_course_abs_id(course);
+  }
+  std::set<uint64_t> members = class_state.present;
+  members.insert(teacher);
+  const std::string body = push.SerializeAsString();
+  for (uint64_t member : members)
+    commands.Send(member, {.command = "0x59", .body = body, .store_sequence = commands.NextStoreSequence()});
 }
 
 bool Classes::SetPresent(uint64_t uin, uint64_t term_id, bool present) {
@@ -160,11 +195,13 @@ void Classes::HandleTeaching(Commands& commands) {
     return TeachingReply<cs::cmd0x40f::RspBody>(request.uint32_sub_cmd(),
                                                 Teach(uin, TermOf(request), request.uint32_sub_cmd()));
   });
-  commands.HandleMessage<cs::cmd0x3ab::ReqBody>("0x3ab", [this](uint64_t uin, const auto& request) {
+  commands.HandleMessage<cs::cmd0x3ab::ReqBody>("0x3ab", [this, &commands](uint64_t uin, const auto& request) {
     const uint32_t term_id = TermOf(request);
-    const bool teaches = Teach(uin, term_id, request.uint32_sub_cmd());
-    if (teaches && request.uint32_sub_cmd() == kClassStatus)
+    const uint32_t sub_command = request.uint32_sub_cmd();
+    const bool teaches = Teach(uin, term_id, sub_command);
+    if (teaches && sub_command == kClassStatus)
       states[term_id].status = request.msg_subcmd0x4_req_classstatus().uint32_status();
+    if (teaches && (sub_command == kBegin || sub_command == kEnd)) PushClassState(commands, uin, term_id);
     return TeachingReply<cs::cmd0x3ab::RspBody>(request.uint32_sub_cmd(), teaches);
   });
   commands.HandleMessage<heartbeat::GetLiveRoomInfoReq>("GetLiveRoomInfo", [this](uint64_t uin, const auto& request) {

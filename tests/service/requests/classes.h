@@ -16,6 +16,7 @@ class Classes {
 
   struct State {
     bool begun = false;
+    uint64_t begin_time = 0;  // Seconds since the epoch, when the teacher's "0x3ab" began it.
     uint32_t status = 0;  // The teaching mode that the teacher last reported: 3 screen, 4 media, 5 camera, 6 slides.
     std::set<uint64_t> present;
   };
@@ -39,6 +40,8 @@ class Classes {
   const Course* CourseOf(uint64_t uin, uint64_t term_id) const;
   // Returns whether the user is the teacher; nobody else changes anything.
   bool Teach(uint64_t uin, uint32_t term_id, uint32_t sub_command);
+  // "0x210_0x59" to the members present and the teacher, as a class begins or ends.
+  void PushClassState(Commands& commands, uint64_t teacher, uint32_t term_id);
   bool SetPresent(uint64_t uin, uint64_t term_id, bool present);
 
   void HandleAuthorisation(Commands& commands);
