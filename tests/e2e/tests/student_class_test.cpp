@@ -6,12 +6,12 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <thread>
 
 #include "lite/application/WavoWarper/tests/support/visitor.h"
 #include "tests/e2e/driver/client.h"
+#include "tests/e2e/driver/pictures.h"
 #include "tests/service/program/all_features.h"
 #include "tests/service/requests/classes.h"
 #include "tests/service/rooms/ports.h"
@@ -26,6 +26,7 @@
 namespace {
 
 using e2e::Client;
+using e2e::Rect;
 using service::Directory;
 using namespace test_support;
 
@@ -51,10 +52,6 @@ constexpr uint32_t kPoorNetworkColour = 0xFF3D00;
 
 std::string Ffmpeg(const std::string& arguments) { return OutputOf({"sh", "-c", "ffmpeg -v error " + arguments}); }
 
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
 class StudentClass : public testing::Test {
  protected:
   StudentClass() {
@@ -68,54 +65,13 @@ class StudentClass : public testing::Test {
                   std::to_string(kToneHz) + " vol 0.3"});
   }
 
-  // The camera's first picture at that size, as the client shows decoded values: full-range colours.
-  Image Reference(int width, int height) const {
-    const std::string bytes =
-        Ffmpeg("-i " + camera_.string() + " -frames 1 -vf scale=" + std::to_string(width) + ':' +
-               std::to_string(height) + ":in_range=full:out_range=full -pix_fmt rgb24 -f rawvideo -");
-    Image image{width, height, {}};
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-      image.pixels.push_back(static_cast<uint8_t>(bytes[i]) << 16 | static_cast<uint8_t>(bytes[i + 1]) << 8 |
-                             static_cast<uint8_t>(bytes[i + 2]));
-    return image;
-  }
-
-  // Where the bars show on the screen. The top row's second bar, yellow, begins a seventh into the picture at its
-  // top; its last, blue, ends at its right edge, and no other blue lies further right.
-  std::optional<Rect> FindPicture(const Image& screen, const Image& bars) const {
-    const uint32_t yellow = bars.At(bars.width * 3 / 14, bars.height / 3);
-    const uint32_t blue = bars.At(bars.width * 13 / 14, bars.height / 3);
-    int left = screen.width, right = -1, top = screen.height;
-    for (int y = 0; y < screen.height; ++y) {
-      for (int x = 0; x < screen.width; ++x) {
-        const uint32_t pixel = screen.At(x, y);
-        if (ColourDistance(pixel, yellow) <= 12) left = std::min(left, x), top = std::min(top, y);
-        if (ColourDistance(pixel, blue) <= 12) right = std::max(right, x);
-      }
-    }
-    if (right - left < 60) return std::nullopt;
-    const int width = (right - left + 1) * 7 / 6;
-    return Rect{right + 1 - width, top, width, width * kHeight / kWidth};
-  }
-
   double PsnrOnScreen(const Image& screen) const { return PsnrOnScreen(screen, {0, 0, screen.width, screen.height}); }
   // Of the bars inside that part of the screen only.
   double PsnrOnScreen(const Image& whole, const Rect& part) const {
-    Image screen{part.width, part.height, {}};
-    for (int y = part.y; y < part.y + part.height; ++y)
-      for (int x = part.x; x < part.x + part.width; ++x) screen.pixels.push_back(whole.At(x, y));
-    const std::optional<Rect> place = FindPicture(screen, Reference(kWidth, kHeight));
-    if (!place || place->x < 0 || place->x + place->width > screen.width || place->y + place->height > screen.height)
-      return 0;
-    const Image reference = Reference(place->width, place->height);
-    double error = 1;
-    for (int y = 0; y < place->height; ++y) {
-      for (int x = 0; x < place->width; ++x) {
-        const uint32_t a = screen.At(place->x + x, place->y + y), b = reference.At(x, y);
-        for (int shift : {0, 8, 16}) error += std::pow(int(a >> shift & 0xFF) - int(b >> shift & 0xFF), 2);
-      }
-    }
-    return 10 * std::log10(255.0 * 255 * 3 * place->width * place->height / error);
+    const Image screen = e2e::Cut(whole, part);
+    const std::optional<Rect> place = e2e::FindBars(screen, e2e::DecodedPictures(camera_, kWidth, kHeight).front());
+    if (!place) return 0;
+    return e2e::Psnr(e2e::Cut(screen, *place), e2e::DecodedPictures(camera_, place->width, place->height).front());
   }
 
   // The tone's level in the last fifth of a second that the speaker played.
