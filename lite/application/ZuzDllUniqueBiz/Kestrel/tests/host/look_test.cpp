@@ -53,6 +53,15 @@ QRgb CentreOf(QWidget& widget, QPoint offset = {}) {
          RGB_MASK;
 }
 
+// Under buttons whose overlays are measured.
+constexpr QRgb kGrey = 0xC8C8C8;
+void PaintGrey(QWidget& window) {
+  window.setAutoFillBackground(true);
+  QPalette grey = window.palette();
+  grey.setColor(QPalette::Window, QColor(kGrey));
+  window.setPalette(grey);
+}
+
 TEST_F(Look, EveryPictureThatTheLibraryNamesCanBeRead) {
   const QString folder = QString::fromStdString(test_support::SourcePath("lite/application/ZuzDllUniqueBiz/Kestrel"));
   const QRegularExpression picture(R"(:/[\w/.-]+\.(svg|png|gif|ico|jpg)\b)");
@@ -169,35 +178,29 @@ TEST_F(Look, EveryStyleCarriesTheCommonWidgetsLook) {
 
 TEST_F(Look, AToolButtonsOverlayFollowsItsStateAndProperties) {
   QWidget window;
-  window.setAutoFillBackground(true);
-  QPalette grey = window.palette();
-  grey.setColor(QPalette::Window, QColor(0xC8C8C8));
-  window.setPalette(grey);
+  PaintGrey(window);
   QToolButton button(&window);
   button.resize(40, 40);
   button.setCheckable(true);
   button.setChecked(true);
   window.show();
-  EXPECT_EQ(CentreOf(button), 0xC8C8C8u) << "a colour of the widget's own survives the style";
+  EXPECT_EQ(CentreOf(button), kGrey) << "a colour of the widget's own survives the style";
 
   button.setProperty(QTProperty::PushBackgroundWhenStateOn, true);
   button.setProperty(QTProperty::Color_PushBackgroundWhenStateOn, QColor(Qt::red));
   EXPECT_EQ(CentreOf(button), 0xFF0000u);
-  EXPECT_EQ(CentreOf(button, {0, -18}), 0xC8C8C8u);
+  EXPECT_EQ(CentreOf(button, {0, -18}), kGrey);
 
   button.setEnabled(false);
   button.setProperty(QTProperty::Color_ForgroundColorWhenDisable, QColor(Qt::green));
   EXPECT_EQ(CentreOf(button), 0x00FF00u);
   button.setProperty(QTProperty::NoBlendForgroundWhenDisable, true);
-  EXPECT_EQ(CentreOf(button), 0xC8C8C8u);
+  EXPECT_EQ(CentreOf(button), kGrey);
 }
 
 TEST_F(Look, AButtonsOverlayFollowsItsShapeAndHowDarkItsBackgroundIs) {
   QWidget window;
-  window.setAutoFillBackground(true);
-  QPalette grey = window.palette();
-  grey.setColor(QPalette::Window, QColor(0xC8C8C8));
-  window.setPalette(grey);
+  PaintGrey(window);
   window.resize(200, 100);
   window.show();
 
@@ -223,7 +226,7 @@ TEST_F(Look, AButtonsOverlayFollowsItsShapeAndHowDarkItsBackgroundIs) {
     button.setPalette(own);
     button.setEnabled(false);
     button.show();
-    EXPECT_EQ(qRed(CentreOf(button)) < 0xC8, darker) << red;
+    EXPECT_EQ(qRed(CentreOf(button)) < qRed(kGrey), darker) << red;
   }
 }
 
