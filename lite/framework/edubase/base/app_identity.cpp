@@ -23,7 +23,7 @@ QString GetAppNameForWebUserAgent() { return BizString(ICoreApplicationHost::ABS
 
 QString GetAppShortName() { return BizString(ICoreApplicationHost::ABS_ShortName, "VOziNullType"); }
 
-QString GetAppFullChineseName() { return BizString(ICoreApplicationHost::ABS_FullName, "客户端"); }
+QString GetAppFullChineseName() { return BizString(ICoreApplicationHost::ABS_FullChineseName, "客户端"); }
 
 QString GetAppDomainName() {
   if (auto* host = GetCoreAppHost()) return host->GetAppBizString(ICoreApplicationHost::ABS_DomainName);

@@ -21,7 +21,12 @@ class ICoreApplicationHost {
     ACE_ClassRoomControllersAdded = 4,  // The classroom's CZuzContext*.
     ACE_RootWindowDestroyed = 5,        // {object name, window title}; the milliseconds for which it was shown.
   };
-  enum AppBizStringType : int { ABS_WebUserAgentName = 0, ABS_ShortName = 1, ABS_FullName = 2, ABS_DomainName = 3 };
+  enum AppBizStringType : int {
+    ABS_WebUserAgentName = 0,
+    ABS_ShortName = 1,
+    ABS_FullChineseName = 2,
+    ABS_DomainName = 3
+  };
   enum ZuzWidgetType : int { EWT_Normal = 0, EWT_MsgBox = 1, EWT_LightStyled = 2, EWT_BlueStyled = 3 };
   enum AppBizUIType : int { ABU_MainWindow = 0 };
 

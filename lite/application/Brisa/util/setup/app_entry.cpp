@@ -82,7 +82,7 @@ std::optional<int> StartUp(Host* host, AppRunType runType, bool lite, int argc, 
   Zuz::UIUtil::BusyCorsor::BusyForTimeMS(kBusyCursorMs);
   if (!FrameworkPrivite::OnAppInit(host, runType, lite)) return kExitRefused;
 
-  BaseLib::PlatformUtil::ForceKillCefHelperProcess(host->GetAppBizString(Host::ABS_FullName));
+  BaseLib::PlatformUtil::ForceKillCefHelperProcess(host->GetAppBizString(Host::ABS_FullChineseName));
   Zuz::Net::GetHttpMgrInstance();
   Zuz::Setup::CheckLanguageSetting(qApp);
   if (IsDoubleStart()) {

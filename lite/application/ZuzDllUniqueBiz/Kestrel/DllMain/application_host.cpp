@@ -69,7 +69,7 @@ QString CZuzCoreApplicationHost::GetAppBizString(AppBizStringType type) {
       return lite ? "VykBramble" : "VykZuz";
     case ABS_ShortName:
       return lite ? "VykOrmoluLite" : "VykOrmolu";
-    case ABS_FullName:
+    case ABS_FullChineseName:
       return lite ? "TesselVantor" : "Tessel";
     case ABS_DomainName:
       return BaseLib::Core::GetDeploymentDomainName();

@@ -35,7 +35,7 @@ void CVideoRoomCoreController::DowngradeToOldVersionClient() {
   if (BaseLib::ICoreApplicationHost* host = BaseLib::Core::GetCoreAppHost(); !host) {
     ZUZ_ERROR("直播间降级失败，ICoreApplicationHost无法获取实例");
   } else {
-    const QString name = host->GetAppBizString(BaseLib::ICoreApplicationHost::ABS_FullName);
+    const QString name = host->GetAppBizString(BaseLib::ICoreApplicationHost::ABS_FullChineseName);
     const QString path = QDir(BaseLib::PlatformUtil::GetResPath())
                              .absoluteFilePath(QStringLiteral("%1.app/Contents/MacOS/%1").arg(name));
     if (!FS::IsFileExist(path)) {
