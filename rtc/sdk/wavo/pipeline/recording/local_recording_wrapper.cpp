@@ -26,14 +26,16 @@ int ToPublicCode(Error error) {
 }
 
 MediaFormat ToRecodingMediaFormat(const std::string& path) {
-  constexpr std::pair<const char*, MediaFormat> kFormats[] = {
-      {"MP4", MediaFormat::kMp4}, {"AAC", MediaFormat::kAac}, {"PCM", MediaFormat::kPcm}, {"WAV", MediaFormat::kWav}};
+  constexpr std::pair<const char*, MediaFormat> kFormats[] = {{"MP4", MediaFormat::kMediaFormatMp4},
+                                                              {"AAC", MediaFormat::kMediaFormatAac},
+                                                              {"PCM", MediaFormat::kMediaFormatPcm},
+                                                              {"WAV", MediaFormat::kMediaFormatWav}};
   const size_t dot = path.rfind('.');
   const std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
   for (const auto& [name, format] : kFormats) {
     if (strcasecmp(extension.c_str(), name) == 0) return format;
   }
-  return MediaFormat::kNone;
+  return MediaFormat::kMediaFormatUnknown;
 }
 
 bool MakeFileExist(const fs::path& path) {
@@ -126,7 +128,7 @@ int LocalRecordingWrapper::StartAudioRecording(const WavoAudioRecordingParams& p
 }
 
 LocalRecordingWrapper::AudioResult LocalRecordingWrapper::PrepareAndStartAudio(const WavoAudioRecordingParams& params) {
-  if (ToRecodingMediaFormat(params.file_path) == MediaFormat::kNone) return kUnsupportedFormat;
+  if (ToRecodingMediaFormat(params.file_path) == MediaFormat::kMediaFormatUnknown) return kUnsupportedFormat;
   auto recorder = Recorder::Create(weak_from_this());
   if (!recorder) return kUnsupportedFormat;
   if (!MakeFileExist(params.file_path)) return kCannotCreateFile;
@@ -158,15 +160,15 @@ bool LocalRecordingWrapper::StopAudioRecording() {
 void LocalRecordingWrapper::StartLocalRecording(const WavoLocalRecordingParams& params) {
   using enum WavoLocalRecordingParams::Type;
   if (media_recording_) return client_->OnLocalRecordingStart(kFailed, media_recording_->path);
-  if (ToRecodingMediaFormat(params.file_path) != MediaFormat::kMp4)
+  if (ToRecodingMediaFormat(params.file_path) != MediaFormat::kMediaFormatMp4)
     return client_->OnLocalRecordingStart(kNotMp4, params.file_path);
   const auto recorder = Recorder::Create(weak_from_this());
   if (!recorder) return client_->OnLocalRecordingStart(kFailed, params.file_path);
 
   const int32_t type = params.record_type;
   media_recording_ = unfinished_.emplace_back(std::make_shared<Recording>(recorder, params.file_path, false));
-  recorder->Start(
-      {params.file_path, MediaFormat::kMp4, params.interval, type != kVideo, std::min<int32_t>(type, kBoth)});
+  recorder->Start({params.file_path, MediaFormat::kMediaFormatMp4, params.interval, type != kVideo,
+                   std::min<int32_t>(type, kBoth)});
   if (type == kAudio || type == kBoth) media_recording_->SubscribeAudio(WavoAudioRecordingParams::kLocal, audio_);
   if (type == kVideo || type == kBoth) media_recording_->SubscribeVideo(video_);
   MISTRA_LOG(kInfo, "local recording start,path:{},recordtype:{},interval:{}", params.file_path, type, params.interval);
@@ -195,7 +197,7 @@ void LocalRecordingWrapper::Stop(RecordingPtr& slot) {
 void LocalRecordingWrapper::OnRecordingStart(const Recorder* recorder, Error error) {
   WithRecording(recorder, [this, error](const RecordingPtr& started) {
     if (!started->is_audio_recording) client_->OnLocalRecordingStart(ToPublicCode(error), started->path);
-    if (error == Error::kNone) return;
+    if (error == Error::kErrorNone) return;
     Forget(started);
     if (started->is_audio_recording) client_->OnAudioRecordingFailed(error);
   });
@@ -212,7 +214,7 @@ void LocalRecordingWrapper::OnRecordingComplete(const Recorder* recorder, Error 
     Forget(ended);
     if (!ended->is_audio_recording) {
       client_->OnLocalRecordingComplete(ToPublicCode(error), ended->path);
-    } else if (error != Error::kNone) {
+    } else if (error != Error::kErrorNone) {
       client_->OnAudioRecordingFailed(error);
     }
   });

@@ -4,7 +4,7 @@
 
 #include "platform/task/runner.h"
 #include "rtc/mistra_base/aliases.h"
-#include "rtc/sdk/wavo/pipeline/recording/local_recording.h"
+#include "rtc/sdk/common/local_recording/local_recording.h"
 #include "rtc/sdk/wavo/pipeline/records.h"
 
 namespace mistra::wavo {

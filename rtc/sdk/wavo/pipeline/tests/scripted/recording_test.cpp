@@ -1,5 +1,6 @@
 #include "rtc/sdk/wavo/pipeline/tests/scripted/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/process.h"
 
 namespace mistra::wavo::test {
 namespace {
@@ -10,11 +11,11 @@ struct CountingRecorder : recording::LocalRecording {
   explicit CountingRecorder(std::weak_ptr<Client> client) : client(client) {}
 
   void Start(const recording::LocalRecordingInitialParams&) override {
-    client.lock()->OnRecordingStart(this, Error::kNone);
+    client.lock()->OnRecordingStart(this, Error::kErrorNone);
   }
   void Stop() override {
     stopped = true;
-    End(Error::kNone);
+    End(Error::kErrorNone);
   }
   void End(Error error) { client.lock()->OnRecordingComplete(this, error, 0, 0); }
   void WriteAudioFrame(std::unique_ptr<audio::AudioFrame>) override { ++audio_frames; }
@@ -51,13 +52,32 @@ TEST_F(RecordingTest, AnswersWithTheReasonForARefusal) {
   EXPECT_EQ(Heard(), (Lines{"begin -2 a.wav", "begin -1 a.mp4", "begin 0 a.mp4"}));
 }
 
-TEST_F(RecordingTest, FailsWithoutARecorderAndLeavesTheFileAlone) {
+TEST_F(RecordingTest, RecordsThroughTheEngineWhenNoRecorderIsInstalled) {
   recording::LocalRecording::SetFactory(nullptr);
-  test_support::WriteFile(test_support::Home() / "a.wav", "precious");
-  EXPECT_EQ(RecordAudio("a.wav"), -3);
-  EXPECT_EQ(test_support::ReadFile(test_support::Home() / "a.wav"), "precious");
-  pipeline->StartLocalRecording({"a.mp4"});
-  EXPECT_EQ(Heard(), Lines{"begin -1 a.mp4"});
+  pipeline->EnableCustomAudioCapture(true);
+  pipeline->EnableCustomVideoCapture(Type::kBig, true);
+  ASSERT_EQ(RecordAudio("a.wav"), 0);
+  pipeline->StartLocalRecording({test_support::Home() / "a.mp4"});
+  for (int i = 0; i < 20; ++i) {
+    Speak(5);
+    pipeline->SendCustomVideoFrame(Type::kBig, Picture(100));
+  }
+  pipeline->StopAudioRecording();
+  pipeline->StopLocalRecording();
+  clock.Advance(1s);
+  const std::string mp4 = test_support::Home() / "a.mp4";
+  EXPECT_EQ(Heard(), (Lines{"captured audio", "begin 0 " + mp4, "complete 0 " + mp4}));
+  // ffprobe decodes every frame to show it, and says what it could not decode.
+  for (const auto& [name, streams] : {std::pair{"a.wav", "audio"}, {"a.mp4", "audio,video"}}) {
+    const auto probe = test_support::RunCommand(
+        {"ffprobe", "-v", "error", "-show_entries", "frame=media_type", "-of", "csv=p=0", test_support::Home() / name});
+    EXPECT_EQ(probe.status, 0) << name << ": " << probe.errors;
+    EXPECT_EQ(probe.errors, "") << name;
+    for (const char* type : {"audio", "video"}) {
+      EXPECT_EQ(probe.output.find(type) != std::string::npos, std::string(streams).find(type) != std::string::npos)
+          << name << " " << type;
+    }
+  }
 }
 
 TEST_F(RecordingTest, EndingOneKeepsTheOtherFedAndTheEndFinishesIt) {

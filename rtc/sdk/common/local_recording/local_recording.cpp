@@ -1,8 +1,8 @@
-#include "rtc/sdk/wavo/pipeline/recording/local_recording.h"
+#include "rtc/sdk/common/local_recording/local_recording.h"
 
 #include <mutex>
 
-#include "rtc/mistra_base/log/log.h"
+#include "rtc/sdk/common/local_recording/local_recording_impl.h"
 
 namespace mistra::recording {
 namespace {
@@ -18,10 +18,11 @@ void LocalRecording::SetFactory(Factory factory) {
 }
 
 std::shared_ptr<LocalRecording> LocalRecording::Create(std::weak_ptr<Client> client) {
-  std::lock_guard lock(factory_mutex);
-  if (installed_factory) return installed_factory(std::move(client));
-  MISTRA_LOG(kError, "No recorder is installed.");
-  return nullptr;
+  {
+    std::lock_guard lock(factory_mutex);
+    if (installed_factory) return installed_factory(std::move(client));
+  }
+  return std::make_shared<LocalRecordingImpl>(std::move(client));
 }
 
 }  // namespace mistra::recording
