@@ -65,7 +65,7 @@ std::string Authority::HostKeyDigest() const {
   return Base64(Digest("SHA256", der));
 }
 
-void Authority::Certify(SSL* connection, const std::string& host) {
+std::shared_ptr<X509> Authority::CertificateFor(const std::string& host) {
   const std::lock_guard lock(mutex_);
   auto& certificate = issued_[host];
   if (!certificate) {
@@ -73,8 +73,26 @@ void Authority::Certify(SSL* connection, const std::string& host) {
         Issue("Local service", host_key_.get(),
               {{NID_subject_alt_name, (IsAddress(host) ? "IP:" : "DNS:") + host}, {NID_ext_key_usage, "serverAuth"}});
   }
-  SSL_use_certificate(connection, certificate.get());
+  return certificate;
+}
+
+void Authority::Certify(SSL* connection, const std::string& host) {
+  SSL_use_certificate(connection, CertificateFor(host).get());
   SSL_use_PrivateKey(connection, host_key_.get());
+}
+
+Authority::HostCredentials Authority::CredentialsFor(const std::string& host) {
+  const auto pem = [](auto write) {
+    const std::shared_ptr<BIO> memory(BIO_new(BIO_s_mem()), BIO_free);
+    write(memory.get());
+    char* text = nullptr;
+    const size_t size = BIO_get_mem_data(memory.get(), &text);
+    return std::string(text, size);
+  };
+  const std::shared_ptr<X509> certificate = CertificateFor(host);
+  return {pem([&](BIO* out) { PEM_write_bio_X509(out, certificate.get()); }), pem([&](BIO* out) {
+            PEM_write_bio_PrivateKey(out, host_key_.get(), nullptr, nullptr, 0, nullptr, nullptr);
+          })};
 }
 
 }  // namespace service

@@ -22,9 +22,17 @@ class Authority {
   // Any thread. Makes a server-side connection present a certificate for the host, a name or an address.
   void Certify(SSL* connection, const std::string& host);
 
+  // The same certificate and its key, in PEM, for servers that do not speak TLS through OpenSSL.
+  struct HostCredentials {
+    std::string certificate_pem;
+    std::string key_pem;
+  };
+  HostCredentials CredentialsFor(const std::string& host);
+
  private:
   std::shared_ptr<X509> Issue(const std::string& subject, EVP_PKEY* key,
                               const std::map<int, std::string>& extensions) const;
+  std::shared_ptr<X509> CertificateFor(const std::string& host);
 
   const std::shared_ptr<EVP_PKEY> key_;
   const std::shared_ptr<EVP_PKEY> host_key_;
