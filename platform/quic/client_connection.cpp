@@ -334,7 +334,8 @@ void ClientConnection::Deliver() {
     if (closed_) return;
     visitor_.OnHandshakeEvent(event);
   }
-  if (state_changed_ && !closed_) {
+  // A server's state is handed on once it is whole: the ticket and the token come after the handshake.
+  if (state_changed_ && !closed_ && !state_.chain.empty() && !state_.ticket.empty() && !state_.token.empty()) {
     state_changed_ = false;
     visitor_.OnServerStateChanged(state_);
   }
@@ -424,6 +425,11 @@ void ClientConnection::CloseByPeer() {
 
 void ClientConnection::FinishClose(int code, const std::string& details, bool by_peer) {
   if (closed_) return;
+  // From a server that sends no token, what it did send.
+  if (state_changed_ && !state_.chain.empty() && !state_.ticket.empty()) {
+    state_changed_ = false;
+    visitor_.OnServerStateChanged(state_);
+  }
   closed_ = true;
   visitor_.OnConnectionClosed(code, details, by_peer);
 }

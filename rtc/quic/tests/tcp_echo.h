@@ -31,7 +31,10 @@ class TcpEcho {
     shutdown(listener_, SHUT_RDWR);
     close(listener_);
     thread_.join();
+    // Connections that their client left open end here too.
+    for (const int connection : connections_) shutdown(connection, SHUT_RDWR);
     for (auto& worker : workers_) worker.join();
+    for (const int connection : connections_) close(connection);
   }
   uint16_t port() const { return port_; }
 
@@ -40,10 +43,11 @@ class TcpEcho {
     for (;;) {
       const int connection = accept(listener_, nullptr, nullptr);
       if (connection < 0) return;
+      connections_.push_back(connection);
       workers_.emplace_back([this, connection] {
         if (!greeting_.empty()) {
           send(connection, greeting_.data(), greeting_.size(), MSG_NOSIGNAL);
-          close(connection);
+          shutdown(connection, SHUT_RDWR);
           return;
         }
         std::vector<char> buffer(64 * 1024);
@@ -52,7 +56,7 @@ class TcpEcho {
           if (got <= 0) break;
           if (send(connection, buffer.data(), static_cast<size_t>(got), MSG_NOSIGNAL) != got) break;
         }
-        close(connection);
+        shutdown(connection, SHUT_RDWR);
       });
     }
   }
@@ -62,6 +66,7 @@ class TcpEcho {
   uint16_t port_ = 0;
   std::thread thread_;
   std::vector<std::thread> workers_;
+  std::vector<int> connections_;
 };
 
 }  // namespace nimbo::testing

@@ -3,6 +3,7 @@
 #include "platform/task/thread.h"
 #include "platform/task/weak.h"
 #include "rtc/mistra_base/log/log.h"
+#include "rtc/quic/nimbo/live/nimbo_live_async_quic_client_impl.h"
 #include "rtc/quic/nimbo/live/nimbo_live_sync_quic_client_impl.h"
 #include "rtc/quic/nimbo/quic/quic_nimbo_session_factory.h"
 
@@ -70,6 +71,22 @@ class NimboLiveNetClientContext::ContextImpl {
     thread_->Post([client] { delete client; });
   }
 
+  NimboLiveAsyncNetClient* CreateAysncQuicClient(AsyncNetClientCallBack* callback, bool bbr) {
+    auto* client = new NimboLiveAsyncQuicClientImpl(thread_->runner(), factory_.get(), callback,
+                                                    params_.read_buffer_size, bbr, params_.keep_alive_connections);
+    MISTRA_LOG(kInfo, "Create NimboLiveAsyncQuicClientImpl {}", static_cast<const void*>(client));
+    return client;
+  }
+
+  void ReleaseAsyncNetClient(NimboLiveAsyncNetClient* client) {
+    MISTRA_LOG(kInfo, "Release NimboLiveAsyncNetClientImpl {}", static_cast<const void*>(client));
+    if (!thread_) {
+      delete client;
+      return;
+    }
+    thread_->Post([client] { delete client; });
+  }
+
   void CloseAlivingConnnection(const std::string& ip, uint16_t port) {
     if (!thread_) return;
     thread_->Post(lifetime_.Guard([this, pair = HostPortPair{ip, port}] {
@@ -108,6 +125,22 @@ void NimboLiveNetClientContext::CloseAlivingConnnection(const std::string& ip, u
   impl_->CloseAlivingConnnection(ip, port);
 }
 
+NimboLiveAsyncNetClient* NimboLiveNetClientContext::CreateAsyncNetClient(AsyncNetClientCallBack* callback, bool bbr) {
+  if (!callback) {
+    MISTRA_LOG(kError, "async net client need callback not null.");
+    return nullptr;
+  }
+  return impl_->CreateAysncQuicClient(callback, bbr);
+}
+
+void NimboLiveNetClientContext::ReleaseAsyncNetClient(NimboLiveAsyncNetClient* client) {
+  impl_->ReleaseAsyncNetClient(client);
+}
+
 bool NimboLiveNetClientContext::__TearDown() { return impl_->TearDown(); }
+
+void NimboLiveNetClientContext::SetLogMessageHandler(mistra::LogSetting::LogCallback handler) {
+  mistra::LogSetting::SetLogCallback(std::move(handler));
+}
 
 }  // namespace nimbo

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "rtc/mistra_base/log/log_setting.h"
+#include "rtc/quic/nimbo/live/nimbo_live_async_net_client.h"
 #include "rtc/quic/nimbo/live/nimbo_live_sync_net_client.h"
 #include "rtc/quic/nimbo/quic/quic_tag.h"
 
@@ -42,8 +44,14 @@ class NimboLiveNetClientContext {
   NimboLiveSyncNetClient* CreateSyncNetClient(bool bbr);
   // The client is deleted on the network thread; the caller gives it up at once.
   void ReleaseSyncNetClient(NimboLiveSyncNetClient* client);
+  // Null without a callback. The callback must outlive the client or its OnNetClosed.
+  NimboLiveAsyncNetClient* CreateAsyncNetClient(AsyncNetClientCallBack* callback, bool bbr);
+  void ReleaseAsyncNetClient(NimboLiveAsyncNetClient* client);
   void CloseAlivingConnnection(const std::string& ip, uint16_t port);
   bool __TearDown();
+
+  // Every log line of the process goes to the handler too.
+  static void SetLogMessageHandler(mistra::LogSetting::LogCallback handler);
 
   class ContextImpl;
 

@@ -124,6 +124,10 @@ QuicNimboClientSession* QuicNimboSessionFactory::active_session(const HostPortPa
 
 int QuicNimboSessionFactory::Create(const QuicServerId& server_id, const HostPortPair& pair, bool bbr,
                                     QuicStreamRequest* request) {
+  // A session that has closed and waits for its removal serves nobody: a new one replaces it.
+  if (const QuicNimboClientSession* stale = active_session(pair); stale && !stale->IsConnected()) {
+    active_sessions_.erase(pair);
+  }
   if (QuicNimboClientSession* session = active_session(pair)) {
     request->SetSession(session);
     return 0;
