@@ -38,12 +38,14 @@ bool TcpSyncSocket::Connect(const char* host, uint16_t port) {
     address = found.front();
   }
   CreatePlatformSocket(address->family());
-  connected_ = socket_ && ConnectWithinTimeout({*address, port});
-  if (!connected_) {
+  const bool reached = ConnectWithinTimeout({*address, port});
+  if (!reached) {
+    const bool closed_meanwhile = !socket_;
     Close();
-    task::SleepFor(std::max(deadline - task::Now(), task::Duration::zero()));
+    if (!closed_meanwhile) task::SleepFor(std::max(deadline - task::Now(), task::Duration::zero()));
     return false;
   }
+  connected_ = true;
   EnableBlockMode(true);
   SetWriteTimeout(kKeepTimeout);
   SetRecvTimeout(kKeepTimeout);
@@ -51,7 +53,9 @@ bool TcpSyncSocket::Connect(const char* host, uint16_t port) {
 }
 
 void TcpSyncSocket::CreatePlatformSocket(net::Family family) {
+  const std::lock_guard lock(mutex_);
   socket_.Reset(socket(net::ToSystemFamily(family), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  closed_in_call_ = false;
   SetOption(socket_, SOL_SOCKET, SO_RCVBUF, kReceiveBufferSize);
   SetOption(socket_, SOL_SOCKET, SO_SNDBUF, kSendBufferSize);
   SetOption(socket_, SOL_SOCKET, SO_REUSEADDR, 1);
@@ -59,32 +63,76 @@ void TcpSyncSocket::CreatePlatformSocket(net::Family family) {
 }
 
 bool TcpSyncSocket::ConnectWithinTimeout(const net::EndPoint& server) {
+  const int fd = BeginCall(true);
+  if (fd < 0) return false;
   const net::SocketAddress address(server);
-  if (connect(socket_.get(), address.get(), address.size) == 0) return true;
-  if (errno != EINPROGRESS) return false;
-  const task::BlockingCall blocking;
-  pollfd writable{socket_.get(), POLLOUT, 0};
-  if (platform::RetryOnInterrupt([&] { return poll(&writable, 1, connect_timeout_ms_); }) != 1) return false;
-  int error = 0;
-  socklen_t size = sizeof error;
-  return getsockopt(socket_.get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  bool reached = connect(fd, address.get(), address.size) == 0;
+  if (!reached && errno == EINPROGRESS) {
+    const task::BlockingCall blocking;
+    pollfd writable{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t size = sizeof error;
+    reached = platform::RetryOnInterrupt([&] { return poll(&writable, 1, connect_timeout_ms_); }) == 1 &&
+              getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  return EndCall() && reached;
+}
+
+int TcpSyncSocket::BeginCall(bool connecting) {
+  const std::lock_guard lock(mutex_);
+  if (!socket_ || closed_in_call_ || (!connecting && !connected_)) return -1;
+  ++calls_in_flight_;
+  return socket_.get();
+}
+
+bool TcpSyncSocket::EndCall() {
+  const std::lock_guard lock(mutex_);
+  --calls_in_flight_;
+  if (!closed_in_call_) return true;
+  if (calls_in_flight_ == 0) {
+    socket_.Reset();
+    closed_in_call_ = false;
+  }
+  return false;
 }
 
 void TcpSyncSocket::Close() {
+  const std::lock_guard lock(mutex_);
   connected_ = false;
-  socket_.Reset();
+  if (!socket_) return;
+  if (calls_in_flight_ == 0) {
+    socket_.Reset();
+  } else {
+    shutdown(socket_.get(), SHUT_RDWR);
+    closed_in_call_ = true;
+  }
+}
+
+int TcpSyncSocket::GetSocketDescriptor() const {
+  const std::lock_guard lock(mutex_);
+  return closed_in_call_ ? -1 : socket_.get();
 }
 
 int TcpSyncSocket::Read(void* buffer, int size) {
-  if (!connected_) return kError;
+  const int fd = BeginCall(false);
+  if (fd < 0) return kError;
   const task::BlockingCall blocking;
-  return DealRwResult(recv(socket_.get(), buffer, size, 0), "recv", size);
+  const long result = recv(fd, buffer, size, 0);
+  const int error = errno;
+  if (!EndCall()) return kError;
+  errno = error;
+  return DealRwResult(result, "recv", size);
 }
 
 int TcpSyncSocket::Write(const void* data, int size) {
-  if (!connected_) return kError;
+  const int fd = BeginCall(false);
+  if (fd < 0) return kError;
   const task::BlockingCall blocking;
-  return DealRwResult(send(socket_.get(), data, size, MSG_NOSIGNAL), "send", size);
+  const long result = send(fd, data, size, MSG_NOSIGNAL);
+  const int error = errno;
+  if (!EndCall()) return kError;
+  errno = error;
+  return DealRwResult(result, "send", size);
 }
 
 int TcpSyncSocket::DealRwResult(long result, const char* operation, int size) {
@@ -99,6 +147,7 @@ int TcpSyncSocket::DealRwResult(long result, const char* operation, int size) {
 }
 
 void TcpSyncSocket::GetNetSpeedAndBytesInflight(int* speed, int* bytes_in_flight) {
+  const std::lock_guard lock(mutex_);
   if (!socket_) return;
   *speed = 0;
   ioctl(socket_.get(), SIOCOUTQ, bytes_in_flight);

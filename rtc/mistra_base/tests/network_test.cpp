@@ -143,6 +143,25 @@ TEST(TcpSyncSocket, TimesOutThenReadsToTheEnd) {
   for (const int expected : {3, 0, SyncSocket::kError}) EXPECT_EQ(socket.Read(buffer, sizeof buffer), expected);
 }
 
+TEST(TcpSyncSocket, CloseFromAnotherThreadEndsABlockedRead) {
+  const service::Listener server(Echo);
+  TcpSyncSocket socket;
+  socket.SetTimeout(60'000, 60'000, SyncSocket::kKeepTimeout);
+  ASSERT_TRUE(socket.Connect("127.0.0.1", server.port()));
+  std::atomic<int> result = 1;
+  std::jthread reader([&] {
+    char buffer[8];
+    result = socket.Read(buffer, sizeof buffer);
+  });
+  // The reader may not have blocked yet; Close must end the read either way.
+  socket.Close();
+  EXPECT_TRUE(test_support::WaitFor([&] { return result != 1; }, 30s));
+  reader.join();
+  EXPECT_LE(result, 0);
+  EXPECT_FALSE(socket.IsConnected());
+  EXPECT_EQ(socket.GetSocketDescriptor(), -1);
+}
+
 std::pair<State, HttpClient::Response> Get(const std::string& url, const HttpClient::Config& config = {}) {
   std::promise<std::pair<State, HttpClient::Response>> result;
   const auto client = HttpClientFactory::Create(config);
