@@ -210,6 +210,9 @@ struct RTMP {
   std::array<std::unique_ptr<RTMPPacket>, RTMP_CHANNELS> channels_out;
   std::array<uint32_t, RTMP_CHANNELS> channel_timestamp = {};
   std::array<uint32_t, RTMP_CHANNELS> channel_raw_timestamp = {};
+  // Per chunk stream: the timestamp field of the last message sent, which a format 3 header that starts a message
+  // repeats.
+  std::array<uint32_t, RTMP_CHANNELS> channel_out_delta = {};
   char read_cache[RTMP_READ_CACHE_SIZE] = {};
   int32_t read_cache_count = 0;
   int32_t read_cache_pos = 0;

@@ -188,7 +188,7 @@ bool VykC_RTMP_ReadPacket(RTMP* rtmp, RTMPPacket* packet) {
   if (RTMPPacket_IsReady(packet)) {
     if (!packet->has_abs_timestamp) packet->timestamp += rtmp->channel_timestamp[channel];
     rtmp->channel_timestamp[channel] = packet->timestamp;
-    kept->timestamp = packet->timestamp;
+    // The channel keeps the delta, which a format 3 header that starts a message repeats.
     kept->bytes_read = 0;
     kept->has_abs_timestamp = 0;
     VykC_RTMPPacket_Free(kept);

@@ -182,8 +182,12 @@ bool SanityPakcet(RTMP* rtmp, RTMPPacket* packet, PreparedHeader* prepared) {
         previous->packet_type == packet->packet_type) {
       format = RTMP_PACKET_SIZE_SMALL;
     }
-    if (format == RTMP_PACKET_SIZE_SMALL && previous->timestamp == packet->timestamp) format = RTMP_PACKET_SIZE_MINIMUM;
     previous_time = previous->timestamp;
+    // A receiver adds the previous delta again for a format 3 header, so only an equal delta may drop the field.
+    if (format == RTMP_PACKET_SIZE_SMALL &&
+        packet->timestamp - previous_time == rtmp->channel_out_delta[static_cast<size_t>(packet->channel)]) {
+      format = RTMP_PACKET_SIZE_MINIMUM;
+    }
   }
   if (format > RTMP_PACKET_SIZE_MINIMUM) {
     MISTRA_LOG(kError, "sanity failed!! trying to send header of type: 0x{:02x}", format);
@@ -191,6 +195,7 @@ bool SanityPakcet(RTMP* rtmp, RTMPPacket* packet, PreparedHeader* prepared) {
   }
   packet->header_type = static_cast<uint8_t>(format);
   const uint32_t time = packet->timestamp - previous_time;
+  if (format != RTMP_PACKET_SIZE_MINIMUM) rtmp->channel_out_delta[static_cast<size_t>(packet->channel)] = time;
   const bool extended = format <= RTMP_PACKET_SIZE_SMALL && time >= kExtendedTimestamp;
   const int basic_size = BasicHeaderSize(packet->channel);
   const int size = basic_size + kMessageHeaderSize[format] + (extended ? 4 : 0);
