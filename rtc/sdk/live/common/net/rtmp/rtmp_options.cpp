@@ -163,6 +163,17 @@ uint16_t DefaultPort(int protocol) {
   return kDefaultRtmpPort;
 }
 
+// "host[:port]"; the port is 1080 when it is not given.
+void SetSocksProxy(RtmpLink& link, std::string_view host_and_port) {
+  link.socks_text.assign(host_and_port);
+  const size_t colon = link.socks_text.find(':');
+  link.sockshost = {link.socks_text.data(),
+                    static_cast<int32_t>(colon == std::string::npos ? link.socks_text.size() : colon)};
+  link.socks_port = colon == std::string::npos ? kDefaultSocksPort
+                                               : static_cast<uint16_t>(std::atoi(link.socks_text.c_str() + colon + 1));
+  MISTRA_LOG(kInfo, "Connecting via SOCKS proxy: {}:{}", link.sockshost.view(), link.socks_port);
+}
+
 AVal Given(const AVal* value) { return value && value->length > 0 ? *value : AVal{}; }
 
 }  // namespace
@@ -172,6 +183,11 @@ bool VykC_RTMP_SetOpt(RTMP* rtmp, const AVal* name, AVal* value) {
     if (static_cast<size_t>(name->length) != option.name.size() ||
         strncasecmp(name->data, option.name.data(), option.name.size()) != 0) {
       continue;
+    }
+    // A proxy given as an option is reached like one given to VykC_RTMP_SetupStream.
+    if (option.text == &RtmpLink::sockshost) {
+      SetSocksProxy(rtmp->link, value->view());
+      return true;
     }
     switch (option.type) {
       case OptionType::kString:
@@ -263,14 +279,7 @@ void VykC_RTMP_SetupStream(RTMP* rtmp, int protocol, const AVal* host, unsigned 
                            const AVal* subscribe_path, int start, int stop, bool live, long timeout) {
   RtmpLink& link = rtmp->link;
   if (sockshost && sockshost->length > 0) {
-    link.socks_text.assign(sockshost->data, static_cast<size_t>(sockshost->length));
-    const size_t colon = link.socks_text.find(':');
-    link.sockshost = {link.socks_text.data(),
-                      static_cast<int32_t>(colon == std::string::npos ? link.socks_text.size() : colon)};
-    link.socks_port = colon == std::string::npos
-                          ? kDefaultSocksPort
-                          : static_cast<uint16_t>(std::atoi(link.socks_text.c_str() + colon + 1));
-    MISTRA_LOG(kInfo, "Connecting via SOCKS proxy: {}:{}", link.sockshost.view(), link.socks_port);
+    SetSocksProxy(link, sockshost->view());
   } else {
     link.sockshost = {};
     link.socks_port = 0;

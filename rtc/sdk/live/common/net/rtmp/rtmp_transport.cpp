@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -192,10 +193,12 @@ int HTTP_read(RTMP* rtmp, bool fill) {
   const std::string length_text(head.substr(length_at + kContentLength.size(), 12));
   char* parsed_end = nullptr;
   const long length = std::strtol(length_text.c_str(), &parsed_end, 10);
-  if (parsed_end == length_text.c_str() || length < 1 || length > static_cast<long>(sizeof sock_buf.buf)) return -1;
+  if (parsed_end == length_text.c_str() || length < 1 || length > INT32_MAX) return -1;
 
   const int body_at = static_cast<int>(head_end + kHeadEnd.size());
   const bool opening = rtmp->client_id.empty();
+  // The id is read whole, so it must fit the buffer; a later body is read as it arrives.
+  if (opening && length > static_cast<long>(sizeof sock_buf.buf) - body_at) return -1;
   // The id must have arrived whole; of a later reply only its polling byte.
   const int needed = body_at + (opening ? static_cast<int>(length) : 1);
   if (sock_buf.size < needed) return sock_buf.size >= static_cast<int>(sizeof sock_buf.buf) ? -1 : -2;

@@ -80,6 +80,10 @@ std::vector<ProbedPacket> ParseProbe(const std::string& output) {
   return packets;
 }
 
+void PrintTo(const ProbedPacket& packet, std::ostream* out) {
+  *out << packet.codec_type << " dts " << packet.dts << " pts " << packet.pts << " " << packet.hash.substr(0, 8);
+}
+
 std::string Md5(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct ProbedPacket {
 
   bool operator==(const ProbedPacket&) const = default;
 };
+void PrintTo(const ProbedPacket& packet, std::ostream* out);
 std::vector<ProbedPacket> ParseProbe(const std::string& ffprobe_output);
 std::vector<std::string> ProbeCommand(const std::string& input);
 

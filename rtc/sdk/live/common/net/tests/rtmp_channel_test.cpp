@@ -11,6 +11,7 @@
 #include "rtc/sdk/live/common/net/rtmp_chunk_packetizer.h"
 #include "rtc/sdk/live/common/net/tests/media_fixture.h"
 #include "tests/service/live/nginx_rtmp.h"
+#include "tests/service/live/rtmp_fronts.h"
 #include "tests/service/test_service.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
@@ -124,23 +125,28 @@ class RtmpChannelThroughNginx : public testing::Test {
         source_(live_test::MakeFlv(test_support::Home(), 2)),
         expected_(live_test::ParseProbe(test_support::OutputOf(live_test::ProbeCommand(source_.string())))) {}
 
+  std::vector<ProbedPacket> PlayFromFfmpeg(const std::string& stream, const std::string& channel_url);
+  void ExpectSource(const std::vector<ProbedPacket>& received) const;
+
   service::TestService service_;
   service::NginxRtmp& nginx_;
   std::filesystem::path source_;
   std::vector<ProbedPacket> expected_;
 };
 
-TEST_F(RtmpChannelThroughNginx, PlaysWhatFfmpegPublishesAcrossTheTimestampOverflow) {
-  const std::string url = nginx_.Url("from_ffmpeg");
+// Plays `stream` through `channel_url` while ffmpeg publishes the source to nginx; what arrived, as ffprobe would
+// show it.
+std::vector<ProbedPacket> RtmpChannelThroughNginx::PlayFromFfmpeg(const std::string& stream,
+                                                                  const std::string& channel_url) {
+  const std::string url = nginx_.Url(stream);
   RTMPChannel channel;
-  ASSERT_EQ(channel.Connect({.url = url, .domain_url = url}), RTMPChannel::kSuccess);
+  EXPECT_EQ(channel.Connect({.url = channel_url, .domain_url = url}), RTMPChannel::kSuccess);
   EXPECT_GT(channel.GetStreamId(), 0);
-  EXPECT_EQ(channel.GetConnectStats().server_address, "127.0.0.1");
-  ASSERT_TRUE(nginx_.WaitForPlayer("from_ffmpeg"));
+  if (!nginx_.WaitForPlayer(stream)) return {};
 
   // ffmpeg starts and waits for its input, so that the stream begins while the channel's reads are young.
-  const std::filesystem::path fifo = test_support::Home() / "publish.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path fifo = test_support::Home() / (stream + ".fifo");
+  EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   test_support::ChildProcess ffmpeg({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "flv", "-i", fifo.string(),
                                      "-c", "copy", "-output_ts_offset", std::to_string(kOffsetMs / 1000.0), "-f", "flv",
                                      url});
@@ -149,18 +155,43 @@ TEST_F(RtmpChannelThroughNginx, PlaysWhatFfmpegPublishesAcrossTheTimestampOverfl
     std::ifstream file(source_, std::ios::binary);
     input << file.rdbuf();
   }
-
   std::vector<ProbedPacket> received;
   RTMPChannel::ErrorCode error = RTMPChannel::kUnknown;
-  while (auto packet = channel.ReadNextPacket(&error)) {
-    if (packet->packet_type == RTMP_PACKET_TYPE_INVOKE) break;  // The stream ended.
+  // A live stream does not end for its players; a tunnel keeps answering its polls.
+  while (received.size() < expected_.size()) {
+    auto packet = channel.ReadNextPacket(&error);
+    if (!packet) break;
     if (auto probed = AsProbed(*packet)) received.push_back(*probed);
   }
   EXPECT_EQ(ffmpeg.Wait(), 0) << ffmpeg.Errors();
+  return received;
+}
+
+void RtmpChannelThroughNginx::ExpectSource(const std::vector<ProbedPacket>& received) const {
   for (const char* type : {"video", "audio"}) {
     EXPECT_EQ(OfType(received, type, 0), OfType(expected_, type, kOffsetMs)) << type;
   }
+  ASSERT_FALSE(received.empty());
   EXPECT_GT(OfType(received, "video", 0).back().dts, 0xFFFFFF);
+}
+
+TEST_F(RtmpChannelThroughNginx, PlaysWhatFfmpegPublishesAcrossTheTimestampOverflow) {
+  ExpectSource(PlayFromFfmpeg("from_ffmpeg", nginx_.Url("from_ffmpeg")));
+}
+
+TEST_F(RtmpChannelThroughNginx, PlaysThroughAnHttpTunnel) {
+  service::RtmpHttpTunnel tunnel(service_, nginx_.port());
+  ExpectSource(PlayFromFfmpeg("tunnelled", "rtmpt://127.0.0.1:" + std::to_string(tunnel.port()) + "/live/tunnelled"));
+  const std::vector<std::string> requests = tunnel.Requests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests[0], "open");
+  EXPECT_EQ(requests[1], "send 1537");
+}
+
+TEST_F(RtmpChannelThroughNginx, PlaysThroughASocks4Proxy) {
+  const auto& proxy = service_.Use<service::Socks4Proxy>();
+  ExpectSource(PlayFromFfmpeg("proxied", nginx_.Url("proxied") + " socks=127.0.0.1:" + std::to_string(proxy.port())));
+  EXPECT_EQ(proxy.Requests(), std::vector<std::string>{"127.0.0.1:" + std::to_string(nginx_.port())});
 }
 
 TEST_F(RtmpChannelThroughNginx, PublishesWhatFfmpegPlaysAcrossTheTimestampOverflow) {

@@ -112,6 +112,15 @@ TEST(RtmpUrl, OptionsFollowTheUrl) {
   }
 }
 
+TEST(RtmpUrl, AProxyOptionNamesItsPort) {
+  for (const auto& [option, port] : {std::pair{" socks=127.0.0.1:4321", 4321}, std::pair{" socks=proxy.test", 1080}}) {
+    Record record;
+    const std::string url = std::string("rtmp://host/app/s") + option;
+    ASSERT_TRUE(VykC_RTMP_SetupURL(record.get(), url.c_str(), url.c_str()));
+    EXPECT_EQ(record->link.socks_port, port) << option;
+  }
+}
+
 TEST(RtmpUrl, SecretsAreMaskedForLogs) {
   EXPECT_EQ(RTMP_MaskSecrets("s?vykSecret=abc&t=1 x"), "s?vykSecret=******&t=1 x");
   EXPECT_EQ(RTMP_MaskSecrets("a?vykSecret=abc"), "a?vykSecret=******");
