@@ -117,6 +117,7 @@ bool FlexfecReceiver::TryRecover(const Repair& repair) {
   std::optional<RtpPacket> packet = RtpPacket::Parse(bytes);
   if (!packet) return true;
   packet->recovered = true;
+  packet->arrival_time = task::Now();
   media_.emplace(*missing, std::move(bytes));
   ++recovered_;
   on_recovered_(std::move(*packet));

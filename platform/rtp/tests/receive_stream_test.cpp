@@ -167,8 +167,12 @@ TEST_F(ReceiveStreamTest, FlexfecRebuildsALostPacket) {
   for (size_t i = 0; i < media.size(); ++i) {
     if (i != 4) Deliver(media[i]);
   }
+  clock.Advance(40ms);
   Deliver(rtp_test::FlexfecPacket(media, kFecSsrc, kVideoSsrc, kFec, 7));
   EXPECT_EQ(frames.recovered_seen, 1);
+  // A rebuilt packet arrived with its repair packet, so the frame it completes is no older than that.
+  ASSERT_FALSE(frames.video.empty());
+  EXPECT_EQ(frames.video[0].arrival, platform::task::Now());  // The key frame, which lost its last packet.
   ExpectDelivered(source);
   EXPECT_EQ(frames.video.size(), source.size());
 }
