@@ -91,7 +91,7 @@ size_t DemuxWithLibavformat(const std::string& file) {
 
 // Ten seconds of 2 Mbit/s 720p with sound, delivered in 16 KiB slices as a network read gives them.
 void FlvDemuxing(benchmark::State& state) {
-  ScopedProgramHome home;
+  static const ScopedProgramHome home;
   static const std::string file = MakeClip();
   constexpr size_t kSlice = 16 * 1024;
   CompareWithPeer(
