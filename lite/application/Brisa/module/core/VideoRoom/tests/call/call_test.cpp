@@ -334,4 +334,57 @@ TEST_F(ShareCallTest, AStudentSeesTheTeachersCameraBrighterWithTheBeautyLevelsOf
   }
 }
 
+// The mean absolute difference of two I420 pictures' luma planes.
+double LumaDistance(const std::string& a, const std::string& b, int width, int height) {
+  const size_t pixels = size_t(width) * height;
+  if (a.size() < pixels || b.size() < pixels) return 0;
+  double sum = 0;
+  for (size_t i = 0; i < pixels; ++i) sum += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i])));
+  return sum / pixels;
+}
+
+TEST_F(ShareCallTest, ATeacherWhoOnlySpeaksIsSeenAsThePlaceholderUntilTheCameraStarts) {
+  std::filesystem::create_directory(Home() / "cameras");
+  service_.SetSetting("camera_folder", (Home() / "cameras").string());
+  Ffmpeg("-f lavfi -i testsrc=640x480:10 -frames 10 -pix_fmt yuv420p " + (Home() / "cameras/teacher.mkv").string());
+  Open(nullptr, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  ASSERT_TRUE(WaitFor([&] { return State() == CAVSdkOperator::AVRoom_Entered; }));
+  Visitor student(std::to_string(Directory::kStudents[0]));
+  ASSERT_TRUE(student.Enter(Directory::kTermId, Visitor::kAudience));
+  const std::string teacher = std::to_string(Directory::kTeacher);
+  const std::string stream = teacher + ".camera";
+  OutputOf({"sh", "-c",
+            "sox -n -r48000 -c1 -b16 " + (Home() / "tone.wav").string() + " synth 300 sine " + std::to_string(kToneHz) +
+                " vol 0.3"});
+  const auto speech = sound.Speak(Home() / "tone.wav");
+
+  ASSERT_EQ(op().OpenMic(), 0);
+  ASSERT_TRUE(student.Hears("user " + teacher + " +camera"));
+  student.Do("pull " + stream);
+  std::string placeholder;
+  ASSERT_TRUE(WaitFor([&] {
+    placeholder = student.Look(stream).picture;
+    return placeholder.size() == size_t(kWidth) * kHeight * 3 / 2;
+  })) << placeholder.size();
+  EXPECT_FALSE(op().IsCameraShareing());
+  // The picture lies on a dark canvas.
+  EXPECT_LT(uint8_t(placeholder[0]), 60);
+  EXPECT_LT(uint8_t(placeholder[size_t(kWidth) * kHeight - 1]), 60);
+  SaveShot(placeholder, kWidth, kHeight, "placeholder");
+
+  QWidget preview;
+  preview.resize(kWidth / 2, kHeight / 2);
+  preview.show();
+  ASSERT_TRUE(op().StartCameraShare(&preview, false, SharingCamera_Local,
+                                    CAVSdkOperator::CameraBizScene_CameraShareForTeahcer));
+  // The camera's pictures may come in another size.
+  std::string camera;
+  EXPECT_TRUE(WaitFor([&] {
+    camera = student.Look(stream).picture;
+    return !camera.empty() &&
+           (camera.size() != placeholder.size() || LumaDistance(camera, placeholder, kWidth, kHeight) > 30);
+  }));
+  EXPECT_TRUE(WaitFor([&] { return !op().ExternalCapture_IsEnable(); }));
+}
+
 }  // namespace
