@@ -158,20 +158,20 @@ TEST_F(RoomLogTest, BufferStatisticsMarkTheNetworkOfEachStreamsSender) {
         events.emplace_back(event->uin, event->values);
       });
   Log("[ep] AVEndpointImpl           | identifier = 40001, tiny id = 701");
-  const auto statistics = [&](int tinyId, int fifth, int thirteenth) {
+  // Waits for the sender's mark to become the expected one; the lines' steps run in the order they were posted.
+  const auto statistics = [&](int tinyId, int fifth, int thirteenth, int expected) {
     Log(QString("[jb] ]UID[%1] BufferStatistic: 1, 2, 3, 4, %2, 6, 7, 8, 9, [10|11|12|%3]")
             .arg(tinyId)
             .arg(fifth)
             .arg(thirteenth));
-    test_support::ProcessEvents();
-    return controller->GetUserNetQuality(tinyId);
+    return WaitFor([&] { return controller->GetUserNetQuality(tinyId) == expected; });
   };
-  EXPECT_EQ(statistics(701, 0, 4001), 5);
-  EXPECT_EQ(statistics(701, 0, 1001), 3);
-  EXPECT_EQ(statistics(701, 1500, 900), 3);
-  EXPECT_EQ(statistics(701, 1000, 1000), 0);
+  EXPECT_TRUE(statistics(701, 0, 4001, 5));
+  EXPECT_TRUE(statistics(701, 0, 1001, 3));
+  EXPECT_TRUE(statistics(701, 1500, 900, 3));
+  EXPECT_TRUE(statistics(701, 1000, 1000, 0));
   // A sender that no endpoint line named is marked, but not announced.
-  EXPECT_EQ(statistics(702, 0, 4001), 5);
+  EXPECT_TRUE(statistics(702, 0, 4001, 5));
   EXPECT_EQ(events.size(), 4u);
   EXPECT_EQ(events.front().first, 40001u);
   EXPECT_THAT(events.front().second, ElementsAre(3, 0, 4001, 12));
