@@ -459,7 +459,7 @@ class OlderClientTest : public OlderKindTest {
  protected:
   struct NamedHost final : SmallHost {
     QString GetAppBizString(AppBizStringType type) override {
-      return type == ABS_FullName ? ProductName() : "course.quillon.test";
+      return type == ABS_FullChineseName ? ProductName() : "course.quillon.test";
     }
   };
   static QString ProductName() { return QString("older-client-%1").arg(getpid()); }
