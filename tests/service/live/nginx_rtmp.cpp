@@ -47,7 +47,7 @@ void WriteConfig(const std::filesystem::path& folder, uint16_t port) {
 
 }  // namespace
 
-NginxRtmp::NginxRtmp(LocalService& service) : folder_(service.folder() / "nginx") {
+NginxRtmp::NginxRtmp(LocalService& service) : folder_(std::filesystem::absolute(service.folder() / "nginx")) {
   const std::filesystem::path& folder = folder_;
   std::filesystem::create_directories(folder / "logs");
   for (int attempt = 0; attempt < kAttempts && !nginx_; ++attempt) {
