@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rtc/mistra_base/util/identifiers.h"
 #include "rtc/sdk/live/common/url_parser.h"
 
 namespace mistra::live {
 
 namespace {
-
-constexpr const char* kRoomHost = "room.live.test";
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
@@ -24,7 +23,7 @@ std::string ParamOf(const URLParser::Result& result, const std::string& key) {
 
 }  // namespace
 
-std::string RTMPRoomPrefix() { return std::string("room://") + kRoomHost; }
+std::string RTMPRoomPrefix() { return RtmpRoomPrefix(); }
 
 std::string Loggable::GetStreamId(const std::string& url) const {
   if (StartsWithIgnoringCase(url, RTMPRoomPrefix())) {

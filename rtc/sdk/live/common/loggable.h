@@ -26,7 +26,7 @@ class Loggable {
   std::string stream_id_ = kUnknownStreamId;
 };
 
-// Where a room address begins among live URLs.
+// Where a room address begins among live URLs: "room://" and the room service's host from the deployment settings.
 std::string RTMPRoomPrefix();
 
 }  // namespace mistra::live
