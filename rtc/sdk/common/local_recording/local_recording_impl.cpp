@@ -215,10 +215,7 @@ bool LocalRecordingImpl::StreamHadArrived() const {
 
 void LocalRecordingImpl::StartMuxerIfNeeded() {
   MISTRA_LOG(kInfo, "check muxer ready begin");
-  if (params_.need_add_mute_frame && !audio_cache_.empty()) {
-    muted_ = audio_cache_.begin()->second->Clone();
-    muted_->SetSilence(muted_->data.size());
-  }
+  if (params_.need_add_mute_frame) GenerateMutedFrame();
   SendMetaDataToMuxer();
   if (params_.media_format == MediaFormat::kMediaFormatMp4 && params_.record_type == kRecordTypeBoth) {
     FrameAlignByTimestamp();
@@ -250,6 +247,12 @@ void LocalRecordingImpl::StartMuxerIfNeeded() {
     }
     MISTRA_LOG(kInfo, "start muxer");
   }
+}
+
+void LocalRecordingImpl::GenerateMutedFrame() {
+  if (audio_cache_.empty()) return;
+  muted_ = audio_cache_.begin()->second->Clone();
+  muted_->SetSilence(muted_->data.size());
 }
 
 void LocalRecordingImpl::SendMetaDataToMuxer() {
@@ -288,10 +291,7 @@ void LocalRecordingImpl::FrameAlignByTimestamp() {
   }
   const int64_t frame_ms = DurationMs(*audio_cache_.begin()->second);
   if (!params_.need_add_mute_frame || frame_ms <= 0 || a - v < kGapFrames * frame_ms) return;
-  if (!muted_) {
-    muted_ = audio_cache_.begin()->second->Clone();
-    muted_->SetSilence(muted_->data.size());
-  }
+  if (!muted_) GenerateMutedFrame();
   const int64_t step = TemplateMs();
   for (int64_t k = 1; a - v - k * step > 0; ++k) {
     auto silent = muted_->Clone();

@@ -41,6 +41,8 @@ class LocalRecordingImpl : public LocalRecording {
 
   bool StreamHadArrived() const;
   void StartMuxerIfNeeded();
+  // A copy of the oldest cached sound with its samples zeroed, to fill gaps with.
+  void GenerateMutedFrame();
   void SendMetaDataToMuxer();
   void FrameAlignByTimestamp();
   int64_t ComputeTimestampOffset() const;

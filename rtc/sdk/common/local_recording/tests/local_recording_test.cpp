@@ -141,9 +141,12 @@ double DurationOf(const std::filesystem::path& file, const std::vector<std::stri
     command.insert(command.end(), {"-i", file, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "48000", "-"});
     return OutputOf(command).size() / 2.0 / kRate;
   }
+  // 25 pictures a second: count the decoded ones.
   command.insert(command.end(), {"-i", file, "-map", "0:v", "-f", "framecrc", "-"});
-  const std::string crcs = OutputOf(command);
-  return std::count(crcs.begin(), crcs.end(), '\n') / 25.0 - 0.04 * std::count(crcs.begin(), crcs.end(), '#');
+  std::istringstream lines(OutputOf(command));
+  int pictures = 0;
+  for (std::string line; std::getline(lines, line);) pictures += !line.empty() && line[0] != '#';
+  return pictures / 25.0;
 }
 
 TEST(LocalRecording, RecordsAllFourFormatsThatFfmpegDecodes) {
@@ -179,20 +182,13 @@ TEST(LocalRecording, RecordsAllFourFormatsThatFfmpegDecodes) {
   EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
 }
 
-TEST(LocalRecording, KeepsTheFlashWithTheBeep) {
-  task::TestClock clock;
-  const auto path = Home() / "flash.mp4";
-  const Events::Completion done =
-      Record(clock, {.file_path = path, .media_format = MediaFormat::kMediaFormatMp4, .record_type = kRecordTypeBoth},
-             3, FlashFrames(75));
-  ASSERT_EQ(done.error, Error::kErrorNone);
-
+// The time of the first loud sample and of the first bright picture, as ffmpeg decodes them.
+std::pair<double, double> BeepAndFlash(const std::filesystem::path& path) {
   const std::string pcm =
       OutputOf({"ffmpeg", "-v", "error", "-i", path, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "48000", "-"});
   const auto samples = audio::AsSamples(pcm.data(), pcm.size());
   const auto loud = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) > 4000; });
-  ASSERT_NE(loud, samples.end());
-  const double beep = (loud - samples.begin()) / double{kRate};
+  const double beep = loud == samples.end() ? -1 : (loud - samples.begin()) / double{kRate};
 
   std::istringstream frames(
       OutputOf({"ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-vf",
@@ -200,12 +196,30 @@ TEST(LocalRecording, KeepsTheFlashWithTheBeep) {
   double flash = -1, time = 0;
   for (std::string line; std::getline(frames, line) && flash < 0;) {
     if (const size_t at = line.find("pts_time:"); at != std::string::npos) time = std::stod(line.substr(at + 9));
-    if (const size_t at = line.find("YAVG="); at != std::string::npos && std::stod(line.substr(at + 5)) > 128)
-      flash = time;
+    const size_t at = line.find("YAVG=");
+    if (at != std::string::npos && std::stod(line.substr(at + 5)) > 128) flash = time;
   }
-  ASSERT_GE(flash, 0);
-  EXPECT_NEAR(beep, flash, 0.05) << "beep " << beep << " flash " << flash;
-  EXPECT_NEAR(flash, kFlashMs / 1000.0, 0.05);
+  return {beep, flash};
+}
+
+// Also with gap filling, which puts silence in on the engine's own timer.
+TEST(LocalRecording, KeepsTheFlashWithTheBeep) {
+  for (bool fill_gaps : {false, true}) {
+    task::TestClock clock;
+    const auto path = Home() / (fill_gaps ? "filled.mp4" : "flash.mp4");
+    const Events::Completion done = Record(clock,
+                                           {.file_path = path,
+                                            .media_format = MediaFormat::kMediaFormatMp4,
+                                            .need_add_mute_frame = fill_gaps,
+                                            .record_type = kRecordTypeBoth},
+                                           3, FlashFrames(75));
+    ASSERT_EQ(done.error, Error::kErrorNone);
+    const auto [beep, flash] = BeepAndFlash(path);
+    ASSERT_GE(beep, 0);
+    ASSERT_GE(flash, 0);
+    EXPECT_NEAR(beep, flash, 0.05) << "gaps filled: " << fill_gaps;
+    EXPECT_NEAR(flash, kFlashMs / 1000.0, 0.05) << "gaps filled: " << fill_gaps;
+  }
 }
 
 // A disk that fills up: a tmpfs of one page in the test's home.
