@@ -320,6 +320,10 @@ TEST(CallWithComings, AndGoingsUnderTrafficStaysClean) {
 // Over a link that loses a fifth, each mechanism of repair on its own does better than none. Pictures are
 // counted as shown over the whole call: a share counted from the first one shown favours a call whose first
 // picture came through late, after all those lost before it.
+// Parity alone shows few pictures, though it rebuilds most frames. The relay asks for parity by the loss on the
+// sender's link, 2 packets to 4, but a packet crosses the receiver's link as well, and the two together lose a
+// third; so about one frame in five stays damaged, and every later frame of its group refers back to it until
+// the next key frame, which is itself lost about one time in four.
 TEST(LossyCallRepairs, ParityAndRetransmissionEachHelpOnTheirOwn) {
   struct Score {
     size_t frames = 0;
