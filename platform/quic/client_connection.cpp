@@ -310,7 +310,9 @@ void ClientConnection::ProcessPacket(ByteView packet, const net::EndPoint& local
   ngtcp2_pkt_info info{};
   ++packets_received_;
   bytes_received_ += packet.size();
+  processing_ = true;
   const int result = ngtcp2_conn_read_pkt(conn_, &path, &info, packet.data(), packet.size(), NowNs());
+  processing_ = false;
   if (result != 0) {
     if (result == NGTCP2_ERR_DRAINING) {
       CloseByPeer();
@@ -324,7 +326,10 @@ void ClientConnection::ProcessPacket(ByteView packet, const net::EndPoint& local
     HandleError(result, "read");
     return;
   }
+  // What the visitor reads while it is told is acknowledged by the one flush that follows.
+  processing_ = true;
   Deliver();
+  processing_ = false;
   if (!closed_) Flush();
 }
 
@@ -501,7 +506,7 @@ int ClientConnection::ReadStream(int64_t stream_id, std::span<uint8_t> buffer) {
     // Only now may the peer send more: a reader that stops reading stops the sender.
     ngtcp2_conn_extend_max_stream_offset(conn_, stream_id, copied);
     ngtcp2_conn_extend_max_offset(conn_, copied);
-    if (!flushing_) Flush();
+    if (!flushing_ && !processing_) Flush();
     return static_cast<int>(copied);
   }
   if (stream.fin_received || stream.reset) return 0;
@@ -546,8 +551,8 @@ void ClientConnection::Flush() {
   // Pacing: a burst holds at most the send quantum; the pacing timer in Expiry() lets the next one go.
   const size_t quantum = std::max(ngtcp2_conn_get_send_quantum(conn_), max_packet);
   size_t burst = 0;
-  std::map<int64_t, uint64_t> sent_before;
-  for (const auto& [id, stream] : streams_) sent_before[id] = stream.sent;
+  sent_before_.clear();
+  for (const auto& [id, stream] : streams_) sent_before_.emplace_back(id, stream.sent);
 
   ngtcp2_path_storage path;
   ngtcp2_path_storage_zero(&path);
@@ -622,7 +627,7 @@ void ClientConnection::Flush() {
     HandleError(error, "write");
     return;
   }
-  for (const auto& [id, before] : sent_before) {
+  for (const auto& [id, before] : std::exchange(sent_before_, {})) {
     if (closed_) return;
     const auto found = streams_.find(id);
     if (found != streams_.end() && found->second.sent != before) visitor_.OnStreamSent(id);

@@ -166,6 +166,8 @@ class ClientConnection {
   bool encryption_reported_ = false;
   bool closed_ = false;
   bool flushing_ = false;
+  bool processing_ = false;
+  std::vector<std::pair<int64_t, uint64_t>> sent_before_;  // Of the flush that runs.
   bool write_blocked_ = false;
   uint64_t packets_sent_ = 0;
   uint64_t packets_received_ = 0;

@@ -14,6 +14,7 @@
 #include "rtc/quic/nimbo/live/nimbo_live_net_client_context.h"
 #include "tests/service/quic/quic_front.h"
 #include "tests/service/test_service.h"
+#include "tests/support/home.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ double ReaderCpuSeconds() {
 }
 
 void BM_Receive2MbitOverQuic(benchmark::State& state) {
+  test_support::ScopedProgramHome home;
   service::TestService service;
   auto& front = service.Use<service::QuicFront>();
   SteadySource source;

@@ -93,25 +93,34 @@ int QuicNimboClientSession::CryptoConnect(bool require_confirmation, CompletionC
 }
 
 void QuicNimboClientSession::OnHandshakeEvent(HandshakeEvent event) {
-  const CryptoHandshakeEvent numbered =
-      event == HandshakeEvent::kConfirmed ? kHandshakeConfirmed : kEncryptionFirstEstablished;
-  if (numbered == kEncryptionFirstEstablished) {
+  OnCryptoHandshakeEvent(event == HandshakeEvent::kConfirmed ? kHandshakeConfirmed : kEncryptionFirstEstablished);
+}
+
+void QuicNimboClientSession::OnCryptoHandshakeEvent(CryptoHandshakeEvent event) {
+  if (event == kEncryptionFirstEstablished) {
     debugger_.OnSuccessfulVersionNegotiation(static_cast<int>(connection_->Stats().version));
     debugger_.OnSetFromConfig(config_);
   }
-  if (callback_ &&
-      (!require_confirmation_ || numbered == kHandshakeConfirmed || numbered == kEncryptionReestablished)) {
+  if (callback_ && (!require_confirmation_ || event == kHandshakeConfirmed || event == kEncryptionReestablished)) {
     std::exchange(callback_, nullptr)(0);
   }
 }
 
+bool QuicNimboClientSession::__ShouldCreateOutgoingDynamicStream() const {
+  return connection_->is_connected() && connection_->handshake_completed();
+}
+
 QuicNimboClientStream* QuicNimboClientSession::CreateOutgoingDynamicStream(int priority) {
-  if (!connection_->is_connected() || !connection_->handshake_completed()) return nullptr;
+  if (!__ShouldCreateOutgoingDynamicStream()) return nullptr;
+  // The peer's stream limit is the library's to keep: it gives no id beyond it.
   const int64_t id = connection_->OpenStream();
-  if (id < 0) return nullptr;
-  auto& stream = streams_[id];
-  stream = std::make_unique<QuicNimboClientStream>(id, this);
-  MISTRA_LOG(kInfo, "Created data stream, id: {} priority: {}", id, std::clamp(priority, 0, 7));
+  return id < 0 ? nullptr : __CreateDataStream(id, priority);
+}
+
+QuicNimboClientStream* QuicNimboClientSession::__CreateDataStream(int64_t stream_id, int priority) {
+  auto& stream = streams_[stream_id];
+  stream = std::make_unique<QuicNimboClientStream>(stream_id, this);
+  MISTRA_LOG(kInfo, "Created data stream, id: {} priority: {}", stream_id, std::clamp(priority, 0, 7));
   return stream.get();
 }
 
@@ -164,7 +173,7 @@ void QuicNimboClientSession::OnConnectionClosed(int code, const std::string& det
   if (callback_) std::exchange(callback_, nullptr)(code);
   for (const auto& socket : sockets_) socket->Close();
   alarm_->Cancel();
-  NotifyFactoryOfSessionClosedLater();
+  __NotifyFactoryOfSessionClosedLater();
 }
 
 void QuicNimboClientSession::CloseSessionOnError(int net_error, int quic_error) {
@@ -209,7 +218,7 @@ void QuicNimboClientSession::OnReadError(int result, const DatagramNimboSocket* 
 int QuicNimboClientSession::HandleWriteError(int error_code, const IOBuffer& packet) {
   if (!factory_ || !migrate_sessions_) return error_code;
   if (migration_pending_) return platform::net::kIoPending;
-  runner_->Post(lifetime_.Guard([this] { MigrateSessionOnWriteError(); }));
+  runner_->Post(lifetime_.Guard([this] { __MigrateSessionOnWriteError(); }));
   packet_held_for_migration_ = packet;
   migration_pending_ = true;
   return platform::net::kIoPending;
@@ -241,11 +250,11 @@ void QuicNimboClientSession::UpdateFigures() {
   if (rtt != 0 && rtt != profile_.latest_rtt) debugger_.OnRttChanged(rtt);
 }
 
-void QuicNimboClientSession::NotifyFactoryOfSessionClosedLater() {
-  platform::task::CurrentRunner()->Post(lifetime_.Guard([this] { NotifyFactoryOfSessionClosed(); }));
+void QuicNimboClientSession::__NotifyFactoryOfSessionClosedLater() {
+  platform::task::CurrentRunner()->Post(lifetime_.Guard([this] { __NotifyFactoryOfSessionClosed(); }));
 }
 
-void QuicNimboClientSession::NotifyFactoryOfSessionClosed() {
+void QuicNimboClientSession::__NotifyFactoryOfSessionClosed() {
   if (factory_) factory_->OnSessionClosed(this);
 }
 

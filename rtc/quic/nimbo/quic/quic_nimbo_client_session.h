@@ -103,9 +103,13 @@ class QuicNimboClientSession final : public platform::quic::ConnectionVisitor,
   void OnProofValid(const platform::quic::ServerState& state);
   void ArmAlarm();
   void UpdateFigures();
-  void NotifyFactoryOfSessionClosedLater();
-  void NotifyFactoryOfSessionClosed();
-  void MigrateSessionOnWriteError() {}
+  void OnCryptoHandshakeEvent(CryptoHandshakeEvent event);
+  bool __ShouldCreateOutgoingDynamicStream() const;
+  QuicNimboClientStream* __CreateDataStream(int64_t stream_id, int priority);
+  void __NotifyFactoryOfSessionClosedLater();
+  void __NotifyFactoryOfSessionClosed();
+  // Migration is not done: with the flag set a write error only leaves the writer blocked.
+  void __MigrateSessionOnWriteError() {}
 
   platform::task::RunnerPtr runner_;
   QuicServerId server_id_;

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/net/error.h"
-#include "platform/task/runner.h"
 #include "rtc/quic/nimbo/quic/quic_nimbo_client_session.h"
 
 namespace nimbo {
@@ -35,18 +34,7 @@ bool QuicNimboClientStream::IsDoneReading() const { return session_->connection(
 bool QuicNimboClientStream::HasBytesToRead() const { return session_->connection().HasBytesToRead(id_); }
 bool QuicNimboClientStream::HasBufferedData() const { return session_->connection().UnsentBytes(id_) > 0; }
 
-void QuicNimboClientStream::SetDelegate(Delegate* delegate) {
-  delegate_ = delegate;
-  for (auto& closure : std::exchange(queued_, {})) closure();
-}
-
-void QuicNimboClientStream::RunOrBuffer(std::function<void()> closure) {
-  if (delegate_) {
-    platform::task::CurrentRunner()->Post(lifetime_.Guard(std::move(closure)));
-  } else {
-    queued_.push_back(std::move(closure));
-  }
-}
+void QuicNimboClientStream::SetDelegate(Delegate* delegate) { delegate_ = delegate; }
 
 void QuicNimboClientStream::OnDataAvailable() {
   if (delegate_ && HasBytesToRead()) delegate_->OnDataAvailable();
@@ -59,14 +47,12 @@ void QuicNimboClientStream::OnCanWrite() {
 
 void QuicNimboClientStream::OnClose() {
   if (Delegate* delegate = std::exchange(delegate_, nullptr)) {
-    queued_.clear();
     delegate->OnClosed(kStreamClosed, kStream);
   }
 }
 
 void QuicNimboClientStream::OnConnectionClosed(int error, bool by_peer) {
   if (Delegate* delegate = std::exchange(delegate_, nullptr)) {
-    queued_.clear();
     delegate->OnClosed(error, by_peer ? kPeer : kSelf);
   }
 }

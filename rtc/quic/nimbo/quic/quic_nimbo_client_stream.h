@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
 #include "platform/base/bytes.h"
-#include "platform/task/weak.h"
 
 namespace nimbo {
 
@@ -50,14 +48,10 @@ class QuicNimboClientStream {
   void OnConnectionClosed(int error, bool by_peer);
 
  private:
-  void RunOrBuffer(std::function<void()> closure);
-
   const int64_t id_;
   QuicNimboClientSession* const session_;
   Delegate* delegate_ = nullptr;
   CompletionCallback write_done_;
-  std::deque<std::function<void()>> queued_;
-  platform::task::Lifetime lifetime_;
 };
 
 }  // namespace nimbo

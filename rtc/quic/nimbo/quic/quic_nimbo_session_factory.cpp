@@ -37,11 +37,6 @@ class QuicNimboSessionFactory::Job {
     return result < 0 ? result : 0;
   }
 
-  void Cancel() {
-    completion_ = false;
-    if (session_) session_->CloseConnection(kConnectionCancelled, "New job canceled.", true);
-  }
-
  private:
   int DoLoop(int result) {
     while (next_state_ != kNone && result != -1) {
@@ -110,9 +105,8 @@ QuicNimboSessionFactory::QuicNimboSessionFactory(Params params)
 }
 
 QuicNimboSessionFactory::~QuicNimboSessionFactory() {
-  while (!active_sessions_.empty()) {
-    active_sessions_.begin()->second->CloseSessionOnError(kAborted, kConnectionCancelled);
-  }
+  // Each close takes its session out of the map; the streams still open report to their clients first.
+  CloseAllSessions(kAborted, kConnectionCancelled);
   active_jobs_.clear();
   job_requests_.clear();
 }

@@ -64,7 +64,6 @@ class QuicNimboSessionFactory {
   void CloseSession(const HostPortPair& pair);
   void CloseAllSessions(int net_error, int quic_error);
   void OnSessionClosed(QuicNimboClientSession* session);
-  void OnSessionGoingAway(QuicNimboClientSession*) {}
 
   bool __HasActiveSession(const HostPortPair& pair) const { return active_sessions_.contains(pair); }
   bool __HasActiveJob(const HostPortPair& pair) const { return active_jobs_.contains(pair); }
