@@ -24,6 +24,10 @@ constexpr size_t kConnectionIdLength = 16;
 // At most this many buffers of one stream go into one call.
 constexpr size_t kMaxVectors = 16;
 constexpr uint64_t kStreamResetCode = 0;
+// The bandwidth is what the peer acknowledged over this long, sampled this finely.
+constexpr task::Duration kRateWindow = std::chrono::seconds(1);
+constexpr task::Duration kRateSampleSpacing = std::chrono::milliseconds(10);
+constexpr task::Duration kShortestRateSpan = std::chrono::milliseconds(100);
 
 void Randomize(uint8_t* data, size_t size) { gnutls_rnd(GNUTLS_RND_RANDOM, data, size); }
 
@@ -93,6 +97,7 @@ struct ClientConnection::Callbacks {
     Stream& stream = found->second;
     // Acknowledgements arrive in order of offset for each stream.
     uint64_t done = std::max(stream.acked, offset + size) - stream.acked;
+    self.NoteAcknowledged(done);
     while (done > 0 && !stream.queue.empty()) {
       const size_t left = stream.queue.front().size() - stream.front_offset;
       const size_t take = static_cast<size_t>(std::min<uint64_t>(left, done));
@@ -486,6 +491,12 @@ size_t ClientConnection::UnsentBytes(int64_t stream_id) const {
   return static_cast<size_t>(found->second.written - found->second.sent);
 }
 
+size_t ClientConnection::UnackedBytes(int64_t stream_id) const {
+  const auto found = streams_.find(stream_id);
+  if (found == streams_.end()) return 0;
+  return static_cast<size_t>(found->second.written - found->second.acked);
+}
+
 int ClientConnection::ReadStream(int64_t stream_id, std::span<uint8_t> buffer) {
   const auto found = streams_.find(stream_id);
   if (found == streams_.end()) return 0;
@@ -634,6 +645,26 @@ void ClientConnection::Flush() {
   }
 }
 
+void ClientConnection::NoteAcknowledged(uint64_t bytes) {
+  if (bytes == 0) return;
+  acknowledged_total_ += bytes;
+  const task::TimePoint now = task::Now();
+  if (!acknowledged_.empty() && now - acknowledged_.back().first < kRateSampleSpacing) {
+    acknowledged_.back().second = acknowledged_total_;
+  } else {
+    acknowledged_.emplace_back(now, acknowledged_total_);
+  }
+  while (acknowledged_.size() > 2 && now - acknowledged_[1].first > kRateWindow) acknowledged_.pop_front();
+}
+
+uint64_t ClientConnection::AcknowledgedRate() const {
+  if (acknowledged_.size() < 2) return 0;
+  const auto& [since, base] = acknowledged_.front();
+  const task::Duration span = std::max(task::Now() - since, kShortestRateSpan);
+  return (acknowledged_.back().second - base) * std::chrono::microseconds(std::chrono::seconds(1)).count() /
+         static_cast<uint64_t>(span.count());
+}
+
 ConnectionStats ClientConnection::Stats() const {
   ConnectionStats stats;
   stats.bytes_sent = bytes_sent_;
@@ -647,8 +678,8 @@ ConnectionStats ClientConnection::Stats() const {
   stats.min_rtt =
       task::Duration(static_cast<int64_t>(status.min_rtt == UINT64_MAX ? 0 : status.min_rtt / NGTCP2_MICROSECONDS));
   stats.smoothed_rtt = task::Duration(static_cast<int64_t>(status.smoothed_rtt / NGTCP2_MICROSECONDS));
-  stats.bandwidth = status.delivery_rate_sec;
-  max_bandwidth_ = std::max(max_bandwidth_, status.delivery_rate_sec);
+  stats.bandwidth = AcknowledgedRate();
+  max_bandwidth_ = std::max(max_bandwidth_, stats.bandwidth);
   stats.max_bandwidth = max_bandwidth_;
   stats.bytes_in_flight = status.bytes_in_flight;
   stats.congestion_window = status.cwnd;

@@ -77,7 +77,7 @@ struct ConnectionStats {
   uint64_t packets_dropped = 0;  // Received but not accepted.
   task::Duration min_rtt{0};
   task::Duration smoothed_rtt{0};
-  uint64_t bandwidth = 0;  // Delivery rate, bytes per second.
+  uint64_t bandwidth = 0;  // Bytes per second that the peer acknowledged over the last second.
   uint64_t max_bandwidth = 0;
   uint64_t bytes_in_flight = 0;
   uint64_t congestion_window = 0;
@@ -115,6 +115,8 @@ class ClientConnection {
   // Queues the bytes (copied) and sends what it may. Returns how many bytes still wait for packets.
   size_t WriteStream(int64_t stream_id, ByteView data, bool fin);
   size_t UnsentBytes(int64_t stream_id) const;
+  // Queued bytes that the peer has not acknowledged yet, sent or not.
+  size_t UnackedBytes(int64_t stream_id) const;
   // The count, 0 when the peer has finished and everything was read, net::kIoPending when nothing is there.
   int ReadStream(int64_t stream_id, std::span<uint8_t> buffer);
   bool HasBytesToRead(int64_t stream_id) const;
@@ -137,6 +139,8 @@ class ClientConnection {
   bool SendOnePacket(ByteView packet);
   void HandleError(int library_error, const char* where);
   void FinishClose(int code, const std::string& details, bool by_peer);
+  void NoteAcknowledged(uint64_t bytes);
+  uint64_t AcknowledgedRate() const;
   void CloseByPeer();
   int VerifyPeer();
   void StoreTicket();
@@ -175,6 +179,9 @@ class ClientConnection {
   uint64_t bytes_sent_ = 0;
   uint64_t bytes_received_ = 0;
   mutable uint64_t max_bandwidth_ = 0;
+  // Running totals of acknowledged stream bytes, at most one a few milliseconds, over the rate's window.
+  std::deque<std::pair<task::TimePoint, uint64_t>> acknowledged_;
+  uint64_t acknowledged_total_ = 0;
 };
 
 }  // namespace platform::quic

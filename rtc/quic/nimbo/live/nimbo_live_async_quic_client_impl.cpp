@@ -17,6 +17,9 @@ constexpr int kNoAddress = -2;
 constexpr int kNoStream = 96;
 constexpr auto kSecondAttemptDelay = std::chrono::seconds(1);
 constexpr auto kLaterAttemptsDelay = std::chrono::seconds(2);
+// How long a close waits for written bytes to be acknowledged, and how often it looks.
+constexpr auto kCloseLinger = std::chrono::seconds(3);
+constexpr auto kLingerPoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -212,6 +215,13 @@ void NimboLiveAsyncQuicClientImpl::CloseConn() {
 }
 
 void NimboLiveAsyncQuicClientImpl::__CloseConn() {
+  if (__IsConnected() && stream_->HasUnackedData()) {
+    if (linger_deadline_ == task::TimePoint{}) linger_deadline_ = task::Now() + kCloseLinger;
+    if (task::Now() < linger_deadline_) {
+      runner_->PostDelayed(kLingerPoll, lifetime_.Guard([this] { __CloseConn(); }));
+      return;
+    }
+  }
   if (__IsConnected()) {
     const int64_t id = stream_->id();
     if (!request_->AliveStream(id) || request_->DynamicStreamSizeInSession() != 1 || keep_alive_) {

@@ -59,6 +59,7 @@ class NimboLiveAsyncQuicClientImpl final : public NimboLiveAsyncNetClient, publi
   uint64_t connection_id_ = 0;
   uint32_t stream_id_ = 0;
   platform::Bytes read_chunk_;
+  platform::task::TimePoint linger_deadline_{};
   std::unique_ptr<QuicStreamRequest> request_;
   platform::task::Lifetime lifetime_;
 };

@@ -24,6 +24,9 @@ constexpr auto kSecondAttemptDelay = std::chrono::seconds(1);
 constexpr auto kLaterAttemptsDelay = std::chrono::seconds(2);
 constexpr int kDefaultConnectWaitMs = 4000;
 constexpr int64_t kStatisticsRefreshMs = 500;
+// How long a close waits for written bytes to be acknowledged, and how often it looks.
+constexpr auto kCloseLinger = std::chrono::seconds(3);
+constexpr auto kLingerPoll = std::chrono::milliseconds(5);
 
 int64_t SinceUs(int64_t then_us) { return then_us == 0 ? 0 : task::NowUs() - then_us; }
 
@@ -197,7 +200,7 @@ int NimboLiveSyncQuicClientImpl::Write(const char* data, int length, int timeout
   const task::TimePoint deadline = task::Now() + milliseconds(timeout_ms);
   for (;;) {
     if (!write_event_.WaitUntil(deadline)) break;
-    if (closed_) return kNotConnected;
+    if (closed_ || closing_) return kNotConnected;
     if (written_sequence_ >= sequence) return length;
   }
   {
@@ -258,7 +261,7 @@ int NimboLiveSyncQuicClientImpl::Recv(char* buffer, int length, int timeout_ms) 
       const size_t taken = receive_buffer_.ReadPtr(buffer, static_cast<size_t>(std::max(length, 0)));
       if (taken > 0) return static_cast<int>(taken);
     }
-    if (state == kClosed || closed_) return kNotConnected;
+    if (state == kClosed || closed_ || closing_) return kNotConnected;
     if (!read_event_.WaitUntil(deadline)) {
       MISTRA_LOG(kError, "quic read data blocking timeout: {}|{}", task::NowUs() - started, SinceUs(last_data_us_));
       return kTimedOut;
@@ -323,6 +326,9 @@ void NimboLiveSyncQuicClientImpl::__OnClosed(int error, int source) {
 }
 
 void NimboLiveSyncQuicClientImpl::CloseConn() {
+  closing_ = true;
+  read_event_.Signal();
+  write_event_.Signal();
   runner_->Post(lifetime_.Guard([this] { __CloseConn(); }));
   MISTRA_LOG(kInfo, "closing quic connection.");
   close_event_.Wait();
@@ -330,6 +336,13 @@ void NimboLiveSyncQuicClientImpl::CloseConn() {
 }
 
 void NimboLiveSyncQuicClientImpl::__CloseConn() {
+  if (__IsConnected() && stream_->HasUnackedData()) {
+    if (linger_deadline_ == task::TimePoint{}) linger_deadline_ = task::Now() + kCloseLinger;
+    if (task::Now() < linger_deadline_) {
+      runner_->PostDelayed(kLingerPoll, lifetime_.Guard([this] { __CloseConn(); }));
+      return;
+    }
+  }
   if (__IsConnected()) {
     const int64_t id = stream_->id();
     if (!request_->AliveStream(id) || request_->DynamicStreamSizeInSession() != 1 || keep_alive_) {

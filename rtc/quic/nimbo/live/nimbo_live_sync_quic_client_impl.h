@@ -25,7 +25,8 @@ class QuicStreamRequest;
 //
 // The caller's bytes are copied before a write is posted, and a write reports success only once those very bytes
 // have gone into packets, so a write that timed out can neither be read later nor make the next one look done.
-// Bytes received before the connection closed are still returned before the close is.
+// Bytes received before the connection closed are still returned before the close is, and a close waits a little
+// for the peer to acknowledge what was written, as a TCP close lets the kernel deliver it.
 class NimboLiveSyncQuicClientImpl final : public NimboLiveSyncNetClient, public QuicNimboClientStream::Delegate {
  public:
   enum State { kCreated = 0, kConnecting = 1, kConnected = 2, kConnectFailed = 3, kClosed = 4 };
@@ -87,6 +88,8 @@ class NimboLiveSyncQuicClientImpl final : public NimboLiveSyncNetClient, public 
   std::atomic<int64_t> last_write_us_ = 0;
   std::atomic<int64_t> last_data_us_ = 0;
   std::atomic<bool> closed_ = false;
+  std::atomic<bool> closing_ = false;            // CloseConn has begun: blocked calls return.
+  platform::task::TimePoint linger_deadline_{};  // Network thread.
   NimboAutoBuffer receive_buffer_{128};
   platform::Bytes pending_write_;
   uint64_t pending_sequence_ = 0;

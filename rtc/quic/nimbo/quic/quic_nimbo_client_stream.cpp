@@ -33,6 +33,7 @@ int QuicNimboClientStream::Read(uint8_t* buffer, int length) {
 bool QuicNimboClientStream::IsDoneReading() const { return session_->connection().IsDoneReading(id_); }
 bool QuicNimboClientStream::HasBytesToRead() const { return session_->connection().HasBytesToRead(id_); }
 bool QuicNimboClientStream::HasBufferedData() const { return session_->connection().UnsentBytes(id_) > 0; }
+bool QuicNimboClientStream::HasUnackedData() const { return session_->connection().UnackedBytes(id_) > 0; }
 
 void QuicNimboClientStream::SetDelegate(Delegate* delegate) { delegate_ = delegate; }
 

@@ -38,6 +38,8 @@ class QuicNimboClientStream {
   bool IsDoneReading() const;
   bool HasBytesToRead() const;
   bool HasBufferedData() const;
+  // Written bytes that the peer has not acknowledged.
+  bool HasUnackedData() const;
 
   void SetDelegate(Delegate* delegate);
 

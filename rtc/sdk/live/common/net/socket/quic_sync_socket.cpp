@@ -43,12 +43,13 @@ QuicSyncSocket::~QuicSyncSocket() = default;
 
 bool QuicSyncSocket::Connect(const char* host, uint16_t port) {
   if (!impl_->client_) return false;
-  if (impl_->client_->Connect(host, port, connect_timeout_ms_) == 0) {
+  const int result = impl_->client_->Connect(host, port, connect_timeout_ms_);
+  if (result == 0) {
     MISTRA_LOG(kInfo, "quic connect success. host: {} port: {}", host, port);
     impl_->connected_ = true;
     return true;
   }
-  MISTRA_LOG(kError, "quic connect failed. host: {} port: {}", host, port);
+  MISTRA_LOG(kError, "quic connect failed. host: {} port: {} result: {}", host, port, result);
   impl_->PrintQuicError();
   return false;
 }
