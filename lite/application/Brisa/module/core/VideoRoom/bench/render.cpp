@@ -37,8 +37,10 @@ QApplication& Application() {
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
+  // Left to the end of the process: destroyed among the static objects, it would run the browser engine's exit
+  // routines after that engine's thread storage has gone.
+  static auto* application = new QApplication(argc, argv);
+  return *application;
 }
 
 void FrameThroughTheRenderer(benchmark::State& state) {
