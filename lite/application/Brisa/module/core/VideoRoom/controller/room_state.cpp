@@ -226,19 +226,23 @@ void CVideoRoomCoreController::RedressStoppedStreamStamps() {
   const std::lock_guard lock(m_avRoomUserStateMutex);
   if (!m_mapAVRoomUserStateSnapshot.empty() && m_uTimerReportCount != 0) {
     if (m_uTimerReportCount % 2 == 1) return;
-    const auto redress = [](uint64_t& live, uint64_t snapshot, const char* what, const std::string& user) {
+    using Line = BaseLib::Debug::FormatString<quint64>;
+    const auto redress = [](uint64_t& live, uint64_t snapshot, Line line, const std::string& user) {
       if (live == 0 || live != snapshot) return;
       live = 0;
-      BaseLib::Debug::ZuzWriteLogRaw(
-          __FILE__, __LINE__, "NotifySDKStateInfo", BaseLib::Debug::LOG_LEVEL_INFO, "VideoRoomController",
-          zuzSprintfSafeFmt("[音视频状态变化]:redress {} time {}", what, QString::fromStdString(user).toULongLong()));
+      BaseLib::Debug::ZuzWriteLogRaw(__FILE__, __LINE__, "NotifySDKStateInfo", BaseLib::Debug::LOG_LEVEL_INFO,
+                                     "VideoRoomController",
+                                     zuzSprintfSafeFmt(line, QString::fromStdString(user).toULongLong()));
     };
     for (const auto& [user, snapshot] : m_mapAVRoomUserStateSnapshot) {
       const auto live = m_mapAVRoomUserState.find(user);
       if (live == m_mapAVRoomUserState.end()) continue;
-      redress(live->second.audioTimeStamp, snapshot.audioTimeStamp, "audio frame", user);
-      redress(live->second.cameraTimeStamp, snapshot.cameraTimeStamp, "main vedio frame", user);
-      redress(live->second.subTimeStamp, snapshot.subTimeStamp, "sub vedio frame", user);
+      redress(live->second.audioTimeStamp, snapshot.audioTimeStamp, "[音视频状态变化]:redress audio frame time {}",
+              user);
+      redress(live->second.cameraTimeStamp, snapshot.cameraTimeStamp,
+              "[音视频状态变化]:redress main vedio frame time {}", user);
+      redress(live->second.subTimeStamp, snapshot.subTimeStamp, "[音视频状态变化]:redress sub vedio frame time {}",
+              user);
     }
   }
   m_mapAVRoomUserStateSnapshot = m_mapAVRoomUserState;
