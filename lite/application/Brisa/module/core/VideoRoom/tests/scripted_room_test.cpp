@@ -7,6 +7,7 @@
 #include "lite/application/Brisa/module/core/VideoRoom/RequestPullVideoView/request_pull_controller.h"
 #include "lite/application/Brisa/module/core/VideoRoom/ZuzScreenCaptureDir/screen_capture.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
+#include "lite/framework/edubase/base/posting.h"
 #include "lite/framework/edubase/util/ui_service.h"
 #include "platform/sound/devices.h"
 #include "tests/support/qt/application.h"
@@ -50,9 +51,13 @@ class ScriptedRoomTest : public RoomTest {
     test_support::ProcessEvents();
     room.Take();
   }
-  // As the room reports it, from any thread.
+  // As the room reports it, from any thread. The controller posts the result to the main thread, where it has been
+  // handled once a function posted after it has run.
   void Report(PellixCallbackType type, unsigned long long code, long long flag) {
     controller->OnOperatorResule(type, code, flag);
+    bool handled = false;
+    BaseLib::Base::PostDelayInMainThread(nullptr, 0, [&handled] { handled = true; });
+    ASSERT_TRUE(WaitFor([&] { return handled; }));
     test_support::ProcessEvents();
   }
 
