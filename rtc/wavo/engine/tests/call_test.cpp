@@ -237,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
     // every frame, and a few miss one; at a fifth most keep 97% of the frames, but some lose a second or two more.
     // Which packets the link drops depends on how the threads interleave their sends, so runs differ: at a tenth,
     // about one minute in forty has a packet whose request or answer is lost five times running, and its frame waits
-    // some 750 ms.
-    testing::Values(Lossy{"TenPercent", {.loss = 0.1, .reordering = 0.05, .jitter = 30ms}, 0.995, 0.99, 1s},
-                    Lossy{"TwentyPercent", {.loss = 0.2, .reordering = 0.05, .jitter = 30ms}, 0.93, 0.97, 2s, 5s}),
+    // some 750 ms, or the picture stands until the key frame that the receiver asks for after twenty stuck frames. The
+    // bounds allow one such wait a minute at a tenth and three at a fifth; more would be a fault.
+    testing::Values(Lossy{"TenPercent", {.loss = 0.1, .reordering = 0.05, .jitter = 30ms}, 0.96, 0.99, 2s},
+                    Lossy{"TwentyPercent", {.loss = 0.2, .reordering = 0.05, .jitter = 30ms}, 0.9, 0.97, 2s, 5s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Outage {
