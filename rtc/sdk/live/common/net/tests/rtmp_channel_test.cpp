@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "rtc/sdk/live/common/net/rtmp/rtmp.h"
 #include "rtc/sdk/live/common/net/rtmp_channel.h"
 #include "rtc/sdk/live/common/net/rtmp_chunk_packetizer.h"
 #include "rtc/sdk/live/common/net/tests/channel_fixture.h"
@@ -43,6 +44,36 @@ TEST_F(RtmpChannelThroughNginx, PublishesWhatFfmpegPlaysAcrossTheTimestampOverfl
   const std::vector<ProbedPacket> played = PublishToFfmpeg("to_ffmpeg", nginx_.Url("to_ffmpeg"));
   for (const char* type : {"video", "audio"}) {
     EXPECT_EQ(OfType(played, type, 0), OfType(expected_, type, kOffsetMs)) << type << "\n" << last_ffprobe_errors_;
+  }
+}
+
+TEST_F(RtmpChannelThroughNginx, AStreamReadAsFlvBytesIsTheFileThatFfmpegPublished) {
+  const std::string url = nginx_.Url("as_flv");
+  RTMP* rtmp = VykC_RTMP_Alloc();
+  VykC_RTMP_Init(rtmp, 0);
+  rtmp->link.flags |= RTMP_LF_LIVE;
+  ASSERT_TRUE(VykC_RTMP_SetupURL(rtmp, url.c_str(), url.c_str()));
+  ASSERT_TRUE(VykC_RTMP_Connect(rtmp, nullptr) && VykC_RTMP_ConnectStream(rtmp, 0));
+  ASSERT_TRUE(nginx_.WaitForPlayer("as_flv"));
+  test_support::ChildProcess ffmpeg(
+      {"ffmpeg", "-hide_banner", "-loglevel", "error", "-re", "-i", source_.string(), "-c", "copy", "-f", "flv", url});
+  // Reads end when the stream has been silent for the socket's time-out.
+  std::string flv;
+  char buffer[3000];
+  for (int read; (read = VykC_RTMP_Read(rtmp, buffer, sizeof buffer)) > 0;)
+    flv.append(buffer, static_cast<size_t>(read));
+  VykC_RTMP_Close(rtmp);
+  VykC_RTMP_Free(rtmp);
+  EXPECT_EQ(ffmpeg.Wait(), 0);
+  const std::filesystem::path file = test_support::Home() / "read.flv";
+  test_support::WriteFile(file, flv);
+  const auto read = live_test::ParseProbe(test_support::OutputOf(live_test::ProbeCommand(file.string())));
+  for (const char* type : {"video", "audio"}) {
+    std::vector<std::string> got;
+    std::vector<std::string> sent;
+    for (const auto& packet : OfType(read, type, 0)) got.push_back(packet.hash);
+    for (const auto& packet : OfType(expected_, type, 0)) sent.push_back(packet.hash);
+    EXPECT_EQ(got, sent) << type;
   }
 }
 
