@@ -25,8 +25,8 @@ constexpr const char* kUTF8 = "UTF-8";
 constexpr const char* kContentType = "Content-Type";
 constexpr const char* kTextPlain = "text/plain;";
 constexpr const char* kContentLength = "Content-Length";
-constexpr const char* kPushCGI = "/queryip";
-constexpr const char* kPlayCGI = "/getpulladdr";
+constexpr const char* kQueryPath = "/queryip";
+constexpr const char* kPullPath = "/getpulladdr";
 constexpr const char* kSecretKey = "vykSecret";
 
 constexpr int kTimeoutMs = 5000;
@@ -60,13 +60,17 @@ const Json::Value* Member(const Json::Value& object, const char* name, Json::Val
   return matches ? found : nullptr;
 }
 
-std::string Host(bool push, bool ipv6) {
-  static constexpr const char* kKeys[2][2] = {{"sdk_live_pull_query_host", "sdk_live_pull_query_host_ipv6"},
-                                              {"sdk_live_push_query_host", "sdk_live_push_query_host_ipv6"}};
-  static constexpr const char* kDefaults[2][2] = {{"livepull-query.quillon.test", "livepull-query6.quillon.test"},
-                                                  {"livepush-query.quillon.test", "livepush-query6.quillon.test"}};
-  return platform::system::SettingString(kKeys[push][ipv6], kDefaults[push][ipv6]);
+std::string Host(const char* key, const char* fallback) {
+  return "https://" + platform::system::SettingString(key, fallback);
 }
+
+// The address servers, whose hosts are deployment settings.
+std::string kPushCGI() { return Host("sdk_live_push_query_host", "livepush-query.quillon.test") + kQueryPath; }
+std::string kPushCGIIPV6() {
+  return Host("sdk_live_push_query_host_ipv6", "livepush-query6.quillon.test") + kQueryPath;
+}
+std::string kPlayCGI() { return Host("sdk_live_pull_query_host", "livepull-query.quillon.test") + kPullPath; }
+std::string kPlayCGIIPV6() { return Host("sdk_live_pull_query_host_ipv6", "livepull-query6.quillon.test") + kPullPath; }
 
 // The path of a URL with its query, if it has one.
 std::string PathAndQuery(const URLParser::Result& parsed) {
@@ -138,7 +142,8 @@ void RTMPAccURLFetcher::Complete(ResultCode result, const std::string& message, 
 
 std::string RTMPAccURLFetcher::Endpoint(bool push) const {
   const bool ipv6 = strategy_ == kIPv4First ? retry_count_ > kIPv4FirstTries : retry_count_ <= kIPv6FirstTries;
-  return "https://" + Host(push, ipv6) + (push ? kPushCGI : kPlayCGI);
+  if (push) return ipv6 ? kPushCGIIPV6() : kPushCGI();
+  return ipv6 ? kPlayCGIIPV6() : kPlayCGI();
 }
 
 void RTMPAccURLFetcher::DoHttpRequest() {
@@ -220,6 +225,10 @@ void RTMPAccURLFetcher::OnRecvData(int64_t request_id, HttpClient::State state, 
     LIVE_LOG(kInfo, "Wrong request id.");
     return;
   }
+  OnHandleData(state, response);
+}
+
+void RTMPAccURLFetcher::OnHandleData(HttpClient::State state, const HttpClient::Response& response) {
   if (state != HttpClient::State::kCompleted || response.body.empty()) {
     PrepareRetry();
     return;

@@ -60,6 +60,7 @@ class RTMPAccURLFetcher : public Loggable {
   HttpClient::Request BuildPlayRequest() const;
   std::string Endpoint(bool push) const;
   void OnRecvData(int64_t request_id, HttpClient::State state, const HttpClient::Response& response);
+  void OnHandleData(HttpClient::State state, const HttpClient::Response& response);
   void OnHandlePushResponse(const Json::Value& answer);
   void OnHandlePlayResponse(const Json::Value& answer);
   std::list<AccURL> GetPushURLListFromJson(const Json::Value& answer) const;

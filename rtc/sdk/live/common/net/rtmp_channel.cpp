@@ -108,10 +108,10 @@ void RTMPChannel::ReplaceRecord(Record record) {
   }
 }
 
-RTMPChannel::ErrorCode RTMPChannel::LastError(const char* what) const {
+RTMPChannel::ErrorCode RTMPChannel::LastError(const char* before_code, const char* before_message) const {
   RtmpErrorInfo error;
   RTMP_GetLastError(&error, rtmp_.get());
-  MISTRA_LOG(kError, "{}, rtmp error code :{}. message: {}", what, error.code, error.message);
+  MISTRA_LOG(kError, "{}{}{}{}", before_code, error.code, before_message, error.message);
   return TransformErrorCode(error.code);
 }
 
@@ -142,9 +142,10 @@ RTMPChannel::ErrorCode RTMPChannel::Connect(const Config& config) {
   if (config.publish == 1) VykC_RTMP_EnableWrite(record.get());
   ReplaceRecord(std::move(record));
 
-  if (!VykC_RTMP_Connect(rtmp_.get(), nullptr)) return LastError("RTMP_Connect failed!");
+  if (!VykC_RTMP_Connect(rtmp_.get(), nullptr))
+    return LastError("RTMP_Connect failed!, rtmp error code :", ". message: ");
   if (!VykC_RTMP_ConnectStream(rtmp_.get(), 0)) {
-    const ErrorCode code = LastError("RTMP_ConnectStream failed!");
+    const ErrorCode code = LastError("RTMP_ConnectStream failed!, rtmp error code :", ". message: ");
     connected_ = false;
     VykC_RTMPSockBuf_Close(&rtmp_->sock_buf);
     return code;
@@ -179,7 +180,7 @@ RTMPChannel::ErrorCode RTMPChannel::SendChunk(std::unique_ptr<RTMPChunkItem> ite
   int64_t spent_ms = 0;
   const bool sent = at_once ? VykC_RTMP_Send_ChunkItem_NoNagle(rtmp_.get(), bytes, size, &spent_ms)
                             : VykC_RTMP_Send_ChunkItem(rtmp_.get(), bytes, size, &spent_ms);
-  return sent ? kSuccess : LastError("Send Chunk Error");
+  return sent ? kSuccess : LastError("Send Chunk Error, code is ", ". message ");
 }
 
 RTMPChannel::Packet RTMPChannel::ReadNextPacket(ErrorCode* error) {
@@ -189,7 +190,7 @@ RTMPChannel::Packet RTMPChannel::ReadNextPacket(ErrorCode* error) {
     if (error) *error = kSuccess;
     return packet;
   }
-  const ErrorCode code = LastError("RTMP get next media pakcet error");
+  const ErrorCode code = LastError("RTMP get next media pakcet error, code is ", ". message ");
   if (error) *error = code;
   return nullptr;
 }

@@ -89,7 +89,8 @@ class RTMPChannel {
 
   // Working thread. Hands the record over under the guard, so that Shutdown never reaches one being freed.
   void ReplaceRecord(Record record);
-  ErrorCode LastError(const char* what) const;
+  // Logs the library's last error between the two texts and gives its code.
+  ErrorCode LastError(const char* before_code, const char* before_message) const;
 
   std::atomic<bool> connected_ = false;
   mutable std::mutex record_guard_;

@@ -264,20 +264,32 @@ RTMPChunkList RTMPChunkPacketizer::SplitVideoFrame(const video::VideoFrame& fram
     }
   }
 
+  chunks.splice(chunks.end(), SplitVideoBufferList(message, timestamp, key_frame, hevc));
+  last_video_timestamp_ = timestamp;
+  return chunks;
+}
+
+RTMPChunkList RTMPChunkPacketizer::SplitVideoBufferList(BufferRefList& nal_units, uint32_t timestamp, bool key_frame,
+                                                        bool hevc) const {
   std::string tag;
   tag +=
       static_cast<char>(key_frame ? (hevc ? kHevcKeyFrame : kAvcKeyFrame) : (hevc ? kHevcInterFrame : kAvcInterFrame));
   tag += static_cast<char>(kNalUnitsPacket);
   PutBigEndian(tag, (last_frame_.pts - last_frame_.dts) & 0xFFFFFF, 3);
-  message.PushFrontWriter(tag);
-  chunks.splice(chunks.end(), SplitBufferList(kVideoChunkStream, timestamp, kVideoMessage,
-                                              key_frame ? kVideoKeyFrame : kVideoFrame, message));
-  last_video_timestamp_ = timestamp;
-  return chunks;
+  nal_units.PushFrontWriter(tag);
+  return SplitBufferList(kVideoChunkStream, timestamp, kVideoMessage, key_frame ? kVideoKeyFrame : kVideoFrame,
+                         nal_units);
 }
 
 void RTMPChunkPacketizer::MakeVideoMetaData(RTMPChunkList& out, uint32_t timestamp, uint32_t width, uint32_t height,
                                             uint32_t frame_rate, bool hevc) const {
+  BufferRefList message;
+  message.PushBackWriter(DoMakeVideoMetaData(width, height, frame_rate, hevc));
+  out.splice(out.end(), SplitBufferList(kVideoChunkStream, timestamp, kDataMessage, kVideoMetaData, message));
+}
+
+std::string RTMPChunkPacketizer::DoMakeVideoMetaData(uint32_t width, uint32_t height, uint32_t frame_rate,
+                                                     bool hevc) const {
   std::string data;
   PutDataFrameHead(data);
   PutName(data, "copyright");
@@ -298,9 +310,7 @@ void RTMPChunkPacketizer::MakeVideoMetaData(RTMPChunkList& out, uint32_t timesta
     ++entries;
   }
   data += kObjectEnd;
-  BufferRefList message;
-  message.PushBackWriter(data);
-  out.splice(out.end(), SplitBufferList(kVideoChunkStream, timestamp, kDataMessage, kVideoMetaData, message));
+  return data;
 }
 
 void RTMPChunkPacketizer::MakeH26xHeader(RTMPChunkList& out, uint32_t timestamp, const std::vector<uint8_t>& record,
@@ -321,6 +331,11 @@ RTMPChunkList RTMPChunkPacketizer::SplitMessage(const std::string& name, const C
     MISTRA_LOG(kError, "message {} is too long for an AMF string", name.substr(0, 64));
     return {};
   }
+  return SplitBufferList(kMessageChunkStream, 0, kDataMessage, kMessage, DoMakeMessageMetaData(name, bytes));
+}
+
+RTMPChunkPacketizer::BufferRefList RTMPChunkPacketizer::DoMakeMessageMetaData(const std::string& name,
+                                                                              const CopyOnWriteBuffer& bytes) const {
   std::string head;
   PutDataFrameHead(head);
   PutName(head, name);
@@ -330,7 +345,7 @@ RTMPChunkList RTMPChunkPacketizer::SplitMessage(const std::string& name, const C
   message.PushBackWriter(head);
   message.PushBack(bytes);
   message.PushBackWriter(kObjectEnd);
-  return SplitBufferList(kMessageChunkStream, 0, kDataMessage, kMessage, message);
+  return message;
 }
 
 }  // namespace mistra::live

@@ -69,6 +69,10 @@ class RTMPChunkPacketizer {
                               MessageType type) const;
   void MakeVideoMetaData(RTMPChunkList& out, uint32_t timestamp, uint32_t width, uint32_t height, uint32_t frame_rate,
                          bool hevc) const;
+  std::string DoMakeVideoMetaData(uint32_t width, uint32_t height, uint32_t frame_rate, bool hevc) const;
+  BufferRefList DoMakeMessageMetaData(const std::string& name, const CopyOnWriteBuffer& bytes) const;
+  // The frame's message: the video tag header in front of its length-prefixed NAL units.
+  RTMPChunkList SplitVideoBufferList(BufferRefList& nal_units, uint32_t timestamp, bool key_frame, bool hevc) const;
   void MakeH26xHeader(RTMPChunkList& out, uint32_t timestamp, const std::vector<uint8_t>& record, bool hevc) const;
 
   int chunk_size_ = 256;

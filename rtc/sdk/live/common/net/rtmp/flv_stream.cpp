@@ -188,8 +188,11 @@ int Read_1_Packet(RTMP* rtmp, char* buffer, uint32_t size) {
   char* body = packet.body;
   uint32_t length = packet.body_size;
   if ((type == RTMP_PACKET_TYPE_VIDEO && length <= 5) || (type == RTMP_PACKET_TYPE_AUDIO && length <= 1)) {
-    MISTRA_LOG(kError, "ignoring too small {} packet: size: {}", type == RTMP_PACKET_TYPE_VIDEO ? "video" : "audio",
-               length);
+    if (type == RTMP_PACKET_TYPE_VIDEO) {
+      MISTRA_LOG(kError, "ignoring too small video packet: size: {}", length);
+    } else {
+      MISTRA_LOG(kError, "ignoring too small audio packet: size: {}", length);
+    }
     return 0;
   }
   if (state.flags & FlvReadState::kSeeking) return 0;
