@@ -3,6 +3,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
 
 #include "platform/net/resolver.h"
 #include "platform/system/settings.h"
@@ -153,15 +155,20 @@ class SkarnPullTest : public testing::Test {
     edge.up().Set(conditions);
   }
   // Every frame the player got is one the server sent, byte for byte, in order.
-  void ExpectUndamaged(const std::string& template_name = "hd") {
-    const auto media = edge.media(kStreamPath, template_name);
+  void ExpectUndamaged(const std::vector<std::string>& templates = {"hd"}) {
     std::map<std::vector<std::string>, bool> source;
-    for (const auto& frame : media->video) source[NalUnits(frame.data)] = frame.key;
+    for (const std::string& name : templates) {
+      for (const auto& frame : edge.media(kStreamPath, name)->video) source[NalUnits(frame.data)] = frame.key;
+    }
     const std::lock_guard lock(player.mutex);
     for (size_t i = 0; i < player.frames.size(); ++i) {
       const Frame& frame = player.frames[i];
-      EXPECT_EQ(frame.index, static_cast<int64_t>(i + 1));
-      if (i > 0) {
+      // A reconnection is a new stream, counted from 1 again.
+      if (i == 0 || frame.index == 1) {
+        EXPECT_EQ(frame.index, 1);
+        EXPECT_TRUE(frame.key);
+      } else {
+        EXPECT_EQ(frame.index, player.frames[i - 1].index + 1);
         EXPECT_GT(frame.dts, player.frames[i - 1].dts);
       }
       const auto found = source.find(NalUnits(frame.data));
@@ -243,4 +250,144 @@ TEST_F(SkarnPullTest, RepairByFecAloneAndByRetransmissionAlone) {
     connection->Stop();
     ExpectUndamaged();
   }
+}
+
+TEST_F(SkarnPullTest, ReconnectsAfterABlackOut) {
+  Start();
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.FrameCount() >= 30; }));
+  service::LinkConditions dark;
+  dark.black_out = true;
+  edge.down().Set(dark);
+  edge.up().Set(dark);
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.Saw(lw::NetState::kReconnecting); }));
+  const size_t before = player.FrameCount();
+  Shape(0, 0ms);
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.FrameCount() >= before + 60; }));
+  connection->Stop();
+  ExpectUndamaged();
+  const std::lock_guard lock(player.mutex);
+  EXPECT_TRUE(player.errors.empty());
+  EXPECT_GE(player.uuids.size(), 2u);  // A new offer for the new attempt.
+  EXPECT_NE(player.uuids[0], player.uuids[1]);
+  EXPECT_EQ(player.states.back(), lw::NetState::kConnected);
+}
+
+TEST_F(SkarnPullTest, SwitchesToAnotherTemplateOnRequest) {
+  edge.AddStream(kStreamPath, {{"hd", test_support::Home() / "hd.ts"}, {"sd", MakeStream("sd", "320x180", 300)}});
+  Start(std::string(kUrl) + "?tabr_bitrates=hd,sd");
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.FrameCount() >= 30; }));
+  const std::string url = std::string(kUrl) + "?tabr_start_bitrate=sd";
+  connection->SwitchStream(url);
+  ASSERT_TRUE(test_support::WaitFor([&] {
+    const std::lock_guard lock(player.mutex);
+    return !player.switches.empty();
+  }));
+  {
+    const std::lock_guard lock(player.mutex);
+    EXPECT_EQ(player.switches[0], (std::pair{url, lw::kSwitched}));
+  }
+  // Frames of the lower rendition follow, from its key frame on.
+  const auto sd = edge.media(kStreamPath, "sd");
+  std::set<std::vector<std::string>> sd_frames;
+  for (const auto& frame : sd->video) sd_frames.insert(NalUnits(frame.data));
+  ASSERT_TRUE(test_support::WaitFor([&] {
+    const std::lock_guard lock(player.mutex);
+    return std::ranges::count_if(player.frames, [&](const Frame& f) { return sd_frames.contains(NalUnits(f.data)); }) >=
+           30;
+  }));
+  connection->SwitchStream(std::string(kUrl) + "?tabr_start_bitrate=ld");
+  ASSERT_TRUE(test_support::WaitFor([&] {
+    const std::lock_guard lock(player.mutex);
+    return player.switches.size() == 2;
+  }));
+  connection->Stop();
+  ExpectUndamaged({"hd", "sd"});
+  EXPECT_EQ(player.switches[1].second, lw::kTemplateNotFound);
+}
+
+namespace {
+
+// A capture of the datagrams as raw IPv4 packets to the given port.
+void WritePcap(const std::filesystem::path& path, const std::vector<std::string>& datagrams, uint16_t port) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  u32(0xA1B2C3D4), u16(2), u16(4), u32(0), u32(0), u32(65535), u32(101);  // Raw IP.
+  uint32_t second = 1;
+  for (const std::string& datagram : datagrams) {
+    const uint16_t udp_length = static_cast<uint16_t>(8 + datagram.size()), ip_length = 20 + udp_length;
+    std::string packet = {
+        0x45, 0, char(ip_length >> 8), char(ip_length), 0, 0, 0, 0, 64, 17, 0, 0, 127, 0, 0, 1, 127, 0, 0, 1};
+    uint32_t sum = 0;
+    for (size_t i = 0; i < 20; i += 2) sum += uint8_t(packet[i]) << 8 | uint8_t(packet[i + 1]);
+    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    packet[10] = char(~sum >> 8), packet[11] = char(~sum);
+    packet += {char(0x9C), 0x40, char(port >> 8), char(port), char(udp_length >> 8), char(udp_length), 0, 0};
+    packet += datagram;
+    u32(second++), u32(0), u32(static_cast<uint32_t>(packet.size())), u32(static_cast<uint32_t>(packet.size()));
+    out.write(packet.data(), static_cast<std::streamsize>(packet.size()));
+  }
+}
+
+}  // namespace
+
+TEST_F(SkarnPullTest, WiresharkReadsTheReceiverRtcp) {
+  Shape(0.05, 10ms);
+  Start();
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] {
+        const auto counters = edge.counters();
+        return counters.nacks > 0 && counters.rrtrs > 0 && counters.transport_feedback > 0 &&
+               counters.receiver_reports > 0 && counters.plis > 0;
+      },
+      120s));
+  connection->Stop();
+  const std::filesystem::path capture = test_support::Home() / "rtcp.pcap";
+  WritePcap(capture, edge.received_rtcp(), edge.media_port());
+  test_support::ChildProcess tshark({"tshark",
+                                     "-r",
+                                     capture.string(),
+                                     "-d",
+                                     "udp.port==" + std::to_string(edge.media_port()) + ",rtcp",
+                                     "-T",
+                                     "fields",
+                                     "-E",
+                                     "separator=;",
+                                     "-e",
+                                     "rtcp.pt",
+                                     "-e",
+                                     "rtcp.rtpfb.fmt",
+                                     "-e",
+                                     "rtcp.psfb.fmt",
+                                     "-e",
+                                     "rtcp.xr.bt",
+                                     "-e",
+                                     "_ws.malformed",
+                                     "-e",
+                                     "_ws.expert.severity"},
+                                    {.environment = {{"HOME", test_support::Home().string()}}});
+  ASSERT_EQ(tshark.Wait(), 0) << tshark.Errors();
+  const std::string fields = tshark.Output();
+  for (const char* seen : {"201", "205", "206", "207"}) EXPECT_NE(fields.find(seen), std::string::npos) << seen;
+  std::istringstream lines(fields);
+  bool nack = false, transport_cc = false, pli = false, rrtr = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> columns;
+    for (size_t begin = 0;;) {
+      const size_t end = line.find(';', begin);
+      columns.push_back(line.substr(begin, end - begin));
+      if (end == std::string::npos) break;
+      begin = end + 1;
+    }
+    columns.resize(6);
+    nack |= columns[1].find('1') != std::string::npos && columns[1].find("15") == std::string::npos;
+    transport_cc |= columns[1].find("15") != std::string::npos;
+    pli |= columns[2].find('1') != std::string::npos;
+    rrtr |= columns[3].find('4') != std::string::npos;
+    EXPECT_TRUE(columns[4].empty()) << line;
+  }
+  EXPECT_TRUE(nack);
+  EXPECT_TRUE(transport_cc);
+  EXPECT_TRUE(pli);
+  EXPECT_TRUE(rrtr);
 }
