@@ -391,3 +391,38 @@ TEST_F(SkarnPullTest, WiresharkReadsTheReceiverRtcp) {
   EXPECT_TRUE(pli);
   EXPECT_TRUE(rrtr);
 }
+
+TEST_F(SkarnPullTest, AnUnknownStreamIsAnErrorWithoutReconnection) {
+  Start("webrtc://live.test/app/missing");
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.Saw(lw::NetState::kFailed); }));
+  connection->Stop();
+  const std::lock_guard lock(player.mutex);
+  EXPECT_EQ(player.errors, (std::vector{lw::kStreamNotExisted}));
+  EXPECT_EQ(player.uuids.size(), 1u);
+}
+
+TEST_F(SkarnPullTest, UnansweredOffersReconnectUpToTheCountThenFail) {
+  service::LinkConditions dark;
+  dark.black_out = true;
+  edge.up().Set(dark);
+  service::Response unavailable;
+  unavailable.status = 503;
+  service.http().Script("*", "/webrtc/v1/pullstream", unavailable, 100);
+  connection = SkarnConnection::Create(&player);
+  connection->Start({.url = kUrl, .max_reconnect_count = 1});
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.Saw(lw::NetState::kFailed); }));
+  connection->Stop();
+  const std::lock_guard lock(player.mutex);
+  EXPECT_EQ(player.errors, (std::vector{lw::kSendSdpOfferTimeout}));
+  EXPECT_EQ(player.uuids.size(), 2u);
+  EXPECT_EQ(player.states,
+            (std::vector{lw::NetState::kConnecting, lw::NetState::kReconnecting, lw::NetState::kFailed}));
+}
+
+TEST_F(SkarnPullTest, ASignalHostWithoutAnIpv4AddressIsAnError) {
+  service.SetSetting("skarn_signal_host", "::1");
+  Start();
+  ASSERT_TRUE(test_support::WaitFor([&] { return player.Saw(lw::NetState::kFailed); }));
+  const std::lock_guard lock(player.mutex);
+  EXPECT_EQ(player.errors, (std::vector{lw::kSignalDnsFailed}));
+}
