@@ -7,6 +7,7 @@
 #include "platform/task/clock.h"
 #include "rtc/audio/common_audio/pcm_util.h"
 #include "rtc/mistra_base/aliases.h"
+#include "rtc/sdk/live/common/config/live_server_config.h"
 
 namespace mistra::live {
 
@@ -34,7 +35,27 @@ LiveAudioJitterBuffer::LiveAudioJitterBuffer(Client* client, std::unique_ptr<Aud
                                              AudioJitterBufferControllerFactoryInterface* controller_factory)
     : client_(client), decoder_factory_(std::move(decoder_factory)), controller_factory_(controller_factory) {
   std::lock_guard lock(lock_);
+  ApplyServerConfig();
   CreateController();
+}
+
+void LiveAudioJitterBuffer::ApplyServerConfig() {
+  using Key = LiveServerConfig::TopLevelKey;
+  if (const auto threshold = LiveServerConfig::GetUint32(Key::kVardaAudioJitterBufferBlockThreshold)) {
+    block_threshold_ = *threshold;
+  }
+  if (const auto fast = LiveServerConfig::GetDouble(Key::kVardaAudioJitterBufferFastAccelerateFactor)) {
+    fast_speed_rate_ = static_cast<float>(*fast);
+  }
+  if (const auto normal = LiveServerConfig::GetDouble(Key::kVardaAudioJitterBufferNormalAccelerateFactor)) {
+    normal_speed_rate_ = static_cast<float>(*normal);
+  }
+  if (LiveServerConfig::GetBool(Key::kVardaAudioJitterBufferForceUpdateCacheTime) == true) {
+    if (const auto min = LiveServerConfig::GetUint32(Key::kVardaAudioJitterBufferMinCacheTime))
+      min_ = static_cast<int>(*min);
+    if (const auto max = LiveServerConfig::GetUint32(Key::kVardaAudioJitterBufferMaxCacheTime))
+      max_ = static_cast<int>(*max);
+  }
 }
 
 LiveAudioJitterBuffer::~LiveAudioJitterBuffer() {
@@ -72,7 +93,8 @@ void LiveAudioJitterBuffer::SetCacheParams(const CacheParams& params) {
   force_loading_ = params.force_loading;
   min_ = std::max(params.min, kMinCacheBoundMs);
   max_ = std::max(params.max, kMinCacheBoundMs);
-  target_ = std::clamp(params.target, min_, max_);
+  ApplyServerConfig();
+  target_ = std::clamp(params.target, min_, std::max(min_, max_));
   HandParamsToController();
   LIVE_LOG(kInfo, "SetCacheParams min: {} max: {} target: {} force_loading: {}", min_, max_, target_, force_loading_);
 }

@@ -47,6 +47,8 @@ class LiveAudioJitterBuffer : public AudioJitterBuffer {
   using Packets = std::list<std::unique_ptr<audio::AudioPacket>>;
 
   void CreateController();
+  // The service's tuning, where it gives any.
+  void ApplyServerConfig();
   void HandParamsToController();
   uint32_t CacheMs() const;
   void SampleCache();

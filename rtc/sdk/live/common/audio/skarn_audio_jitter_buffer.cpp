@@ -5,6 +5,7 @@
 
 #include "platform/task/clock.h"
 #include "rtc/mistra_base/aliases.h"
+#include "rtc/sdk/live/common/config/live_server_config.h"
 
 namespace mistra::live {
 
@@ -35,6 +36,7 @@ bool Advanced(T a, T b) {
 SkarnAudioJitterBuffer::SkarnAudioJitterBuffer(Mode mode, Client* client,
                                                std::unique_ptr<AudioDecoderFactory> decoder_factory)
     : mode_(mode), client_(client), decoder_factory_(std::move(decoder_factory)) {
+  if (mode_ == kSkarnPull) ApplyServerConfig();
   delay_manager_.SetMaximumDelay(max_);
   delay_manager_.SetMinimumDelay(min_);
   packets_.SetMaxDuration(max_);
@@ -63,9 +65,21 @@ void SkarnAudioJitterBuffer::SetCacheParams(const CacheParams& params) {
   min_ = std::max(params.min, kMinCacheMs);
   max_ = std::max(params.max, kMinMaxCacheMs);
   LIVE_LOG(kInfo, "SkarnAudioJitterBuffer SetCacheParams min: {} max: {}", min_, max_);
+  if (mode_ == kSkarnPull) ApplyServerConfig();
   delay_manager_.SetMinimumDelay(min_);
   delay_manager_.SetMaximumDelay(max_);
   packets_.SetMaxDuration(max_);
+}
+
+void SkarnAudioJitterBuffer::ApplyServerConfig() {
+  using Key = LiveServerConfig::TopLevelKey;
+  if (const auto threshold = LiveServerConfig::GetUint32(Key::kSkarnAudioJitterBufferBlockThreshold)) {
+    block_threshold_ = *threshold;
+  }
+  if (const auto min = LiveServerConfig::GetUint32(Key::kSkarnAudioJitterBufferMinCacheTime))
+    min_ = static_cast<int>(*min);
+  if (const auto max = LiveServerConfig::GetUint32(Key::kSkarnAudioJitterBufferMaxCacheTime))
+    max_ = static_cast<int>(*max);
 }
 
 void SkarnAudioJitterBuffer::SetAVSyncDelay(int ms) {

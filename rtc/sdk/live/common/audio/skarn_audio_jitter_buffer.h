@@ -46,6 +46,8 @@ class SkarnAudioJitterBuffer : public AudioJitterBuffer, wavo::playout::PlayoutC
  private:
   wavo::playout::SampleView DecodeNextPacket() override;
 
+  // The service's tuning of the low-latency path, where it gives any.
+  void ApplyServerConfig();
   void SetUpDecoder(const audio::AudioPacket& header);
   bool CheckFormat(int sample_rate, int channels);
   bool WrapObserved(uint32_t timestamp, uint16_t frame_id);
