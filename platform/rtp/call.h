@@ -26,7 +26,8 @@ class Call {
   void DestroyVideoReceiveStream(VideoReceiveStream* stream);
   void DestroyFlexfecReceiveStream(FlexfecReceiveStream* stream);
 
-  // `packet_time_us` is the arrival in microseconds of the monotonic clock, or -1 for now. Media type kAny is RTCP.
+  // `packet_time_us` is the arrival in microseconds of the monotonic clock, or -1 for the current time. Media type kAny
+  // is RTCP.
   DeliveryStatus DeliverPacket(MediaType media_type, std::span<const uint8_t> packet, int64_t packet_time_us);
 
  private:

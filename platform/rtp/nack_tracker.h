@@ -25,7 +25,7 @@ class NackTracker {
 
   // Returns the unwrapped number.
   int64_t OnPacket(uint16_t sequence_number, bool recovered, task::TimePoint now);
-  // The numbers to ask for now. Numbers given up since the last call go to `given_up`.
+  // The numbers to ask for at this moment. Numbers given up since the last call go to `given_up`.
   std::vector<uint16_t> TakeRequests(task::TimePoint now, task::Duration rtt, std::vector<int64_t>* given_up);
   bool IsMissing(int64_t number) const { return missing_.contains(number); }
   size_t missing() const { return missing_.size(); }

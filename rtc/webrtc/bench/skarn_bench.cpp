@@ -1,48 +1,19 @@
 // The processor share that receiving a 2 Mbit/s low-latency stream costs the client: its worker, network and signal
 // threads, with the edge server's sending thread as the yardstick beside them.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "rtc/webrtc/skarn/skarn_connection.h"
 #include "tests/service/skarn/edge_server.h"
 #include "tests/service/test_service.h"
+#include "tests/support/bench/thread_cpu.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
 
 namespace {
 
 constexpr auto kDuration = std::chrono::seconds(8);
-
-// Seconds of processor time of this process's threads whose name begins with the prefix.
-double ThreadCpuSeconds(const std::string& prefix) {
-  double seconds = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    const std::string folder = std::string("/proc/self/task/") + entry->d_name;
-    std::string comm;
-    std::getline(std::ifstream(folder + "/comm"), comm);
-    if (!comm.starts_with(prefix)) continue;
-    std::string stat;
-    std::getline(std::ifstream(folder + "/stat"), stat);
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) user = std::stol(field);
-      if (i == 15) system = std::stol(field);
-    }
-    seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  closedir(tasks);
-  return seconds;
-}
 
 class Counter : public skarn::SkarnConnection::Client {
  public:
@@ -113,12 +84,13 @@ void BM_Receive2MbitOverRtp(benchmark::State& state) {
   if (counter.bytes == 0) return state.SkipWithError("nothing received");
   for (auto _ : state) {
     const uint64_t bytes_start = counter.bytes;
-    const double client_start = ThreadCpuSeconds("SKARN_"), server_start = ThreadCpuSeconds("skarn-edge");
+    const double client_start = test_support::ThreadCpuSeconds("SKARN_"),
+                 server_start = test_support::ThreadCpuSeconds("skarn-edge");
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kDuration);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["client_core_share"] = (ThreadCpuSeconds("SKARN_") - client_start) / wall;
-    state.counters["server_core_share"] = (ThreadCpuSeconds("skarn-edge") - server_start) / wall;
+    state.counters["client_core_share"] = (test_support::ThreadCpuSeconds("SKARN_") - client_start) / wall;
+    state.counters["server_core_share"] = (test_support::ThreadCpuSeconds("skarn-edge") - server_start) / wall;
     state.counters["received_kbps"] = static_cast<double>(counter.bytes - bytes_start) * 8 / 1000 / wall;
   }
   connection->Stop();

@@ -49,21 +49,28 @@ void PeerConnection::SetRemoteDescription(const std::string& local_ufrag, std::u
 }
 
 void PeerConnection::SwitchStream(const std::string& stream) {
-  network_task_runner_->Post([this, stream] {
-    if (bitrate_controller_) bitrate_controller_->SwitchStream(stream);
-  });
+  network_task_runner_->Post([this, stream] { DoSwitchStream(stream); });
 }
 
 void PeerConnection::StutteringBegin() {
-  network_task_runner_->Post([this] {
-    if (bitrate_controller_) bitrate_controller_->StutteringBegin();
-  });
+  network_task_runner_->Post([this] { DoStutteringBegin(); });
 }
 
 void PeerConnection::StutteringEnd() {
-  network_task_runner_->Post([this] {
-    if (bitrate_controller_) bitrate_controller_->StutteringEnd();
-  });
+  network_task_runner_->Post([this] { DoStutteringEnd(); });
+}
+
+// Before the transport has started there is no controller, and the request is dropped.
+void PeerConnection::DoSwitchStream(const std::string& stream) {
+  if (bitrate_controller_) bitrate_controller_->SwitchStream(stream);
+}
+
+void PeerConnection::DoStutteringBegin() {
+  if (bitrate_controller_) bitrate_controller_->StutteringBegin();
+}
+
+void PeerConnection::DoStutteringEnd() {
+  if (bitrate_controller_) bitrate_controller_->StutteringEnd();
 }
 
 void PeerConnection::StartTransport() {

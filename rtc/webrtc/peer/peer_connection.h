@@ -59,6 +59,9 @@ class PeerConnection : public IceTransport::Client,
   void OnSwitchStreamResult(const std::string& stream, SwitchStreamResult result) override;
 
  private:
+  void DoSwitchStream(const std::string& stream);
+  void DoStutteringBegin();
+  void DoStutteringEnd();
   void StartTransport();
   void CreateRemoteChannel();
   void GetStats();
