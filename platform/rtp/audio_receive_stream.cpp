@@ -41,7 +41,7 @@ void AudioReceiveStream::OnRtpPacket(RtpPacket packet) {
 
 void AudioReceiveStream::Drain() {
   while (!pending_.empty() && pending_.begin()->first == *next_) {
-    Deliver(pending_.begin()->second);
+    Deliver(pending_.begin()->second, pending_.begin()->first);
     pending_.erase(pending_.begin());
     ++*next_;
   }
@@ -58,7 +58,8 @@ void AudioReceiveStream::Tick() {
   }
 }
 
-void AudioReceiveStream::Deliver(const RtpPacket& packet) {
+void AudioReceiveStream::Deliver(const RtpPacket& packet, int64_t number) {
+  if (!first_number_) first_number_ = number;
   const Format& format = config_.decoders.at(packet.payload_type());
   if (last_timestamp_ && packet.timestamp() < *last_timestamp_ && *last_timestamp_ - packet.timestamp() > 0x80000000u) {
     ++timestamp_cycles_;
@@ -86,7 +87,7 @@ void AudioReceiveStream::Deliver(const RtpPacket& packet) {
       frame.sequence_number = packet.sequence_number();
       frame.rtp_timestamp = packet.timestamp();
       frame.timestamp_ms = timestamp_ms;
-      frame.frame_id = ++frame_id_;
+      frame.frame_id = number - *first_number_ + 1;
       frame.arrival = packet.arrival_time;
       return frame;
     };

@@ -47,7 +47,7 @@ class AudioReceiveStream : public MediaReceiveStream {
  private:
   void Tick();
   void Drain();
-  void Deliver(const RtpPacket& packet);
+  void Deliver(const RtpPacket& packet, int64_t number);
 
   const Config config_;
   ReceiveCore core_;
@@ -56,7 +56,7 @@ class AudioReceiveStream : public MediaReceiveStream {
   std::map<int64_t, RtpPacket> pending_;
   std::optional<int64_t> next_;
   std::optional<AdtsHeader> stream_format_;
-  int64_t frame_id_ = 0;
+  std::optional<int64_t> first_number_;  // Frame ids count packets from it, so that a gap shows.
   std::optional<uint32_t> last_timestamp_;
   int64_t timestamp_cycles_ = 0;
   task::TimePoint stats_since_ = task::Now();

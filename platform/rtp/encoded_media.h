@@ -31,7 +31,7 @@ struct EncodedAudioFrame {
   uint16_t sequence_number = 0;
   uint32_t rtp_timestamp = 0;
   int64_t timestamp_ms = 0;
-  int64_t frame_id = 0;  // Above 0.
+  int64_t frame_id = 0;  // 1 for the first packet, counting packets lost too; a header has its frame's id.
   task::TimePoint arrival{};
 };
 

@@ -232,6 +232,9 @@ TEST(AudioReceiveStreamTest, AdtsFramesComeOutRawAfterTheirConfigAndGapsAreSkipp
   EXPECT_TRUE(frames.audio[5].sequence_header);
   EXPECT_EQ(frames.audio[5].sample_rate, 44100);
   EXPECT_EQ(frames.audio[6].sequence_number, 6);
-  for (size_t i = 0; i < frames.audio.size(); ++i) EXPECT_EQ(frames.audio[i].frame_id, static_cast<int64_t>(i + 1));
+  // Ids count packets, the lost one too; a header has the id of the frame it comes with.
+  std::vector<int64_t> ids;
+  for (const auto& frame : frames.audio) ids.push_back(frame.frame_id);
+  EXPECT_EQ(ids, (std::vector<int64_t>{1, 1, 2, 3, 4, 6, 6}));
   EXPECT_NE(std::ranges::find(feedback.nacked, 5), feedback.nacked.end());
 }

@@ -8,6 +8,8 @@
 
 #include "platform/net/resolver.h"
 #include "platform/system/settings.h"
+#include "rtc/sdk/live/common/audio/audio_decoder.h"
+#include "rtc/sdk/live/common/audio/skarn_audio_jitter_buffer.h"
 #include "rtc/webrtc/skarn/skarn_connection.h"
 #include "rtc/webrtc/skarn/skarn_connection_impl.h"
 #include "tests/service/skarn/edge_server.h"
@@ -99,6 +101,13 @@ class Player : public SkarnConnection::Client {
   }
   void OnEncodedAudio(std::unique_ptr<mistra::audio::AudioPacket> packet) override {
     const std::lock_guard lock(mutex);
+    if (jitter_buffer) {
+      auto copy = packet->Clone();
+      audio_headers += copy->aac_packet_type == mistra::audio::AacPacketType::kSequenceHeader;
+      ++audio;
+      jitter_buffer->PutPacket(std::move(copy));
+      return;
+    }
     audio_headers += packet->aac_packet_type == mistra::audio::AacPacketType::kSequenceHeader;
     ++audio;
   }
@@ -129,6 +138,7 @@ class Player : public SkarnConnection::Client {
   }
 
   std::mutex mutex;
+  mistra::live::SkarnAudioJitterBuffer* jitter_buffer = nullptr;
   std::vector<Frame> frames;
   int audio = 0, audio_headers = 0;
   std::vector<lw::RtcError> errors;
@@ -425,4 +435,49 @@ TEST_F(SkarnPullTest, ASignalHostWithoutAnIpv4AddressIsAnError) {
   ASSERT_TRUE(test_support::WaitFor([&] { return player.Saw(lw::NetState::kFailed); }));
   const std::lock_guard lock(player.mutex);
   EXPECT_EQ(player.errors, (std::vector{lw::kSignalDnsFailed}));
+}
+
+namespace {
+
+struct Quiet : mistra::live::AudioJitterBuffer::Client {
+  void OnStutteringBegin() override {}
+  void OnStutteringEnd() override {}
+  void OnDecoderTypeChanged(mistra::live::AudioDecoderType) override {}
+  void OnAudioJitterBufferError(mistra::live::AudioJitterBuffer::Error) override {}
+};
+
+}  // namespace
+
+TEST_F(SkarnPullTest, ItsAudioPlaysThroughTheLowLatencyJitterBuffer) {
+  Quiet events;
+  mistra::live::SkarnAudioJitterBuffer buffer(mistra::live::SkarnAudioJitterBuffer::kSkarnPull, &events,
+                                              std::make_unique<mistra::live::DefaultAudioDecoderFactory>());
+  player.jitter_buffer = &buffer;
+  Start();
+  ASSERT_TRUE(test_support::WaitFor([&] {
+    const std::lock_guard lock(player.mutex);
+    return player.audio > 100;
+  }));
+  std::vector<int16_t> left;
+  for (int i = 0; i < 25; ++i) {
+    mistra::audio::AudioPacket out;
+    out.frame_length_ms = 20;
+    out.sample_rate = 48000;
+    out.channels = 2;
+    buffer.GetFrame(&out);
+    const auto* samples = reinterpret_cast<const int16_t*>(out.payload.data());
+    for (size_t s = 0; s + 1 < out.payload.size() / 2; s += 2) left.push_back(samples[s]);
+  }
+  connection->Stop();
+  player.jitter_buffer = nullptr;
+  int crossings = 0;
+  size_t first = 0, last = 0;
+  for (size_t i = 1; i < left.size(); ++i) {
+    if (left[i - 1] < 0 && left[i] >= 0) {
+      if (crossings++ == 0) first = i;
+      last = i;
+    }
+  }
+  ASSERT_GT(crossings, 10);
+  EXPECT_NEAR((crossings - 1) * 48000.0 / static_cast<double>(last - first), 440, 15);  // The stream's tone.
 }
