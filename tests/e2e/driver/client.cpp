@@ -31,7 +31,8 @@ Point SampleAccount(uint64_t uin, int listTop) {
   return {60 + index % 2 * 155, listTop + 26 + index / 2 * 62};
 }
 
-Client::Client(const std::string& name, std::string program) : home_(Home() / name), program_(std::move(program)) {
+Client::Client(const std::string& name, std::string program, const DisplayOptions& display)
+    : home_(Home() / name), program_(std::move(program)), display_(display) {
   for (const char* folder : {"run", "tmp"}) {
     fs::create_directories(home_ / folder);
     fs::permissions(home_ / folder, fs::perms::owner_all);

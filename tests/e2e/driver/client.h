@@ -22,7 +22,8 @@ class Client {
   static constexpr char kFrontWindow[] = "";
   static constexpr char kLoginWindow[] = "^登录$";
 
-  explicit Client(const std::string& name = "client", std::string program = "Tessel");
+  explicit Client(const std::string& name = "client", std::string program = "Tessel",
+                  const test_support::DisplayOptions& display = {});
 
   // Kills the client that was started before. The home folder stays. The environment goes on top of the test's own,
   // as a client with a settings file or sound server of its own needs.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,6 +19,34 @@ Image Cut(const Image& image, const Rect& part) {
   for (int y = part.y; y < part.y + part.height; ++y)
     for (int x = part.x; x < part.x + part.width; ++x) cut.pixels.push_back(image.At(x, y));
   return cut;
+}
+
+Image Scaled(const Image& image, int width, int height) {
+  Image scaled{width, height, {}};
+  scaled.pixels.reserve(static_cast<size_t>(width) * height);
+  const double across = static_cast<double>(image.width) / width;
+  const double down = static_cast<double>(image.height) / height;
+  for (int y = 0; y < height; ++y) {
+    const double from_y = std::clamp((y + 0.5) * down - 0.5, 0.0, image.height - 1.0);
+    const int top = static_cast<int>(from_y);
+    const int bottom = std::min(top + 1, image.height - 1);
+    const double below = from_y - top;
+    for (int x = 0; x < width; ++x) {
+      const double from_x = std::clamp((x + 0.5) * across - 0.5, 0.0, image.width - 1.0);
+      const int left = static_cast<int>(from_x);
+      const int right = std::min(left + 1, image.width - 1);
+      const double beside = from_x - left;
+      uint32_t pixel = 0;
+      for (int shift : {0, 8, 16}) {
+        const auto channel = [&](int px, int py) { return image.At(px, py) >> shift & 0xFF; };
+        const double value = (channel(left, top) * (1 - beside) + channel(right, top) * beside) * (1 - below) +
+                             (channel(left, bottom) * (1 - beside) + channel(right, bottom) * beside) * below;
+        pixel |= static_cast<uint32_t>(std::lround(value)) << shift;
+      }
+      scaled.pixels.push_back(pixel);
+    }
+  }
+  return scaled;
 }
 
 std::vector<Image> DecodedPictures(const std::filesystem::path& file, int width, int height, int count) {

@@ -13,6 +13,8 @@ struct Rect {
 };
 
 test_support::Image Cut(const test_support::Image& image, const Rect& part);
+// Bilinear, as a picture on its way through a share is resized.
+test_support::Image Scaled(const test_support::Image& image, int width, int height);
 
 // The first pictures of a video file as ffmpeg decodes them at that size, in the colours that the clients show:
 // decoded values taken as full range.

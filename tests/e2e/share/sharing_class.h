@@ -37,7 +37,8 @@ class SharingClass : public testing::Test {
   test_support::SoundServer teacherSound_;  // Before the service, whose children take its address.
   test_support::SoundServer studentSound_;
   service::TestService service_;
-  Client teacher_{"teacher"};
+  // Translucent windows of the screen share need a compositing manager.
+  Client teacher_{"teacher", "Tessel", {.compositing = true}};
   Client student_{"student"};
   const std::filesystem::path camera_;
 };
