@@ -46,6 +46,8 @@ class ClientTest : public testing::Test {
 
   // How many traces so far contain the text.
   int Traced(const QString& text) const { return traces_.filter(text).size(); }
+  // Those traces, in the order they came.
+  QStringList TracesWith(const QString& text) const { return traces_.filter(text); }
 
   service::TestService service_;
   service::Commands& commands_ = service_.Use<service::Commands>();

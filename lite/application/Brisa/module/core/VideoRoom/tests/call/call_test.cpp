@@ -387,4 +387,48 @@ TEST_F(ShareCallTest, ATeacherWhoOnlySpeaksIsSeenAsThePlaceholderUntilTheCameraS
   EXPECT_TRUE(WaitFor([&] { return !op().ExternalCapture_IsEnable(); }));
 }
 
+TEST_F(ShareCallTest, DroppedByTheRoomTheTeacherComesBackWithMicrophoneCameraShareAndSpeakerInOrder) {
+  std::filesystem::create_directory(Home() / "cameras");
+  service_.SetSetting("camera_folder", (Home() / "cameras").string());
+  Ffmpeg("-f lavfi -i testsrc=640x480:10 -frames 10 -pix_fmt yuv420p " + (Home() / "cameras/teacher.mkv").string());
+  Open(nullptr, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
+  ASSERT_TRUE(WaitFor([&] { return State() == CAVSdkOperator::AVRoom_Entered; }));
+  Visitor student(std::to_string(Directory::kStudents[0]));
+  ASSERT_TRUE(student.Enter(Directory::kTermId, Visitor::kAudience));
+  const std::string teacher = std::to_string(Directory::kTeacher);
+
+  // The room outlives each test's classroom: it is told this test's camera, not the one it used last.
+  ASSERT_EQ(op().SetSelectedCameraId((Home() / "cameras/teacher.mkv").string()), 0);
+  ASSERT_EQ(op().OpenMic(), 0);
+  QWidget preview;
+  preview.resize(kWidth / 2, kHeight / 2);
+  preview.show();
+  ASSERT_TRUE(op().StartCameraShare(&preview, false, SharingCamera_Local,
+                                    CAVSdkOperator::CameraBizScene_CameraShareForTeahcer));
+  const QRect area(0, 0, 640, 480);
+  ASSERT_TRUE(op().StartWindowShareOrScreenShare({}, IZuzVideoRoom::WindowShareFlag_ScreenArea, &area, {}, nullptr));
+  const auto allOpen = [&] {
+    return op().m_MicState.isOpened() && op().IsCameraShareing() && op().IsWindowShareOrScreenShareing() &&
+           op().m_SpeakerState.isOpened();
+  };
+  ASSERT_TRUE(WaitFor(allOpen));
+  ASSERT_TRUE(student.Hears("user " + teacher + " +camera"));
+  ASSERT_TRUE(student.Hears("user " + teacher + " +screen"));
+
+  {
+    const auto lock = service_.Lock();
+    rooms.access().KickOut(teacher, 1, "connection lost");
+  }
+  ASSERT_TRUE(WaitFor([&] { return Traced("[AVOP] 挂起音视频房间") > 0; }));
+  ASSERT_TRUE(WaitFor([&] { return State() == CAVSdkOperator::AVRoom_Entered && !op().HasRoomStateToRestore(); }));
+  EXPECT_TRUE(WaitFor(allOpen));
+  QStringList steps = TracesWith("【RestoreVideoRoom】");
+  for (QString& step : steps) step = step.section("】", 1);
+  EXPECT_THAT(steps, testing::ElementsAre("开麦", "开摄像头", "开屏幕分享", "开喇叭"))
+      << TracesWith("[AVOP]").join('\n').toStdString();
+  // The student sees both pictures come back.
+  EXPECT_TRUE(student.Hears("user " + teacher + " +camera", 2));
+  EXPECT_TRUE(student.Hears("user " + teacher + " +screen", 2));
+}
+
 }  // namespace
