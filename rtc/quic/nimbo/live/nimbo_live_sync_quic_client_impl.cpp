@@ -14,19 +14,11 @@ namespace {
 namespace task = platform::task;
 using std::chrono::milliseconds;
 
-constexpr int kConnectJob = 0;
 constexpr int kNotConnected = -1;
 constexpr int kNoAddress = -2;
 constexpr int kTimedOut = -3;
-// An attempt succeeded but gave no stream.
-constexpr int kNoStream = 96;
-constexpr auto kSecondAttemptDelay = std::chrono::seconds(1);
-constexpr auto kLaterAttemptsDelay = std::chrono::seconds(2);
 constexpr int kDefaultConnectWaitMs = 4000;
 constexpr int64_t kStatisticsRefreshMs = 500;
-// How long a close waits for written bytes to be acknowledged, and how often it looks.
-constexpr auto kCloseLinger = std::chrono::seconds(3);
-constexpr auto kLingerPoll = std::chrono::milliseconds(5);
 
 int64_t SinceUs(int64_t then_us) { return then_us == 0 ? 0 : task::NowUs() - then_us; }
 
@@ -35,28 +27,13 @@ int64_t SinceUs(int64_t then_us) { return then_us == 0 ? 0 : task::NowUs() - the
 NimboLiveSyncQuicClientImpl::NimboLiveSyncQuicClientImpl(task::RunnerPtr runner, QuicNimboSessionFactory* factory,
                                                          bool bbr, bool keep_alive, int write_buffer_size,
                                                          int read_buffer_size)
-    : runner_(std::move(runner)),
-      bbr_(bbr),
-      keep_alive_(keep_alive),
+    : QuicLiveClientCore(std::move(runner), factory, bbr, keep_alive),
       read_buffer_size_(read_buffer_size),
       read_chunk_(static_cast<size_t>(read_buffer_size)) {
-  // Made here, once the lifetime that its completion is bound to exists.
-  request_ = std::make_unique<QuicStreamRequest>(
-      factory, BindWeak(lifetime_.Weak(this), &NimboLiveSyncQuicClientImpl::__OnIOComplete, kConnectJob));
   pending_write_.reserve(static_cast<size_t>(write_buffer_size));
 }
 
-NimboLiveSyncQuicClientImpl::~NimboLiveSyncQuicClientImpl() {
-  if (stream_) {
-    const int64_t id = stream_->id();
-    stream_->SetDelegate(nullptr);
-    stream_ = nullptr;
-    request_->CloseStream(id);
-  }
-  request_.reset();
-  addresses_.clear();
-  address_index_.clear();
-}
+NimboLiveSyncQuicClientImpl::~NimboLiveSyncQuicClientImpl() = default;
 
 int NimboLiveSyncQuicClientImpl::Connect(const std::string& host, uint16_t port, int timeout_ms) {
   {
@@ -73,9 +50,7 @@ int NimboLiveSyncQuicClientImpl::ComplexConnect(const std::vector<std::string>& 
   const size_t count = addresses.size();
   state_ = kConnecting;
   runner_->Post([this, addresses = std::move(addresses), weak = lifetime_.Weak(this)]() mutable {
-    if (!weak) return;
-    addresses_ = std::move(addresses);
-    __Connect(0);
+    if (weak) __StartConnect(std::move(addresses));
   });
   int wait_ms = timeout_ms;
   if (timeout_ms == 0) {
@@ -94,95 +69,12 @@ int NimboLiveSyncQuicClientImpl::ComplexConnect(const std::vector<std::string>& 
   return kTimedOut;
 }
 
-bool NimboLiveSyncQuicClientImpl::__IsConnected() const {
-  return stream_ && stream_->session() && stream_->session()->IsConnected();
+void NimboLiveSyncQuicClientImpl::UpdateProfile(const std::function<void(ConnectProfile&)>& change) {
+  const std::lock_guard lock(mutex_);
+  change(profile_);
 }
 
-bool NimboLiveSyncQuicClientImpl::__IsSessionActive() const { return request_->session() != nullptr; }
-
-void NimboLiveSyncQuicClientImpl::__Connect(size_t index) {
-  if (__IsConnected()) return;
-  const size_t count = addresses_.size();
-  if (index < 2) {
-    if (index >= count) return;
-    StartAttempt(index);
-    if (__IsConnected()) return;
-  } else {
-    for (size_t i = index; i < count && !__IsConnected(); ++i) StartAttempt(i);
-    return;
-  }
-  if (index == 0 && count >= 2) {
-    runner_->PostDelayed(kSecondAttemptDelay, lifetime_.Guard([this] { __Connect(1); }));
-  } else if (index == 1 && count >= 3) {
-    runner_->PostDelayed(kLaterAttemptsDelay, lifetime_.Guard([this] { __Connect(2); }));
-  }
-}
-
-void NimboLiveSyncQuicClientImpl::StartAttempt(size_t index) {
-  ConnectProfile& address = addresses_[index];
-  address.start_time = task::NowMs();
-  const HostPortPair pair{address.ip, address.port};
-  const QuicServerId server_id{address.host, address.port};
-  MISTRA_LOG(kInfo, "quic request to connect ip: {} port: {}", address.ip, address.port);
-  address_index_[pair] = index;
-  const int result = request_->Request(server_id, pair, bbr_);
-  if (result != -1) __OnIOComplete(kConnectJob, result);
-}
-
-void NimboLiveSyncQuicClientImpl::__OnIOComplete(int job_type, int result) {
-  if (job_type != kConnectJob || __IsConnected()) return;
-  ++attempts_finished_;
-  QuicNimboClientStream* stream = result == 0 ? request_->CreateClientStream() : nullptr;
-  if (stream) {
-    stream_ = stream;
-    state_ = kConnected;
-    stream->SetDelegate(this);
-    connection_id_ = reinterpret_cast<uintptr_t>(stream->session());
-    stream_id_ = static_cast<uint32_t>(stream->id());
-    const HostPortPair& pair =
-        request_->first_completed_pair().empty() ? HostPortPair{} : request_->first_completed_pair();
-    auto found = address_index_.find(pair);
-    if (found == address_index_.end() && request_->session()) {
-      found = address_index_.find(request_->session()->host_port_pair());
-    }
-    if (found != address_index_.end()) {
-      const ConnectProfile& address = addresses_[found->second];
-      const std::lock_guard lock(mutex_);
-      profile_.start_time = address.start_time;
-      profile_.host = address.host;
-      profile_.ip = address.ip;
-      profile_.port = address.port;
-      profile_.end_time = task::NowMs();
-      profile_.data_pending_nums = static_cast<int>(found->second) + 1;
-      profile_.conn_errcode = 0;
-      MISTRA_LOG(kInfo, "quic connect success, ip index: {} connid: {} streamid: {} ipport: {}",
-                 profile_.data_pending_nums, connection_id_.load(), stream_id_.load(), found->first.ToString());
-    } else {
-      const std::lock_guard lock(mutex_);
-      profile_.conn_errcode = 0;
-      profile_.end_time = task::NowMs();
-    }
-    addresses_.clear();
-    address_index_.clear();
-  } else {
-    request_->SetSession(nullptr);
-    MISTRA_LOG(kInfo, "quic connect once failed, error code: {}", result);
-    if (attempts_finished_ < static_cast<int>(addresses_.size())) return;
-    {
-      const std::lock_guard lock(mutex_);
-      if (!addresses_.empty()) {
-        profile_.start_time = addresses_.front().start_time;
-        profile_.host = addresses_.front().host;
-        profile_.ip = addresses_.front().ip;
-        profile_.port = addresses_.front().port;
-      }
-      profile_.end_time = task::NowMs();
-      profile_.conn_errcode = result == 0 ? kNoStream : result;
-      profile_.data_pending_nums = attempts_finished_;
-    }
-    MISTRA_LOG(kError, "quic connect failed tried all ips.");
-    state_ = kConnectFailed;
-  }
+void NimboLiveSyncQuicClientImpl::OnConnectFinished() {
   last_connect_us_ = task::NowUs();
   connect_event_.Signal();
 }
@@ -333,33 +225,6 @@ void NimboLiveSyncQuicClientImpl::CloseConn() {
   MISTRA_LOG(kInfo, "closing quic connection.");
   close_event_.Wait();
   MISTRA_LOG(kInfo, "close quic connection completed.");
-}
-
-void NimboLiveSyncQuicClientImpl::__CloseConn() {
-  if (__IsConnected() && stream_->HasUnackedData()) {
-    if (linger_deadline_ == task::TimePoint{}) linger_deadline_ = task::Now() + kCloseLinger;
-    if (task::Now() < linger_deadline_) {
-      runner_->PostDelayed(kLingerPoll, lifetime_.Guard([this] { __CloseConn(); }));
-      return;
-    }
-  }
-  if (__IsConnected()) {
-    const int64_t id = stream_->id();
-    if (!request_->AliveStream(id) || request_->DynamicStreamSizeInSession() != 1 || keep_alive_) {
-      MISTRA_LOG(kInfo, "quic close stream cause of not only one stream on Session.");
-      request_->CloseStream(id);
-    } else {
-      MISTRA_LOG(kInfo, "quic close connection on Session.");
-      request_->CloseConnection(platform::quic::kConnectionCancelled, "user close.", true);
-    }
-    return;
-  }
-  if (__IsSessionActive() && request_->DynamicStreamSizeInSession() == 0 && !keep_alive_) {
-    MISTRA_LOG(kInfo, "quic close only session, no available stream here.");
-    request_->CloseConnection(platform::quic::kConnectionCancelled, "user close.", true);
-  }
-  // Nothing of this client's may report the close now: release the caller here.
-  __OnClosed(platform::quic::kConnectionCancelled, 1);
 }
 
 void NimboLiveSyncQuicClientImpl::TakeFigures() {

@@ -11,6 +11,7 @@
 #include "platform/task/weak.h"
 #include "rtc/quic/nimbo/live/nimbo_auto_buffer.h"
 #include "rtc/quic/nimbo/live/nimbo_live_sync_net_client.h"
+#include "rtc/quic/nimbo/live/quic_live_client_core.h"
 #include "rtc/quic/nimbo/quic/connect_profile.h"
 #include "rtc/quic/nimbo/quic/quic_nimbo_client_stream.h"
 #include "rtc/quic/nimbo/quic/quic_server_id.h"
@@ -27,10 +28,8 @@ class QuicStreamRequest;
 // have gone into packets, so a write that timed out can neither be read later nor make the next one look done.
 // Bytes received before the connection closed are still returned before the close is, and a close waits a little
 // for the peer to acknowledge what was written, as a TCP close lets the kernel deliver it.
-class NimboLiveSyncQuicClientImpl final : public NimboLiveSyncNetClient, public QuicNimboClientStream::Delegate {
+class NimboLiveSyncQuicClientImpl final : public NimboLiveSyncNetClient, public QuicLiveClientCore {
  public:
-  enum State { kCreated = 0, kConnecting = 1, kConnected = 2, kConnectFailed = 3, kClosed = 4 };
-
   NimboLiveSyncQuicClientImpl(platform::task::RunnerPtr runner, QuicNimboSessionFactory* factory, bool bbr,
                               bool keep_alive, int write_buffer_size, int read_buffer_size);
   ~NimboLiveSyncQuicClientImpl() override;
@@ -50,36 +49,22 @@ class NimboLiveSyncQuicClientImpl final : public NimboLiveSyncNetClient, public 
   void OnDataAvailable() override;
   void OnClosed(int error, int source) override;
 
-  int state() const { return state_; }
+  // Network thread.
+  void UpdateProfile(const std::function<void(ConnectProfile&)>& change) override;
+  void OnConnectFinished() override;
+  void __OnClosed(int error, int source) override;
 
  private:
-  void __Connect(size_t index);
-  void StartAttempt(size_t index);
-  void __OnIOComplete(int job_type, int result);
   void __Writing();
   void __OnWriteCompleted(int result);
   void FinishWrite(uint64_t sequence);
-  void __CloseConn();
-  void __OnClosed(int error, int source);
-  bool __IsConnected() const;
-  bool __IsSessionActive() const;
   void TakeFigures();
   void RefreshStatistics();
 
-  const platform::task::RunnerPtr runner_;
-  const bool bbr_;
-  const bool keep_alive_;
   const int read_buffer_size_;
-  std::atomic<int> state_ = kCreated;
-  int attempts_finished_ = 0;
   // Guards the profile, the receive buffer, the pending write and the statistics text.
   mutable std::mutex mutex_;
   ConnectProfile profile_;
-  std::vector<ConnectProfile> addresses_;
-  std::map<HostPortPair, size_t> address_index_;
-  QuicNimboClientStream* stream_ = nullptr;
-  std::atomic<uint64_t> connection_id_ = 0;
-  std::atomic<uint32_t> stream_id_ = 0;
   platform::task::Event connect_event_{platform::task::Event::Mode::kAutoReset};
   platform::task::Event write_event_{platform::task::Event::Mode::kAutoReset};
   platform::task::Event read_event_{platform::task::Event::Mode::kAutoReset};
@@ -101,8 +86,6 @@ class NimboLiveSyncQuicClientImpl final : public NimboLiveSyncNetClient, public 
   std::atomic<int64_t> bytes_in_flight_ = 0;
   std::string statistics_;
   int64_t statistics_time_ms_ = 0;
-  std::unique_ptr<QuicStreamRequest> request_;
-  platform::task::Lifetime lifetime_;
 };
 
 }  // namespace nimbo
