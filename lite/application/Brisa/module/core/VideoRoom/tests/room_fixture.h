@@ -9,6 +9,7 @@
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/application/Brisa/tests/client/client_test.h"
 #include "lite/framework/edubase/context/context_mgr.h"
+#include "lite/framework/edubase/util/ui_service.h"
 #include "tests/service/requests/classes.h"
 
 // The classroom's quick-live controller belongs to the client library; this one always plays through the room.
@@ -79,4 +80,23 @@ class RoomTest : public ClientTest {
   CCoreClassControllerBase* classroom = nullptr;
   CVideoRoomCoreController* controller = nullptr;
   std::vector<std::string> seen;
+};
+
+// The toasts and message boxes shown while it lives; a box's answer is kept for the test to give.
+class ShownTexts {
+ public:
+  ShownTexts() {
+    BaseLib::UIUtil::BindBaseUIImpl([this](auto type, auto, auto, const QString& text, auto, auto, auto,
+                                           BaseLib::UIUtil::MsgBoxCallback callback, auto) {
+      if (type == BaseLib::UIUtil::BaseUIType_Toast) toasts << text;
+      if (type == BaseLib::UIUtil::BaseUIType_ShowYellowTips) tips << text;
+      if (type != BaseLib::UIUtil::BaseUIType_MsgBoxAsync) return;
+      boxes << text;
+      answer = callback;
+    });
+  }
+  ~ShownTexts() { BaseLib::UIUtil::BindBaseUIImpl({}); }
+
+  QStringList toasts, tips, boxes;
+  BaseLib::UIUtil::MsgBoxCallback answer;
 };

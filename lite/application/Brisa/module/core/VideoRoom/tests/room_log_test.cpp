@@ -1,29 +1,20 @@
 // What the controller makes of the SDK's log lines and of the room's statistics, the role configuration that a room
 // of the older SDK kind asks for, and the hand-over of such a class to the older client.
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <filesystem>
-#include <fstream>
 
 #include "lite/application/Brisa/interfaces/member_list.h"
 #include "lite/application/Brisa/module/core/VideoRoom/controller/old_client_arguments.h"
+#include "lite/application/Brisa/module/core/VideoRoom/tests/older_kind.h"
 #include "lite/application/Brisa/module/core/VideoRoom/tests/room_fixture.h"
-#include "lite/application/Brisa/tests/core/small_host.h"
-#include "lite/application/Brisa/util/core/app_exit.h"
 #include "lite/application/Brisa/util/csc/item_sync.h"
-#include "lite/application/eduproto/proto/zuz_live_gateway.pb.h"
-#include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/edudebug/debug.h"
-#include "lite/framework/edubase/platform/process_util.h"
 #include "lite/framework/edubase/settings/settings.h"
 #include "lite/framework/edubase/util/ui_service.h"
 #include "tests/service/requests/configuration.h"
-#include "tests/support/home.h"
 #include "tests/support/qt/application.h"
 #include "tests/support/wait.h"
 
@@ -39,25 +30,6 @@ using Op = CAVSdkOperator;
 namespace {
 
 constexpr auto kTeacherClass = CZuzContext::kCourse | CZuzContext::kTeacherOrMgr;
-
-// The toasts and message boxes shown while it lives; a box's answer is kept for the test to give.
-class ShownTexts {
- public:
-  ShownTexts() {
-    BaseLib::UIUtil::BindBaseUIImpl([this](auto type, auto, auto, const QString& text, auto, auto, auto,
-                                           BaseLib::UIUtil::MsgBoxCallback callback, auto) {
-      if (type == BaseLib::UIUtil::BaseUIType_Toast) toasts << text;
-      if (type == BaseLib::UIUtil::BaseUIType_ShowYellowTips) tips << text;
-      if (type != BaseLib::UIUtil::BaseUIType_MsgBoxAsync) return;
-      boxes << text;
-      answer = callback;
-    });
-  }
-  ~ShownTexts() { BaseLib::UIUtil::BindBaseUIImpl({}); }
-
-  QStringList toasts, tips, boxes;
-  BaseLib::UIUtil::MsgBoxCallback answer;
-};
 
 class RoomLogTest : public RoomTest {
  protected:
@@ -420,22 +392,6 @@ TEST(OldClientArguments, FollowTheEditionsTables) {
   for (const QString& argument : OldVersionClientArguments(lite, false, 9001, 7)) EXPECT_FALSE(argument.contains("||"));
 }
 
-// The service names a class of the older SDK kind.
-class OlderKindTest : public RoomLogTest {
- protected:
-  OlderKindTest() {
-    commands_.Handle("GetClientLiveDetails", [answer = commands_.HandlerOf("GetClientLiveDetails")](const auto& call) {
-      service::Reply reply = answer(call);
-      nexo::media::go_zuz_live_gateway::GetClientLiveDetailsRsp details;
-      if (details.ParseFromString(reply.body)) {
-        details.mutable_user_sig()->set_sdk_type(1);
-        reply.body = details.SerializeAsString();
-      }
-      return reply;
-    });
-  }
-};
-
 TEST_F(OlderKindTest, WithoutTheOlderClientTheClassEndsWithANotice) {
   ShownTexts shown;
   Open(&room, kTeacherClass);
@@ -443,63 +399,6 @@ TEST_F(OlderKindTest, WithoutTheOlderClientTheClassEndsWithANotice) {
   EXPECT_EQ(Traced("直播间降级失败，找不到降级版本course.quillon.test"), 1);
   EXPECT_THAT(room.calls, Not(Contains("Enter")));
   EXPECT_TRUE(controller->IsExitingOrExitedRoom());
-}
-
-// The hand-over ends the program, so that this runs in a program of its own, where the application's host names the
-// product after the process: the older client that the test puts into the bundle is its own.
-class OlderClientTest : public OlderKindTest {
- public:
-  static void SetUpTestSuite() {
-    static NamedHost host;
-    test_support::StartQtOffscreen();
-    ZuzRuntime::Instance()->SetRunType(&host, AppZuz);
-    BaseLib::Debug::Init_RunInMainThread({});
-  }
-
- protected:
-  struct NamedHost final : SmallHost {
-    QString GetAppBizString(AppBizStringType type) override {
-      return type == ABS_FullChineseName ? ProductName() : "course.quillon.test";
-    }
-  };
-  static QString ProductName() { return QString("older-client-%1").arg(getpid()); }
-
-  ~OlderClientTest() override { std::filesystem::remove_all(Bundle()); }
-  static std::filesystem::path Bundle() {
-    return std::filesystem::path(BaseLib::PlatformUtil::GetResPath().toStdString()) /
-           (ProductName() + ".app").toStdString();
-  }
-};
-
-TEST_F(OlderClientTest, DISABLED_TheClassIsHandedToTheOlderClientWithTheLoginsKeys) {
-  // The older client writes down its arguments, one a line.
-  const std::filesystem::path told = test_support::Home() / "older-client-arguments";
-  const std::filesystem::path program = Bundle() / "Contents/MacOS" / ProductName().toStdString();
-  test_support::WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + told.string() + ".part && mv " +
-                                       told.string() + ".part " + told.string() + "\n");
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-
-  ShownTexts shown;
-  Open(&room, kTeacherClass);
-  ASSERT_TRUE(WaitFor([] { return Zuz::Core::IsExitingApp(); }));
-  EXPECT_THAT(shown.toasts, Contains("正在进入直播间...."));
-  EXPECT_THAT(room.calls, Not(Contains("Enter")));
-  // As the classroom's window goes when its class ends.
-  CloseClassRooms();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(told); }));
-
-  std::vector<std::string> arguments;
-  std::ifstream lines(told);
-  for (std::string line; std::getline(lines, line);) {
-    arguments.push_back(QByteArray::fromBase64(QByteArray::fromStdString(line)).toStdString());
-  }
-  const std::string teacher = std::to_string(Directory::kTeacher);
-  ASSERT_GE(arguments.size(), 11u);
-  EXPECT_EQ(arguments[0], "-uin=" + teacher);
-  EXPECT_EQ(arguments[4], "-uid_a2=" + ticket_);
-  EXPECT_EQ(arguments[7], "-uid_type=0");
-  EXPECT_EQ(arguments[8], "-termId=" + std::to_string(Directory::kTermId));
-  EXPECT_EQ(arguments[9], "-fuin=" + teacher);
 }
 
 }  // namespace
