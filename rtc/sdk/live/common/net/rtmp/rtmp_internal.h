@@ -49,7 +49,13 @@ void RTMP_SetLastError(RTMP* rtmp, int32_t code, std::string_view message);
 void RTMP_LogEvent(const char* text);
 // The text with the value of every "vykSecret" in it replaced, for logging.
 std::string RTMP_MaskSecrets(std::string_view text);
-inline std::string_view Text(const AVal& value) { return value.view(); }
+// The value of a hexadecimal digit, or -1.
+inline int RTMP_HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // Transport.
 int ReadN(RTMP* rtmp, char* buffer, int n);

@@ -55,13 +55,6 @@ const Option kOptions[] = {
      "Session timeout in seconds"},
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsTrue(std::string_view value) {
   for (const char* word : {"1", "on", "yes", "true"}) {
     if (value.size() == std::strlen(word) && strncasecmp(value.data(), word, value.size()) == 0) return true;
@@ -142,8 +135,8 @@ bool Unescape(std::string_view value, char* out, size_t* size) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\\') {
       if (i + 2 >= value.size()) return false;
-      const int high = HexValue(value[i + 1]);
-      const int low = HexValue(value[i + 2]);
+      const int high = RTMP_HexValue(value[i + 1]);
+      const int low = RTMP_HexValue(value[i + 2]);
       const int byte = high < 0 || low < 0 ? 0 : high * 16 + low;
       if (byte != 0) {
         out[written++] = static_cast<char>(byte);

@@ -26,13 +26,6 @@ constexpr Scheme kSchemes[] = {
     {"rtmfp", RTMP_FEATURE_MFP},
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -169,8 +162,8 @@ void VykC_RTMP_ParsePlaypath(const AVal* in, std::string* out) {
     }
     const char c = path[i];
     if (c == '%' && i + 2 < path.size()) {
-      const int high = HexValue(path[i + 1]);
-      const int low = HexValue(path[i + 2]);
+      const int high = RTMP_HexValue(path[i + 1]);
+      const int low = RTMP_HexValue(path[i + 2]);
       const int byte = high < 0 || low < 0 ? 0 : high * 16 + low;
       if (byte != 0) {
         result += static_cast<char>(byte);
