@@ -14,6 +14,7 @@
 #include "rtc/sdk/live/common/net/tests/media_fixture.h"
 #include "tests/service/live/nginx_rtmp.h"
 #include "tests/service/live/rtmp_fronts.h"
+#include "tests/service/live/scripted_rtmp_server.h"
 #include "tests/service/test_service.h"
 #include "tests/support/home.h"
 #include "tests/support/process.h"
@@ -129,6 +130,24 @@ TEST(RtmpChannel, RefusesBadUrlsAndNamesItsErrors) {
   EXPECT_EQ(RTMPChannel::ErrorCodeToString(0), "sucess");
   EXPECT_EQ(RTMPChannel::ErrorCodeToString(-8), "stream EOF");
   EXPECT_EQ(RTMPChannel::ErrorCodeToString(-12), "server refuse");
+}
+
+TEST(RtmpChannel, AnEscapedBracketedHostIsUnescapedAndTheRestLeftAlone) {
+  service::TestService service;
+  auto& server = service.Use<service::ScriptedRtmpServer>();
+  const std::string port = std::to_string(server.port());
+  RTMPChannel channel;
+  // Only the host's brackets are unescaped; an escape in the path is the library's to decode.
+  const std::string url = "rtmp://%5B127.0.0.1%5D:" + port + "/app/%5Bx%5D";
+  ASSERT_EQ(channel.Connect({.url = url, .domain_url = url}), RTMPChannel::kSuccess);
+  EXPECT_EQ(channel.GetConnectStats().server_address, "127.0.0.1");
+  std::vector<std::string> played;
+  for (const auto& request : server.Requests()) {
+    if (request.what == "play") played = request.strings;
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"play", "[x]"}));
+  channel.Close();
+  EXPECT_EQ(channel.GetStreamId(), -1);
 }
 
 }  // namespace
