@@ -61,6 +61,8 @@ TEST_F(RtmpCommands, PlayingALiveStreamFollowsTheConnectSequence) {
   Client client(server_.Url("stream"));
   ASSERT_TRUE(client.Connect());
   EXPECT_EQ(client->stream_id, 1);
+  // The buffer length follows play, whose start the client may have seen before the server read it.
+  EXPECT_TRUE(test_support::WaitFor([&] { return server_.Requests().size() >= 7; }));
   EXPECT_EQ(Kinds(),
             (std::vector<std::string>{"connect", "type 5", "type 4", "createStream", "FCSubscribe", "play", "type 4"}));
   const auto connect = Request("connect");
