@@ -64,6 +64,7 @@ void VideoFrameBuffer::Tick(task::TimePoint now) {
 
 void VideoFrameBuffer::LoseFrom(int64_t) {
   waiting_for_key_ = true;
+  key_frame_wanted_ = true;
   ++frames_dropped_;
 }
 
@@ -171,11 +172,13 @@ void VideoFrameBuffer::Process() {
         start = number;
         break;
       }
+      if (assembled) key_frame_wanted_ = true;  // A whole frame that no decoder could start from.
     }
     if (!start) return;
     packets_.erase(packets_.begin(), packets_.lower_bound(*start));
     next_ = start;
     waiting_for_key_ = false;
+    key_frame_wanted_ = false;
   }
 }
 

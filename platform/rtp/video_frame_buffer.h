@@ -31,6 +31,9 @@ class VideoFrameBuffer {
   void Tick(task::TimePoint now);
 
   bool waiting_for_key_frame() const { return waiting_for_key_; }
+  // Waiting, and a frame has been lost or passed over: only a key frame from the sender ends the wait. At the very
+  // start the sender's next key frame may be on its way already.
+  bool key_frame_wanted() const { return waiting_for_key_ && key_frame_wanted_; }
   int64_t frames_delivered() const { return frame_index_; }
   int64_t frames_dropped() const { return frames_dropped_; }
 
@@ -53,6 +56,7 @@ class VideoFrameBuffer {
   std::map<int64_t, RtpPacket> packets_;
   std::optional<int64_t> next_;  // First number of the next frame to hand on.
   bool waiting_for_key_ = true;
+  bool key_frame_wanted_ = false;
   int64_t frame_index_ = 0;
   int64_t gop_index_ = 0;
   int64_t frames_dropped_ = 0;

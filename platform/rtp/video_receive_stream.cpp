@@ -62,7 +62,7 @@ void VideoReceiveStream::Deliver(EncodedVideoFrame frame) {
 }
 
 void VideoReceiveStream::RequestKeyFrameIfWaiting(task::TimePoint now) {
-  if (!buffer_ || !buffer_->waiting_for_key_frame() || now - last_key_frame_request_ < kKeyFrameRequestInterval) return;
+  if (!buffer_ || !buffer_->key_frame_wanted() || now - last_key_frame_request_ < kKeyFrameRequestInterval) return;
   last_key_frame_request_ = now;
   ++key_frame_requests_;
   core_.SendPli();

@@ -147,6 +147,34 @@ TEST_F(ReceiveStreamTest, LossBeyondRepairAsksForAKeyFrameAndHandsOnNothingBroke
   EXPECT_EQ(frames.video[1].gop_index, 2);
 }
 
+TEST(HevcReceiveStreamTest, HevcFramesComeOutWholeFromAggregationAndFragmentationUnits) {
+  platform::task::TestClock clock;
+  Feedback feedback;
+  Frames frames;
+  Call call;
+  VideoReceiveStream::Config config;
+  config.rtp = {.remote_ssrc = kVideoSsrc, .local_ssrc = 1, .nack_history = 5000ms, .rtcp_send_transport = &feedback};
+  config.codecs = {{.payload_type = 104, .name = "H265", .clock_rate = 90000}};
+  VideoReceiveStream* video = call.CreateVideoReceiveStream(config);
+  video->SetVideoSink(&frames);
+  video->Start();
+  const auto source = rtp_test::HevcGop(0, 8, 4);
+  uint16_t sequence = 100;
+  for (const auto& frame : source) {
+    for (const Bytes& packet : rtp_test::PacketizeHevc(frame, kVideoSsrc, 104, sequence)) {
+      call.DeliverPacket(MediaType::kVideo, packet, platform::task::NowUs());
+    }
+    clock.Advance(33ms);
+  }
+  ASSERT_EQ(frames.video.size(), source.size());
+  for (size_t i = 0; i < source.size(); ++i) {
+    EXPECT_EQ(frames.video[i].data, source[i].AnnexB()) << i;
+    EXPECT_EQ(frames.video[i].codec, VideoCodecType::kH265);
+    EXPECT_EQ(frames.video[i].key, i == 0);
+  }
+  EXPECT_EQ(feedback.plis, 0u);
+}
+
 TEST_F(ReceiveStreamTest, FlexfecRebuildsALostPacket) {
   FlexfecReceiveStream::Config config{.payload_type = kFec,
                                       .remote_ssrc = kFecSsrc,

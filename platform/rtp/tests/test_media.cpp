@@ -1,6 +1,7 @@
 #include "platform/rtp/tests/test_media.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rtp_test {
 
@@ -54,6 +55,64 @@ std::vector<Bytes> H264Packetizer::Packetize(const TestFrame& frame) {
   flush();
   for (size_t i = 0; i < payloads.size(); ++i)
     packets.push_back(Packet(i + 1 == payloads.size(), frame.timestamp, payloads[i]));
+  return packets;
+}
+
+std::vector<TestFrame> HevcGop(uint32_t first_timestamp, int frames, uint8_t seed) {
+  auto unit = [&](int type, size_t size, uint8_t salt) {
+    Bytes nal = Nal(static_cast<uint8_t>(type << 1), size, salt);
+    nal[1] = 0x01;  // Layer 0, temporal id 1.
+    return nal;
+  };
+  std::vector<TestFrame> gop;
+  for (int i = 0; i < frames; ++i) {
+    TestFrame frame;
+    frame.timestamp = first_timestamp + 3000 * i;
+    frame.key = i == 0;
+    if (frame.key) {
+      frame.nal_units = {unit(32, 20, seed), unit(33, 30, seed), unit(34, 8, seed), unit(19, 3000, seed)};
+    } else {
+      frame.nal_units = {unit(1, 900 + 10 * i, uint8_t(seed + i))};
+    }
+    gop.push_back(frame);
+  }
+  return gop;
+}
+
+std::vector<Bytes> PacketizeHevc(const TestFrame& frame, uint32_t ssrc, uint8_t payload_type, uint16_t& sequence) {
+  constexpr size_t kMaxPayload = 1000;
+  std::vector<Bytes> payloads;
+  Bytes aggregate;
+  for (const Bytes& unit : frame.nal_units) {
+    if (unit.size() < 100) {
+      if (aggregate.empty()) aggregate = {48 << 1, 0x01};
+      aggregate.push_back(static_cast<uint8_t>(unit.size() >> 8));
+      aggregate.push_back(static_cast<uint8_t>(unit.size()));
+      aggregate.insert(aggregate.end(), unit.begin(), unit.end());
+      continue;
+    }
+    if (!aggregate.empty()) payloads.push_back(std::exchange(aggregate, {}));
+    if (unit.size() <= kMaxPayload) {
+      payloads.push_back(unit);
+      continue;
+    }
+    const uint8_t type = unit[0] >> 1 & 0x3F;
+    for (size_t at = 2; at < unit.size();) {
+      const size_t size = std::min(kMaxPayload - 3, unit.size() - at);
+      Bytes fu = {static_cast<uint8_t>((unit[0] & 0x81) | 49 << 1), unit[1],
+                  static_cast<uint8_t>((at == 2 ? 0x80 : 0) | (at + size == unit.size() ? 0x40 : 0) | type)};
+      fu.insert(fu.end(), unit.begin() + static_cast<ptrdiff_t>(at), unit.begin() + static_cast<ptrdiff_t>(at + size));
+      payloads.push_back(fu);
+      at += size;
+    }
+  }
+  if (!aggregate.empty()) payloads.push_back(aggregate);
+  std::vector<Bytes> packets;
+  for (size_t i = 0; i < payloads.size(); ++i) {
+    Bytes packet = RtpHeader(payload_type, i + 1 == payloads.size(), sequence++, frame.timestamp, ssrc);
+    packet.insert(packet.end(), payloads[i].begin(), payloads[i].end());
+    packets.push_back(packet);
+  }
   return packets;
 }
 

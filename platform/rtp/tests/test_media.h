@@ -74,6 +74,10 @@ class H264Packetizer {
   uint16_t sequence_ = 65500;  // Wraps soon.
 };
 
+// HEVC frames: VPS, SPS, PPS and an IDR picture first, then trailing pictures; cut into single NAL units, APs and FUs.
+std::vector<TestFrame> HevcGop(uint32_t first_timestamp, int frames, uint8_t seed);
+std::vector<Bytes> PacketizeHevc(const TestFrame& frame, uint32_t ssrc, uint8_t payload_type, uint16_t& sequence);
+
 // One repair packet over the media packets, in the flexible-mask form of FlexFEC draft 03.
 Bytes FlexfecPacket(const std::vector<Bytes>& media, uint32_t fec_ssrc, uint32_t media_ssrc, uint8_t payload_type,
                     uint16_t sequence);

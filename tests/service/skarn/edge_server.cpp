@@ -70,7 +70,7 @@ void EdgeServer::AddStream(const std::string& path, const std::vector<Template>&
   for (const Template& entry : templates) {
     sources.push_back({entry.name, std::make_shared<const MediaFile>(MediaFile::Load(entry.file))});
   }
-  thread_.PostAndWait([&] { streams_[path] = sources; });
+  thread_.PostAndWait([&] { streams_[path] = {sources, task::Now()}; });
 }
 
 void EdgeServer::RemoveStream(const std::string& path) {
@@ -95,7 +95,7 @@ size_t EdgeServer::sessions() {
 
 std::shared_ptr<const MediaFile> EdgeServer::media(const std::string& path, const std::string& template_name) {
   return thread_.runner()->Call([&]() -> std::shared_ptr<const MediaFile> {
-    for (const auto& source : streams_[path]) {
+    for (const auto& source : streams_[path].sources) {
       if (source.name == template_name) return source.media;
     }
     return nullptr;
@@ -139,7 +139,7 @@ std::string EdgeServer::Signal(const std::string& request) {
     return WriteRefusal(kFormatError, 0);
   }
   const auto stream = streams_.find(WithoutQuery(offer->stream_path));
-  if (stream == streams_.end() || stream->second.empty()) {
+  if (stream == streams_.end() || stream->second.sources.empty()) {
     ++counters_.refusals;
     return WriteRefusal(kNotExisted, offer->sequence);
   }
@@ -148,7 +148,7 @@ std::string EdgeServer::Signal(const std::string& request) {
   for (const EdgeSession& session : sessions_) {
     if (session.client_ufrag() == offer->client_ufrag) return WriteAnswer(session.answer());
   }
-  Sources sources = stream->second;
+  Sources sources = stream->second.sources;
   // A pull may ask for its start template.
   const std::string query =
       offer->stream_path.find('?') == std::string::npos ? "" : offer->stream_path.substr(offer->stream_path.find('?'));
@@ -159,7 +159,7 @@ std::string EdgeServer::Signal(const std::string& request) {
   EdgeSession& session = sessions_.emplace_back(
       *offer, std::move(sources), settings_, counters_,
       [this](const std::string& datagram, const net::EndPoint& to) { SendShaped(media_socket_, datagram, to); },
-      media_port_);
+      media_port_, stream->second.start);
   return WriteAnswer(session.answer());
 }
 

@@ -48,6 +48,10 @@ class EdgeServer {
   LinkShaper& up() { return up_; }
 
  private:
+  struct Stream {
+    std::vector<EdgeSession::Source> sources;
+    platform::task::TimePoint start;
+  };
   using Sources = std::vector<EdgeSession::Source>;
 
   std::string Signal(const std::string& request);
@@ -65,7 +69,7 @@ class EdgeServer {
   LinkShaper down_{11}, up_{12};
   EdgeSettings settings_;
   EdgeCounters counters_;
-  std::map<std::string, Sources> streams_;
+  std::map<std::string, Stream> streams_;
   std::list<EdgeSession> sessions_;
   std::vector<std::string> received_rtcp_;
   std::unique_ptr<platform::task::Timer> timer_;

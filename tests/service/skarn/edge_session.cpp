@@ -88,12 +88,13 @@ std::string Repair(const std::vector<std::string>& group, uint32_t fec_ssrc, uin
 }  // namespace
 
 EdgeSession::EdgeSession(const Offer& offer, std::vector<Source> templates, const EdgeSettings& settings,
-                         EdgeCounters& counters, Send send, uint16_t media_port)
+                         EdgeCounters& counters, Send send, uint16_t media_port, platform::task::TimePoint stream_start)
     : settings_(settings),
       counters_(counters),
       send_(std::move(send)),
       client_ufrag_(offer.client_ufrag),
-      templates_(std::move(templates)) {
+      templates_(std::move(templates)),
+      stream_start_(stream_start) {
   answer_.sequence = offer.sequence;
   answer_.candidate_port = media_port;
   answer_.audio_ssrc = RandomWord();
@@ -127,9 +128,16 @@ EdgeSession::EdgeSession(const Offer& offer, std::vector<Source> templates, cons
 }
 
 void EdgeSession::SetClient(const platform::net::EndPoint& client) {
-  if (!client_) {
+  if (!client_ && !templates_.empty()) {
     started_ = platform::task::Now();
     next_report_ = started_;
+    // Join where the stream is, which may be inside a group of pictures: the client then asks for a key frame.
+    const MediaFile& media = *templates_[current_].media;
+    const int64_t position =
+        std::chrono::duration_cast<std::chrono::milliseconds>(started_ - stream_start_).count() % media.duration_ms;
+    while (next_video_ < media.video.size() && media.video[next_video_].dts_ms < position) ++next_video_;
+    while (next_audio_ < media.audio.size() && media.audio[next_audio_].pts_ms < position) ++next_audio_;
+    base_ms_ = -position;
   }
   client_ = client;
 }

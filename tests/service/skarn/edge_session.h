@@ -38,8 +38,9 @@ class EdgeSession {
     std::shared_ptr<const MediaFile> media;
   };
 
+  // A pull joins the stream where it is live: `stream_start` is when its first pass began.
   EdgeSession(const Offer& offer, std::vector<Source> templates, const EdgeSettings& settings, EdgeCounters& counters,
-              Send send, uint16_t media_port);
+              Send send, uint16_t media_port, platform::task::TimePoint stream_start);
 
   const Answer& answer() const { return answer_; }
   const std::string& client_ufrag() const { return client_ufrag_; }
@@ -81,6 +82,7 @@ class EdgeSession {
   ExtensionIds audio_ids_, video_ids_;
 
   std::unique_ptr<RtpMuxer> muxer_;
+  const platform::task::TimePoint stream_start_;
   platform::task::TimePoint started_{};
   int64_t base_ms_ = 0;  // Session time at which the current pass through the file began.
   size_t next_video_ = 0, next_audio_ = 0;
