@@ -1,5 +1,6 @@
-// The teacher shares a dragged area of the screen, moves its frame, ends the share from the strip at the screen's top
-// and shares the whole screen, by clicks and drags; the student sees what the teacher's X server shows there.
+// The teacher shares a dragged area of the screen, moves its frame, ends the share from the strip at the screen's top,
+// shares the whole screen and then the last area again, by clicks and drags; the student sees what the teacher's X
+// server shows there.
 
 #include <fmt/format.h>
 
@@ -22,6 +23,7 @@ using test_support::WaitFor;
 constexpr char kChooser[] = "^选择分享区域$";
 constexpr Point kAreaCard{279, 360};
 constexpr Point kFullScreenCard{767, 360};
+constexpr Point kLastAreaButton{507, 500};
 // A still picture of colour bars on the teacher's screen, which the shared areas hold.
 constexpr char kBarsTitle[] = "^bars$";
 constexpr Rect kBars{600, 350, 640, 360};
@@ -31,6 +33,8 @@ constexpr Rect kDragged{500, 300, 800, 450};
 constexpr int kConfirmAboveMiddle = 30;
 // The open strip's background on its buttons' row, and its first button there.
 constexpr int kStripRow = 40;
+constexpr int kStripPlainRow = 24;
+constexpr int kOpenStripWidth = 600;
 constexpr uint32_t kStripColour = 0xFCFCFC;
 constexpr int kExitButtonFromLeft = 46;
 constexpr auto kExitLock = std::chrono::seconds(2);
@@ -149,11 +153,15 @@ class ScreenShare : public SharingClass {
 
   // The strip at the top of the screen opens while the pointer rests on it; its first button is "退出分享".
   void ExitShare() {
+    // The open strip is wide, in the middle of the screen's top, with a plain row above its buttons.
     const auto stripLeft = [&]() -> std::optional<int> {
       const Image screen = teacher_.display().Screenshot();
-      for (int x = 0; x < screen.width; ++x)
-        if (screen.At(x, kStripRow) == kStripColour) return x;
-      return std::nullopt;
+      int left = screen.width / 2, right = screen.width / 2;
+      if (screen.At(left, kStripPlainRow) != kStripColour) return std::nullopt;
+      while (left > 0 && screen.At(left - 1, kStripPlainRow) == kStripColour) --left;
+      while (right + 1 < screen.width && screen.At(right + 1, kStripPlainRow) == kStripColour) ++right;
+      if (right - left < kOpenStripWidth) return std::nullopt;
+      return left;
     };
     teacher_.Await("the share to end", [&] {
       const size_t before = teacher_.Log().size();
@@ -172,7 +180,7 @@ class ScreenShare : public SharingClass {
   std::optional<ChildProcess> bars_;
 };
 
-TEST_F(ScreenShare, ADraggedAreaItsMovedFrameAndTheFullScreenReachTheStudent) {
+TEST_F(ScreenShare, ADraggedAreaItsMovedFrameTheFullScreenAndTheLastAreaReachTheStudent) {
   Enter();
   BeginClass();
   ChooseTab(Tab::kScreen);
@@ -198,6 +206,13 @@ TEST_F(ScreenShare, ADraggedAreaItsMovedFrameAndTheFullScreenReachTheStudent) {
   AwaitStudentSees("the full screen", SharedArea());
   teacher_.Screenshot("teacher-full-screen");
   student_.Screenshot("student-full-screen");
+
+  // Below the cards, the last area that was shared, which is the moved one: the full screen is not kept.
+  ExitShare();
+  ChooseTab(Tab::kScreen);
+  ClickUntilLogged(kLastAreaButton, "[AVOP]发起屏幕分享");
+  AwaitStudentSees("the last area", moved);
+  student_.Screenshot("student-last-area");
 }
 
 }  // namespace
