@@ -2,6 +2,7 @@
 
 #include <openssl/types.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ class LiveConfig {
   std::string text_ = "{}";
   int version_ = 0;
   bool tamper_ = false;
-  int answers_ = 0;
+  std::atomic<int> answers_ = 0;  // Read by tests without the service's lock.
 };
 
 }  // namespace service
