@@ -2,6 +2,7 @@
 // the page says, the share's state and its player controls answer without reading outside what was sent.
 
 #include <QApplication>
+#include <memory>
 
 #include "lite/application/Brisa/module/core/VideoRoom/WebVideoCapture/web_video_capture.h"
 #include "lite/application/Brisa/tests/core/small_host.h"
@@ -28,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static const char* const kCalls[] = {"OnPlayState", "OnGetAudioTrackList", "OnPlayVideoError",
                                        "DirectStartShareAndHidCtrlWnd", "StopWebVideoShare"};
-  // One capture lives through a run, as a share takes many calls from its page.
-  static auto* capture = new CWebVideoCapture;
+  auto capture = std::make_unique<CWebVideoCapture>();
   const QString parameter = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
   QString result;
   capture->Signal_OnWebJSCall(kCalls[data[0] % std::size(kCalls)], parameter, result);
@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   capture->GetVideoPosSecond();
   capture->IsVideoPaused();
   for (const auto& track : capture->GetAudioList()) capture->SelectAudioTruckById(track.id);
+  capture.reset();
   QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return 0;
 }
