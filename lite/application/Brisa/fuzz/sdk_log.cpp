@@ -6,7 +6,6 @@
 #include "lite/application/Brisa/module/core/VideoRoom/video_room_controller.h"
 #include "lite/application/Brisa/tests/core/small_host.h"
 #include "lite/application/Brisa/util/core/global_context.h"
-#include "lite/application/pellixwrapper/proto_callback.h"
 #include "lite/framework/edubase/base/runtime.h"
 #include "lite/framework/edubase/context/context_mgr.h"
 #include "lite/framework/edubase/edudebug/debug.h"
@@ -16,14 +15,6 @@ namespace {
 
 constexpr unsigned kTermId = 9001;
 
-// Answers every command at once, so that the room's request for its signature outlives no input.
-struct OfflineMessaging : SmallHost::Messaging {
-  void SendProto(const std::string&, const std::string&, IProtoCallBack* callback) override {
-    callback->OnError(kOffline, "offline");
-  }
-  static constexpr int kOffline = -1;
-};
-
 CVideoRoomCoreController* StartClassRoom() {
   static const test_support::ScopedProgramHome home;
   static int argc = 1;
@@ -32,7 +23,7 @@ CVideoRoomCoreController* StartClassRoom() {
   new QApplication(argc, argv);
   ZuzRuntime::Instance()->SetRunType(new SmallHost, AppZuz);
   BaseLib::Debug::Init_RunInMainThread({});
-  SmallHost::Register<OfflineMessaging>("IJorumCoreController");
+  SmallHost::Register<SmallHost::Messaging>("IJorumCoreController");
   SmallHost::Register<SmallHost::User>("ILoginCoreController");
   auto* context =
       new CZuzContext(Zuz::Core::GetGolobalContext(), kTermId, CZuzContext::kCourse | CZuzContext::kTeacherOrMgr);
