@@ -92,8 +92,9 @@ int NimboLiveSyncQuicClientImpl::Write(const char* data, int length, int timeout
   const task::TimePoint deadline = task::Now() + milliseconds(timeout_ms);
   for (;;) {
     if (!write_event_.WaitUntil(deadline)) break;
-    if (closed_ || closing_) return kNotConnected;
+    // Bytes that went into packets were written, even when the connection has closed since.
     if (written_sequence_ >= sequence) return length;
+    if (closed_ || closing_) return kNotConnected;
   }
   {
     // Bytes that never reached the stream are not sent after the caller has been told they were not.
