@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstring>
@@ -222,29 +225,47 @@ TEST(LocalRecording, KeepsTheFlashWithTheBeep) {
   }
 }
 
-// A disk that fills up: a tmpfs of one page in the test's home.
+// A disk that fills up: a tmpfs of one page in the test's home. Without the right to mount one, a limit on the size of
+// the files that the process writes refuses the writes instead, as a full disk would.
 class FullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
+    pictures_ = FlashFrames(150);  // Before any limit, which ffmpeg would inherit.
     std::filesystem::create_directories(mount_point_);
-    ASSERT_EQ(mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=4k"), 0)
-        << "mounting a small tmpfs needs the right to mount: " << std::strerror(errno);
+    mounted_ = mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=4k") == 0;
+    if (mounted_) return;
+    ASSERT_EQ(errno, EPERM) << std::strerror(errno);
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit_), 0);
+    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{.rlim_cur = 4096, .rlim_max = limit_.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0) << std::strerror(errno);
   }
-  void TearDown() override { umount2(mount_point_.c_str(), MNT_DETACH); }
+  void TearDown() override {
+    if (mounted_) {
+      umount2(mount_point_.c_str(), MNT_DETACH);
+      return;
+    }
+    setrlimit(RLIMIT_FSIZE, &limit_);
+    std::signal(SIGXFSZ, previous_signal_);
+  }
 
   const std::filesystem::path mount_point_ = Home() / "small";
+  std::vector<Bytes> pictures_;
+  bool mounted_ = false;
+  rlimit limit_{};
+  void (*previous_signal_)(int) = SIG_DFL;
 };
 
 TEST_F(FullDisk, EndsTheRecordingWithWriterError) {
   task::TestClock clock;
-  const std::vector<Bytes> pictures = FlashFrames(150);
   for (const auto& [format, name] : {std::pair{MediaFormat::kMediaFormatMp4, "full.mp4"},
                                      {MediaFormat::kMediaFormatAac, "full.aac"},
                                      {MediaFormat::kMediaFormatWav, "full.wav"},
                                      {MediaFormat::kMediaFormatPcm, "full.pcm"}}) {
     std::filesystem::remove_all(mount_point_ / "x");
-    const Events::Completion done = Record(
-        clock, {.file_path = mount_point_ / name, .media_format = format, .record_type = kRecordTypeBoth}, 6, pictures);
+    const Events::Completion done =
+        Record(clock, {.file_path = mount_point_ / name, .media_format = format, .record_type = kRecordTypeBoth}, 6,
+               pictures_);
     EXPECT_EQ(done.error, Error::kErrorWriter) << name;
     for (const auto& file : std::filesystem::directory_iterator(mount_point_)) std::filesystem::remove(file);
   }
