@@ -32,7 +32,6 @@ SignalTransport::SignalTransport(Client* client) : client_(client), owner_runner
 SignalTransport::~SignalTransport() {
   if (http_client_) http_client_->CancelAll();
   state_ = State::kIdle;
-  lifetime_.Invalidate();
   // Datagrams posted before this task still leave; the thread ends once it has run.
   signal_runner_->Post([channel = std::move(channel_)]() mutable {
     channel->Close();

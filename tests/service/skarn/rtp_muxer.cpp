@@ -32,6 +32,7 @@ RtpMuxer::RtpMuxer(uint32_t ssrc, uint8_t payload_type, size_t max_packet_size, 
 
 RtpMuxer::~RtpMuxer() {
   if (!context_) return;
+  av_write_trailer(context_);  // Frees the muxer's packet buffer, which freeing the context does not.
   av_freep(&context_->pb->buffer);
   avio_context_free(&context_->pb);
   avformat_free_context(context_);
