@@ -55,9 +55,9 @@ void BackgroundYuv(const Segment& segment, int x, int y, int width, int height, 
 
 VQN_EXPORT int VQNHumanSegmentCreate(void* context, const char* models, int engine, void** segment) {
   if (!context || engine != Vqn::kEngineCpu) return 7;
-  ++s_live;
   if (!models || !std::filesystem::exists(std::filesystem::path(models) / "model.bin")) return 6;
   *segment = new Segment{};
+  ++s_live;
   return 0;
 }
 

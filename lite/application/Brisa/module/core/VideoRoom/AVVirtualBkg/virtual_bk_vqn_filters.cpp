@@ -38,9 +38,10 @@ void CZuzVirtualBKVqnFilters::SetInstallFolders(Folders folders) {
   s_folders = std::move(folders);
 }
 
+// A used background keeps the segmentation only for the filters' next use, and there is none after this.
 CZuzVirtualBKVqnFilters::~CZuzVirtualBKVqnFilters() {
   const std::lock_guard lock(m_envMutex);
-  if (!m_backgroundUsed) ReleaseLocked();
+  ReleaseLocked();
 }
 
 int CZuzVirtualBKVqnFilters::LoadVqnDll() {

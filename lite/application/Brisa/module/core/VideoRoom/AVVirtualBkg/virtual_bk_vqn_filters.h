@@ -44,6 +44,7 @@ class CZuzVirtualBKVqnFilters : public QObject {
   static void SetInstallFolders(Folders folders);
 
   CZuzVirtualBKVqnFilters() = default;
+  // Releases the segmentation and the context, used or not.
   ~CZuzVirtualBKVqnFilters() override;
 
   // 0 when the libraries are loaded, 1 when one is missing.

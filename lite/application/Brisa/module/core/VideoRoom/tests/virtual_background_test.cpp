@@ -108,6 +108,19 @@ TEST_F(VirtualBackground, BlurAveragesTheBackgroundAndANewFrameSizeSetsTheBackgr
   EXPECT_EQ(Read("libvqn_core.so", "VqnDoubleLiveContexts"), 1);
 }
 
+TEST_F(VirtualBackground, FiltersThatUsedABackgroundReleaseTheSegmentationAndTheContextWhenDestroyed) {
+  {
+    Filters filters;
+    const std::string picture(4 * 4 * 3, '\x40');
+    filters.SetVirtualBKRgb(picture.data(), 4, 4);
+    ASSERT_EQ(filters.VQN_InitIfNotAndSetBkg(), 0);
+    EXPECT_EQ(filters.UnInitVQNEnvIfNotUsed(), 0);
+    EXPECT_EQ(Read("libvqn.so", "VqnDoubleLiveSegments"), 1);
+  }
+  EXPECT_EQ(Read("libvqn.so", "VqnDoubleLiveSegments"), 0);
+  EXPECT_EQ(Read("libvqn_core.so", "VqnDoubleLiveContexts"), 0);
+}
+
 TEST_F(VirtualBackground, MissingLibrariesAndExportsAreReportedAndAPartialLoadNeverCountsAsLoaded) {
   {
     fs::remove(libraries_ / "libvqn_media.so");
