@@ -9,10 +9,13 @@
 
 namespace kestrel_fuzz {
 
+// The home of the fuzz target's process, made by the first call.
+inline void MakeHome() { static const test_support::ScopedProgramHome home; }
+
 // The client's application and global context, once for a fuzz target, in a home of its own and off the screen.
 // It has no channels, so nothing leaves the process.
 inline CZuzContext* StartClient() {
-  static const test_support::ScopedProgramHome home;
+  MakeHome();
   static int argc = 0;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   new QApplication(argc, nullptr);
