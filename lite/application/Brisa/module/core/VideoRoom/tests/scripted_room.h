@@ -48,7 +48,10 @@ class ScriptedRoom final : public IZuzVideoRoom {
     return Answer("StartMedia");
   }
   int Share_StopMediaFile_2() override { return Answer("StopMedia"); }
-  bool StartPreviewCamera(IVideoRenderCallback*, bool) override { return Answer("StartPreview") == 0; }
+  bool StartPreviewCamera(IVideoRenderCallback* render, bool) override {
+    previewRender = render;
+    return Answer("StartPreview") == 0;
+  }
   bool StopPreviewCamera() override { return Answer("StopPreview") == 0; }
   void SwitchCamera(bool) override {}
   bool IsCurFrontCamera() override { return true; }
@@ -191,6 +194,7 @@ class ScriptedRoom final : public IZuzVideoRoom {
   std::atomic<int64_t> musicPositionMs = -1;
   std::string mediaFile;
   IZuzVideoCaptureCallback* mediaPuller = nullptr;
+  IVideoRenderCallback* previewRender = nullptr;  // The camera preview's, from its start on.
   std::vector<std::string> pulls;
   std::map<std::string, int> answers;
   bool hasQosView = true;
