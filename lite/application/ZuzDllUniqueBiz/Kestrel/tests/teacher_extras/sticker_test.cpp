@@ -45,6 +45,7 @@ class StickerTest : public KestrelTest {
     sticker_ = classroom_->FindController<Sticker>();
     image_ = &Child<QLabel>(*window_, "sticker_image_view");
   }
+  ~StickerTest() override { delete window_.data(); }
 
   CCoreClassControllerBase* classroom_ = nullptr;
   QPointer<QWidget> window_;

@@ -1,6 +1,7 @@
 #include "lite/application/ZuzDllUniqueBiz/Kestrel/ForZuz/LiveClassRoom/Teacher/ClassRoomTab/PPTShare/ppt_share_tab_controller.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -63,8 +64,10 @@ void CUIClassRoomPPTShareTabPageControllerForZuz::OnContextWillDestory() {
 void CUIClassRoomPPTShareTabPageControllerForZuz::OnUnInitController() {
   if (ZUZ_CHECK_AS(AssertCheck, m_PPTOperator, "m_PPTOperator")) {
     m_PPTOperator->UnInit();
-    // The operator's own posted work may still be under way; it goes once that has surely ended.
+    // The operator's own posted work may still be under way; it goes once that has surely ended, or with the
+    // application if that ends first.
     QPointer<CPPTRootOperator> later = std::exchange(m_PPTOperator, nullptr);
+    later->setParent(QCoreApplication::instance());
     BaseLib::Base::PostDelayInMainThread(nullptr, kReleaseOperatorDelayMs, [later] {
       if (later) delete later.data();
     });

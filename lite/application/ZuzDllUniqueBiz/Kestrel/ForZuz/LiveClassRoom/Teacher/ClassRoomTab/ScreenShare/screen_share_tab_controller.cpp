@@ -59,10 +59,16 @@ int HighHalf(int packed) { return packed >> 16; }
 
 ZUZ_REGISTER_CONTROLLER(CUIClassRoomScreenShareTabPageController, IUIClassRoomScreenShareTabPageController);
 
+CUIClassRoomScreenShareTabPageController::~CUIClassRoomScreenShareTabPageController() {
+  for (const QPointer<QWidget>& window : m_madeWindows) delete window.data();
+}
+
 template <class Interface>
 Interface* CUIClassRoomScreenShareTabPageController::FindOrCreate(QWidget* parent) {
   if (auto* found = TryFindController<Interface>()) return found;
-  Zuz::Core::CreateGFObjectInContext(GetContextID(), Interface::xtml, nullptr, parent);
+  QWidget* window = nullptr;
+  Zuz::Core::CreateGFObjectInContext(GetContextID(), Interface::xtml, &window, parent);
+  if (window && !parent) m_madeWindows.emplace_back(window);
   return TryFindController<Interface>();
 }
 

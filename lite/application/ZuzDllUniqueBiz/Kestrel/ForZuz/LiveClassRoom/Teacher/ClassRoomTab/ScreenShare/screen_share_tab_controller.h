@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <optional>
+#include <vector>
 
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
 #include "lite/application/Brisa/interfaces/video_room.h"
@@ -22,6 +23,8 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
                                                  public IUIClassRoomScreenShareTabPageController {
  public:
   using CUIClassControllerBase::CUIClassControllerBase;
+  // Deletes the windows that it made without a parent.
+  ~CUIClassRoomScreenShareTabPageController() override;
 
   void OnHostFrameWillFirstShow(QWidget* host) override;
   void OnHostFrameDestory() override {}
@@ -79,7 +82,8 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
   void OnCommonWindowShareMenuClick(CZuzHwnd window);
   void OnStartWinShareClick();
 
-  // Looks the controller up, or builds its window from the description first.
+  // Looks the controller up, or builds its window from the description first; a window without a parent is kept
+  // in `m_madeWindows`.
   template <class Interface>
   Interface* FindOrCreate(QWidget* parent = nullptr);
 
@@ -97,4 +101,5 @@ class CUIClassRoomScreenShareTabPageController : public CUIClassControllerBase,
   QPointer<QComboBox> m_pScreenCapModeComboBox;
   int m_nSavedCameraOperation = 0;
   int m_nWindowShareMode = 0;
+  std::vector<QPointer<QWidget>> m_madeWindows;
 };

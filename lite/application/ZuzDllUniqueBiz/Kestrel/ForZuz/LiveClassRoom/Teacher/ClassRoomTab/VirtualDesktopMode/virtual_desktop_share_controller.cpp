@@ -50,6 +50,9 @@ ZUZ_REGISTER_CONTROLLER(CUIVirtualDesktopShareController, IUIVirtualDesktopShare
 CUIVirtualDesktopShareController::~CUIVirtualDesktopShareController() {
   // The encoding thread must be done with the hook before the controller goes.
   RemoveFrameHook();
+  // Top-level windows have no parent to take them along, and a host can go without telling its controller.
+  delete m_ptrVirtualDesktopBackgroundWin.data();
+  delete m_pWoboardTopMostWin.data();
 }
 
 void CUIVirtualDesktopShareController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
