@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "*", service::Pendants::kResourcePath,
       service::Response::Content("application/json", std::string(reinterpret_cast<const char*>(data), size)));
   const kestrel_fuzz::Traces replies("pollet/get_resource httpcode:");
+  const kestrel_fuzz::Traces posts("[post cgi]");
+  const kestrel_fuzz::Traces answers("[rsp post cgi]");
 
   // The pendant's part of the student's classroom window.
   auto* host = new QWidget;
@@ -62,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!test_support::WaitFor([&] { return replies.count() > 0; })) __builtin_trap();
   test_support::ProcessEvents();
   close->click();
+  // No request may outlive its input, nor the program.
+  if (!test_support::WaitFor([&] { return answers.count() == posts.count(); })) __builtin_trap();
   delete pendant;
   delete host;
   test_support::ProcessEvents();
