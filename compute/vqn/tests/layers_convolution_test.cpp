@@ -10,6 +10,7 @@
 #include "compute/vqn/data/buff.h"
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_registry.h"
+#include "compute/vqn/layers/convolution/avx/convolution_avx.h"
 #include "compute/vqn/runtime/rt_resource.h"
 #include "compute/vqn/tests/layer_cases.h"
 
@@ -628,6 +629,80 @@ TEST(ConvolutionInt8, RefusesTooFewWeightScales) {
   layer->weight_scale_count = 2;
   std::istringstream stream(std::string(reinterpret_cast<const char*>(spec.weights.data()), spec.weights.size() * 4));
   EXPECT_EQ(layer->LoadBin(stream), VQN_ERR_QUANT_TABLE);
+}
+
+// The AVX layer with the sizes of `c`, as loading would leave them.
+std::shared_ptr<VqnConvolutionAVX> AvxLayer(const Conv& c) {
+  auto layer = std::make_shared<VqnConvolutionAVX>();
+  layer->output_channel = c.out, layer->kernel_w = c.kw, layer->kernel_h = c.kh;
+  layer->stride_w = c.stride_w, layer->stride_h = c.stride_h, layer->pad_x = c.pad_x, layer->pad_y = c.pad_y;
+  layer->dilate_x = c.dilate_x, layer->dilate_y = c.dilate_y, layer->group = c.group;
+  layer->weight_data_size = c.out * (c.in / c.group) * c.kh * c.kw;
+  return layer;
+}
+
+// Each row of the AVX layer's kernel choice, the kernel it names ("" for the plain computation) and a run in every
+// mode against the evaluator: output widths around the eight lanes, odd channel counts, two images, NaN in the rows'
+// padding. Cases with strides that differ between the axes exist only in the JSON form.
+TEST(ConvolutionAVXLayer, ChoosesItsKernelByShapeAndMatchesTheEvaluator) {
+  struct Case {
+    Conv conv;
+    InputSpec shape;
+    const char* kernel;
+    bool json_only = false;
+  };
+  const std::string irregular = "ConvolutionIrregularKernel", dilated = "ConvolutionDilated";
+  const std::vector<Case> cases = {
+      {{"Convolution", 5, 3, 3, 3, 1, 1, 1, 1}, {"in0", 2, 3, 6, 9}, "Convoluiont3x3S1G1"},
+      {{"Convolution", 3, 3, 3, 3, 1, 1, 0, 0}, {"in0", 1, 3, 5, 10}, "Convoluiont3x3S1G1"},  // 8 wide
+      {{"Convolution", 7, 3, 3, 3, 2, 2, 1, 1}, {"in0", 2, 3, 7, 17}, "Convoluiont3x3S2G1"},
+      {{dilated, 3, 3, 3, 3, 1, 1, 1, 1, 1, 2, 2}, {"in0", 2, 3, 8, 19}, "Convoluiont3x3S1G1Dx"},
+      {{dilated, 5, 5, 3, 3, 1, 1, 0, 0, 5, 2, 2}, {"in0", 1, 5, 7, 13}, "DepthWise3x3S1Dx"},
+      {{irregular, 3, 3, 1, 3, 1, 1, 0, 1, 1, 2, 2}, {"in0", 2, 3, 3, 16}, "Convoluiont1x3S1G1Dx"},
+      {{irregular, 3, 3, 3, 1, 1, 1, 1, 0, 1, 2, 2}, {"in0", 2, 3, 9, 1}, "Convoluiont3x1S1G1Dx"},
+      {{irregular, 3, 3, 3, 1, 1, 1, 0, 0, 1, 2, 2}, {"in0", 1, 3, 9, 9}, ""},  // wider than one column
+      {{dilated, 3, 3, 3, 3, 2, 2, 0, 0, 1, 2, 2}, {"in0", 1, 3, 9, 9}, ""},    // stride 2
+      {{irregular, 3, 3, 3, 5, 1, 1, 0, 0, 1, 2, 2}, {"in0", 1, 3, 7, 11}, ""},
+      {{"Convolution", 7, 7, 3, 3, 1, 1, 1, 1, 7}, {"in0", 2, 7, 5, 8}, "DepthWise3x3S1"},
+      {{"Convolution", 5, 5, 3, 3, 2, 2, 1, 1, 5}, {"in0", 1, 5, 6, 33}, "DepthWise3x3S2"},
+      {{"Convolution", 3, 3, 5, 5, 1, 1, 2, 2, 3}, {"in0", 2, 3, 6, 15}, "DepthWise5x5S1"},
+      {{"Convolution", 3, 3, 5, 5, 2, 2, 2, 2, 3}, {"in0", 1, 3, 9, 20}, "DepthWise5x5S2"},
+      {{irregular, 3, 3, 3, 5, 1, 1, 1, 2, 3}, {"in0", 1, 3, 5, 9}, "ConvoluiontW5"},  // depthwise, 3 high
+      {{irregular, 5, 3, 2, 1, 1, 1, 0, 0}, {"in0", 2, 3, 4, 17}, "Convolution1x2S1G1"},
+      {{irregular, 3, 5, 3, 1, 1, 1, 1, 0}, {"in0", 1, 5, 4, 7}, "Convolution1x3S1G1"},
+      {{irregular, 3, 3, 3, 1, 1, 2, 0, 0}, {"in0", 1, 3, 5, 17}, "ConvoluiontW1", true},  // stride_w 2
+      {{irregular, 4, 6, 2, 1, 1, 1, 0, 0, 2}, {"in0", 2, 6, 3, 9}, "ConvoluiontW1"},      // grouped
+      {{irregular, 4, 6, 2, 1, 1, 3, 0, 0, 2}, {"in0", 1, 6, 3, 25}, "ConvoluiontW1", true},
+      {{"Convolution", 3, 3, 1, 1, 1, 1, 0, 0}, {"in0", 1, 3, 4, 9}, ""},  // 1 x 1: the matrix product
+      {{"Convolution", 3, 3, 1, 1, 2, 2, 0, 0}, {"in0", 1, 3, 4, 9}, ""},
+      {{irregular, 3, 3, 3, 1, 1, 1, 1, 0}, {"in0", 1, 3, 5, 1}, ""},  // one column
+      {{"Convolution", 4, 6, 3, 3, 1, 1, 1, 1, 2}, {"in0", 2, 6, 5, 9}, "ConvoluiontW3"},
+      {{irregular, 3, 3, 5, 3, 3, 3, 1, 1}, {"in0", 1, 3, 9, 26}, "ConvoluiontW3"},
+      {{irregular, 5, 3, 1, 5, 1, 2, 0, 2}, {"in0", 2, 3, 3, 21}, "Convoluiont5x1S2G1", true},
+      {{"Convolution", 3, 3, 7, 7, 1, 1, 3, 3}, {"in0", 1, 3, 7, 9}, "ConvoluiontW7"},
+      {{"Convolution", 3, 3, 7, 7, 2, 2, 0, 0}, {"in0", 2, 3, 9, 23}, "ConvoluiontW7"},
+      {{irregular, 3, 3, 1, 7, 1, 5, 0, 0}, {"in0", 1, 3, 2, 30}, "", true},  // stride_w 5
+      {{irregular, 3, 3, 2, 2, 1, 1, 0, 0}, {"in0", 1, 3, 4, 9}, ""},
+  };
+  for (const auto& [conv, shape, kernel, json_only] : cases) {
+    auto layer = AvxLayer(conv);
+    layer->CaseSelect(false, shape.w, false);
+    EXPECT_STREQ(layer->kernel_name, kernel) << conv.type << " " << conv.kh << "x" << conv.kw << " width " << shape.w;
+    EXPECT_EQ(layer->dilated_kernel, std::string(kernel).ends_with("Dx"));
+    for (bool json : {true, false})
+      if (json || !json_only) ExpectEveryMode(conv, shape, json);
+  }
+}
+
+TEST(ConvolutionAVXLayer, ChoosesAgainWhenTheInputWidthChanges) {
+  auto layer = AvxLayer({"ConvolutionIrregularKernel", 3, 3, 3, 1, 1, 1, 0, 0, 1, 2, 2});
+  layer->CaseSelect(false, 9, true);
+  EXPECT_STREQ(layer->kernel_name, "");
+  layer->CaseSelect(false, 1, true);
+  EXPECT_STREQ(layer->kernel_name, "Convoluiont3x1S1G1Dx");
+  EXPECT_TRUE(layer->dilated_kernel);
+  layer->CaseSelect(false, 12, true);
+  EXPECT_EQ(layer->kernel_func, nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "compute/vqn/layer/layer_table.h"
 #include "compute/vqn/layer/weight_reader.h"
 #include "compute/vqn/layers/common/elements.h"
+#include "compute/vqn/layers/convolution/avx/convolution_avx.h"
 #include "compute/vqn/runtime/rt_resource.h"
 
 namespace vqn {
@@ -19,6 +20,9 @@ VqnLayerPtr create_VqnConvolution() { return CreateLayer<VqnConvolution>(); }
 std::span<const VqnLayerRow> ConvolutionRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnConvolution, {"Convolution", "ConvolutionDilated", "ConvolutionIrregularKernel"}},
+      {VQNRUNNINGMODE_AVX,
+       create_VqnConvolutionAVX,
+       {"Convolution", "ConvolutionDilated", "ConvolutionIrregularKernel"}},
   };
   return kRows;
 }
