@@ -1,5 +1,7 @@
 #include "compute/vqn/kernels/packed_matmul.h"
 
+#include <xmmintrin.h>
+
 #include <atomic>
 
 #include "compute/vqn/base/dev_info.h"
@@ -10,18 +12,38 @@
 namespace vqn {
 namespace {
 
+// Positions first..first + count of the source, depth rows `step` floats apart in dst. Each block of four depth rows
+// is read unit by unit; the channels of the last block past l are not read.
+void PackPositions(float* dst, size_t step, const float* src, size_t first, size_t count, size_t l, size_t eReal) {
+  for (size_t g = 0; g * 4 < l; ++g) {
+    const float* units = src + (g * eReal + first) * 4;
+    const size_t rows = l - g * 4 < 4 ? l - g * 4 : 4;
+    float* d = dst + g * 4 * step;
+    if (rows == 4) {
+      size_t x = 0;
+      for (; x + 4 <= count; x += 4) {
+        __m128 u0 = _mm_loadu_ps(units + 4 * x), u1 = _mm_loadu_ps(units + 4 * x + 4);
+        __m128 u2 = _mm_loadu_ps(units + 4 * x + 8), u3 = _mm_loadu_ps(units + 4 * x + 12);
+        _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
+        _mm_storeu_ps(d + x, u0);
+        _mm_storeu_ps(d + step + x, u1);
+        _mm_storeu_ps(d + 2 * step + x, u2);
+        _mm_storeu_ps(d + 3 * step + x, u3);
+      }
+      for (; x < count; ++x)
+        for (size_t c = 0; c < 4; ++c) d[c * step + x] = units[4 * x + c];
+    } else {
+      for (size_t x = 0; x < count; ++x)
+        for (size_t c = 0; c < rows; ++c) d[c * step + x] = units[4 * x + c];
+    }
+  }
+}
+
 template <size_t kTile>
 void PackA(float* dst, const float* src, size_t e, size_t l, size_t eReal) {
-  auto at = [&](size_t k, size_t x) { return src[((k / 4) * eReal + x) * 4 + k % 4]; };
   const size_t tiles = e / kTile, rest = e % kTile;
-  for (size_t t = 0; t < tiles; ++t) {
-    float* tile = dst + t * l * kTile;
-    for (size_t k = 0; k < l; ++k)
-      for (size_t x = 0; x < kTile; ++x) tile[k * kTile + x] = at(k, t * kTile + x);
-  }
-  float* last = dst + tiles * l * kTile;
-  for (size_t x = 0; x < rest; ++x)
-    for (size_t k = 0; k < l; ++k) last[k * rest + x] = at(k, tiles * kTile + x);
+  for (size_t t = 0; t < tiles; ++t) PackPositions(dst + t * l * kTile, kTile, src, t * kTile, kTile, l, eReal);
+  if (rest > 0) PackPositions(dst + tiles * l * kTile, rest, src, tiles * kTile, rest, l, eReal);
 }
 
 struct Kernels {

@@ -22,21 +22,32 @@ inline void ProductGroup(float* C, const float* A, size_t aStep, const float* B,
       for (int i = 0; i < 4 * kPositions; ++i) c[i] = 0.0f;
       continue;
     }
-    typename L::V acc[kVecs][4];
+    // The loops over the accumulators are unrolled so that they stay in registers across the depth.
+    typename L::V acc[kVecs][4], a[kVecs];
+#pragma GCC unroll 16
+    for (int v = 0; v < kVecs; ++v) a[v] = L::Load(A + v * kW);
+#pragma GCC unroll 4
     for (int m = 0; m < 4; ++m) {
       typename L::V bm = L::Set(b[m]);
-      for (int v = 0; v < kVecs; ++v) acc[v][m] = L::Mul(L::Load(A + v * kW), bm);
+#pragma GCC unroll 16
+      for (int v = 0; v < kVecs; ++v) acc[v][m] = L::Mul(a[v], bm);
     }
     for (size_t k = 1; k < l; ++k) {
-      const float* a = A + k * aStep;
+      const float* ak = A + k * aStep;
       const float* bk = b + 4 * k;
+#pragma GCC unroll 16
+      for (int v = 0; v < kVecs; ++v) a[v] = L::Load(ak + v * kW);
+#pragma GCC unroll 4
       for (int m = 0; m < 4; ++m) {
         typename L::V bm = L::Set(bk[m]);
-        for (int v = 0; v < kVecs; ++v) acc[v][m] = L::MulAdd(L::Load(a + v * kW), bm, acc[v][m]);
+#pragma GCC unroll 16
+        for (int v = 0; v < kVecs; ++v) acc[v][m] = L::MulAdd(a[v], bm, acc[v][m]);
       }
     }
     alignas(64) float rows[4][kPositions];
+#pragma GCC unroll 4
     for (int m = 0; m < 4; ++m)
+#pragma GCC unroll 16
       for (int v = 0; v < kVecs; ++v) L::Store(&rows[m][v * kW], acc[v][m]);
     for (int x = 0; x < kPositions; ++x)
       for (int m = 0; m < 4; ++m) c[4 * x + m] = rows[m][x];
