@@ -176,18 +176,18 @@ TEST(PackedMatMul, WeightPackingAgreesInBothOrders) {
   EXPECT_EQ(back, wt);
 }
 
-// The table starts with the 12-wide kernels; installing the 256-bit ones raises the tile to 24, and the dispatch
+// Installing the 256-bit kernels raises the tile from 12 to 24, and the dispatch
 // then gives OpenBLAS's product.
 TEST(PackedMatMul, FunctionInitRaisesTheTileAndDispatches) {
   int eP = 0, lP = 0, hP = 0;
   GetMatMulPackMode(&eP, &lP, &hP);
   EXPECT_EQ(lP, 1);
   EXPECT_EQ(hP, 4);
-  if (!VqnDevInfo::IsSupportAVX2Inner()) GTEST_SKIP() << "no AVX2";
   FunctionInit(VqnDevInfo::IsSupportFMAInner());
   GetMatMulPackMode(&eP, &lP, &hP);
-  ASSERT_EQ(eP, 24);
-  KernelSet dispatched{"table", 24, PackC4ForMatMul_A,
+  // A processor without AVX2 keeps the initial kernels.
+  ASSERT_EQ(eP, VqnDevInfo::IsSupportAVX2Inner() ? 24 : 12);
+  KernelSet dispatched{"table", static_cast<size_t>(eP), PackC4ForMatMul_A,
                        [](float* C, const float* A, const float* B, const size_t* s, const float*, const float* post,
                           const float* bias) { PackedMatMul(C, A, B, s, post, bias); },
                        [](float* C, const float* A, const float* B, size_t n, const size_t* s, const float*,
