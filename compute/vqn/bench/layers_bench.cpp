@@ -1,8 +1,8 @@
 // Layers against the libraries that do the same, one thread, in NCHW: the fully connected layer (one row of 1024
 // values into 1024 outputs) against OpenBLAS's sgemv, and sigmoid, tanh, softmax and pooling (64 channels of
-// 4 x 250 values) against oneDNN. The layers run in the AVX mode; run with OMP_NUM_THREADS=1 (oneDNN's threads start
-// before main could say so), OPENBLAS_CORETYPE=Haswell and ONEDNN_MAX_CPU_ISA=AVX2 to hold the peers to one thread and
-// the same instruction set.
+// 4 x 250 values) against oneDNN, and 3x3 convolutions on 56 x 56 maps against oneDNN's. The layers run in the AVX
+// mode; run with OMP_NUM_THREADS=1 (oneDNN's threads start before main could say so), OPENBLAS_CORETYPE=Haswell and
+// ONEDNN_MAX_CPU_ISA=AVX2 to hold the peers to one thread and the same instruction set.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -135,5 +135,74 @@ void PoolingAgainstOneDnn(benchmark::State& state) {
 }
 BENCHMARK(PoolingAgainstOneDnn<0, 2, 2>)->Name("MaxPooling2x2Stride2AgainstOneDnn")->Unit(benchmark::kMicrosecond);
 BENCHMARK(PoolingAgainstOneDnn<1, 3, 1>)->Name("AveragePooling3x3Stride1AgainstOneDnn")->Unit(benchmark::kMicrosecond);
+
+// A padded 3x3 convolution of stride 1 on 56 x 56 maps ("Convolution" tokens: output channels, kernel, stride, pad,
+// bias, group, weight count) against oneDNN's on the same NCHW tensors; `group` equal to the channels makes it
+// depthwise.
+template <int kIn, int kOut, int kGroup>
+void Convolution3x3AgainstOneDnn(benchmark::State& state) {
+  constexpr int kSide = 56, kWeights = kOut * (kIn / kGroup) * 9;
+  MISTRA_VqnSetLogFuncSimple([](int32_t, const char*) {});
+  vqn::VqnLayerMapInit();
+  auto layer = vqn::VqnLayerRegistry::ShareRegistry().GetLayerCreatorMap(VQNRUNNINGMODE_AVX).at("Convolution")();
+  layer->layer_type = "Convolution";
+  vqn::VqnTokenList tokens{std::to_string(kOut), "3", "1", "1", "1", std::to_string(kGroup), std::to_string(kWeights)};
+  layer->LoadParam(tokens, true);
+  auto weights = vqn::testing::SeededValues(5, size_t(kWeights) + kOut, 0.5f);
+  std::string record(4, '\0');
+  record.append(reinterpret_cast<const char*>(weights.data()), weights.size() * sizeof(float));
+  std::istringstream stream(record);
+  layer->LoadBin(stream);
+  auto manager = vqn::CreateVqnRTResourceMgr(nullptr);
+  auto resource = manager->CreateRTResource(0);
+  auto values = vqn::testing::SeededValues(4, size_t(kIn) * kSide * kSide, 3.0f);
+  auto input = std::make_shared<vqn::VqnTensor>();
+  input->SetDimension(1, kSide, kSide, kIn);
+  input->SyncFromCustomBuff(resource, VQN_FP32_NCHW, VQN_FP32_NCHW, values.data());
+  vqn::VqnTensorList inputs{input}, outputs{std::make_shared<vqn::VqnTensor>()};
+  layer->Forward(resource, true, inputs, outputs);
+
+  using tag = dnnl::memory::format_tag;
+  dnnl::engine engine(dnnl::engine::kind::cpu, 0);
+  dnnl::stream dnn_stream(engine);
+  const auto f32 = dnnl::memory::data_type::f32;
+  dnnl::memory::desc src_desc({1, kIn, kSide, kSide}, f32, tag::nchw),
+      dst_desc({1, kOut, kSide, kSide}, f32, tag::nchw);
+  dnnl::memory::dims weight_dims =
+      kGroup == 1 ? dnnl::memory::dims{kOut, kIn, 3, 3} : dnnl::memory::dims{kGroup, kOut / kGroup, kIn / kGroup, 3, 3};
+  dnnl::memory::desc weight_desc(weight_dims, f32, kGroup == 1 ? tag::oihw : tag::goihw);
+  dnnl::memory::desc bias_desc({kOut}, f32, tag::x);
+  // oneDNN chooses its own layouts; the conversions to and from them are part of its time.
+  dnnl::memory::desc any_src({1, kIn, kSide, kSide}, f32, tag::any), any_dst({1, kOut, kSide, kSide}, f32, tag::any);
+  dnnl::memory::desc any_weights(weight_dims, f32, tag::any);
+  dnnl::convolution_forward::desc op(dnnl::prop_kind::forward_inference, dnnl::algorithm::convolution_direct, any_src,
+                                     any_weights, bias_desc, any_dst, {1, 1}, {1, 1}, {1, 1});
+  dnnl::convolution_forward::primitive_desc pd(op, engine);
+  std::vector<float> result(static_cast<size_t>(kOut) * kSide * kSide);
+  dnnl::memory src(src_desc, engine, values.data()), dst(dst_desc, engine, result.data());
+  dnnl::memory user_weights(weight_desc, engine, weights.data()), bias(bias_desc, engine, weights.data() + kWeights);
+  dnnl::memory conv_src(pd.src_desc(), engine), conv_dst(pd.dst_desc(), engine),
+      conv_weights(pd.weights_desc(), engine);
+  dnnl::reorder(user_weights, conv_weights).execute(dnn_stream, user_weights, conv_weights);
+  dnnl::reorder to_conv(src, conv_src), from_conv(conv_dst, dst);
+  dnnl::convolution_forward conv(pd);
+  test_support::CompareWithPeer(
+      state, 5, [&] { benchmark::DoNotOptimize(layer->Forward(resource, false, inputs, outputs)); },
+      [&] {
+        to_conv.execute(dnn_stream, src, conv_src);
+        conv.execute(dnn_stream, {{DNNL_ARG_SRC, conv_src},
+                                  {DNNL_ARG_WEIGHTS, conv_weights},
+                                  {DNNL_ARG_BIAS, bias},
+                                  {DNNL_ARG_DST, conv_dst}});
+        from_conv.execute(dnn_stream, conv_dst, dst);
+        dnn_stream.wait();
+      });
+}
+BENCHMARK(Convolution3x3AgainstOneDnn<64, 64, 1>)
+    ->Name("Convolution3x3From64To64AgainstOneDnn")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Convolution3x3AgainstOneDnn<128, 128, 128>)
+    ->Name("DepthWise3x3Of128AgainstOneDnn")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
