@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "compute/vqn/base/dev_info.h"
 #include "compute/vqn/data/buff.h"
 #include "compute/vqn/data/tensor.h"
 #include "compute/vqn/layer/layer_registry.h"
@@ -703,6 +706,49 @@ TEST(ConvolutionAVXLayer, ChoosesAgainWhenTheInputWidthChanges) {
   EXPECT_TRUE(layer->dilated_kernel);
   layer->CaseSelect(false, 12, true);
   EXPECT_EQ(layer->kernel_func, nullptr);
+}
+
+// Without fused multiply-add a kernel adds the products in the plain layer's order: bias, then input channels and
+// taps ascending. Its output equals a float loop of that order bit for bit, whatever the row padding holds.
+TEST(ConvolutionAVXLayer, AddsTheProductsInThePlainOrder) {
+  if (!VqnDevInfo::IsSupportAVX2Inner()) GTEST_SKIP() << "no AVX2";
+  constexpr int kIn = 5, kOut = 6, kH = 7, kW = 19, kOutH = kH - 2, kOutW = kW - 2;
+  auto view = [](std::vector<float>& data, int c, int h, int w) {
+    VqnBuffFp32Proxy v;
+    v.n = 1, v.c = c, v.h = h, v.w = w;
+    v.row_stride = (w + 7) / 8 * 8, v.plane_stride = h * v.row_stride, v.batch_stride = c * v.plane_stride;
+    data.assign(size_t(v.batch_stride), std::numeric_limits<float>::quiet_NaN());
+    v.data = data.data();
+    return v;
+  };
+  std::vector<float> input, output;
+  VqnBuffFp32Proxy in = view(input, kIn, kH, kW), out = view(output, kOut, kOutH, kOutW);
+  auto values = testing::SeededValues(3, size_t(kIn) * kH * kW, 2.0f);
+  for (int c = 0; c < kIn; ++c)
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) input[c * in.plane_stride + y * in.row_stride + x] = values[(c * kH + y) * kW + x];
+  auto layer = AvxLayer({"Convolution", kOut, kIn, 3, 3});
+  layer->has_bias = true;
+  layer->weight_data.reset(new float[size_t(layer->weight_data_size)]);
+  layer->bias_data.reset(new float[kOut]);
+  auto weights = testing::SeededValues(5, size_t(layer->weight_data_size) + kOut, 0.5f);
+  std::copy_n(weights.begin(), layer->weight_data_size, layer->weight_data.get());
+  std::copy_n(weights.begin() + layer->weight_data_size, kOut, layer->bias_data.get());
+  VqnConvolutionAVXImplProxy impl(*layer);
+  VqnConvolutionAVX::AddTensor(&impl, &in, &out, false);
+  ASSERT_EQ((VqnConvolutionAVXImpl::Convoluiont3x3S1G1<false, false>(&in, &out, &impl)), 0);
+  for (int oc = 0; oc < kOut; ++oc)
+    for (int y = 0; y < kOutH; ++y)
+      for (int x = 0; x < kOutW; ++x) {
+        float sum = layer->bias_data[oc];
+        const float* w = layer->weight_data.get() + oc * kIn * 9;
+        for (int ic = 0; ic < kIn; ++ic)
+          for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j)
+              sum = *w++ * input[ic * in.plane_stride + (y + r) * in.row_stride + x + j] + sum;
+        float got = output[oc * out.plane_stride + y * out.row_stride + x];
+        ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(sum)) << oc << " " << y << " " << x;
+      }
 }
 
 }  // namespace
