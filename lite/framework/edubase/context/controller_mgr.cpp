@@ -87,6 +87,8 @@ void CZuzControllerMgr::unListenEvent(const QString& name, QObject* host) {
 void CZuzControllerMgr::fireEvent(EdunNotifyEvent* e) {
   ZUZ_ASSERT_MAIN_THREAD();
   ZUZ_REQUIRE(e);
+  // Most contexts have nobody listening to a given event, and the toolkit's delivery is not free.
+  if (!handlers_.contains(e->eventName())) return;
   QCoreApplication::sendEvent(context_, e);
 }
 

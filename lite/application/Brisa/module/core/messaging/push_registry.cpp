@@ -100,7 +100,8 @@ void CCSCallbackMgr::Acknowledge(uint64_t storeSeq) {
   if (!ZUZ_ASSERT(storeSeq != 0)) return;
   IJorumCoreController::Evt_PushAck event;
   event.storeSeq = storeSeq;
-  host_->FireEvent(event);
+  // One for each push that asks for it: a log record each would cost more than the push itself.
+  host_->FireEventQuietly(event);
 }
 
 bool CCSCallbackMgr::PassesPreHandler(const std::string& cmd, const codec::QAppRequest& push, PushExtInfo& info) {
