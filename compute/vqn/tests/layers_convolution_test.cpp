@@ -711,7 +711,7 @@ TEST(ConvolutionAVXLayer, ChoosesAgainWhenTheInputWidthChanges) {
 // Without fused multiply-add a kernel adds the products in the plain layer's order: bias, then input channels and
 // taps ascending. Its output equals a float loop of that order bit for bit, whatever the row padding holds.
 TEST(ConvolutionAVXLayer, AddsTheProductsInThePlainOrder) {
-  if (!VqnDevInfo::IsSupportAVX2Inner()) GTEST_SKIP() << "no AVX2";
+  ASSERT_TRUE(VqnDevInfo::IsSupportAVX2Inner()) << "the kernels need AVX2";
   constexpr int kIn = 5, kOut = 6, kH = 7, kW = 19, kOutH = kH - 2, kOutW = kW - 2;
   auto view = [](std::vector<float>& data, int c, int h, int w) {
     VqnBuffFp32Proxy v;

@@ -209,6 +209,37 @@ int VqnConvolution::PaddedInput(const char* tag, const VqnResourcePtr& resource,
   return ret;
 }
 
+int VqnConvolution::GenerateDataBuff(const char* tag, const VqnResourcePtr& resource, bool prepare_only,
+                                     VqnTensorList& inputs, VqnTensorList& outputs, std::shared_ptr<VqnBuff>& input,
+                                     std::shared_ptr<VqnBuff>& output) {
+  int ret = inputs[0]->GenerateData(resource, VQN_FP32_NCHW, !prepare_only);
+  if (ret != VQN_OK) {
+    VQN_LOGE(tag, "gen data failed, layer name:%s ret:%d", layer_name.c_str(), ret);
+    return ret;
+  }
+  if ((ret = CheckInput(tag, *inputs[0])) != VQN_OK) return ret;
+  std::shared_ptr<VqnTensor> padded;
+  if ((ret = PaddedInput(tag, resource, prepare_only, VQN_FP32_NCHW, inputs[0], padded)) != VQN_OK) return ret;
+  int32_t w = OutputSize(padded->w, kernel_w, stride_w, dilate_x),
+          h = OutputSize(padded->h, kernel_h, stride_h, dilate_y);
+  auto& out = *outputs[0];
+  if ((ret = out.SetDimension(padded->n, w, h, output_channel)) != VQN_OK ||
+      (ret = out.GenerateData(resource, VQN_FP32_NCHW, false)) != VQN_OK) {
+    VQN_LOGE(tag, "gen data failed, layer name:%s ret:%d", layer_name.c_str(), ret);
+    return ret;
+  }
+  if (prepare_only) return VQN_OK;
+  if ((ret = padded->GetDataBuff2Read(VQN_FP32_NCHW, input)) != VQN_OK) {
+    VQN_LOGE(tag, "gen buff to read failed, layer name:%s ret:%d", layer_name.c_str(), ret);
+    return ret;
+  }
+  if ((ret = out.GetDataBuff2Write(VQN_FP32_NCHW, output)) != VQN_OK) {
+    VQN_LOGE(tag, "gen buff to write failed, layer name:%s ret:%d", layer_name.c_str(), ret);
+    return ret;
+  }
+  return VQN_OK;
+}
+
 int VqnConvolution::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
                             VqnTensorList& outputs) {
   if (inputs.empty() || outputs.empty() || !inputs[0] || !outputs[0]) return VQN_ERR_INVALID_PARAM;
@@ -216,32 +247,9 @@ int VqnConvolution::Forward(const VqnResourcePtr& resource, bool prepare_only, V
     VQN_LOGE(kTag, "no weights loaded, layer:%s", layer_name.c_str());
     return VQN_ERR_INTERNAL;
   }
-  int ret = inputs[0]->GenerateData(resource, VQN_FP32_NCHW, !prepare_only);
-  if (ret != VQN_OK) {
-    VQN_LOGE(kTag, "gen data failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  if ((ret = CheckInput(kTag, *inputs[0])) != VQN_OK) return ret;
-  std::shared_ptr<VqnTensor> padded;
-  if ((ret = PaddedInput(kTag, resource, prepare_only, VQN_FP32_NCHW, inputs[0], padded)) != VQN_OK) return ret;
-  int32_t w = OutputSize(padded->w, kernel_w, stride_w, dilate_x),
-          h = OutputSize(padded->h, kernel_h, stride_h, dilate_y);
-  auto& out = *outputs[0];
-  if ((ret = out.SetDimension(padded->n, w, h, output_channel)) != VQN_OK ||
-      (ret = out.GenerateData(resource, VQN_FP32_NCHW, false)) != VQN_OK) {
-    VQN_LOGE(kTag, "gen data failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  if (prepare_only) return VQN_OK;
   std::shared_ptr<VqnBuff> from_buffer, to_buffer;
-  if ((ret = padded->GetDataBuff2Read(VQN_FP32_NCHW, from_buffer)) != VQN_OK) {
-    VQN_LOGE(kTag, "gen buff to read failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  if ((ret = out.GetDataBuff2Write(VQN_FP32_NCHW, to_buffer)) != VQN_OK) {
-    VQN_LOGE(kTag, "gen buff to write failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
+  int ret = GenerateDataBuff(kTag, resource, prepare_only, inputs, outputs, from_buffer, to_buffer);
+  if (ret != VQN_OK || prepare_only) return ret;
   auto from = ElementsOf(static_cast<VqnBuffFp32&>(*from_buffer));
   auto to = ElementsOf(static_cast<VqnBuffFp32&>(*to_buffer));
   const int32_t in_group = from.c / group, out_group = output_channel / group;

@@ -51,6 +51,10 @@ class VqnConvolution : public VqnLayer {
   // The input with its zero border, in `type`, on `resource`; the input itself when there is no padding.
   int PaddedInput(const char* tag, const VqnResourcePtr& resource, bool prepare_only, int32_t type,
                   const std::shared_ptr<VqnTensor>& input, std::shared_ptr<VqnTensor>& padded);
+  // Checks the first input, pads it, shapes and makes the output and, outside the preparation pass, hands back the
+  // bordered input's buffer to read and the output's to write (fp32).
+  int GenerateDataBuff(const char* tag, const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                       VqnTensorList& outputs, std::shared_ptr<VqnBuff>& input, std::shared_ptr<VqnBuff>& output);
   // This resource's tensor for the bordered input.
   std::shared_ptr<VqnTensor> PaddingTensorFor(const VqnResourcePtr& resource) {
     return padding_tensors_.For(resource)[0];

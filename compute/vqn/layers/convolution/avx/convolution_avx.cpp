@@ -57,7 +57,7 @@ int VqnConvolutionAVX::Forward_avx(const VqnResourcePtr& resource, bool prepare_
   CaseSelect(multi_thread, inputs[0]->w, VqnDevInfo::IsSupportFMAInner());
   if (!kernel_func) return VqnConvolution::Forward(resource, prepare_only, inputs, outputs);
   std::shared_ptr<VqnBuff> input, output;
-  int ret = GenerateDataBuff(resource, prepare_only, inputs, outputs, input, output);
+  int ret = GenerateDataBuff(kTag, resource, prepare_only, inputs, outputs, input, output);
   if (ret != VQN_OK) {
     VQN_LOGE(kTag, "gen data failed, ret code:%d", ret);
     return ret;
@@ -69,37 +69,6 @@ int VqnConvolutionAVX::Forward_avx(const VqnResourcePtr& resource, bool prepare_
   VqnConvolutionAVXImplProxy impl(*this);
   AddTensor(&impl, &in, &out, multi_thread);
   return kernel_func(&in, &out, &impl);
-}
-
-int VqnConvolutionAVX::GenerateDataBuff(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
-                                        VqnTensorList& outputs, std::shared_ptr<VqnBuff>& input,
-                                        std::shared_ptr<VqnBuff>& output) {
-  int ret = inputs[0]->GenerateData(resource, VQN_FP32_NCHW, !prepare_only);
-  if (ret != VQN_OK) {
-    VQN_LOGE(kTag, "gen data failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  if ((ret = CheckInput(kTag, *inputs[0])) != VQN_OK) return ret;
-  std::shared_ptr<VqnTensor> padded;
-  if ((ret = PaddedInput(kTag, resource, prepare_only, VQN_FP32_NCHW, inputs[0], padded)) != VQN_OK) return ret;
-  int32_t w = OutputSize(padded->w, kernel_w, stride_w, dilate_x),
-          h = OutputSize(padded->h, kernel_h, stride_h, dilate_y);
-  auto& out = *outputs[0];
-  if ((ret = out.SetDimension(padded->n, w, h, output_channel)) != VQN_OK ||
-      (ret = out.GenerateData(resource, VQN_FP32_NCHW, false)) != VQN_OK) {
-    VQN_LOGE(kTag, "gen data failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  if (prepare_only) return VQN_OK;
-  if ((ret = padded->GetDataBuff2Read(VQN_FP32_NCHW, input)) != VQN_OK) {
-    VQN_LOGE(kTag, "gen buff to read failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  if ((ret = out.GetDataBuff2Write(VQN_FP32_NCHW, output)) != VQN_OK) {
-    VQN_LOGE(kTag, "gen buff to write failed, layer name:%s ret:%d", layer_name.c_str(), ret);
-    return ret;
-  }
-  return VQN_OK;
 }
 
 int VqnConvolutionAVX::Clear() { return VqnConvolution::Clear(); }

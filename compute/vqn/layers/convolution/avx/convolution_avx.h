@@ -27,10 +27,6 @@ class VqnConvolutionAVX : public VqnConvolution {
   // The chosen kernel's name, or "" for the plain computation.
   const char* kernel_name = "";
 
- protected:
-  int GenerateDataBuff(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs, VqnTensorList& outputs,
-                       std::shared_ptr<VqnBuff>& input, std::shared_ptr<VqnBuff>& output);
-
  private:
   template <bool multi_thread, bool use_fma>
   void ConvCaseSelect(int32_t input_width);
