@@ -10,11 +10,15 @@ namespace vqn {
 
 VqnLayerPtr create_VqnPixelShuffle() { return CreateLayer<VqnPixelShuffle>(); }
 VqnLayerPtr create_VqnPixelShuffleAVX() { return CreateLayer<VqnPixelShuffleAVX>(); }
+VqnLayerPtr create_VqnPixelShuffleNhwc4UInt8() { return CreateLayer<VqnPixelShuffleNhwc4UInt8, true>(); }
+VqnLayerPtr create_VqnPixelShuffleAVX2Nhwc4UInt8() { return CreateLayer<VqnPixelShuffleAVX2Nhwc4UInt8, true>(); }
 
 std::span<const VqnLayerRow> PixelShuffleRows() {
   static constexpr VqnLayerRow kRows[] = {
       {VQNRUNNINGMODE_C, create_VqnPixelShuffle, {"PixelShuffle"}, kProfileCurrent},
       {VQNRUNNINGMODE_AVX, create_VqnPixelShuffleAVX, {"PixelShuffle"}, kProfileCurrent},
+      {VQNRUNNINGMODE_QAT_C_UINT8, create_VqnPixelShuffleNhwc4UInt8, {"PixelShuffle"}, kProfileCurrent},
+      {VQNRUNNINGMODE_QAT_AVX2_UINT8, create_VqnPixelShuffleAVX2Nhwc4UInt8, {"PixelShuffle"}, kProfileCurrent},
   };
   return kRows;
 }
@@ -23,6 +27,8 @@ namespace {
 
 constexpr const char* kTag = "vqn.VqnPixelShuffle";
 constexpr const char* kAvxTag = "vqn.VqnPixelShuffleAVX";
+constexpr const char* kUInt8Tag = "vqn.VqnPixelShuffleNhwc4UInt8";
+constexpr const char* kAvx2UInt8Tag = "vqn.VqnPixelShuffleAVX2Nhwc4UInt8";
 
 void Shuffle(int32_t group, const VqnBuffFp32Proxy& in, VqnBuffFp32Proxy& out) {
   for (int32_t i = 0; i < out.n; ++i)
@@ -31,6 +37,16 @@ void Shuffle(int32_t group, const VqnBuffFp32Proxy& in, VqnBuffFp32Proxy& out) {
       for (int32_t x = 0; x < out.w; ++x)
         to[x] = in.data[i * in.batch_stride + (group * (y % group) + x % group) * in.plane_stride +
                         (y / group) * in.row_stride + x / group];
+    }
+}
+
+// Byte 0 of each output pixel from byte g·(y mod g) + (x mod g) of input pixel (y / g, x / g).
+void MoveBytes(int32_t group, const VqnBuffNhwc4UInt8Proxy& in, VqnBuffNhwc4UInt8Proxy& out) {
+  for (int32_t i = 0; i < out.n; ++i)
+    for (int32_t y = 0; y < out.h; ++y) {
+      const uint8_t* from = in.data + i * in.batch_stride + (y / group) * in.row_stride + group * (y % group);
+      uint8_t* to = out.data + i * out.batch_stride + y * out.row_stride;
+      for (int32_t x = 0; x < out.w; ++x) to[x * out.pixel_stride] = from[(x / group) * in.pixel_stride + x % group];
     }
 }
 
@@ -102,6 +118,36 @@ int VqnPixelShuffleAVX::Forward(const VqnResourcePtr& resource, bool prepare_onl
     return VqnPixelShuffle::Forward(resource, prepare_only, inputs, outputs);
   return Run(kAvxTag, resource, prepare_only, inputs, outputs,
              [](auto& in, auto& out) { VqnPixelShuffleAVXImpl::pixelShuffleImpl_g2(&in, &out); });
+}
+
+int VqnPixelShuffleNhwc4UInt8::ShuffleBytes(const char* tag, const VqnResourcePtr& resource, bool prepare_only,
+                                            VqnTensorList& inputs, VqnTensorList& outputs) {
+  int ret = PrepareInput(tag, VQN_NHWC4_UINT8, layer_name, resource, prepare_only, inputs, outputs);
+  if (ret != VQN_OK) return ret;
+  if (inputs[0]->c < group * group) {
+    VQN_LOGE(tag, "input must have %d channels for group %d, get %d", group * group, group, inputs[0]->c);
+    return VQN_ERR_INVALID_PARAM;
+  }
+  VqnBlobDimension_ shape;
+  GetOutputblobDimension(0, shape, inputs);
+  std::shared_ptr<VqnBuff> from, to;
+  ret = MoveBuffers(tag, VQN_NHWC4_UINT8, resource, prepare_only, inputs, outputs, shape, from, to);
+  if (ret != VQN_OK || prepare_only) return ret;
+  VqnBuffNhwc4UInt8Proxy in, out;
+  VqnDataStructProxyInitLogic::InitVqnBuffNhwc4UInt8Proxy(static_cast<const VqnBuffNhwc4UInt8*>(from.get()), &in);
+  VqnDataStructProxyInitLogic::InitVqnBuffNhwc4UInt8Proxy(static_cast<const VqnBuffNhwc4UInt8*>(to.get()), &out);
+  MoveBytes(group, in, out);
+  return VQN_OK;
+}
+
+int VqnPixelShuffleNhwc4UInt8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                       VqnTensorList& outputs) {
+  return ShuffleBytes(kUInt8Tag, resource, prepare_only, inputs, outputs);
+}
+
+int VqnPixelShuffleAVX2Nhwc4UInt8::Forward(const VqnResourcePtr& resource, bool prepare_only, VqnTensorList& inputs,
+                                           VqnTensorList& outputs) {
+  return ShuffleBytes(kAvx2UInt8Tag, resource, prepare_only, inputs, outputs);
 }
 
 }  // namespace vqn
