@@ -19,11 +19,15 @@ int VqnLayerRegistry::RegisterLayer(VqnRunningMode_ mode, const std::string& typ
 }
 
 int VqnLayerRegistry::RegisterRows(std::span<const VqnLayerRow> rows, VqnProfile profile) {
+  std::lock_guard lock(mutex_);
   for (const auto& row : rows) {
     if (!(row.profiles & profile)) continue;
-    for (const char* name : row.names) {
-      if (name) RegisterLayer(row.mode, name, row.create);
-    }
+    // The parser's own layers stay out of the modes' maps, so that no model can name them.
+    auto& names = row.mode == VQNRUNNINGMODE_UNKNOWN ? inserted_ : maps_[row.mode];
+    for (const char* name : row.names)
+      if (name) names[name] = row.create;
+    // One registration a class and mode, whatever the number of its names.
+    if (row.mode != VQNRUNNINGMODE_UNKNOWN) ++registrations_;
   }
   return 0;
 }
@@ -99,9 +103,8 @@ VqnLayerCreator VqnLayerRegistry::GetFp32LayerCreator(VqnRunningMode_ mode, std:
 
 VqnLayerCreator VqnLayerRegistry::GetInsertedLayerCreator(const std::string& type) {
   std::lock_guard lock(mutex_);
-  auto& inserted = maps_[VQNRUNNINGMODE_UNKNOWN];
-  auto found = inserted.find(type);
-  return found == inserted.end() ? nullptr : found->second;
+  auto found = inserted_.find(type);
+  return found == inserted_.end() ? nullptr : found->second;
 }
 
 }  // namespace vqn

@@ -55,8 +55,9 @@ class VqnLayerRegistry {
   // The float class that stands in for a quantised layer that cannot run quantised. Null when there is none.
   VqnLayerCreator GetFp32LayerCreator(VqnRunningMode_ mode, std::string type);
   // The layers the parser inserts ("Quant", "Dequant", "U8Quant", "U8Dequant"): rows of mode
-  // VQNRUNNINGMODE_UNKNOWN, which no running mode offers. Null when the type has none.
+  // VQNRUNNINGMODE_UNKNOWN, kept apart from every mode's map and not counted. Null when the type has none.
   VqnLayerCreator GetInsertedLayerCreator(const std::string& type);
+  // Classes registered for a mode, a class with several type names counting once.
   size_t registration_count();
 
  private:
@@ -64,6 +65,7 @@ class VqnLayerRegistry {
 
   std::mutex mutex_;
   std::map<int32_t, VqnLayerCreatorMap> maps_;
+  VqnLayerCreatorMap inserted_;
   size_t registrations_ = 0;
 };
 

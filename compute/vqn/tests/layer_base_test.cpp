@@ -225,6 +225,24 @@ TEST(LayerRegistry, FillsAModeFromLessSpecialisedOnes) {
   EXPECT_TRUE(registry.GetLayerCreatorMap(VQNRUNNINGMODE_TRT).empty());
 }
 
+TEST(LayerRegistry, CountsClassesAndKeepsTheParsersLayersApart) {
+  VqnLayerMapInit();
+  auto& registry = VqnLayerRegistry::ShareRegistry();
+  static constexpr VqnLayerRow kRows[] = {
+      {VQNRUNNINGMODE_C, create_Twice, {"TestCountedOnce", "TestCountedOnceX", "TestCountedOnceY"}},
+      {VQNRUNNINGMODE_UNKNOWN, create_Twice, {"TestInserted"}},
+  };
+  size_t before = registry.registration_count();
+  registry.RegisterRows(kRows, kProfileAll);
+  EXPECT_EQ(registry.registration_count(), before + 1);
+  // A model can name none of the layers the parser inserts, in any mode, yet the parser finds them.
+  for (const char* type : {"Quant", "Dequant", "U8Quant", "U8Dequant", "TestInserted"}) {
+    for (int32_t mode = 0; mode < 64; ++mode)
+      EXPECT_EQ(registry.GetLayerCreatorMap(static_cast<VqnRunningMode_>(mode)).count(type), 0u) << type << " " << mode;
+    EXPECT_NE(registry.GetInsertedLayerCreator(type), nullptr) << type;
+  }
+}
+
 TEST_F(LayerBase, FetchCopiesARunOfChannels) {
   VqnFetch fetch;
   VqnTokenList tokens{"1", "1", "in", "out", "2", "-1"};
