@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -110,12 +111,23 @@ TEST_F(ScreenShareTest, ADraggedAreaIsSharedFramedAndKeptAsTheLastArea) {
   EXPECT_TRUE(Child<QWidget>(*page, "LastRectOperationParent").isVisibleTo(page));
   Screenshot(window, "shared_area_frame");
 
-  // The teacher moves the frame; the capture follows once it rests.
   std::vector<QRect> told;
   classroom->Listen<Frame::Evt_OnScreenShareRectChange>(
       [&](const Frame::Evt_OnScreenShareRectChange& event) { told.push_back(event.rcShareRect); });
+  // The window manager moves the frame, as it does with one that lies off the screen: the area stays.
+  window.move(window.pos() + QPoint(-20, -30));
+  EXPECT_FALSE(WaitFor([&] { return !told.empty(); }, std::chrono::milliseconds(600)));
+  EXPECT_EQ(Captured(), area);
+  EXPECT_EQ(StoredLastRect(Desktop()), area);
+  window.move(window.pos() + QPoint(20, 30));
+  test_support::ProcessEvents();
+
+  // The teacher moves the frame by its top strip; the capture follows once it rests.
+  const QPoint strip(window.width() / 2, 5);
+  QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, strip);
   window.move(window.pos() + QPoint(40, 0));
   window.move(window.pos() + QPoint(10, 0));
+  QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, strip);
   ASSERT_TRUE(WaitFor([&] { return !told.empty(); }));
   test_support::ProcessEvents();
   EXPECT_EQ(told, std::vector{area.translated(50, 0)}) << "one report for the burst";

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 #include "lite/application/Brisa/ShareDllBase/ui_controller_base.h"
 #include "lite/application/Brisa/ZuzWidgets/WBoard/WBoardToolbar/zuz_wboard_toolbar.h"
@@ -84,6 +85,9 @@ class CUIScreenShareingRectController : public IUIScreenShareingRectController, 
   QPointer<CZuzWBoardCtrl> m_ptrZuzWboardCtrl;  // The host's child.
   bool m_bHoldAllShareFrame = false;
   int m_nMoveResizeSeq = 0;
+  // Set by a change made while the teacher holds the left button: the window manager also moves a frame that lies
+  // off the screen, as the full screen's does, and that is no new area.
+  bool m_bChangedByTeacher = false;
 };
 
 ZUZ_REGISTER_CONTROLLER(CUIScreenShareingRectController, IUIScreenShareingRectController);
@@ -248,6 +252,7 @@ bool CUIScreenShareingRectController::eventFilter(QObject* watched, QEvent* even
 void CUIScreenShareingRectController::OnMoveOrResize() {
   if (m_ptrZuzWboardCtrl) m_ptrZuzWboardCtrl->setGeometry(AreaWithin(GetHostControl()->rect()));
   if (BaseLib::Base::IsCurPlatformType_Mac()) UpdateTransparentMast();
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton) m_bChangedByTeacher = true;
   const int sequence = ++m_nMoveResizeSeq;
   BaseLib::Base::PostDelayInMainThread(GetHostControl(), kReportAfterMs,
                                        [this, sequence] { ReportAreaIfSettled(sequence); });
@@ -257,6 +262,7 @@ void CUIScreenShareingRectController::ReportAreaIfSettled(int sequence) {
   QWidget* host = GetHostControl();
   if (sequence != m_nMoveResizeSeq || !host || m_bSettingWndPos) return;
   if (!host->isVisible()) return ZUZ_FAULT();
+  if (!std::exchange(m_bChangedByTeacher, false)) return;
   Evt_OnScreenShareRectChange event;
   event.rcShareRect = AreaWithin(host->geometry());
   event.bFromVirtualDesktop = false;
