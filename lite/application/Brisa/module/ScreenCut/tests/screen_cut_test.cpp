@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <cmath>
 
@@ -219,6 +220,20 @@ TEST_F(ScreenCut, OverlayCutsTheDraggedRectangleWithAStrokeDrawnOnIt) {
       if (window->objectName() == "ScreenShotDrawingWindow" && window->isVisible()) drawing = window;
     return drawing && OnScreen(*drawing) == Device(kChosen);
   })) << (drawing ? testing::PrintToString(OnScreen(*drawing)) : "no drawing window");
+  // The pen's panel shows each of its colours whole.
+  QWidget* panel = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == "Zuz_WB_PickersStackPanel_Widget" && window->isVisible()) panel = window;
+    return panel;
+  }));
+  const QWidget* colours = panel->findChild<QWidget*>("Zuz_WB_ColorPickerParent");
+  ASSERT_TRUE(colours);
+  EXPECT_LE(panel->layout()->minimumSize().width(), panel->width());
+  for (const QWidget* swatch : colours->findChildren<QPushButton*>()) {
+    EXPECT_EQ(swatch->size(), QSize(18, 18)) << swatch->objectName().toStdString();
+    EXPECT_TRUE(colours->rect().contains(swatch->geometry())) << swatch->objectName().toStdString();
+  }
   const int strokeY = kChosen.center().y();
   Stroke(kChosen.left() + 30, kChosen.right() - 30, strokeY);
   Screenshot("screenshot-drawn", QRect(QPoint(0, 0), Device(QPoint(700, 500))));
