@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QUrl>
+#include <span>
 
 #include "lite/application/Brisa/interfaces/login.h"
 #include "lite/application/Brisa/interfaces/remote_log_fetch.h"
@@ -75,14 +76,6 @@ constexpr char kTermIdKey[] = "dev_term_id";
 constexpr char kLoginFirst[] = "正式/测试环境选项请在登录前设置，现在设置无效";
 constexpr char kCodecPrefix[] = "audio_code_";
 
-// The switches that are stored as they are ticked.
-struct Switch {
-  const char* box;
-  const char* key;
-  QPointer<QCheckBox> CUIDeveloperController::*member;
-  const char* missing;
-};
-
 bool LoggedIn() { return Zuz::Core::GetSelfTinyID() != 0; }
 
 int Common(const char* key, int fallback) { return BaseLib::Base::IntConfigOr(key, fallback, false); }
@@ -122,8 +115,8 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
   if (CZuzRootWindowWidget* root = GetZuzRootWindow(); ZUZ_CHECK_AS(SafePointerCheck, root, "GetZuzRootWindow()"))
     root->HideMaxButton(true, true);
   if (GetHostControlRootWnd()) GetHostControlRootWnd()->setAttribute(Qt::WA_DeleteOnClose);
-  Listen<ICourseListCoreController::Evt_CourseInfoUpdate>([this] { UpdateCourseListView(); });
-  Listen<ILoginCoreController::Evt_OnLogIn>([this] { UpdateWinTitle(); });
+  Listen<ICourseListCoreController::Evt_CourseInfoUpdate>(&CUIDeveloperController::OnCourseListUpdate);
+  Listen<ILoginCoreController::Evt_OnLogIn>(&CUIDeveloperController::OnLoginComplete);
 
   GetElementByNameFromHost("TermID", m_ptrTermID, true);
   GetElementByNameFromHost("audioCodeType", m_ptrAudioCodeType, true);
@@ -153,7 +146,7 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
   }
   ZUZ_CHECK_AS(FaultCheck,
                connect(m_selParloAppIDCombo.data(), qOverload<int>(&QComboBox::activated), this,
-                       [this](int index) { OnParloAppIDSelectChange(index); }),
+                       &CUIDeveloperController::OnParloAppIDSelectChange),
                "connection");
 
   const int channel = Common(kChannelKey, 0);
@@ -162,22 +155,22 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
   Zuz::Core::FrameworkPrivite::SetTestEvn(Zuz::Core::TestEvnType(channel));
   ZUZ_CHECK_AS(FaultCheck,
                connect(m_SelectSSOChanelType.data(), qOverload<int>(&QComboBox::currentIndexChanged), this,
-                       [this](int index) { OnSelectSSOChanelTypeChange(index); }),
+                       &CUIDeveloperController::OnSelectSSOChanelTypeChange),
                "connection");
 
   if (ZUZ_CHECK_AS(SafePointerCheck, m_forceSdkEnterRoomType, "m_forceSdkEnterRoomType")) {
     m_forceSdkEnterRoomType->setChecked(Common(kForceSdkEnterRoomKey, 0) == 1);
-    ZUZ_CHECK_AS(
-        FaultCheck,
-        connect(m_forceSdkEnterRoomType.data(), &QCheckBox::clicked, this, [this] { OnForceSdkEnterRoomClicked(); }),
-        "connection");
+    ZUZ_CHECK_AS(FaultCheck,
+                 connect(m_forceSdkEnterRoomType.data(), &QCheckBox::clicked, this,
+                         &CUIDeveloperController::OnForceSdkEnterRoomClicked),
+                 "connection");
   }
   const int auth = Zuz::FunctionSwitch::isForceUseEnterRoomAuth() ? 1 : Common(kEnterRoomAuthKey, 0);
   if (ZUZ_CHECK_AS(SafePointerCheck, m_forceUseEnterAuthRoomInterface, "m_forceUseEnterAuthRoomInterface")) {
     m_forceUseEnterAuthRoomInterface->setChecked(auth == 1);
     ZUZ_CHECK_AS(FaultCheck,
                  connect(m_forceUseEnterAuthRoomInterface.data(), &QRadioButton::clicked, this,
-                         [this] { OnUseEnterRoomAuthClicked(); }),
+                         &CUIDeveloperController::OnUseEnterRoomAuthClicked),
                  "connection");
   }
   Zuz::Core::FrameworkPrivite::SetForceUseEnterRoomAuthInterace(auth == 1);
@@ -188,7 +181,7 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
   if (m_ptrAudioCodeType) {
     ZUZ_CHECK_AS(FaultCheck,
                  connect(m_ptrAudioCodeType.data(), qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
-                         [this](QAbstractButton* button) { OnAudioCodeTypeCheckChange(button); }),
+                         &CUIDeveloperController::OnAudioCodeTypeCheckChange),
                  "connection");
   }
 
@@ -197,28 +190,67 @@ void CUIDeveloperController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
   UpdateCourseListView();
 }
 
-void CUIDeveloperController::RestoreSwitches() {
-  const Switch switches[] = {
-      {"AutoOpenDevWnd", "AutoOpenDevWnd", &CUIDeveloperController::m_AutoOpenDevWnd, "m_AutoOpenDevWnd"},
-      {"openTinyWindow", "OpenTinyWnd", &CUIDeveloperController::m_OpenTinyWnd, "m_OpenTinyWnd"},
-      {"DisableWavoRecordVideo", "DisableWavoRecordVideo", &CUIDeveloperController::m_ptrDisableWavoRecordVideo,
-       nullptr},
-      {"EnterWavoTestEvn", "bEnterWavoTestEvn", &CUIDeveloperController::m_EnterWavoTestEvnBtn,
-       "m_EnterWavoTestEvnBtn"},
-      {"EnbaleF7ReEnterRoomSilently", "EnableF7ReEnterRoomSilently",
-       &CUIDeveloperController::m_ptrEnableF7ReEnterRoomSilently, nullptr},
-  };
-  for (const Switch& each : switches) {
-    QCheckBox* box = (this->*each.member).data();
-    if (!box) {
-      if (each.missing) ZUZ_REPORT(SafePointerCheck, each.missing);
-      continue;
-    }
-    box->setChecked(Common(each.key, 0) != 0);
-    const char* key = each.key;
-    ZUZ_CHECK_AS(FaultCheck, connect(box, &QCheckBox::clicked, this, [key](bool checked) { SetCommon(key, checked); }),
-                 "connection");
+// The switches that are stored as they are ticked.
+struct CUIDeveloperController::Switch {
+  const char* key;
+  QPointer<QCheckBox> CUIDeveloperController::*box;
+  void (CUIDeveloperController::*handler)(bool checked);
+  const char* missing;  // The check recorded when the box is missing, if any.
+};
+
+const CUIDeveloperController::Switch CUIDeveloperController::kSwitches[] = {
+    {"AutoOpenDevWnd", &CUIDeveloperController::m_AutoOpenDevWnd, &CUIDeveloperController::OnAutoOpenDevWndCheckChange,
+     "m_AutoOpenDevWnd"},
+    {"OpenTinyWnd", &CUIDeveloperController::m_OpenTinyWnd, &CUIDeveloperController::OnOpenTinyWndCheckChange,
+     "m_OpenTinyWnd"},
+    {"DisableWavoRecordVideo", &CUIDeveloperController::m_ptrDisableWavoRecordVideo,
+     &CUIDeveloperController::OnDisableWebResCheckChange, nullptr},
+    {"bEnterWavoTestEvn", &CUIDeveloperController::m_EnterWavoTestEvnBtn,
+     &CUIDeveloperController::OnEnterWavoTestEvnCheckChange, "m_EnterWavoTestEvnBtn"},
+    {"EnableF7ReEnterRoomSilently", &CUIDeveloperController::m_ptrEnableF7ReEnterRoomSilently,
+     &CUIDeveloperController::OnEnableF7ReEnterRoomSilentlyCheckChange, nullptr},
+    {"EnableMediaFileLoop", &CUIDeveloperController::m_EnableMediaFileLoop,
+     &CUIDeveloperController::OnEnableMediaFileLoopCheckChange, "m_EnableMediaFileLoop"},
+};
+
+void CUIDeveloperController::StoreSwitch(QPointer<QCheckBox> CUIDeveloperController::*box, bool checked) {
+  for (const Switch& each : kSwitches)
+    if (each.box == box) SetCommon(each.key, checked ? 1 : 0);
+}
+
+void CUIDeveloperController::OnAutoOpenDevWndCheckChange(bool checked) {
+  StoreSwitch(&CUIDeveloperController::m_AutoOpenDevWnd, checked);
+}
+void CUIDeveloperController::OnOpenTinyWndCheckChange(bool checked) {
+  StoreSwitch(&CUIDeveloperController::m_OpenTinyWnd, checked);
+}
+void CUIDeveloperController::OnDisableWebResCheckChange(bool checked) {
+  StoreSwitch(&CUIDeveloperController::m_ptrDisableWavoRecordVideo, checked);
+}
+void CUIDeveloperController::OnEnterWavoTestEvnCheckChange(bool checked) {
+  StoreSwitch(&CUIDeveloperController::m_EnterWavoTestEvnBtn, checked);
+}
+void CUIDeveloperController::OnEnableF7ReEnterRoomSilentlyCheckChange(bool checked) {
+  StoreSwitch(&CUIDeveloperController::m_ptrEnableF7ReEnterRoomSilently, checked);
+}
+void CUIDeveloperController::OnEnableMediaFileLoopCheckChange(bool checked) {
+  StoreSwitch(&CUIDeveloperController::m_EnableMediaFileLoop, checked);
+}
+
+void CUIDeveloperController::RestoreSwitch(const Switch& each) {
+  QCheckBox* box = (this->*each.box).data();
+  if (!box) {
+    if (each.missing) ZUZ_REPORT(SafePointerCheck, each.missing);
+    return;
   }
+  box->setChecked(Common(each.key, 0) != 0);
+  ZUZ_CHECK_AS(FaultCheck, connect(box, &QCheckBox::clicked, this, each.handler), "connection");
+}
+
+// The switches, the room mode, then the media-file loop, the last of the switches.
+void CUIDeveloperController::RestoreSwitches() {
+  const std::span<const Switch> switches(kSwitches);
+  for (const Switch& each : switches.first(switches.size() - 1)) RestoreSwitch(each);
 
   QAbstractButton* mode = nullptr;
   if (IsForD12Class()) {
@@ -231,67 +263,84 @@ void CUIDeveloperController::RestoreSwitches() {
   if (m_ptrEnterRoomMode) {
     ZUZ_CHECK_AS(FaultCheck,
                  connect(m_ptrEnterRoomMode.data(), qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
-                         [this](QAbstractButton* button) { OnClassRoomModeSelectRadioButton(button); }),
+                         &CUIDeveloperController::OnClassRoomModeSelectRadioButton),
                  "connection");
   }
 
-  if (ZUZ_CHECK_AS(SafePointerCheck, m_EnableMediaFileLoop, "m_EnableMediaFileLoop")) {
-    m_EnableMediaFileLoop->setChecked(Common("EnableMediaFileLoop", 0) != 0);
-    ZUZ_CHECK_AS(FaultCheck,
-                 connect(m_EnableMediaFileLoop.data(), &QCheckBox::clicked, this,
-                         [](bool checked) { SetCommon("EnableMediaFileLoop", checked); }),
-                 "connection");
-  }
+  RestoreSwitch(switches.back());
 }
 
 void CUIDeveloperController::BindButtons() {
   QWidget* host = GetHostControl();
-  const auto bind = [this, host](const char* name, void (CUIDeveloperController::*handler)()) {
-    listenSignal(host, name, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
+  using Self = CUIDeveloperController;
+  const auto bind = [this, host](const char* name, void (Self::*handler)()) {
+    listenSignal(host, name, &QAbstractButton::clicked, handler);
   };
-  listenSignal(host, "ErrorCollector", &QAbstractButton::clicked, [] { Zuz::Core::ShowErrorCollectorWnd(); });
-  bind("OpenLogDir", &CUIDeveloperController::OnOpenLogDirBtnClick);
-  bind("OpenConfigDir", &CUIDeveloperController::OnOpenConfigDirBtnClick);
-  bind("AVMonitor", &CUIDeveloperController::OnAVMonitorBtnClick);
-  listenSignal(host, "ExitApp", &QAbstractButton::clicked, [] { Zuz::Core::ExitApp({}, 0, {}, {}); });
+  bind("ErrorCollector", &Self::OnErrorCollectorBtnClick);
+  bind("OpenLogDir", &Self::OnOpenLogDirBtnClick);
+  bind("OpenConfigDir", &Self::OnOpenConfigDirBtnClick);
+  bind("AVMonitor", &Self::OnAVMonitorBtnClick);
+  bind("ExitApp", &Self::OnExitBtnClick);
   if (m_ptrTermID) {
     QString termId;
     BaseLib::Base::GetStringConfig(kTermIdKey, termId, false);
     m_ptrTermID->setText(termId);
   }
-  bind("EnterClass", &CUIDeveloperController::OnEnterClassBtnClick);
-  bind("EnterZoqClass", &CUIDeveloperController::OnEnterZoqClassClick);
-  bind("OpenWebUrl", &CUIDeveloperController::OnOpenWebUrlBtnClick);
-  bind("FetchClassRoomMenberBtn", &CUIDeveloperController::OnDevelopProtoBtnClick);
-  bind("EnterWebClass", &CUIDeveloperController::OnEnterWebClassBtnClick);
-  listenSignal(host, "CSCDebug", &QAbstractButton::clicked, [] {
-    if (!LoggedIn()) return Zuz::UIUtil::ShowToast("请先登录");
-    Zuz::Debug::ShowCSCTestWnd();
-  });
-  // The window's buttons that have nothing to do on this platform.
-  for (const char* idle : {"CaptureScreen", "UnitTestBtn", "AutoTest", "PrivilegeCheck"})
-    listenSignal(host, idle, &QAbstractButton::clicked, [] {});
-  bind("CrashApp", &CUIDeveloperController::OnCrashAppBtnClick);
-  bind("ReportMonitor", &CUIDeveloperController::OnReportMonitorBtnClick);
-  listenSignal(host, "FackWebMsg", &QAbstractButton::clicked, [] { ZUZ_REPORT(FaultCheck, "0"); });
-  bind("MainThreadStuck", &CUIDeveloperController::OnMainThreadStuckBtnClick);
-  bind("RestartClassRoomLoop", &CUIDeveloperController::OnRestartClassRoomLoopBtnClick);
-  bind("NotSmooth", &CUIDeveloperController::OnNotSmoothBtnClick);
-  bind("AckMsgTest", &CUIDeveloperController::OnAckMsgTestBtnClick);
-  bind("CheckMsgTest", &CUIDeveloperController::OnCheckMsgTestBtnClick);
-  listenSignal(host, "RemortErrorCollector", &QAbstractButton::clicked, [] {
-    if (!LoggedIn()) Zuz::UIUtil::ShowToast("请先登录再操作");
-  });
-  bind("RemortFetchLog", &CUIDeveloperController::OnRemortFetchLogBtnClick);
-  bind("StyleSheetSampleBtn", &CUIDeveloperController::OnStyleWinShowBtnClick);
-  listenSignal(host, "ZuzSpyBtn", &QAbstractButton::clicked, [] { Zuz::UIUtil::ShowZuzSpyWnd(); });
-  bind("pushButtonUpgradeTest", &CUIDeveloperController::OnUpgradeConfigTestBtnClick);
-  bind("StuDirectOpenMic", &CUIDeveloperController::OnStuDirectOpenMicBtnClick);
-  if (m_ptrCourseList) {
-    connect(m_ptrCourseList.data(), &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { OnDoubleClickCourseList(item); });
-  }
+  bind("EnterClass", &Self::OnEnterClassBtnClick);
+  bind("EnterZoqClass", &Self::OnEnterZoqClassClick);
+  bind("OpenWebUrl", &Self::OnOpenWebUrlBtnClick);
+  bind("FetchClassRoomMenberBtn", &Self::OnDevelopProtoBtnClick);
+  bind("EnterWebClass", &Self::OnEnterWebClassBtnClick);
+  bind("CSCDebug", &Self::OnCSCBtnClick);
+  bind("CaptureScreen", &Self::OnCaptureScreenBtnClick);
+  bind("CrashApp", &Self::OnCrashAppBtnClick);
+  bind("ReportMonitor", &Self::OnReportMonitorBtnClick);
+  bind("FackWebMsg", &Self::OnFackWebMsgBtnClick);
+  bind("MainThreadStuck", &Self::OnMainThreadStuckBtnClick);
+  bind("RestartClassRoomLoop", &Self::OnRestartClassRoomLoopBtnClick);
+  bind("UnitTestBtn", &Self::OnUnitTestBtnBtnClick);
+  bind("NotSmooth", &Self::OnNotSmoothBtnClick);
+  bind("AutoTest", &Self::OnAutoTestBtnClick);
+  bind("PrivilegeCheck", &Self::OnPrivilegeCheckBtnClick);
+  bind("AckMsgTest", &Self::OnAckMsgTestBtnClick);
+  bind("CheckMsgTest", &Self::OnCheckMsgTestBtnClick);
+  bind("RemortErrorCollector", &Self::OnRemortErrorCollectorBtnClick);
+  bind("RemortFetchLog", &Self::OnRemortFetchLogBtnClick);
+  bind("StyleSheetSampleBtn", &Self::OnStyleWinShowBtnClick);
+  bind("ZuzSpyBtn", &Self::OnZuzSpyBtnClick);
+  bind("pushButtonUpgradeTest", &Self::OnUpgradeConfigTestBtnClick);
+  bind("StuDirectOpenMic", &Self::OnStuDirectOpenMicBtnClick);
+  // A double click on a course enters its class.
+  if (m_ptrCourseList)
+    connect(m_ptrCourseList.data(), &QListWidget::itemDoubleClicked, this, &Self::OnDoubleClickCourseList);
 }
+
+void CUIDeveloperController::OnCourseListUpdate() { UpdateCourseListView(); }
+
+void CUIDeveloperController::OnLoginComplete() { UpdateWinTitle(); }
+
+void CUIDeveloperController::OnErrorCollectorBtnClick() { Zuz::Core::ShowErrorCollectorWnd(); }
+
+void CUIDeveloperController::OnExitBtnClick() { Zuz::Core::ExitApp({}, 0, {}, {}); }
+
+void CUIDeveloperController::OnCSCBtnClick() {
+  if (!LoggedIn()) return Zuz::UIUtil::ShowToast("请先登录");
+  Zuz::Debug::ShowCSCTestWnd();
+}
+
+// These buttons have nothing to do on this platform.
+void CUIDeveloperController::OnCaptureScreenBtnClick() {}
+void CUIDeveloperController::OnUnitTestBtnBtnClick() {}
+void CUIDeveloperController::OnAutoTestBtnClick() {}
+void CUIDeveloperController::OnPrivilegeCheckBtnClick() {}
+
+void CUIDeveloperController::OnFackWebMsgBtnClick() { ZUZ_REPORT(FaultCheck, "0"); }
+
+void CUIDeveloperController::OnRemortErrorCollectorBtnClick() {
+  if (!LoggedIn()) Zuz::UIUtil::ShowToast("请先登录再操作");
+}
+
+void CUIDeveloperController::OnZuzSpyBtnClick() { Zuz::UIUtil::ShowZuzSpyWnd(); }
 
 void CUIDeveloperController::UpdateWinTitle() {
   QWidget* window = GetHostControl() ? GetHostControl()->window() : nullptr;
@@ -369,7 +418,6 @@ void CUIDeveloperController::OnEnterClassBtnClick() {
   Zuz::Core::StartClassRoom(int(m_classId), {}, Zuz::Core::kEnterAsServerSays, {{"class_name", text}});
 }
 
-// A double click on a course enters its class.
 void CUIDeveloperController::OnDoubleClickCourseList(QListWidgetItem* item) {
   ZUZ_REQUIRE(item);
   const auto course = std::ranges::find(m_courseList, item->text(), &ICourseListCoreController::CourseInfo::name);

@@ -33,7 +33,12 @@ class CUIDeveloperController : public CUIControllerBase, public IUIDeveloperCont
   void OnHostFrameCreatedButChildFrameMaybeNotCreated() override;
 
  private:
+  struct Switch;
+  static const Switch kSwitches[];
+
   // The window.
+  void OnCourseListUpdate();
+  void OnLoginComplete();
   void UpdateWinTitle();
   void UpdateCourseListView();
   void OnParloAppIDSelectChange(int index);
@@ -52,6 +57,25 @@ class CUIDeveloperController : public CUIControllerBase, public IUIDeveloperCont
   void OnUpgradeConfigTestBtnClick();
   void OnStyleWinShowBtnClick();
   void OnStuDirectOpenMicBtnClick();
+  void OnErrorCollectorBtnClick();
+  void OnExitBtnClick();
+  void OnCSCBtnClick();
+  void OnCaptureScreenBtnClick();
+  void OnFackWebMsgBtnClick();
+  void OnUnitTestBtnBtnClick();
+  void OnAutoTestBtnClick();
+  void OnPrivilegeCheckBtnClick();
+  void OnRemortErrorCollectorBtnClick();
+  void OnZuzSpyBtnClick();
+  // The switches, each stored under its key as it is ticked or cleared.
+  void OnAutoOpenDevWndCheckChange(bool checked);
+  void OnOpenTinyWndCheckChange(bool checked);
+  void OnDisableWebResCheckChange(bool checked);
+  void OnEnterWavoTestEvnCheckChange(bool checked);
+  void OnEnableF7ReEnterRoomSilentlyCheckChange(bool checked);
+  void OnEnableMediaFileLoopCheckChange(bool checked);
+  void StoreSwitch(QPointer<QCheckBox> CUIDeveloperController::*box, bool checked);
+  void RestoreSwitch(const Switch& each);
   void BindButtons();
   void RestoreSwitches();
 

@@ -1,5 +1,7 @@
 // The developer tools' windows on a real display: every text fits.
 
+#include <QPushButton>
+
 #include "lite/application/Brisa/interfaces/developer.h"
 #include "lite/application/Brisa/interfaces/remote_log_fetch.h"
 #include "lite/application/Brisa/tests/window_fixture/window_test.h"
@@ -29,6 +31,12 @@ TEST_F(DeveloperLooks, TheDeveloperAndLogFetchWindowsShowEveryTextWhole) {
     QWidget* shown = AwaitWindow<CZuzRootWindowWidget>();
     ASSERT_TRUE(shown);
     EXPECT_EQ(ClippedTexts(*shown), QStringList());
+    // The developer window's buttons are 20 pixels high, whatever the application's style asks of buttons.
+    if (window.description == IUIDeveloperController::xtml) {
+      const QList<QPushButton*> buttons = shown->findChildren<QPushButton*>();
+      EXPECT_EQ(buttons.size(), 30);
+      for (const QPushButton* button : buttons) EXPECT_EQ(button->height(), 20) << button->objectName().toStdString();
+    }
     Screenshot(window.name, shown->frameGeometry());
     shown->close();
     test_support::ProcessEvents();
