@@ -63,6 +63,10 @@ extern "C" const char* __tsan_default_suppressions() {
          // A receiver that dies on the main thread tells a request on the network thread of its end while holding the
          // toolkit's lock, which keeps the request alive until then.
          "race:Zuz::Net::CZuzNetworkRequest::metaObject\n"
+         // A queued call's arguments of our own types are copied by the sender's thread into a block that the toolkit
+         // has just allocated and then posts, under its own lock, to the receiver's thread, which reads them. Nobody
+         // else holds that block, so the copy's writes can only meet that hand-over.
+         "race:QtMetaTypePrivate::QMetaTypeFunctionHelper\n"
          // The engine leaves some of its finished threads unjoined at exit.
          "thread:libQt5WebEngineCore.so\n";
 }

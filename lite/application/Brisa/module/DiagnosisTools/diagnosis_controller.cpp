@@ -157,7 +157,11 @@ void CUIDiagnosisController::UpdateResultShow(int type, const QString& name, boo
   m_pRichEdit->setText(m_resultText);
 }
 
+// The name servers are the runner's last word. Its connections to this controller are cut here, on the thread that
+// calls them, before its thread is told to end: the runner is deleted on its own thread as that ends, and would
+// otherwise free them there while this call is still in one of them.
 void CUIDiagnosisController::OnCheckDnsResult(QStringList lstDNS) {
+  if (m_runner) disconnect(m_runner, nullptr, this, nullptr);
   m_thread.quit();
   m_resultText += "DNS服务器地址列表 :" + lstDNS.join(';');
   if (ZUZ_CHECK_POINTER(m_pRichEdit)) m_pRichEdit->setText(m_resultText);
