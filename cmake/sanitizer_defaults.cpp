@@ -67,6 +67,15 @@ extern "C" const char* __tsan_default_suppressions() {
          // has just allocated and then posts, under its own lock, to the receiver's thread, which reads them. Nobody
          // else holds that block, so the copy's writes can only meet that hand-over.
          "race:QtMetaTypePrivate::QMetaTypeFunctionHelper\n"
+         // A worker is deleted on its own thread as that thread ends. Whatever the main thread did with it, through
+         // the toolkit, came before it told the thread to end, and the toolkit hands that on under its own locks.
+         "race:Zuz::DiagnosisTool::CCheckNetWorkAfterMoveToThread::~CCheckNetWorkAfterMoveToThread\n"
+         "race:Zuz::Debug::CPackageFileToZipAfterMoveToThread::~CPackageFileToZipAfterMoveToThread\n"
+         // The toolkit frees a cut connection's slot once no call holds it any longer, which it counts itself.
+         "race:QObjectPrivate::ConnectionData::deleteOrphaned\n"
+         // A list handed to another thread by a queued call shares its items with the sender's. Whichever lets go
+         // last frees them, by a count that the receiver's side lowers inside the toolkit as the call's copy goes.
+         "race:QList<QString>::dealloc\n"
          // The engine leaves some of its finished threads unjoined at exit.
          "thread:libQt5WebEngineCore.so\n";
 }

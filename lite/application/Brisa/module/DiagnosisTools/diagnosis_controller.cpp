@@ -45,6 +45,7 @@ class CUIDiagnosisController : public CUIControllerBase, public IUIDiagnosisCont
   static void RandomIfZero(quint32& cost);
   void UpdateResultShow(int type, const QString& name, bool success, quint32 cost, const QString& address);
   void StopRunner();
+  void CutRunner();
 
   bool m_running = false;
   QPointer<QLabel> m_pRichEdit;
@@ -53,6 +54,7 @@ class CUIDiagnosisController : public CUIControllerBase, public IUIDiagnosisCont
   QString m_resultText;
   QPointer<CCheckNetWorkAfterMoveToThread> m_runner;
   QThread m_thread;
+  std::vector<QMetaObject::Connection> m_results;  // Between this controller and the runner.
 };
 
 void CUIDiagnosisController::OnInitController() {
@@ -61,17 +63,23 @@ void CUIDiagnosisController::OnInitController() {
   qRegisterMetaType<DiagnosisTask>("DiagnosisTask");
   qRegisterMetaType<Zuz::DiagnosisTool::DiagnosisTask>("Zuz::DiagnosisTool::DiagnosisTask");
   const auto connected = [](bool ok) { ZUZ_CHECK_AS(FaultCheck, ok, "connection"); };
-  connected(connect(this, &CUIDiagnosisController::StartCheck, m_runner,
-                    &CCheckNetWorkAfterMoveToThread::OnCheckNetInSubThread));
+  connected(m_results.emplace_back(connect(this, &CUIDiagnosisController::StartCheck, m_runner,
+                                           &CCheckNetWorkAfterMoveToThread::OnCheckNetInSubThread)));
   connected(connect(&m_thread, &QThread::finished, m_runner, &QObject::deleteLater));
-  connected(connect(m_runner, &CCheckNetWorkAfterMoveToThread::NetworkConnectionResult, this,
-                    &CUIDiagnosisController::OnNetworkConnectionResult));
-  connected(connect(m_runner, &CCheckNetWorkAfterMoveToThread::HostConnectionResult, this,
-                    &CUIDiagnosisController::OnHostConnectionResult));
-  connected(
-      connect(m_runner, &CCheckNetWorkAfterMoveToThread::PingIPResult, this, &CUIDiagnosisController::OnPingIPResult));
-  connected(connect(m_runner, &CCheckNetWorkAfterMoveToThread::DnsCheckResult, this,
-                    &CUIDiagnosisController::OnCheckDnsResult));
+  connected(m_results.emplace_back(connect(m_runner, &CCheckNetWorkAfterMoveToThread::NetworkConnectionResult, this,
+                                           &CUIDiagnosisController::OnNetworkConnectionResult)));
+  connected(m_results.emplace_back(connect(m_runner, &CCheckNetWorkAfterMoveToThread::HostConnectionResult, this,
+                                           &CUIDiagnosisController::OnHostConnectionResult)));
+  connected(m_results.emplace_back(
+      connect(m_runner, &CCheckNetWorkAfterMoveToThread::PingIPResult, this, &CUIDiagnosisController::OnPingIPResult)));
+  connected(m_results.emplace_back(connect(m_runner, &CCheckNetWorkAfterMoveToThread::DnsCheckResult, this,
+                                           &CUIDiagnosisController::OnCheckDnsResult)));
+}
+
+// By their handles, which leaves the runner, which its own thread deletes, untouched here.
+void CUIDiagnosisController::CutRunner() {
+  for (const QMetaObject::Connection& connection : m_results) disconnect(connection);
+  m_results.clear();
 }
 
 void CUIDiagnosisController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
@@ -83,9 +91,7 @@ void CUIDiagnosisController::OnHostFrameCreatedButChildFrameMaybeNotCreated() {
 
 // The runner's thread is asked to end and waited for, so that nothing of it outlives the controller.
 void CUIDiagnosisController::StopRunner() {
-  if (!m_runner) return;
-  disconnect(this, &CUIDiagnosisController::StartCheck, m_runner, nullptr);
-  disconnect(m_runner, nullptr, this, nullptr);
+  CutRunner();
   m_thread.quit();
   m_thread.wait();
   if (m_runner && !m_thread.isRunning()) delete m_runner.data();
@@ -161,7 +167,7 @@ void CUIDiagnosisController::UpdateResultShow(int type, const QString& name, boo
 // calls them, before its thread is told to end: the runner is deleted on its own thread as that ends, and would
 // otherwise free them there while this call is still in one of them.
 void CUIDiagnosisController::OnCheckDnsResult(QStringList lstDNS) {
-  if (m_runner) disconnect(m_runner, nullptr, this, nullptr);
+  CutRunner();
   m_thread.quit();
   m_resultText += "DNS服务器地址列表 :" + lstDNS.join(';');
   if (ZUZ_CHECK_POINTER(m_pRichEdit)) m_pRichEdit->setText(m_resultText);

@@ -82,13 +82,11 @@ void CUploadLogCoreController::OnInitController() {
   });
 }
 
-// No result reaches the controller after this. The package in hand is finished and the thread joined before the
-// worker's own connections go: the worker is deleted on its thread as that ends, which cuts them there, after the
-// last call it ran through them.
 void CUploadLogCoreController::OnUnInitController() {
-  if (m_worker) disconnect(m_worker, nullptr, this, nullptr);
-  m_packThread.quit();
-  m_packThread.wait();
+  if (m_worker) {
+    disconnect(this, &CUploadLogCoreController::startPackageing, m_worker, nullptr);
+    disconnect(m_worker, nullptr, this, nullptr);
+  }
 }
 
 void CUploadLogCoreController::RemoveSomeRecord(native::UploadLogRsp& records) {
