@@ -246,11 +246,12 @@ TEST(RegionCaptureAtExit, Child) {
     std::printf("%s\n", client.KeyboardHeld() ? "held" : "free");
     std::fflush(stdout);
   });
+  // Connected first: the X authority library keeps the name of its file in a buffer of its own.
+  Client client;
   const auto recorder = std::make_shared<Recorder>();
   const auto request = std::make_shared<RegionCaptureRequest>();
   request->SetDelegate(recorder);
   StartCapture(request);
-  Client client;
   ASSERT_TRUE(task::RunMainTasksUntil([&] { return client.KeyboardHeld() || !recorder->endings.empty(); },
                                       test_support::kPatience));
   EXPECT_EQ(recorder->endings, std::vector<std::string>());
