@@ -76,7 +76,8 @@ void CUIDiagnosisController::OnInitController() {
                                            &CUIDiagnosisController::OnCheckDnsResult)));
 }
 
-// By their handles, which leaves the runner, which its own thread deletes, untouched here.
+// On the main thread, where their slots run, so that these are freed here rather than on the runner's thread as it
+// deletes the runner.
 void CUIDiagnosisController::CutRunner() {
   for (const QMetaObject::Connection& connection : m_results) disconnect(connection);
   m_results.clear();
