@@ -54,8 +54,14 @@ class MemberMenuTest : public MembersTest {
         "nickname": "旁听", "remark": "旧备注" %2})")
                                .arg(uin)
                                .arg(more);
+    // A popup closes itself when another window becomes active, which under load can happen after the page asked, and
+    // the menu deletes itself on closing: ask again until one stays open.
     Ask(member);
-    test_support::ProcessEvents();
+    (void)WaitFor([&] {
+      if (!menus().CurrentMenu()) Ask(member);
+      test_support::ProcessEvents();
+      return menus().CurrentMenu() && menus().CurrentMenu()->isVisible();
+    });
     return menus().CurrentMenu();
   }
   // The chat page's call, in the classroom's context.
