@@ -67,6 +67,7 @@ void VqnLayerMapInitImpl() {
       BilateralFilterRows,
       CKUVDistanceFilterRows,
       CorrelationRows,
+      SmoothWeightRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

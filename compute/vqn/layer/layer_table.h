@@ -65,5 +65,6 @@ std::span<const VqnLayerRow> GridSamplerRows();
 std::span<const VqnLayerRow> BilateralFilterRows();
 std::span<const VqnLayerRow> CKUVDistanceFilterRows();
 std::span<const VqnLayerRow> CorrelationRows();
+std::span<const VqnLayerRow> SmoothWeightRows();
 
 }  // namespace vqn
