@@ -68,6 +68,7 @@ void VqnLayerMapInitImpl() {
       CKUVDistanceFilterRows,
       CorrelationRows,
       SmoothWeightRows,
+      FrameSmoothRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

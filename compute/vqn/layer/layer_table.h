@@ -66,5 +66,6 @@ std::span<const VqnLayerRow> BilateralFilterRows();
 std::span<const VqnLayerRow> CKUVDistanceFilterRows();
 std::span<const VqnLayerRow> CorrelationRows();
 std::span<const VqnLayerRow> SmoothWeightRows();
+std::span<const VqnLayerRow> FrameSmoothRows();
 
 }  // namespace vqn
