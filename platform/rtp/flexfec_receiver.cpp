@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtp/byte_order.h"
+
 namespace platform::rtp {
 namespace {
 
@@ -9,9 +11,6 @@ constexpr size_t kMediaKept = 1024;
 constexpr size_t kRepairsKept = 128;
 constexpr size_t kFirstMaskOffset = 18;
 constexpr size_t kMaxPacketSize = 1500;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t Read32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
 }  // namespace
 

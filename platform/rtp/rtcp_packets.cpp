@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtp/byte_order.h"
+
 namespace platform::rtp::rtcp {
 namespace {
 
@@ -19,9 +21,6 @@ constexpr uint8_t kRrtrBlock = 4;
 constexpr uint8_t kDlrrBlock = 5;
 constexpr int64_t kDeltaUnitUs = 250;
 constexpr int64_t kReferenceUnitUs = 64000;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t Read32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
 class Writer {
  public:

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/base/random.h"
+#include "platform/rtp/byte_order.h"
 
 namespace platform::rtp {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 constexpr size_t kIntegritySize = 20;
 constexpr uint32_t kFingerprintXor = 0x5354554E;
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t Read32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 void Put16(std::vector<uint8_t>& out, uint16_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); }
 void Put32(std::vector<uint8_t>& out, uint32_t v) { Put16(out, uint16_t(v >> 16)), Put16(out, uint16_t(v)); }
 void SetLength(std::vector<uint8_t>& out, size_t length) {

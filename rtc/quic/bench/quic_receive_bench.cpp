@@ -1,19 +1,17 @@
 // The processor share that receiving a 2 Mbit/s stream over QUIC costs the client: its network thread and the reader.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "rtc/quic/nimbo/live/nimbo_live_net_client_context.h"
 #include "tests/service/quic/quic_front.h"
 #include "tests/service/test_service.h"
+#include "tests/support/bench/thread_cpu.h"
 #include "tests/support/home.h"
 
 namespace {
@@ -63,38 +61,6 @@ class SteadySource {
   std::thread thread_;
 };
 
-// Seconds of processor time of this process's threads of that name.
-double ThreadCpuSeconds(const std::string& name) {
-  double seconds = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    const std::string folder = std::string("/proc/self/task/") + entry->d_name;
-    std::string comm;
-    std::getline(std::ifstream(folder + "/comm"), comm);
-    if (comm != name) continue;
-    std::string stat;
-    std::getline(std::ifstream(folder + "/stat"), stat);
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long user = 0;
-    long system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) user = std::stol(field);
-      if (i == 15) system = std::stol(field);
-    }
-    seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  closedir(tasks);
-  return seconds;
-}
-
-double ReaderCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 void BM_Receive2MbitOverQuic(benchmark::State& state) {
   test_support::ScopedProgramHome home;
   service::TestService service;
@@ -111,8 +77,8 @@ void BM_Receive2MbitOverQuic(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<char> buffer(16384);
     size_t received = 0;
-    const double network_start = ThreadCpuSeconds(nimbo::kNetworkThreadName);
-    const double reader_start = ReaderCpuSeconds();
+    const double network_start = test_support::ThreadCpuSeconds(nimbo::kNetworkThreadName);
+    const double reader_start = test_support::CurrentThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kDuration) {
       const int got = client->Recv(buffer.data(), static_cast<int>(buffer.size()), 3000);
@@ -120,7 +86,8 @@ void BM_Receive2MbitOverQuic(benchmark::State& state) {
       received += static_cast<size_t>(got);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ThreadCpuSeconds(nimbo::kNetworkThreadName) - network_start + ReaderCpuSeconds() - reader_start;
+    const double cpu = test_support::ThreadCpuSeconds(nimbo::kNetworkThreadName) - network_start +
+                       test_support::CurrentThreadCpuSeconds() - reader_start;
     state.counters["core_percent"] = 100 * cpu / wall;
     state.counters["Mbit_per_s"] = static_cast<double>(received) * 8 / wall / 1e6;
   }

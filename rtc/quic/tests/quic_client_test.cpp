@@ -133,7 +133,9 @@ TEST_F(QuicClientTest, AThrottledLinkBlocksTheWriterAndShowsInTheEstimate) {
   EXPECT_GT(seconds, 4.0);
   const int64_t estimate = client.client->EstimateBandWidth();
   EXPECT_GT(estimate, 0);
-  EXPECT_LT(estimate, 2'000'000 / 8 * 2);
+  // Acknowledgements that a starved network thread takes in at once make short spans look faster than the link; an
+  // unthrottled loopback is estimated at well over a hundred times this.
+  EXPECT_LT(estimate, 2'000'000 / 8 * 4);
   EXPECT_GT(client.client->BytesInFlight(), 0);
   // A close that the throttled link lost would leave the front waiting for its idle time-out.
   front_.to_front().Set({});

@@ -266,8 +266,8 @@ struct QuicFront::Server {
     if (found == connection.pipes.end()) return 0;
     if (found->second.tcp >= 0) close(found->second.tcp);
     found->second.tcp = -1;
-    found->second.to_client.clear();
-    found->second.acked = found->second.sent = found->second.queued;
+    // Nothing more is sent, but what went out stays until the stream closes: ngtcp2 may still resend from it.
+    found->second.sent = found->second.queued;
     found->second.target_done = found->second.fin_sent = true;
     ngtcp2_conn_shutdown_stream(conn, stream_id, 0);
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -35,6 +36,13 @@ inline double ThreadCpuSeconds(std::string_view name_prefix) {
   }
   closedir(tasks);
   return seconds;
+}
+
+// Seconds of processor time of the calling thread.
+inline double CurrentThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace test_support

@@ -3,13 +3,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "rtc/sdk/live/common/net/rtmp_channel.h"
 #include "rtc/sdk/live/common/net/rtmp_chunk_packetizer.h"
 #include "tests/service/live/nginx_rtmp.h"
 #include "tests/service/test_service.h"
+#include "tests/support/bench/thread_cpu.h"
 #include "tests/support/home.h"
 
 namespace mistra::live {
@@ -23,12 +23,6 @@ constexpr auto kDuration = std::chrono::seconds(6);
 constexpr char kParameterSets[] =
     "\0\0\0\1\x67\x64\x00\x0D\xAC\xB2\x02\x83\xF6\x02\x20\x00\x00\x03\x00\x20\x00\x00\x06\x41\xE2\x85\x49"
     "\0\0\0\1\x68\xEB\xC3\xCB\x22\xC0";
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // Publishes predicted frames of a steady size, in real time, until told to stop.
 void Publish(const std::string& url, const std::atomic<bool>& stop) {
@@ -70,7 +64,7 @@ void BM_Receive2MbitOverRtmp(benchmark::State& state) {
   std::thread publisher([&] { Publish(url, stop); });
   for (auto _ : state) {
     size_t received = 0;
-    const double cpu_start = ThreadCpuSeconds();
+    const double cpu_start = test_support::CurrentThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kDuration) {
       RTMPChannel::ErrorCode error = RTMPChannel::kSuccess;
@@ -79,7 +73,7 @@ void BM_Receive2MbitOverRtmp(benchmark::State& state) {
       received += packet->body_size;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["core_percent"] = 100 * (ThreadCpuSeconds() - cpu_start) / wall;
+    state.counters["core_percent"] = 100 * (test_support::CurrentThreadCpuSeconds() - cpu_start) / wall;
     state.counters["mbit_per_s"] = static_cast<double>(received) * 8 / wall / 1e6;
   }
   stop = true;
