@@ -69,6 +69,7 @@ void VqnLayerMapInitImpl() {
       CorrelationRows,
       SmoothWeightRows,
       FrameSmoothRows,
+      FrameSmoothFNRows,
   };
   // clang-format on
   auto& registry = VqnLayerRegistry::ShareRegistry();

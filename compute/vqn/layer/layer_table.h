@@ -67,5 +67,6 @@ std::span<const VqnLayerRow> CKUVDistanceFilterRows();
 std::span<const VqnLayerRow> CorrelationRows();
 std::span<const VqnLayerRow> SmoothWeightRows();
 std::span<const VqnLayerRow> FrameSmoothRows();
+std::span<const VqnLayerRow> FrameSmoothFNRows();
 
 }  // namespace vqn
