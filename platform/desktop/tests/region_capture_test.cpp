@@ -234,35 +234,11 @@ TEST_F(RegionCaptureTest, WindowLookupSeesThroughExcludedWindows) {
   EXPECT_EQ(top->id, client_.window());
 }
 
-// Run in a process of its own by the test below: a capture still open when the program ends.
-TEST(RegionCaptureAtExit, Child) {
-  // The display to use, as the test's own start clears DISPLAY.
-  const char* display = std::getenv("CAPTURE_AT_EXIT_DISPLAY");
-  if (!display) GTEST_SKIP() << "run by CaptureStillOpenAtExitLetsGoOfTheScreen";
-  setenv("DISPLAY", display, 1);
-  // Registered before the capture's thread has an owner, so it runs after that owner has ended the capture.
-  std::atexit([] {
-    Client client;
-    std::printf("%s\n", client.KeyboardHeld() ? "held" : "free");
-    std::fflush(stdout);
-  });
-  // Connected first: the X authority library keeps the name of its file in a buffer of its own.
-  Client client;
-  const auto recorder = std::make_shared<Recorder>();
-  const auto request = std::make_shared<RegionCaptureRequest>();
-  request->SetDelegate(recorder);
-  StartCapture(request);
-  ASSERT_TRUE(task::RunMainTasksUntil([&] { return client.KeyboardHeld() || !recorder->endings.empty(); },
-                                      test_support::kPatience));
-  EXPECT_EQ(recorder->endings, std::vector<std::string>());
-}
-
 TEST_F(RegionCaptureTest, CaptureStillOpenAtExitLetsGoOfTheScreen) {
-  const test_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=RegionCaptureAtExit.Child"},
-                                         {.environment = {{"CAPTURE_AT_EXIT_DISPLAY", display_.name()}}});
+  const test_support::ChildProcess child({test_support::BuiltProgram("capture_at_exit").string()},
+                                         {.environment = {{"DISPLAY", display_.name()}}});
   EXPECT_EQ(child.Wait(), 0) << child.Errors();
-  const std::string output = child.Output();  // The test's own report, then what the child saw at its end.
-  EXPECT_TRUE(output.ends_with("\nfree\n")) << output;
+  EXPECT_EQ(child.Output(), "free\n");
   EXPECT_TRUE(client_.GrabPointer());
   client_.UngrabPointer();
 }
