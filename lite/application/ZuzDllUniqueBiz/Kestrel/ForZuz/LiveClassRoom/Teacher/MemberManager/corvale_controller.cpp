@@ -70,6 +70,8 @@ void CUIMemberManagerRadioGroupForCorvaleController::OnHostFrameCreatedButChildF
 
 void CUIMemberManagerRadioGroupForCorvaleController::SendCgiToGetScope() {
   RequestCourseInfo(this, GetTermID(), "(请求错误:{})", [this](const Json::Value& course) {
+    // The scope is asked for only while unknown; a later answer repeats an earlier one or predates a change made since.
+    if (m_nVisiableScope != kScopeUnknown) return;
     if (course["visible_scope"].isInt()) {
       m_nVisiableScope = course["visible_scope"].asInt();
     } else {

@@ -70,6 +70,8 @@ void CUIMemberManagerForSmartSchoolController::SendCgiToGetScope() {
       ZUZ_TRACE(ZUZ_LOG_ERROR, "获取课堂权限失败，回包没有课程信息");
       return;
     }
+    // The scope is asked for only while unknown; a later answer repeats an earlier one or predates a change made since.
+    if (m_nVisiableScope != kScopeUnknown) return;
     m_nVisiableScope = course["visible_scope"].asInt();
     SetRadioButtonWithoutTrigger();
   });
